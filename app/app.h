@@ -1,0 +1,43 @@
+// The application: owns the engine, the services, the save store and the progress record, runs the
+// start-up sequence and the lifecycle, and answers the script driver.
+#pragma once
+
+#include "app/game.h"
+#include "app/options.h"
+#include "platform/driver.h"
+
+#include <memory>
+
+namespace hl {
+
+class App : public DriverHost {
+  public:
+    explicit App(const GameOptions& opts);
+    ~App() override;
+
+    Game& game();
+
+    // DriverHost
+    Engine& engine() override;
+    void start() override;
+    void set(const std::string& key, const nlohmann::json& value) override;
+    void deleteSave() override;
+    void gotoScene(const std::string& name) override;
+    void suspend() override;
+    void resume() override;
+    void quit() override;
+    void restart() override;
+    void wait(double ms) override;
+    bool answer(int button, std::string& error) override;
+    bool command(const std::string& name, const std::vector<std::string>& args, std::string& error) override;
+    nlohmann::json state() override;
+    bool shot(const std::string& file) override;
+
+    // For the window loop: the device's elapsed time source and one loop step.
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace hl

@@ -1,0 +1,38 @@
+// The game's command line: the driver's options and the desktop player's own.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace hl {
+
+struct GameOptions {
+    bool headless = false;
+    std::string script;                  // --script FILE
+    std::string dataDir, tempDir;        // --data-dir, --temp-dir (empty: defaults)
+    std::string assets;                  // --assets DIR (empty: assets/ beside the executable)
+    std::string platform = "iPhone OS";  // --platform
+    std::string model = "Desktop";       // --model
+    int displayW = 640, displayH = 1136; // --display WxH
+    std::string date;                    // --date YYYY-MM-DDTHH:MM:SS (empty: headless default or now)
+    std::optional<unsigned> seed;        // --seed N
+    std::optional<bool> online;          // --online / --offline (unset: probe)
+    std::string probe;                   // --probe HOST:PORT
+    std::string feedUrl;                 // --feed-url URL
+    bool otherAudio = false;             // --other-audio
+    std::string launchNotification;      // --launch-notification TEXT
+    bool refuseSignin = false;           // --refuse-signin
+    bool amazonBuild = false;            // --amazon-build (or the build flag)
+    std::string scene;                   // --scene NAME
+    // desktop
+    bool fullscreen = false;             // --fullscreen
+    int windowW = 0, windowH = 0;        // --window WxH
+    bool mute = false;                   // --mute
+    bool keepRunning = false;            // --keep-running
+};
+
+// Parses argv. On --help or --version prints and sets *exitCode 0; on an unknown or malformed
+// option prints a clear error and sets *exitCode 2. Returns nullopt in both cases.
+std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode);
+
+} // namespace hl

@@ -1,0 +1,69 @@
+// The progress record: the player's saved game, one field per save key.
+//
+// Every key is listed once, in kProgressKeys (progress.cpp), with its field, its start-up value and
+// its loadData default; loading, writing one key, the new-game path and the driver's dump all read
+// that one table. Arrays are 1-based like the keys: boosters[1] is the key "boosters[1]".
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace hl {
+
+struct Tutorials {
+    int intro = 0, balloons = 0, destfloor = 0, firstday = 0, firstchopper = 0, firstrelative = 0,
+        firstfugitive = 0, firstAlien = 0, firstKaiju = 0, twitter = 0, firstVIP = 0, upgrade = 0, store = 0,
+        collection = 0;
+};
+
+struct BoughtAlready {
+    int store = 0, newfloor = 0, lobby = 0, ad = 0;
+};
+
+struct EventRecord {
+    int status = 0; // persisted: 0 none, 1 floor added, 2 lobby bought, 3 office meetup
+    int type = 0, unitID = 0; // run values
+    std::string gfx;          // newsflash icon
+};
+
+struct ChallengeRecord {
+    int num = 1, ctr = 0; // persisted
+    // run values, set by the challenge set-up
+    int limit = 0;
+    std::string str1, str2;
+    int lines = 0;
+    int unlockWhat = 0;
+    bool showProgress = false, reseteveryRound = false;
+};
+
+// One catalogue row (the floor-unit catalogue).
+struct FloorUnit {
+    std::string title, subtitle, category;
+    int special = 0, locked = 0, type = 0, unitID = 0, assignedfloor = 0, id = 0;
+};
+
+struct ProgressRecord {
+    int sfx = 0, music = 0;
+    int numSkillPts = 0, numDays = 1, numFloors = 4, numBoosters = 1;
+    double netWorth = 0;
+    int followed_twitter = 0, like_fbpage = 0;
+    int valSpeed = 0, valCapacity = 0, valFeatures = 0, valRAM = 1, valLobby = 1;
+    EventRecord event;
+    double curXP = 0;
+    int roundCtr = 0, ratedapp = 0;
+    double timePlayed = 0;
+    ChallengeRecord challenge;
+    std::array<int, 5> boosters{0, 0, 0, 0, 0};       // [1..4]
+    std::array<int, 5> boosterCtrs{0, 1, 0, 0, 0};    // [1..4]
+    Tutorials tutorials;
+    int availableStore1 = 0;
+    std::string availableStoreImage;
+    BoughtAlready boughtAlready;
+    int endgame1 = 0, endgame2 = 0;
+    // The catalogue, 1-based: floorunits[0] is unused. Its assignedfloor and locked are persisted.
+    std::vector<FloorUnit> floorunits = std::vector<FloorUnit>(1);
+    int totalStores = 0;
+};
+
+} // namespace hl

@@ -1,0 +1,307 @@
+// The display tree: groups, images, sprites, texts, rects and lines.
+//
+// Sections: colours and anchors; the node base; group; image; sheet and sprite; text; rect; line.
+//
+// A parent owns its children. Game code keeps plain pointers to the objects it created; remove()
+// detaches an object at once (it is no longer drawn, touched or animated) and frees it at the end
+// of the current engine step, so a pointer held by a callback that is running stays valid until
+// that callback returns. Transitions and sprite animation bound to a removed object end silently.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hl {
+
+class Engine;
+class Group;
+struct Texture;
+
+// ---- colours and anchors -------------------------------------------------------------------
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+// 0..255 components, as art direction and most tables give them.
+constexpr Color rgb(int r, int g, int b, int a = 255) { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+
+struct Vec2 {
+    float x = 0, y = 0;
+};
+
+// Axis-aligned bounds in content points.
+struct Bounds {
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    bool contains(float x, float y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
+    float width() const { return xMax - xMin; }
+    float height() const { return yMax - yMin; }
+};
+
+// ---- touch ---------------------------------------------------------------------------------
+
+enum class Phase { Began, Moved, Ended, Cancelled };
+
+struct TouchEvent {
+    Phase phase = Phase::Began;
+    float x = 0, y = 0;           // content point
+    float xStart = 0, yStart = 0; // where the touch began
+    int id = 0;                   // one id per finger
+};
+
+class Node;
+// Returns true when the touch was handled (it then goes no further down the stack).
+using TouchListener = std::function<bool(Node& self, const TouchEvent& e)>;
+
+// ---- the node base -------------------------------------------------------------------------
+
+enum class NodeKind { Group, Image, Sprite, Text, Rect, Line };
+
+class Node {
+  public:
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    NodeKind kind() const { return kind_; }
+
+    // Transform and look. x, y place the anchor point in the parent's coordinates.
+    float x = 0, y = 0;
+    float anchorX = 0.5f, anchorY = 0.5f;
+    float xScale = 1, yScale = 1;
+    float rotation = 0; // degrees, clockwise
+    float alpha = 1;
+    bool visible = true;
+    Color tint{1, 1, 1, 1}; // multiplies the fill (setFillColor on images and sprites)
+
+    // A touchable's name, as the driver calls it ("button_play", "floor.3", "row:Parking").
+    std::string name;
+    // Touch listener; an object without one is never hit by a touch.
+    TouchListener onTouch;
+
+    Group* parent() const { return parent_; }
+    Engine& engine() const { return *engine_; }
+    bool removed() const { return removed_; }
+
+    // Size in points before scaling (a group: the bounds of its children).
+    virtual float width() const { return w_; }
+    virtual float height() const { return h_; }
+    void setSize(float w, float h) {
+        w_ = w;
+        h_ = h;
+    }
+
+    // Bounds on the content area, with every ancestor's transform applied.
+    Bounds contentBounds() const;
+    // Maps a content point into this object's local coordinates (origin at its top-left corner).
+    Vec2 contentToLocal(float cx, float cy) const;
+    // Whether this object and all its ancestors are visible and attached to the stage.
+    bool onStage() const;
+
+    // Stacking in the parent.
+    void toFront();
+    void toBack();
+    // Detach now, free at the end of the engine step; removes the whole subtree.
+    void remove();
+
+    // Convenience for the anchor helpers.
+    void setAnchor(float ax, float ay) {
+        anchorX = ax;
+        anchorY = ay;
+    }
+    void setFillColor(Color c) { tint = c; }
+    void scale(float s) { xScale = yScale = s; }
+
+  protected:
+    Node(Engine& e, NodeKind k) : engine_(&e), kind_(k) {}
+    float w_ = 0, h_ = 0;
+
+  private:
+    friend class Group;
+    friend class Engine;
+    Engine* engine_;
+    NodeKind kind_;
+    Group* parent_ = nullptr;
+    bool removed_ = false;
+};
+
+// The anchor helpers: one per anchor point.
+namespace anchor {
+inline void TopLeft(Node& n) { n.setAnchor(0, 0); }
+inline void TopCenter(Node& n) { n.setAnchor(0.5f, 0); }
+inline void TopRight(Node& n) { n.setAnchor(1, 0); }
+inline void CenterLeft(Node& n) { n.setAnchor(0, 0.5f); }
+inline void Center(Node& n) { n.setAnchor(0.5f, 0.5f); }
+inline void CenterRight(Node& n) { n.setAnchor(1, 0.5f); }
+inline void BottomLeft(Node& n) { n.setAnchor(0, 1); }
+inline void BottomCenter(Node& n) { n.setAnchor(0.5f, 1); }
+inline void BottomRight(Node& n) { n.setAnchor(1, 1); }
+} // namespace anchor
+
+// ---- group ---------------------------------------------------------------------------------
+
+// A group's origin is at its x, y; its anchor is ignored (children are placed from the origin).
+class Group : public Node {
+  public:
+    explicit Group(Engine& e) : Node(e, NodeKind::Group) {}
+    ~Group() override;
+
+    float width() const override;
+    float height() const override;
+
+    const std::vector<Node*>& children() const { return order_; }
+    size_t numChildren() const { return order_.size(); }
+
+    // Takes ownership; appends on top, or inserts at index (0 = bottom).
+    template <class T> T* add(std::unique_ptr<T> child) { return static_cast<T*>(adopt(std::move(child), -1)); }
+    template <class T> T* insert(int index, std::unique_ptr<T> child) {
+        return static_cast<T*>(adopt(std::move(child), index));
+    }
+    // Moves an existing object (from any group) into this one, on top or at index.
+    void insert(Node* child, int index = -1);
+    int indexOf(const Node* child) const;
+
+  private:
+    friend class Node;
+    friend class Engine;
+    Node* adopt(std::unique_ptr<Node> child, int index);
+    std::unique_ptr<Node> detach(Node* child);
+    std::vector<Node*> order_;                  // back to front
+    std::vector<std::unique_ptr<Node>> owned_;  // same objects, ownership
+};
+
+// ---- image ---------------------------------------------------------------------------------
+
+class Image : public Node {
+  public:
+    Image(Engine& e, std::shared_ptr<Texture> tex, float w, float h)
+        : Node(e, NodeKind::Image), texture(std::move(tex)) {
+        setSize(w, h);
+    }
+    std::shared_ptr<Texture> texture; // may be null: drawn as nothing
+};
+
+// ---- sheet and sprite ----------------------------------------------------------------------
+
+// Frames of equal size laid out in a grid, read left to right, top to bottom.
+struct ImageSheet {
+    std::shared_ptr<Texture> texture;
+    int frameW = 0, frameH = 0; // in the texture's pixels
+    int numFrames = 0;
+    int columns = 1;
+    float pointScale = 1; // 0.5 for a _2x sheet shown at its base size
+};
+
+struct Sequence {
+    std::string name;
+    int start = 1, count = 1;        // frames start .. start+count-1 (1-based), when frames is empty
+    std::vector<int> frames;         // explicit frame list (1-based), overrides start/count
+    int time = 0;                    // ms for the whole sequence; 0 = one frame per engine frame
+    int loopCount = 0;               // 0 = for ever
+    bool bounce = false;             // forward then backward
+};
+
+enum class SpritePhase { Began, Next, Loop, Ended };
+struct SpriteEvent {
+    SpritePhase phase;
+    std::string sequence;
+    int frame; // 1-based index within the sequence
+};
+
+class Sprite : public Node {
+  public:
+    Sprite(Engine& e, std::shared_ptr<const ImageSheet> sheet, std::vector<Sequence> seqs);
+    ~Sprite() override;
+
+    void setSequence(const std::string& name); // stops; frame 1 of that sequence
+    void play();
+    void pause();
+    void setFrame(int frame); // 1-based index within the current sequence
+    bool isPlaying() const { return playing_; }
+    const std::string& sequence() const { return seqs_[cur_].name; }
+    int frame() const { return frameIdx_ + 1; }        // within the sequence
+    int sheetFrame() const;                             // 1-based frame of the sheet now shown
+    const ImageSheet& sheet() const { return *sheet_; }
+    float timeScale = 1;
+
+    std::function<void(Sprite&, const SpriteEvent&)> onSprite;
+
+    // Called by the engine with the clock.
+    void advance(double nowMs);
+
+  private:
+    void emit(SpritePhase ph);
+    int seqLength() const;
+    std::shared_ptr<const ImageSheet> sheet_;
+    std::vector<Sequence> seqs_;
+    size_t cur_ = 0;
+    int frameIdx_ = 0;  // position in the (possibly bounced) play order
+    int loopsDone_ = 0;
+    bool playing_ = false;
+    double frameStart_ = 0; // clock when the current frame started
+};
+
+// ---- text ----------------------------------------------------------------------------------
+
+enum class Align { Left, Center, Right };
+
+class Text : public Node {
+  public:
+    Text(Engine& e, std::string text, std::string font, float size);
+    ~Text() override;
+    void setText(std::string t);
+    const std::string& text() const { return text_; }
+    const std::string& font() const { return font_; }
+    float fontSize() const { return size_; }
+    void setFont(std::string font, float size);
+    void setWrap(float widthPoints); // 0 = single line
+    float wrapWidth() const { return wrap_; }
+    Color color{1, 1, 1, 1};
+    Align align = Align::Left;
+
+    float width() const override;
+    float height() const override;
+
+    // The engine's cache of the rasterised string; rebuilt when text, font, size or wrap change.
+    struct Cache;
+    Cache* cache() const { return cache_.get(); }
+
+  private:
+    void invalidate();
+    std::string text_, font_;
+    float size_;
+    float wrap_ = 0;
+    mutable std::unique_ptr<Cache> cache_;
+};
+
+// ---- rect ----------------------------------------------------------------------------------
+
+class RectShape : public Node {
+  public:
+    RectShape(Engine& e, float w, float h) : Node(e, NodeKind::Rect) { setSize(w, h); }
+    Color fill{1, 1, 1, 1};
+    bool gradient = false; // vertical: fill at the top, fill2 at the bottom
+    Color fill2{1, 1, 1, 1};
+    float strokeWidth = 0;
+    Color stroke{0, 0, 0, 1};
+    float cornerRadius = 0;
+    void setGradient(Color top, Color bottom) {
+        gradient = true;
+        fill = top;
+        fill2 = bottom;
+    }
+};
+
+// ---- line ----------------------------------------------------------------------------------
+
+// A polyline; points are relative to the line's x, y (its anchor is ignored).
+class Line : public Node {
+  public:
+    Line(Engine& e, std::vector<Vec2> pts) : Node(e, NodeKind::Line), points(std::move(pts)) {}
+    std::vector<Vec2> points;
+    Color color{1, 1, 1, 1};
+    float strokeWidth = 1;
+};
+
+} // namespace hl

@@ -1,0 +1,46 @@
+// The script driver: runs a scenario (one command a line) against the game.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace hl {
+
+class Engine;
+
+// What the driver needs from the game; the app implements it.
+class DriverHost {
+  public:
+    virtual ~DriverHost() = default;
+    virtual Engine& engine() = 0;
+    virtual void start() = 0;                                             // the start-up sequence
+    virtual void set(const std::string& key, const nlohmann::json& value) = 0; // before or after start
+    virtual void deleteSave() = 0;
+    virtual void gotoScene(const std::string& name) = 0;                  // loadData, then change
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+    virtual void quit() = 0;    // the exit event
+    virtual void restart() = 0; // exit, drop everything, build afresh on the same data folder
+    // Advances the virtual clock by ms (the engine's only while not suspended); transfers in flight
+    // finish first and their replies are delivered at the start of the span.
+    virtual void wait(double ms) = 0;
+    virtual bool answer(int button, std::string& error) = 0; // the open alert or dialog
+    // Scene commands ("spawn", "arrivals"); false with *error set when unknown or impossible.
+    virtual bool command(const std::string& name, const std::vector<std::string>& args, std::string& error) = 0;
+    virtual nlohmann::json state() = 0; // the state document
+    virtual bool shot(const std::string& file) = 0;
+};
+
+// Runs the script file; returns 0 when every expectation held, 1 otherwise. Failures are printed
+// to stderr with their line numbers.
+int runScript(DriverHost& host, const std::string& file);
+
+// Looks a dotted path up in a state document (the longest matching key wins at each level; a final
+// ".length" gives an array's or a text's length). Null when absent.
+nlohmann::json lookupPath(const nlohmann::json& doc, const std::string& path);
+// Evaluates "expect": OP is == != < <= > >= contains.
+bool compareValues(const nlohmann::json& actual, const std::string& op, const nlohmann::json& expected);
+
+} // namespace hl

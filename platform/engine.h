@@ -1,0 +1,221 @@
+// The engine: one clock, the stage, timers, transitions, frame listeners, touch, scenes, textures.
+//
+// Sections: handles; timers; transitions; the engine (creation, time, touch, scenes, drawing).
+//
+// Everything runs on the main thread. step() advances the clock to a target time, running every
+// timer, transition and sprite frame that falls due, in time order, one at a time; frames (per-frame
+// listeners, then drawing) fall every 1000/30 ms. The SDL backend calls step() with real time, the
+// headless backend with the driver's virtual time.
+#pragma once
+
+#include "platform/display.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace hl {
+
+// ---- handles -------------------------------------------------------------------------------
+
+// A handle that carries a generation: using one whose timer or transition is gone does nothing.
+struct TimerId {
+    uint32_t index = 0, generation = 0;
+    explicit operator bool() const { return generation != 0; }
+};
+struct TransitionId {
+    uint32_t index = 0, generation = 0;
+    explicit operator bool() const { return generation != 0; }
+};
+
+// ---- transitions ---------------------------------------------------------------------------
+
+// Target values of a transition; unset fields are left alone.
+struct Tween {
+    std::optional<float> x, y, xScale, yScale, rotation, alpha;
+    int time = 500;  // ms
+    int delay = 0;   // ms before it starts
+    std::function<void(Node&)> onComplete;
+};
+
+// ---- scenes --------------------------------------------------------------------------------
+
+// A scene: built by its constructor, owns its display group. The engine deletes it after a change.
+class Scene {
+  public:
+    virtual ~Scene() = default;
+    Group* view = nullptr; // set by the engine before build() runs
+    virtual void build() = 0;
+    // Called just before the scene is removed (after the new one was built).
+    virtual void destroyed() {}
+    // Extra state for the driver's dump, under the scene's key ("day", "workshop", ...).
+    virtual std::string dumpKey() const { return ""; }
+    virtual void dump(nlohmann::json&) const {}
+};
+
+using SceneFactory = std::function<std::unique_ptr<Scene>()>;
+
+// ---- the engine ----------------------------------------------------------------------------
+
+struct EngineConfig {
+    int displayW = 640, displayH = 1136; // emulated display, in pixels
+    std::string assetRoot = "assets";
+    bool headless = true;
+};
+
+class Renderer;
+
+class Engine {
+  public:
+    explicit Engine(EngineConfig cfg);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return cfg_; }
+
+    // -- content area --
+    // 320 wide; 480 high for pixel heights 960, 1024 and 2048, else 568.
+    static float contentHeightFor(int pixelHeight);
+    float contentWidth() const { return 320; }
+    float contentHeight() const { return contentH_; }
+    // Points per pixel (0.5 on a 640-wide display); below 1 means high-resolution art.
+    float contentScale() const;
+    bool highRes() const { return contentScale() < 1; }
+    // The file chosen for an art path by the display scale: "art/x.png" -> "art/x_2x.png" when the
+    // display scale factor (pixels per point) is 2 or more and that file exists.
+    std::string pickFile(const std::string& path) const;
+    static std::string with2x(const std::string& path);
+
+    // -- the stage --
+    Group& stage() { return *stage_; }
+    // The overlay above every scene (alerts, banners, adverts); never faded or removed by scenes.
+    Group& overlay() { return *overlay_; }
+
+    // -- creation (the object is added on top of parent) --
+    Group* newGroup(Group& parent);
+    // An image at its natural size in points (the _2x file, if chosen, counts at half its pixels).
+    Image* newImageRectNoDimensions(Group& parent, const std::string& path);
+    Image* newImageRect(Group& parent, const std::string& path, float w, float h);
+    // A sheet: frames of frameW x frameH points in a grid of the file; loads the _2x file with doubled
+    // frame sizes when highRes() (pass pick2x = false to force the base file).
+    std::shared_ptr<ImageSheet> newImageSheet(const std::string& path, int frameW, int frameH, int numFrames,
+                                              bool pick2x = true);
+    Sprite* newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet, std::vector<Sequence> seqs);
+    Text* newText(Group& parent, const std::string& text, const std::string& font, float size);
+    RectShape* newRect(Group& parent, float w, float h);
+    Line* newLine(Group& parent, std::vector<Vec2> pts);
+
+    // -- textures --
+    // Loaded once per path and shared; null when the file is missing (logged once).
+    std::shared_ptr<Texture> texture(const std::string& path);
+    // Pixel size of a texture.
+    static int textureW(const Texture& t);
+    static int textureH(const Texture& t);
+    size_t liveTextures() const;
+
+    // -- time --
+    double now() const { return now_; } // engine clock, ms
+    // Run everything due up to time t (ms), frames included.
+    void step(double t);
+    // Speed of the engine clock against the caller's time (fast-forward); the caller scales.
+    static constexpr double kFrameMs = 1000.0 / 30.0;
+    uint64_t frameCount() const { return frames_; }
+
+    // Timers: fires fn after delay ms, `count` times (0 = for ever), keeping its period. A timer,
+    // transition or frame listener made while a scene is current belongs to it and is cancelled
+    // with it; pass sceneBound = false for the app's own (alerts, banners, start-up).
+    TimerId timer(int delayMs, std::function<void()> fn, int count = 1, bool sceneBound = true);
+    void cancel(TimerId& id);
+    void pause(TimerId id);
+    void resume(TimerId id);
+    bool active(TimerId id) const;
+    // Remaining ms until the next firing (paused timers keep theirs).
+    double remaining(TimerId id) const;
+
+    // Transitions of a node's properties; linear.
+    TransitionId to(Node& n, Tween tw, bool sceneBound = true);
+    void cancel(TransitionId& id);
+    void cancelTransitions(Node& n);
+    bool active(TransitionId id) const;
+
+    // Per-frame listeners, called once per frame before drawing; return value is a handle.
+    int addFrameListener(std::function<void(double nowMs)> fn, bool sceneBound = true);
+    void removeFrameListener(int handle);
+
+    // -- touch --
+    // Delivers a touch to the topmost visible object with a listener under the point, or to the
+    // object holding the focus for that touch id.
+    void touch(const TouchEvent& e);
+    void setFocus(Node* n, int touchId = 0);
+    Node* focus(int touchId = 0) const;
+    // Topmost visible node with a listener at a content point.
+    Node* hitTest(float x, float y) const;
+    // Visible named touchables, back to front.
+    std::vector<Node*> touchables() const;
+    Node* findTouchable(const std::string& name) const;
+    // While modal is set, touches outside that subtree are ignored (alerts).
+    void setModal(Node* n) { modal_ = n; }
+    Node* modal() const { return modal_; }
+
+    // -- scenes --
+    void registerScene(const std::string& name, SceneFactory f);
+    // Builds the named scene; "crossfade" (400 ms) or "none". The old scene's group, and everything
+    // bound to it (timers, transitions, frame listeners made while it was current), goes.
+    void gotoScene(const std::string& name, const std::string& effect = "none");
+    const std::string& sceneName() const { return sceneName_; }
+    Scene* scene() const { return scene_.get(); }
+    bool hasScene(const std::string& name) const { return factories_.count(name) != 0; }
+
+    // -- drawing --
+    // Draws the stage into the renderer (created on demand: window or offscreen software).
+    void setRenderer(SDL_Renderer* r); // SDL backend hands its window renderer
+    SDL_Renderer* renderer() const;
+    void render();
+    // Renders the current frame offscreen (headless) or reads the window, and writes a PNG.
+    bool capture(const std::string& file);
+    // Called every frame after the frame listeners; the backend presents.
+    std::function<void()> onFrame;
+
+    // Statistics for the driver's dump and the soak run.
+    size_t liveNodes() const { return liveNodes_; }
+    size_t liveTimers() const;
+    size_t liveTransitions() const;
+    size_t textureSwitches() const { return texSwitches_; }
+
+    // Diagnostic log lines (the platform's log); kept for the driver's dump.
+    void log(const std::string& line);
+    const std::vector<std::string>& logLines() const { return log_; }
+
+    // Internal: bookkeeping used by Node and Group.
+    void nodeCreated() { ++liveNodes_; }
+    void nodeDestroyed(Node* n);
+    void nodeRemoved(Node* n);
+
+    // Internal state (timers, transitions, listeners, scenes, textures, renderer).
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+  private:
+    EngineConfig cfg_;
+    float contentH_ = 568;
+    double now_ = 0;
+    uint64_t frames_ = 0;
+    size_t liveNodes_ = 0;
+    size_t texSwitches_ = 0;
+    std::unique_ptr<Group> stage_;
+    Group* overlay_ = nullptr;
+    std::string sceneName_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace hl

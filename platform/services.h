@@ -1,0 +1,234 @@
+// The platform services the game uses, each a small interface. One implementation serves both
+// backends: it records every call (the driver's state document shows the records) and, when the
+// game runs in a window, also acts for real (plays sound, opens the browser).
+//
+// Sections: system; files; audio; alerts; network; notifications and lifecycle; game service;
+// adverts; share sheet; the bundle.
+#pragma once
+
+#include "platform/engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hl {
+
+// ---- system --------------------------------------------------------------------------------
+
+struct LocalDate {
+    int year = 2026, month = 6, day = 15, hour = 10, minute = 0, second = 0;
+};
+
+class System {
+  public:
+    virtual ~System() = default;
+    virtual std::string platformName() const = 0; // "iPhone OS", "Android"
+    virtual std::string model() const = 0;        // "Desktop", "Kindle Fire", ...
+    virtual int pixelHeight() const = 0;
+    virtual float contentScale() const = 0;
+    virtual LocalDate localDate() const = 0;       // now, on the wall clock the game reads
+    virtual int64_t wallSeconds() const = 0;       // seconds since the epoch, same clock
+    virtual double millis() const = 0;             // ms since start, real time (play-time clock)
+    virtual bool isSimulator() const { return false; }
+    // Opens an http or https address in the browser; anything else is refused and logged.
+    virtual bool openURL(const std::string& url) = 0;
+    virtual const std::vector<std::string>& opened() const = 0;
+    // The app icon badge (desktop: shown in the window title when above 0).
+    virtual void setBadge(int n) = 0;
+    virtual int badge() const = 0;
+};
+
+// Whether an address may be opened: scheme http or https (any case), a non-empty host, no
+// whitespace or control character, not starting with '-', at most 2048 characters.
+bool isSafeWebAddress(const std::string& url);
+
+// ---- files ---------------------------------------------------------------------------------
+
+enum class Folder { Documents, Temporary };
+
+class Files {
+  public:
+    virtual ~Files() = default;
+    virtual std::string path(Folder f, const std::string& name) const = 0;
+    // Whole-file read; nullopt with the system's reason in *why when it cannot be read.
+    virtual std::optional<std::string> read(Folder f, const std::string& name, std::string* why = nullptr) = 0;
+    // Atomic replace: temporary file beside it, fsync, rename, fsync the folder. False (with the
+    // reason logged) when any step fails; the old file is then untouched.
+    virtual bool write(Folder f, const std::string& name, const std::string& data) = 0;
+    virtual bool remove(Folder f, const std::string& name) = 0;
+    virtual bool exists(Folder f, const std::string& name) const = 0;
+};
+
+// ---- audio ---------------------------------------------------------------------------------
+
+class Audio {
+  public:
+    virtual ~Audio() = default;
+    // Loads a sound whole under a name (the sound table). False when the file cannot be read.
+    virtual bool load(const std::string& name, const std::string& file) = 0;
+    // Plays on `channel` (-1 = a free one); loops: 0 once, -1 for ever, n extra times. Returns the
+    // channel used, or -1.
+    virtual int play(const std::string& name, int channel = -1, int loops = 0) = 0;
+    virtual int findFreeChannel() = 0;
+    virtual void setVolume(int channel, float volume) = 0;
+    virtual void stop(int channel) = 0; // -1 = all
+    virtual void pause(int channel) = 0;
+    virtual void resume(int channel) = 0;
+    virtual bool otherAudioPlaying() const = 0;
+    virtual void setAmbientMixing(bool on) = 0;
+    // Records for the driver: names played since the last take, and the looping track now playing.
+    virtual std::vector<std::string> takePlayed() = 0;
+    virtual const std::vector<std::string>& playedSinceDump() const = 0;
+    virtual std::optional<std::string> loopingMusic() const = 0;
+};
+
+// ---- alerts --------------------------------------------------------------------------------
+
+// Engine-drawn modal dialogs above everything. The listener receives the pressed button (1 = first).
+class Alerts {
+  public:
+    virtual ~Alerts() = default;
+    virtual void show(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                      std::function<void(int button)> listener = {}) = 0;
+    virtual void close() = 0;    // closes the open alert without calling its listener
+    virtual bool isOpen() const = 0;
+    virtual void press(int button) = 0; // as if button n was tapped
+    virtual nlohmann::json dump() const = 0; // null or {title, message, buttons}
+};
+
+// ---- network -------------------------------------------------------------------------------
+
+struct HttpReply {
+    bool ok = false;      // a complete reply arrived (any status)
+    long status = 0;      // HTTP status
+    std::string body;     // text replies
+    std::string file;     // downloads: the path written
+    std::string error;    // why it failed
+};
+
+using RequestId = uint64_t;
+
+class Network {
+  public:
+    virtual ~Network() = default;
+    // One TCP connection to host:port with a time-out; true when it connects.
+    virtual bool probe(const std::string& host, int port, int timeoutMs) = 0;
+    // HTTP GET of a text reply (capped at 64 KiB) or a download into a file (capped at 1 MiB).
+    // The callback runs on the main thread, between frames; never after cancel().
+    virtual RequestId get(const std::string& url, std::function<void(const HttpReply&)> done) = 0;
+    virtual RequestId download(const std::string& url, const std::string& destPath,
+                               std::function<void(const HttpReply&)> done) = 0;
+    virtual void cancel(RequestId id) = 0;
+    // Delivers finished replies (main thread). The backend calls it each frame.
+    virtual void poll() = 0;
+    // Waits (bounded by the time-outs) until every transfer in flight finished, then delivers.
+    virtual void drain() = 0;
+    virtual size_t inFlight() const = 0;
+};
+
+// ---- notifications and lifecycle -----------------------------------------------------------
+
+struct LocalNotification {
+    int seconds = 0;      // ahead, at scheduling
+    int64_t due = 0;      // wall-clock seconds
+    std::string text;
+    int badge = 0;
+    std::string sound;
+};
+
+enum class LifecycleEvent { Start, Suspend, Resume, Exit };
+
+class Notifications {
+  public:
+    virtual ~Notifications() = default;
+    virtual void schedule(const LocalNotification& n) = 0; // n.seconds ahead of now
+    virtual void cancelAll() = 0;
+    virtual const std::vector<LocalNotification>& pending() const = 0;
+    // Listeners the game registers (start-up step 6).
+    std::function<void(LifecycleEvent)> onLifecycle;
+    std::function<void(const LocalNotification&)> onNotification; // received while running
+    // The backend calls this each frame: delivers notifications that fell due.
+    virtual void poll() = 0;
+};
+
+// ---- game service --------------------------------------------------------------------------
+
+class GameService {
+  public:
+    virtual ~GameService() = default;
+    // Sign-in; the reply carries data (true) or none (false).
+    virtual void init(std::function<void(bool withData)> reply) = 0;
+    virtual void loadAchievements(std::function<void(const std::vector<std::pair<std::string, double>>&)> reply) = 0;
+    // Unlocks and shows the completion banner.
+    virtual void unlockAchievement(const std::string& id, double percent) = 0;
+    virtual void submitScore(const std::string& leaderboard, int64_t score) = 0;
+    // The leaderboard overlay for a time scope ("Week": the last seven days); closed by a tap.
+    virtual void showLeaderboard(const std::string& leaderboard, const std::string& timeScope) = 0;
+    virtual nlohmann::json achievementsDump() const = 0; // id -> percent
+    virtual nlohmann::json leaderboardDump() const = 0;  // scores posted
+};
+
+// ---- adverts -------------------------------------------------------------------------------
+
+class Adverts {
+  public:
+    virtual ~Adverts() = default;
+    // Shows the house advert (closes by a tap or after five seconds).
+    virtual void showInterstitial() = 0;
+    virtual int requests() const = 0;
+    virtual bool showing() const = 0;
+};
+
+// ---- share sheet ---------------------------------------------------------------------------
+
+class Share {
+  public:
+    virtual ~Share() = default;
+    // Shows the share dialog with the message and an optional picture; the listener learns whether
+    // the message was sent ("Post") or cancelled.
+    virtual void share(const std::string& message, const std::string& imagePath,
+                       std::function<void(bool sent)> done) = 0;
+    virtual bool isOpen() const = 0;
+    virtual void press(int button) = 0; // 1 Post, 2 Cancel
+};
+
+// ---- the bundle ----------------------------------------------------------------------------
+
+struct ServiceOptions {
+    bool headless = true;
+    std::string dataDir, tempDir;
+    std::string platform = "iPhone OS";
+    std::string model = "Desktop";
+    int displayW = 640, displayH = 1136;
+    std::optional<LocalDate> date; // fixed start date (headless default 2026-06-15T10:00:00)
+    bool otherAudio = false;
+    bool refuseSignin = false;
+    bool mute = false;
+    // Milliseconds the device has lived since start: the driver's virtual time headless (it runs on
+    // while the game is suspended), real time scaled by fast-forward in a window. The wall clock the
+    // game reads is the start date plus this.
+    std::function<double()> elapsedMs;
+};
+
+struct Services {
+    std::unique_ptr<System> system;
+    std::unique_ptr<Files> files;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Alerts> alerts;
+    std::unique_ptr<Network> network;
+    std::unique_ptr<Notifications> notifications;
+    std::unique_ptr<GameService> gameService;
+    std::unique_ptr<Adverts> adverts;
+    std::unique_ptr<Share> share;
+};
+
+// Builds every service for this run. The headless clock: wall time = opts.date + engine time.
+Services makeServices(Engine& eng, const ServiceOptions& opts);
+
+} // namespace hl
