@@ -33,7 +33,9 @@ class App : public DriverHost {
     nlohmann::json state() override;
     bool shot(const std::string& file) override;
 
-    // For the window loop: the device's elapsed time source and one loop step.
+    // Runs the game in a real window until it is closed; returns the exit code.
+    int runWindow();
+
     struct Impl;
 
   private:
