@@ -1,0 +1,49 @@
+// Draws the display tree with an SDL renderer: a window's, or an offscreen software one.
+#pragma once
+
+#include "platform/display.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace hl {
+
+class Renderer {
+  public:
+    // Offscreen: a software renderer on a surface of w x h pixels (headless, screenshots).
+    static std::unique_ptr<Renderer> offscreen(int w, int h);
+    // On a window's renderer (not owned).
+    static std::unique_ptr<Renderer> onWindow(SDL_Renderer* r);
+    ~Renderer();
+
+    SDL_Renderer* sdl() const { return r_; }
+    // Draws the stage stretched from content points (cw x ch) to the output's pixel size.
+    void draw(Group& stage, float contentW, float contentH);
+    // The last drawn frame as a PNG file.
+    bool savePNG(const std::string& file);
+    // Texture switches in the last draw (for the benchmarks).
+    size_t lastSwitches() const { return switches_; }
+    void present();
+
+    // Font lookup by family name ("Ackbar", "SuplexmentaryComicNC") in the asset root's fonts/,
+    // falling back to the system's fonts through fontconfig.
+    static void setAssetRoot(const std::string& root);
+
+  private:
+    Renderer() = default;
+    SDL_Renderer* r_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // offscreen target, owned
+    bool owned_ = false;
+    size_t switches_ = 0;
+};
+
+// Measures a text as the renderer would draw it (points), for layout and hit tests.
+struct TextMetrics {
+    float w = 0, h = 0;
+};
+TextMetrics measureText(const std::string& text, const std::string& font, float size, float wrapWidth);
+
+} // namespace hl
