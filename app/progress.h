@@ -67,3 +67,32 @@ struct ProgressRecord {
 };
 
 } // namespace hl
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace hl {
+
+class Settings;
+
+// Fills the whole record from the store (defaults for absent or non-numeric values, clamped to the
+// ranges the game can use), then overlays each catalogue unit's assignedfloor and locked.
+void loadData(ProgressRecord& rec, const Settings& settings);
+// Sets the start-up values of the record (before anything is read).
+void resetToStartupValues(ProgressRecord& rec);
+// Writes one key, its value taken from the record by the key table ("numSkillPts", "boosters[2]",
+// "tutorials.firstVIP", "floorunits[7].assignedfloor").
+void writeKey(const ProgressRecord& rec, Settings& settings, const std::string& key);
+// The value of one key in the record, as the store would hold it; null for an unknown key.
+nlohmann::json readKey(const ProgressRecord& rec, const std::string& key);
+// Sets one key in the record from a value (driver's `set`); false for an unknown key.
+bool assignKey(ProgressRecord& rec, const std::string& key, const nlohmann::json& value);
+// Every key by its save-key name, as in memory (the driver's `progress`).
+nlohmann::json progressDump(const ProgressRecord& rec);
+
+// The end-of-day write order (normal or bonus day), after the day's changes were made in memory.
+void writeEndOfDay(const ProgressRecord& rec, Settings& settings, bool bonusDay);
+// The lift workshop's exit: the four boosters, the four boosterCtrs, valSpeed, valCapacity,
+// valFeatures, valRAM, numSkillPts, in that order.
+void saveWorkshop(const ProgressRecord& rec, Settings& settings);
+
+} // namespace hl
