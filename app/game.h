@@ -32,6 +32,8 @@ struct RunValues {
     int availableChannel = -1;
     int TIMERSIM_SPEED = 0;
     bool amazonBuild = false;
+    // The boosters armed before a bonus day, set aside while it runs (restored when it is closed).
+    std::array<int, 5> boostersBeforeBonus{};
     // The rider sheets, [1..71].
     std::array<std::shared_ptr<ImageSheet>, 72> sheet{}, sheetaway{};
 };
