@@ -1,0 +1,57 @@
+// The title's message feed: a message, a link, sale values and a ticker icon from the maker's
+// message server, shown as a scrolling ticker band along the top of the title screen.
+#pragma once
+
+#include "app/game.h"
+#include "front/feed_rules.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+namespace hl {
+
+// The icon is read from its PNG header first and refused past this size, before anything is decoded.
+inline constexpr int kMaxTickerIconSide = 1024;
+// Width and height from a PNG file's header; false when it is not a PNG or is cut short.
+bool pngHeaderSize(const std::string& bytes, int* w, int* h);
+
+class MessageFeed {
+  public:
+    // Builds the hidden ticker in parent and, when `online`, sends the four requests.
+    MessageFeed(Game& g, Group& parent, const std::string& serverUrl);
+    ~MessageFeed();
+    // Cancels the timers, the fade and the requests (the title's way out).
+    void stop();
+
+    bool messageReady() const { return messageReady_; }
+    bool linkReady() const { return linkReady_; }
+    bool iconReady() const { return iconReady_; }
+    bool shown() const { return shown_; }
+    const std::string& message() const { return message_; }
+    const std::string& link() const { return link_; }
+    void dump(nlohmann::json& out) const;
+
+  private:
+    void onMessage(const HttpReply& r);
+    void onLink(const HttpReply& r);
+    void onSale(const HttpReply& r);
+    void onIcon(const HttpReply& r);
+    void check();
+    void scroll();
+
+    Game& g_;
+    std::string base_;
+    FeedVariant variant_;
+    RectShape* band_ = nullptr;
+    Text* text_ = nullptr;
+    Image* icon_ = nullptr;
+    TimerId scrollTimer_, checkTimer_;
+    TransitionId iconFade_;
+    RequestId reqMessage_ = 0, reqLink_ = 0, reqSale_ = 0, reqIcon_ = 0;
+    bool messageReady_ = false, linkReady_ = false, iconReady_ = false, shown_ = false;
+    bool stopped_ = false;
+    std::string message_, link_;
+};
+
+} // namespace hl

@@ -1,0 +1,243 @@
+// The title screen: the reduced tower scenery, the button column, the version text and the ticker.
+#include "app/catalogue.h"
+#include "app/game_service_calls.h"
+#include "app/scene_registry.h"
+#include "app/settings.h"
+#include "day/scenery.h"
+#include "front/feed_rules.h"
+#include "front/message_feed.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace hl {
+namespace {
+
+// The maker's message server; --feed-url overrides it.
+constexpr const char* kDefaultFeedUrl = "http://messages.pelorin.example";
+
+class TitleScene : public Scene {
+  public:
+    explicit TitleScene(Game& g) : g_(g) {}
+
+    void build() override {
+        auto& eng = g_.eng;
+        W_ = eng.contentWidth();
+        H_ = eng.contentHeight();
+
+        // 1. The record as saved; 2. continue mode.
+        loadData(g_.rec, g_.settings);
+        continueMode_ = g_.rec.numDays > 1;
+
+        // 3. Scenery and the version text.
+        scenery_ = std::make_unique<TitleScenery>();
+        buildTitleScenery(g_, *view, *scenery_);
+        version_ = eng.newText(*view, g_.run.vernum, g_.run.fontName2, 14);
+        anchor::BottomLeft(*version_);
+        version_->x = 4;
+        version_->y = H_ - 4;
+        version_->color = {1, 1, 1, 1};
+        version_->name = "version";
+        version_->onTouch = [this](Node&, const TouchEvent& e) {
+            if (e.phase == Phase::Ended) swapVersionText();
+            return true;
+        };
+
+        // 4. The button column, just beyond the right edge.
+        std::vector<std::pair<std::string, std::function<void()>>> defs;
+        if (continueMode_) {
+            defs.push_back({"art/title_btn_continue.png", [this] { play(); }});
+            defs.push_back({"art/title_btn_newgame.png", [this] { askNewGame(); }});
+        } else {
+            defs.push_back({"art/title_btn_play.png", [this] { play(); }});
+        }
+        soundIndex_ = static_cast<int>(defs.size());
+        defs.push_back({soundImage(), [this] { toggleSound(); }});
+        defs.push_back({"art/title_btn_gamecenter.png", [this] { leaderboard(); }});
+        defs.push_back({"art/title_btn_credits.png", [this] { credits(); }});
+        float y = H_ / 2 + 40, step = 0;
+        for (auto& [image, action] : defs) {
+            Image* b = makeButton(image, action);
+            if (step == 0) step = b->height() + 4;
+            b->x = W_ + b->width() / 2;
+            b->y = y;
+            y += step;
+        }
+
+        // 5. The animation timer and the slide-in.
+        animTimer_ = eng.timer(100, [this] { animate(); }, 0);
+        slideTimer_ = eng.timer(500, [this] { slideIn(); });
+
+        // 6. The message feed, when the network was there at start-up.
+        std::string url = g_.opts.feedUrl;
+        if (url.empty() && !g_.opts.headless) url = kDefaultFeedUrl;
+        if (g_.run.online) feed_ = std::make_unique<MessageFeed>(g_, *view, url);
+    }
+
+    void destroyed() override { stopAll(); }
+
+    std::string dumpKey() const override { return "title"; }
+    void dump(nlohmann::json& out) const override {
+        nlohmann::json feed = nullptr;
+        if (feed_) feed_->dump(feed);
+        else feed = {{"messageReady", false}, {"linkReady", false}, {"iconReady", false},
+                     {"message", ""},         {"link", ""},         {"shown", false}};
+        out = {{"continueMode", continueMode_}, {"versionText", version_->text()}, {"feed", feed}};
+    }
+
+  private:
+    std::string soundImage() const {
+        return g_.rec.sfx == 1 ? "art/title_btn_sound_on.png" : "art/title_btn_sound_off.png";
+    }
+
+    Image* makeButton(const std::string& image, std::function<void()> action) {
+        Image* b = g_.eng.newImageRectNoDimensions(*view, image);
+        b->name = image.substr(4, image.size() - 8); // "art/x.png" -> "x"
+        b->onTouch = [this, action = std::move(action)](Node& self, const TouchEvent& e) {
+            switch (e.phase) {
+            case Phase::Began:
+                if (g_.rec.sfx == 1) g_.playSfx("sfx_step");
+                self.scale(1.1f);
+                g_.eng.setFocus(&self, e.id);
+                break;
+            case Phase::Moved: self.scale(1); break;
+            case Phase::Ended:
+                self.scale(1);
+                g_.eng.setFocus(nullptr, e.id);
+                action();
+                break;
+            case Phase::Cancelled:
+                self.scale(1);
+                g_.eng.setFocus(nullptr, e.id);
+                break;
+            }
+            return true;
+        };
+        buttons_.push_back(b);
+        return b;
+    }
+
+    void slideIn() {
+        g_.playSfx("sfx_swipe");
+        int ms = 100;
+        for (Image* b : buttons_) {
+            Tween t;
+            t.x = W_ + 3 - b->width() / 2;
+            t.time = ms;
+            g_.eng.to(*b, t);
+            ms += 50;
+        }
+    }
+
+    void animate() {
+        animateTitleScenery(g_, *scenery_);
+        // The buttons stay above the flashing sign.
+        for (Image* b : buttons_) b->toFront();
+        version_->toFront();
+    }
+
+    void stopAll() {
+        if (stopped_) return;
+        stopped_ = true;
+        g_.eng.cancel(animTimer_);
+        g_.eng.cancel(slideTimer_);
+        if (feed_) feed_->stop();
+    }
+
+    void startPlayClock() { g_.run.startTime = std::floor(g_.svc.system->millis()); }
+
+    void play() {
+        stopAll();
+        if (continueMode_) {
+            g_.eng.gotoScene("lift", "crossfade");
+        } else {
+            startPlayClock();
+            g_.eng.gotoScene("game", "crossfade");
+        }
+    }
+
+    void askNewGame() {
+        g_.svc.alerts->show("Hoistling", "This will delete your existing game & start a new one, continue?",
+                            {"Yes", "No"}, [this](int button) {
+                                if (button == 1) newGame();
+                            });
+    }
+
+    void newGame() {
+        auto& st = g_.settings;
+        st.deleteFile();
+        st.load();
+        st.set("sfx", g_.rec.sfx);
+        st.set("music", g_.rec.music);
+        int lobby = 1;
+        if (auto v = st.get("valLobby"); v && v->is_number()) lobby = v->get<int>();
+        g_.rec.valLobby = lobby;
+        initUnitList(g_.rec, lobby);
+        loadData(g_.rec, st);
+        stopAll();
+        startPlayClock();
+        g_.eng.gotoScene("game", "crossfade");
+    }
+
+    void toggleSound() {
+        auto& audio = *g_.svc.audio;
+        if (g_.rec.sfx == 1) {
+            g_.rec.sfx = 0;
+            g_.rec.music = 0;
+            if (g_.run.availableChannel >= 0) audio.stop(g_.run.availableChannel);
+        } else {
+            g_.rec.sfx = 1;
+            g_.rec.music = 1;
+            int ch = audio.findFreeChannel();
+            g_.run.availableChannel = audio.play("mus_maintrack", ch, -1);
+        }
+        g_.settings.set("sfx", g_.rec.sfx);
+        g_.settings.set("music", g_.rec.music);
+        // The button shows the new state, at the same place.
+        Image* old = buttons_[soundIndex_];
+        float x = old->x, y = old->y;
+        Image* b = makeButton(soundImage(), [this] { toggleSound(); });
+        buttons_.pop_back();
+        b->x = x;
+        b->y = y;
+        buttons_[soundIndex_] = b;
+        old->remove();
+    }
+
+    void leaderboard() {
+        if (!g_.run.loggedIntoGC) return;
+        showLeaderboard(g_);
+    }
+
+    void credits() {
+        stopAll();
+        g_.eng.gotoScene("cast", "crossfade");
+    }
+
+    void swapVersionText() {
+        showingTime_ = !showingTime_;
+        if (showingTime_) {
+            long long secs = 0;
+            if (auto v = g_.settings.get("timePlayed"); v && v->is_number()) secs = v->get<long long>();
+            version_->setText(convertTime(secs));
+        } else {
+            version_->setText(g_.run.vernum);
+        }
+    }
+
+    Game& g_;
+    float W_ = 320, H_ = 568;
+    bool continueMode_ = false, showingTime_ = false, stopped_ = false;
+    std::unique_ptr<TitleScenery> scenery_;
+    Text* version_ = nullptr;
+    std::vector<Image*> buttons_;
+    int soundIndex_ = 0;
+    TimerId animTimer_, slideTimer_;
+    std::unique_ptr<MessageFeed> feed_;
+};
+
+SceneRegistrar reg("title", [](Game& g) { return std::make_unique<TitleScene>(g); });
+
+} // namespace
+} // namespace hl
