@@ -7,7 +7,9 @@
 
 #include <array>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace hl {
 
@@ -36,6 +38,21 @@ struct RunValues {
     std::array<int, 5> boostersBeforeBonus{};
     // The rider sheets, [1..71].
     std::array<std::shared_ptr<ImageSheet>, 72> sheet{}, sheetaway{};
+    // The shared random generator, seeded once per run (--seed makes a run repeatable).
+    std::mt19937 rng{1};
+    // A whole number from lo to hi, both included (lo when hi < lo).
+    int random(int lo, int hi) {
+        if (hi <= lo) return lo;
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    }
+};
+
+// A scene that answers the driver's scene commands ("spawn", "arrivals") inherits this as well.
+struct SceneCommands {
+    virtual ~SceneCommands() = default;
+    // False with err set when the command is unknown to the scene or cannot be carried out.
+    virtual bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
+                              std::string& err) = 0;
 };
 
 struct Game {
@@ -49,6 +66,17 @@ struct Game {
     // Sound effect / music by name, only while the flags allow (scenes that keep a copy of sfx pass it).
     void playSfx(const std::string& name) const;
     void log(const std::string& line) const { eng.log(line); }
+    int random(int lo, int hi) const { return run.random(lo, hi); }
 };
+
+// The play-time clock: set on every way into a day.
+void startPlayClock(Game& g);
+// Built lift, tower and upgrade scenes: timePlayed += whole seconds of (endTime - startTime), both
+// clocks back to 0, timePlayed written. Nothing is added while both clocks are 0.
+void accountPlayTime(Game& g);
+// The new-game path up to the day: deletes the save file, reloads the empty store, writes the
+// current sound choice, rebuilds the catalogue with the lobby level now stored (1) and runs
+// loadData. The caller then starts the play clock and changes to the day.
+void newGame(Game& g);
 
 } // namespace hl

@@ -70,9 +70,30 @@ struct ProgressRecord {
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <optional>
+
 namespace hl {
 
 class Settings;
+
+// One save key of the record: how to reach its field, its start-up value, its loadData default and
+// the range the game can use (loadData keeps every value inside it).
+enum class KeyKind { Flag, Int, Real, Text };
+struct ProgressKey {
+    const char* key;
+    KeyKind kind;
+    int& (*i)(ProgressRecord&);         // Flag, Int
+    double& (*d)(ProgressRecord&);      // Real
+    std::string& (*s)(ProgressRecord&); // Text
+    double startup, fallback;           // start-up value; loadData default
+    double lo, hi;                      // valid range; hi < 0: up to the catalogue's last index
+    bool numeric;                       // a number stored as text converts (not for sfx, music)
+};
+// Every key of the record, in load order. The per-unit keys follow the catalogue and are not listed.
+const std::vector<ProgressKey>& progressKeys();
+
+// A save value as a number: a number, or a text that reads whole as a finite number.
+std::optional<double> toNumber(const nlohmann::json& v);
 
 // Fills the whole record from the store (defaults for absent or non-numeric values, clamped to the
 // ranges the game can use), then overlays each catalogue unit's assignedfloor and locked.
@@ -89,7 +110,11 @@ bool assignKey(ProgressRecord& rec, const std::string& key, const nlohmann::json
 // Every key by its save-key name, as in memory (the driver's `progress`).
 nlohmann::json progressDump(const ProgressRecord& rec);
 
-// The end-of-day write order (normal or bonus day), after the day's changes were made in memory.
+// The end-of-day write order (normal or bonus day), after the day's changes were made in memory
+// (numDays raised, boosters spent, the next kind unlocked and numBoosters written by
+// unlockNextBooster, the four boughtAlready flags reset): on a normal day the four boughtAlready
+// flags, then on both kinds of day the four boosters, the four boosterCtrs, event.status,
+// challenge.num, challenge.ctr, numSkillPts, numDays, curXP, roundCtr, netWorth.
 void writeEndOfDay(const ProgressRecord& rec, Settings& settings, bool bonusDay);
 // The lift workshop's exit: the four boosters, the four boosterCtrs, valSpeed, valCapacity,
 // valFeatures, valRAM, numSkillPts, in that order.

@@ -145,14 +145,12 @@ class TitleScene : public Scene {
         if (feed_) feed_->stop();
     }
 
-    void startPlayClock() { g_.run.startTime = std::floor(g_.svc.system->millis()); }
-
     void play() {
         stopAll();
         if (continueMode_) {
             g_.eng.gotoScene("lift", "crossfade");
         } else {
-            startPlayClock();
+            startPlayClock(g_);
             g_.eng.gotoScene("game", "crossfade");
         }
     }
@@ -176,7 +174,7 @@ class TitleScene : public Scene {
         initUnitList(g_.rec, lobby);
         loadData(g_.rec, st);
         stopAll();
-        startPlayClock();
+        startPlayClock(g_);
         g_.eng.gotoScene("game", "crossfade");
     }
 

@@ -32,12 +32,20 @@ class Renderer {
     // falling back to the system's fonts through fontconfig.
     static void setAssetRoot(const std::string& root);
 
+    // Pixels per content point of the last draw (x, y).
+    float pixelsPerPointX() const { return ppx_; }
+    float pixelsPerPointY() const { return ppy_; }
+
+    struct State; // scratch buffers and per-draw state (renderer.cpp)
+
   private:
-    Renderer() = default;
+    Renderer();
     SDL_Renderer* r_ = nullptr;
     SDL_Surface* surface_ = nullptr; // offscreen target, owned
     bool owned_ = false;
     size_t switches_ = 0;
+    float ppx_ = 1, ppy_ = 1;
+    std::unique_ptr<State> st_;
 };
 
 // Measures a text as the renderer would draw it (points), for layout and hit tests.

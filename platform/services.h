@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,9 @@
 #include <vector>
 
 namespace hl {
+
+// Where a service writes its diagnostic lines (the engine's log, in the game).
+using LogFn = std::function<void(const std::string&)>;
 
 // ---- system --------------------------------------------------------------------------------
 
@@ -42,6 +47,8 @@ class System {
     // The app icon badge (desktop: shown in the window title when above 0).
     virtual void setBadge(int n) = 0;
     virtual int badge() const = 0;
+    // Called when the badge changes (the window owner puts it in the title).
+    std::function<void(int)> onBadgeChanged;
 };
 
 // Whether an address may be opened: scheme http or https (any case), a non-empty host, no
@@ -51,6 +58,18 @@ bool isSafeWebAddress(const std::string& url);
 // ---- files ---------------------------------------------------------------------------------
 
 enum class Folder { Documents, Temporary };
+
+// The POSIX calls a file replace makes, behind a seam so tests (and the reliability harness) can
+// fail each one in turn. posix() is the real thing.
+struct FileOps {
+    std::function<int(const char* path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, const void* buf, size_t n)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char* from, const char* to)> rename;
+    std::function<int(const char* path)> unlink;
+    static FileOps posix();
+};
 
 class Files {
   public:
@@ -64,6 +83,14 @@ class Files {
     virtual bool remove(Folder f, const std::string& name) = 0;
     virtual bool exists(Folder f, const std::string& name) const = 0;
 };
+
+// Files over the two folders (made when missing). An empty documents folder means SDL's per-user
+// folder for the game, an empty temporary one the system's. Stray temporary files of an earlier
+// crashed run are removed here.
+std::unique_ptr<Files> makeFiles(const std::string& documents, const std::string& temporary, LogFn log,
+                                 FileOps ops = FileOps::posix());
+// Largest file read() returns; bigger ones are refused.
+constexpr size_t kMaxFileRead = 16u << 20;
 
 // ---- audio ---------------------------------------------------------------------------------
 
@@ -86,7 +113,18 @@ class Audio {
     virtual std::vector<std::string> takePlayed() = 0;
     virtual const std::vector<std::string>& playedSinceDump() const = 0;
     virtual std::optional<std::string> loopingMusic() const = 0;
+    // Whether sound really comes out (false headless, muted, or with no audio device).
+    virtual bool audible() const = 0;
 };
+
+struct AudioOptions {
+    bool real = false;       // open the audio device and play for real
+    bool otherAudio = false; // another app is playing music (--other-audio)
+    std::string assetRoot;   // relative sound files are found here
+    int channels = 16;
+};
+// Never fails: without a device it runs silently (logged once) and keeps its channel bookkeeping.
+std::unique_ptr<Audio> makeAudio(const AudioOptions& opts, LogFn log);
 
 // ---- alerts --------------------------------------------------------------------------------
 
@@ -132,6 +170,18 @@ class Network {
     virtual size_t inFlight() const = 0;
 };
 
+struct NetworkLimits {
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 15000;
+    long lowSpeedBytes = 16;  // slower than this ...
+    long lowSpeedSeconds = 8; // ... for this long aborts
+    size_t textCap = 64u << 10;
+    size_t downloadCap = 1u << 20;
+    int maxRedirects = 3;
+};
+// The worker thread starts here; destroying the Network aborts transfers and joins within two seconds.
+std::unique_ptr<Network> makeNetwork(const NetworkLimits& limits, LogFn log);
+
 // ---- notifications and lifecycle -----------------------------------------------------------
 
 struct LocalNotification {
@@ -157,6 +207,12 @@ class Notifications {
     virtual void poll() = 0;
 };
 
+// Pending notifications live in "notifications.json" in the documents folder. A notification that
+// fell due while the game was not running counts as shown then (it sets the badge); one that falls
+// due while it runs goes to onNotification, and in a window the game's "sfx_alarm" plays for it.
+std::unique_ptr<Notifications> makeNotifications(Files& files, System& system, Audio* audio, bool headless,
+                                                 LogFn log);
+
 // ---- game service --------------------------------------------------------------------------
 
 class GameService {
@@ -172,7 +228,21 @@ class GameService {
     virtual void showLeaderboard(const std::string& leaderboard, const std::string& timeScope) = 0;
     virtual nlohmann::json achievementsDump() const = 0; // id -> percent
     virtual nlohmann::json leaderboardDump() const = 0;  // scores posted
+    virtual bool leaderboardOpen() const = 0;
 };
+
+// A posted score and when (wall-clock seconds).
+struct ScoreEntry {
+    std::string leaderboard;
+    int64_t score = 0;
+    int64_t date = 0;
+};
+// The scores a view shows for a time scope ("Today", "Week", else all time), best first, at most 10.
+std::vector<ScoreEntry> bestScores(const std::vector<ScoreEntry>& all, const std::string& leaderboard,
+                                   const std::string& timeScope, int64_t nowSeconds);
+
+// Local stand-in: achievements in "achievements.json", scores in "leaderboard.json".
+std::unique_ptr<GameService> makeGameService(Engine& eng, Files& files, System& system, bool refuseSignin);
 
 // ---- adverts -------------------------------------------------------------------------------
 
@@ -184,6 +254,9 @@ class Adverts {
     virtual int requests() const = 0;
     virtual bool showing() const = 0;
 };
+
+// The house advert: "art/house_advert.png" (drawn from shapes when missing).
+std::unique_ptr<Adverts> makeAdverts(Engine& eng);
 
 // ---- share sheet ---------------------------------------------------------------------------
 
@@ -198,6 +271,13 @@ class Share {
     virtual void press(int button) = 0; // 1 Post, 2 Cancel
 };
 
+// The address "Post" opens: the web share page with the message in it.
+std::string shareAddress(const std::string& message);
+std::string urlEncode(const std::string& text);
+
+std::unique_ptr<Alerts> makeAlerts(Engine& eng);
+std::unique_ptr<Share> makeShare(Engine& eng, System& system);
+
 // ---- the bundle ----------------------------------------------------------------------------
 
 struct ServiceOptions {
@@ -210,11 +290,14 @@ struct ServiceOptions {
     bool otherAudio = false;
     bool refuseSignin = false;
     bool mute = false;
+    NetworkLimits network;
     // Milliseconds the device has lived since start: the driver's virtual time headless (it runs on
     // while the game is suspended), real time scaled by fast-forward in a window. The wall clock the
     // game reads is the start date plus this.
     std::function<double()> elapsedMs;
 };
+
+std::unique_ptr<System> makeSystem(const ServiceOptions& opts, LogFn log);
 
 struct Services {
     std::unique_ptr<System> system;
@@ -228,7 +311,8 @@ struct Services {
     std::unique_ptr<Share> share;
 };
 
-// Builds every service for this run. The headless clock: wall time = opts.date + engine time.
+// Builds every service for this run. The wall clock: opts.date (or the real time at start) plus
+// opts.elapsedMs() (the engine clock when that is not given). Logs go to the engine's log.
 Services makeServices(Engine& eng, const ServiceOptions& opts);
 
 } // namespace hl
