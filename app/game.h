@@ -13,8 +13,8 @@
 
 namespace hl {
 
-class Settings;      // the save store (app/settings.h)
-struct GameOptions;  // command line (app/options.h)
+class Settings;     // the save store (app/settings.h)
+struct GameOptions; // command line (app/options.h)
 
 // Values that live for the whole run and are never saved.
 struct RunValues {

@@ -22,7 +22,7 @@ struct BoughtAlready {
 };
 
 struct EventRecord {
-    int status = 0; // persisted: 0 none, 1 floor added, 2 lobby bought, 3 office meetup
+    int status = 0;           // persisted: 0 none, 1 floor added, 2 lobby bought, 3 office meetup
     int type = 0, unitID = 0; // run values
     std::string gfx;          // newsflash icon
 };
@@ -54,8 +54,8 @@ struct ProgressRecord {
     int roundCtr = 0, ratedapp = 0;
     double timePlayed = 0;
     ChallengeRecord challenge;
-    std::array<int, 5> boosters{0, 0, 0, 0, 0};       // [1..4]
-    std::array<int, 5> boosterCtrs{0, 1, 0, 0, 0};    // [1..4]
+    std::array<int, 5> boosters{0, 0, 0, 0, 0};    // [1..4]
+    std::array<int, 5> boosterCtrs{0, 1, 0, 0, 0}; // [1..4]
     Tutorials tutorials;
     int availableStore1 = 0;
     std::string availableStoreImage;

@@ -60,7 +60,9 @@ inline constexpr std::array<int, 5> kScrambleTable{17, 42, 5, 73, 11};
 // Moves a character by s places around the printable range 32..126 (any byte lands in it).
 char shiftChar(char c, int s);
 // The shift amount of the character at position p, counted from 1: table entry (p mod 4) + 1.
-inline int positionShift(size_t p) { return kScrambleTable[p % 4]; }
+inline int positionShift(size_t p) {
+    return kScrambleTable[p % 4];
+}
 // Shifts every character by its position's amount and appends the filler, drawn with rnd (a fixed
 // generator when none is given).
 std::string scramble(const std::string& text, const std::function<unsigned()>& rnd = {});
