@@ -1,0 +1,67 @@
+#include "manage/manage_common.h"
+
+#include "app/settings.h"
+
+#include <cmath>
+
+namespace hl {
+
+void TutorialOverlay::show(Game& g, Group& parent, const std::string& art, int& flag,
+                           const std::string& key) {
+    if (flag != 0 || image_) return;
+    g_ = &g;
+    flag_ = &flag;
+    key_ = key;
+    image_ = fullScreenImage(g, parent, art);
+    auto slash = art.find_last_of('/');
+    auto dot = art.find_last_of('.');
+    image_->name = art.substr(slash + 1, dot - slash - 1);
+    image_->onTouch = [this](Node&, const TouchEvent& e) {
+        if (e.phase == Phase::Began)
+            g_->playSfx("sfx_step");
+        else if (e.phase == Phase::Ended)
+            dismiss();
+        return true;
+    };
+}
+
+void TutorialOverlay::dismiss() {
+    if (!image_) return;
+    *flag_ = 1;
+    writeKey(g_->rec, g_->settings, key_);
+    image_->onTouch = nullptr;
+    image_->remove();
+    image_ = nullptr;
+}
+
+Image* placeImage(Game& g, Group& parent, const std::string& path, float x, float y) {
+    Image* im = g.eng.newImageRectNoDimensions(parent, path);
+    anchor::Center(*im);
+    im->x = x;
+    im->y = y;
+    return im;
+}
+
+Image* fullScreenImage(Game& g, Group& parent, const std::string& path) {
+    Image* im = g.eng.newImageRect(parent, path, g.eng.contentWidth(), g.eng.contentHeight());
+    anchor::TopLeft(*im);
+    im->x = 0;
+    im->y = 0;
+    return im;
+}
+
+Text* placeText(Game& g, Group& parent, const std::string& s, const std::string& font, float size, float x,
+                float y, Color c) {
+    Text* t = g.eng.newText(parent, s, font, size);
+    anchor::Center(*t);
+    t->x = x;
+    t->y = y;
+    t->color = c;
+    return t;
+}
+
+double playClockMillis(const Game& g) {
+    return std::floor(g.svc.system->millis());
+}
+
+} // namespace hl

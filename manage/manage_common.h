@@ -1,0 +1,40 @@
+// Pieces the screens between days share: the one-shot tutorial picture and a few layout helpers.
+#pragma once
+
+#include "app/game.h"
+
+#include <functional>
+#include <string>
+
+namespace hl {
+
+// A full-screen one-shot tutorial picture over a screen. Touch-down plays sfx_step; the release sets
+// the flag to 1, saves its key at once and removes the picture. While it is up the screen's controls
+// ask up() and ignore touches (the picture also covers them).
+class TutorialOverlay {
+  public:
+    // Shows `art` over `parent` when `flag` is 0; does nothing otherwise.
+    void show(Game& g, Group& parent, const std::string& art, int& flag, const std::string& key);
+    bool up() const { return image_ != nullptr; }
+    // Dismisses it as a release on it would (a release on a list row does the same).
+    void dismiss();
+
+  private:
+    Game* g_ = nullptr;
+    Image* image_ = nullptr;
+    int* flag_ = nullptr;
+    std::string key_;
+};
+
+// An image at its own size, anchored at its centre at (x, y).
+Image* placeImage(Game& g, Group& parent, const std::string& path, float x, float y);
+// A full-screen picture (top-left at 0, 0, stretched to the content area).
+Image* fullScreenImage(Game& g, Group& parent, const std::string& path);
+// A text anchored at its centre.
+Text* placeText(Game& g, Group& parent, const std::string& s, const std::string& font, float size, float x,
+                float y, Color c = {1, 1, 1, 1});
+
+// The platform's millisecond clock, rounded down (the play-time clock's readings).
+double playClockMillis(const Game& g);
+
+} // namespace hl
