@@ -37,9 +37,9 @@ class System {
     virtual std::string model() const = 0;        // "Desktop", "Kindle Fire", ...
     virtual int pixelHeight() const = 0;
     virtual float contentScale() const = 0;
-    virtual LocalDate localDate() const = 0;       // now, on the wall clock the game reads
-    virtual int64_t wallSeconds() const = 0;       // seconds since the epoch, same clock
-    virtual double millis() const = 0;             // ms since start, real time (play-time clock)
+    virtual LocalDate localDate() const = 0; // now, on the wall clock the game reads
+    virtual int64_t wallSeconds() const = 0; // seconds since the epoch, same clock
+    virtual double millis() const = 0;       // ms since start, real time (play-time clock)
     virtual bool isSimulator() const { return false; }
     // Opens an http or https address in the browser; anything else is refused and logged.
     virtual bool openURL(const std::string& url) = 0;
@@ -76,7 +76,8 @@ class Files {
     virtual ~Files() = default;
     virtual std::string path(Folder f, const std::string& name) const = 0;
     // Whole-file read; nullopt with the system's reason in *why when it cannot be read.
-    virtual std::optional<std::string> read(Folder f, const std::string& name, std::string* why = nullptr) = 0;
+    virtual std::optional<std::string> read(Folder f, const std::string& name,
+                                            std::string* why = nullptr) = 0;
     // Atomic replace: temporary file beside it, fsync, rename, fsync the folder. False (with the
     // reason logged) when any step fails; the old file is then untouched.
     virtual bool write(Folder f, const std::string& name, const std::string& data) = 0;
@@ -134,20 +135,20 @@ class Alerts {
     virtual ~Alerts() = default;
     virtual void show(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                       std::function<void(int button)> listener = {}) = 0;
-    virtual void close() = 0;    // closes the open alert without calling its listener
+    virtual void close() = 0; // closes the open alert without calling its listener
     virtual bool isOpen() const = 0;
-    virtual void press(int button) = 0; // as if button n was tapped
+    virtual void press(int button) = 0;      // as if button n was tapped
     virtual nlohmann::json dump() const = 0; // null or {title, message, buttons}
 };
 
 // ---- network -------------------------------------------------------------------------------
 
 struct HttpReply {
-    bool ok = false;      // a complete reply arrived (any status)
-    long status = 0;      // HTTP status
-    std::string body;     // text replies
-    std::string file;     // downloads: the path written
-    std::string error;    // why it failed
+    bool ok = false;   // a complete reply arrived (any status)
+    long status = 0;   // HTTP status
+    std::string body;  // text replies
+    std::string file;  // downloads: the path written
+    std::string error; // why it failed
 };
 
 using RequestId = uint64_t;
@@ -185,8 +186,8 @@ std::unique_ptr<Network> makeNetwork(const NetworkLimits& limits, LogFn log);
 // ---- notifications and lifecycle -----------------------------------------------------------
 
 struct LocalNotification {
-    int seconds = 0;      // ahead, at scheduling
-    int64_t due = 0;      // wall-clock seconds
+    int seconds = 0; // ahead, at scheduling
+    int64_t due = 0; // wall-clock seconds
     std::string text;
     int badge = 0;
     std::string sound;
@@ -220,7 +221,8 @@ class GameService {
     virtual ~GameService() = default;
     // Sign-in; the reply carries data (true) or none (false).
     virtual void init(std::function<void(bool withData)> reply) = 0;
-    virtual void loadAchievements(std::function<void(const std::vector<std::pair<std::string, double>>&)> reply) = 0;
+    virtual void
+    loadAchievements(std::function<void(const std::vector<std::pair<std::string, double>>&)> reply) = 0;
     // Unlocks and shows the completion banner.
     virtual void unlockAchievement(const std::string& id, double percent) = 0;
     virtual void submitScore(const std::string& leaderboard, int64_t score) = 0;
