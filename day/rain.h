@@ -1,69 +1,28 @@
-// The rain effect: streaks (or flakes) that fall on a fixed cycle, moved once per frame.
+// The rain effect: one rain (or snow) at a time, moved per frame.
 //
-// One rain at a time per scene. start() fills the drops' group and registers the frame handler;
-// pause() only removes the handler (the drops freeze where they are), resume() registers it again.
+// Owned by the panels/scenery work (declarations first written with the day's core; change a
+// signature here and the core follows).
 #pragma once
-
-#include "platform/engine.h"
-
-#include <functional>
-#include <vector>
 
 namespace hl {
 
+class Engine;
+class Group;
+
 struct RainOptions {
-    float angle = 45;     // degrees from the horizontal
-    bool toRight = false; // false: the drops lean to the left
-    float speed = 0.5f;   // share of `length` a drop falls each frame
-    float floor = 0;      // distance of the rain floor from the bottom of the screen
-    float length = 100;   // points
-    float width = 1;      // points
+    float angle = 45;     // degrees
+    bool toRight = false; // drops lean to the left unless set
+    float speed = 0.5f;
+    float floor = 0; // distance of the rain floor from the bottom of the screen
+    float length = 100;
+    float width = 1;
     float alpha = 0.1f;
-    int color = 255;      // grey level
+    int color = 255; // grey level
     int count = 50;
 };
 
-// The day's two presets; `floor` is the screen height less the ground picture's top edge.
-RainOptions stormRain(float floor);
-RainOptions snowRain(float floor);
-
-// A whole number from lo to hi, both included (the scene passes the shared generator).
-using RandomInt = std::function<int(int lo, int hi)>;
-
-class Rain {
-  public:
-    Rain() = default;
-    ~Rain();
-    Rain(const Rain&) = delete;
-    Rain& operator=(const Rain&) = delete;
-
-    // Makes the drops in `group` and starts them falling. A rain already running is stopped first.
-    void start(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd);
-    void pause();
-    void resume();
-    // Removes the frame handler for good (the drops stay in their group, which the scene owns).
-    void stop();
-    bool running() const { return handler_ >= 0; }
-    bool started() const { return eng_ != nullptr; }
-
-    // One frame of movement (the frame handler; tests call it directly).
-    void step();
-
-    // The rain floor in content points (the screen height less `floor`).
-    float rainFloor() const { return rainFloor_; }
-    float dx() const { return dx_; }
-    float dy() const { return dy_; }
-
-  private:
-    struct Drop {
-        Line* line;
-        float startX, startY;
-    };
-    Engine* eng_ = nullptr;
-    Group* group_ = nullptr;
-    std::vector<Drop> drops_;
-    float rainFloor_ = 0, dx_ = 0, dy_ = 0;
-    int handler_ = -1;
-};
+void rainNew(Engine& eng, Group& group, const RainOptions& opts);
+void rainPause();
+void rainResume();
 
 } // namespace hl

@@ -1,0 +1,361 @@
+// The day scene `game`: the records every part of the day shares, and the scene itself.
+//
+// Sections: riders; lift; visitors; tally and tuning; scenery handles; panel handles; the scene.
+//
+// The day is plain records on one struct; behaviour lives in the files beside this one (clock,
+// events, riders, lift, scoring here; panels, scenery, rain, visitors, sky visitors and challenges
+// in their own files), each taking the scene by reference. Floors are numbered 1 (basement), 2
+// (ground floor) and up; every per-floor array is indexed by floor number (index 0 unused).
+#pragma once
+
+#include "app/game.h"
+#include "platform/engine.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hl {
+
+// ---- riders ----------------------------------------------------------------------------------
+
+// One Mippozen. The same record travels from figure to figure: walking in, queued, in the lift,
+// walking to the unit.
+struct Rider {
+    int type = 0;           // kind 1..71
+    int curFloor = 0;       // start floor (while walking in)
+    int destinationY = 0;   // destination floor
+    float destinationX = 0; // the unit's door on the destination floor
+    int patience = 0;       // game minutes waited
+    Sprite* figure = nullptr;
+    Image* balloon = nullptr;  // while queued
+    Text* destfloor = nullptr; // the balloon's label, while queued
+};
+
+// Kinds by role.
+inline bool isRelative(int k) {
+    return k == 3 || k == 4;
+}
+inline bool isFugitive(int k) {
+    return k == 5 || k == 6;
+}
+inline bool isPolice(int k) {
+    return k == 7 || k == 8;
+}
+inline bool isCaseKind(int k) {
+    return k >= 5 && k <= 8;
+}
+inline bool isVIP(int k) {
+    return k >= 11 && k <= 20;
+}
+inline bool isAlienVIP(int k) {
+    return k >= 18 && k <= 20;
+}
+
+// A rider being created by the arrival step, handed to the visitor hooks before it is made.
+struct ArrivalDraft {
+    int startFloor = 0;
+    int kind = 0;
+    int destination = 0;
+    bool wantCard = false;  // a first-time visitor card follows (set by the visitor hook)
+    bool fromFlyer = false; // dropped off by the landed sky flyer (walks in from its x)
+};
+
+// Queue slots per floor.
+inline constexpr int kQueueSlots = 6;
+// Rider figures are 30 x 35 points; queue places are 4 points less than a figure apart.
+inline constexpr float kFigureW = 30, kFigureH = 35;
+
+// ---- lift ------------------------------------------------------------------------------------
+
+struct ListMarker {
+    Image* image = nullptr;
+    Text* label = nullptr;
+};
+
+struct LiftRecord {
+    int curFloor = 2; // the floor it stands at, or travels to
+    int capacity = 3;
+    int numPassengers = 0;
+    std::vector<Rider> passengers; // sorted by destination, highest first, stable
+    std::vector<int> requests;     // remembered floors, oldest first
+    // display
+    Image* image = nullptr; // the car, chosen by its load
+    std::string imagePath;  // the car's art path now shown
+    Sprite* benno = nullptr;
+    Sprite* cableTop = nullptr;
+    Sprite* cableBottom = nullptr;
+    Sprite* emoji = nullptr;             // the relative's balloon, while a relative rides
+    Image* gotcha = nullptr;             // unused here; the catch balloon is fugitive.text
+    std::vector<ListMarker> liftList;    // one per passenger, top first
+    std::vector<ListMarker> requestList; // one per remembered floor, oldest first
+    TransitionId trip, bennoTrip, emojiTrip;
+    TimerId departure;              // the 200 ms wait before leaving a stop
+    float shaftX = 0;               // centre of the shaft walls
+    std::vector<Image*> shaftWalls; // [floor]
+    std::vector<Text*> shaftLabels; // [floor]
+};
+
+// ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
+
+struct SkyFlyer {
+    Sprite* image = nullptr;
+    bool active = false;
+    bool down = false; // standing on the roof
+    int state = 0;     // 1 coming down, 2 unloading, 3 lifting off, 4 flying away
+    int VIPctr = 0;
+    int channel = -1; // its sound's channel
+    TransitionId flydown, unload, flyup, flystraight;
+};
+
+struct AlienShip {
+    Sprite* image = nullptr;
+    RectShape* alienmask = nullptr;
+    bool active = false;
+    bool down = false; // the beamed passenger waits to be created
+    int state = 0;     // 1 descending, 2 beaming down, 3 rising
+    int whichsfx = 0;  // 1 or 2
+    int channel = -1;
+    int passengerKind = 0;  // 18..20
+    Sprite* beam = nullptr; // the passenger on its way down / on the roof
+    TransitionId flydown, unload, flyup, dimsky;
+};
+
+struct FugitiveRecord {
+    int type = 0, lastfloor = 0, counter = 0;
+    bool active = false;
+    Image* text = nullptr; // the catch balloon
+};
+
+struct PoliceRecord {
+    int type = 0, lastfloor = 0;
+    bool active = false;
+};
+
+struct Celebration {
+    int jumpCtr = 0;
+    bool jumpUp = false;
+    Image* ccText = nullptr; // the banner
+    TimerId poll, jump;
+    std::vector<float> heights;
+};
+
+struct KaijuRecord {
+    Image* image = nullptr;
+    int frame = 0; // 1..6
+    TimerId timer; // the 100 ms animation timer
+    TimerId shakeTimer;
+    int shakeCtr = 0;
+    float shakeX = 0, shakeY = 0;
+};
+
+// ---- tally and tuning ------------------------------------------------------------------------
+
+struct DayTally {
+    int score = 0, graphgood = 0, graphbad = 0, graphglength = 0, graphblength = 0, bonus = 0;
+    int startfloor = 2;
+};
+
+// The values fixed for the day when the scene is built.
+struct Tuning {
+    int capacity = 3;
+    int floorTravelTime = 1000; // ms per floor
+    int loadingPeriod = 500;    // ms
+    int TIMERSIM_SPEED = 2500;  // arrival period, ms
+    int requestMemory = 1;
+    int T = 79; // patience threshold
+    int arrivalCap = 11;
+    int highestKind = 40;   // highest ordinary kind
+    int closingTime = 1020; // minute
+};
+
+struct FloorEntry {
+    int type = 0, whichUnit = 0, special = 0;
+};
+
+struct Meetup {
+    bool on = false;
+    int floor = 0, start = 0, end = 0;
+};
+
+// ---- scenery handles (built by the scenery code) ----------------------------------------------
+
+struct Cloud {
+    Image* image = nullptr;
+    int speed = 1;
+};
+
+struct SceneryHandles {
+    RectShape* bgrect = nullptr;
+    RectShape* bgrect2 = nullptr;
+    Image* sun = nullptr;
+    Image* moon = nullptr;
+    Image* city = nullptr;
+    Image* ground = nullptr;
+    Image* bit1 = nullptr;
+    Image* bit2 = nullptr;
+    Sprite* stormclouds = nullptr;
+    Sprite* flood = nullptr;
+    float floodRestY = 0;
+    std::array<Cloud, 3> clouds{};
+    // status bar
+    Image* statbar = nullptr;
+    Text* scoreText = nullptr;
+    Text* clockText = nullptr;
+};
+
+struct TowerHandles {
+    int height = 4;              // floors, from numFloors
+    float floorht = 40;          // floor band height, points
+    float bottomflr = 444;       // vertical centre of the ground floor
+    float floorW = 320;          // floor band width
+    std::vector<Sprite*> floors; // [floor] the floor bands (touchable "floor.N")
+    Image* towertop = nullptr;
+    Image* bboard = nullptr;
+    std::vector<Sprite*> bboardads; // [1..9]
+    Image* grid = nullptr;
+    Sprite* crane = nullptr;
+    Sprite* bird = nullptr;
+    int billboardPhase = 0; // 0 idle, 1 showing, 2 leaving
+    int zorderdelay = 0;    // restack every 5 ticks
+    int animdelay = 0;      // idle animations every 30 ticks
+};
+
+// ---- panel handles (built by the panel code) -------------------------------------------------
+
+struct PanelHandles {
+    // Every panel object lives in this group, so it stays above the day at every restack; a panel is
+    // open exactly while `mask` exists.
+    Group* group = nullptr;
+    RectShape* mask = nullptr;
+    std::string kind; // "" none, "start", "report"
+    Image* pausePicture = nullptr;
+    TimerId tally, countUp, advert;
+    int bonusTarget = 0;
+};
+
+// Extension records the other parts of the day keep for themselves (each defines its own struct in
+// its .cpp and creates it with std::make_shared; forward declared here so this header stays small).
+struct PanelsExtra;
+struct SceneryExtra;
+struct VisitorsExtra;
+struct SkyExtra;
+struct ChallengesExtra;
+
+// ---- the scene -------------------------------------------------------------------------------
+
+class DayScene : public Scene {
+  public:
+    explicit DayScene(Game& g);
+    ~DayScene() override;
+
+    void build() override; // the constructor's steps, in order
+    void destroyed() override;
+    std::string dumpKey() const override { return "day"; }
+    void dump(nlohmann::json& out) const override;
+    // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
+    bool command(const std::string& name, const std::vector<std::string>& args, std::string& error);
+
+    Game& g;
+    Engine& eng;
+    int sfx = 0; // copy of the sfx flag, taken when the scene is built
+    void playSfx(const std::string& name);
+    // Content area.
+    float W = 320, H = 568;
+
+    // -- the day state record --
+    bool doneWalking = true, doneMoving = true, doneLoading = true;
+    bool gamePaused = false, tutorialmode = false, stillProgressing = false, evaluated = false;
+    bool ccDone = false, ccActive = false, showCrane = false, constructLobby = false;
+    int relativeStatus = 0;
+    bool waitforFugitive = false, waitforPolice = false, caseactive = false, casesolved = false;
+    bool makeitRain = false, createFlood = false, floodActive = false;
+    bool triggerKaiju = false, kaijuActive = false;
+    int shake = 0;
+    bool challengeCompleted = false; // the day's challenge result
+    bool ended = false;              // End the day has run (it runs once)
+
+    // -- counters --
+    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0, frameCtr = 0, frameDelayCtr = 0;
+
+    // -- visitors --
+    SkyFlyer flyer;
+    AlienShip ship;
+    FugitiveRecord fugitive;
+    PoliceRecord police;
+    Celebration celebration;
+    KaijuRecord kaiju;
+    int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
+
+    // -- tally, clock, tuning --
+    DayTally tally;
+    int clock = 420;
+    Tuning tuning;
+    bool bonusDay = false; // a copy of run.bonuslevel when built
+    int dayTheme = 0;      // 0 normal, 1 Halloween, 2 Christmas, 3 space
+    int precipitation = 0; // 0 none, 1-2 storm, 3 snow
+    Meetup meetup;
+    std::vector<FloorEntry> floorTable; // [floor]
+
+    // -- lift and riders --
+    LiftRecord lift;
+    std::vector<std::deque<Rider>> queues;   // [floor], front first
+    std::vector<std::vector<Rider>> walkers; // [floor], walking from the lift to the unit
+    std::vector<int> stopTotal;              // [floor]
+    Rider walker;                            // the arriving walker (figure null when none)
+    bool arrivalsEnabled = true;             // the driver's `arrivals off|on`
+    bool arrivalsStopped = false;            // stopped for good after closing time
+    int lessonStep = 0;                      // first-day lesson: card awaited or shown, 0 none
+    Text* floatText = nullptr;               // the rising "+%i"
+    // status bars (drawn by the scoring code)
+    RectShape* goodBar = nullptr;
+    RectShape* badBar = nullptr;
+    Text* goodText = nullptr;
+    Text* badText = nullptr;
+
+    // -- timers --
+    TimerId tickTimer, arrivalTimer, loadingTimer;
+
+    // -- tutorial card --
+    Image* card = nullptr;
+    std::string cardPath;
+
+    // -- groups and handles --
+    Group* rainGroup = nullptr;
+    SceneryHandles scenery;
+    TowerHandles tower;
+    PanelHandles panels;
+    std::shared_ptr<PanelsExtra> panelsExtra;
+    std::shared_ptr<SceneryExtra> sceneryExtra;
+    std::shared_ptr<VisitorsExtra> visitorsExtra;
+    std::shared_ptr<SkyExtra> skyExtra;
+    std::shared_ptr<ChallengesExtra> challengesExtra;
+
+    // -- shared helpers --
+    // Random draw from lo to hi, both included, from the game's shared generator.
+    int rnd(int lo, int hi);
+    bool panelOpen() const { return panels.mask != nullptr; }
+    // Whether the display is one of the 480-point screens (960, 1024 or 2048 pixels high).
+    bool shortScreen() const;
+};
+
+// Vertical centre of floor n's band.
+inline float floorY(const DayScene& d, int n) {
+    return d.tower.bottomflr - d.tower.floorht * (n - 2);
+}
+
+// Shows a tutorial card centred on the screen: a press plays sfx_step, the release removes the card
+// and calls onRelease. Its touchable name is the art file's base name ("tut1").
+void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease);
+// Removes the card now up, if any (no callback).
+void removeCard(DayScene& d);
+// Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
+void startDayTimers(DayScene& d);
+
+} // namespace hl
