@@ -1,0 +1,40 @@
+#include "app/game.h"
+
+#include "app/catalogue.h"
+#include "app/settings.h"
+
+#include <cmath>
+
+namespace hl {
+
+void Game::playSfx(const std::string& name) const {
+    bool isMusic = name.compare(0, 4, "mus_") == 0;
+    if ((isMusic ? rec.music : rec.sfx) != 1) return;
+    if (svc.audio) svc.audio->play(name, -1, 0);
+}
+
+void startPlayClock(Game& g) {
+    g.run.startTime = g.svc.system ? g.svc.system->millis() : g.eng.now();
+}
+
+void accountPlayTime(Game& g) {
+    double span = g.run.endTime - g.run.startTime;
+    // Both clocks at 0 (between tabs, from the title) add nothing; a clock read backwards neither.
+    if (span > 0 && std::isfinite(span)) g.rec.timePlayed += std::floor(span / 1000);
+    g.run.startTime = g.run.endTime = 0;
+    writeKey(g.rec, g.settings, "timePlayed");
+}
+
+void newGame(Game& g) {
+    g.settings.deleteFile();
+    g.settings.load();
+    g.settings.set("sfx", g.rec.sfx);
+    g.settings.set("music", g.rec.music);
+    int lobby = 1;
+    if (auto v = g.settings.get("valLobby"))
+        if (auto n = toNumber(*v)) lobby = static_cast<int>(std::floor(std::min(5.0, std::max(1.0, *n))));
+    initUnitList(g.rec, lobby);
+    loadData(g.rec, g.settings);
+}
+
+} // namespace hl
