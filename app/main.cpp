@@ -1,0 +1,37 @@
+// hoistling: the game in a window, or a scenario on the headless backend.
+#include "app/app.h"
+#include "app/options.h"
+#include "platform/driver.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The asset root defaults to assets/ beside the executable.
+std::string defaultAssets(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = std::filesystem::absolute(argv0, ec);
+    return (exe.parent_path() / "assets").string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    auto opts = hl::parseOptions(argc, argv, &exitCode);
+    if (!opts) return exitCode;
+    if (opts->assets.empty()) opts->assets = defaultAssets(argc > 0 ? argv[0] : "hoistling");
+
+    hl::App app(*opts);
+    if (!opts->script.empty()) return hl::runScript(app, opts->script);
+    if (opts->headless) {
+        // Without a script: start up once, then leave (a smoke run).
+        app.start();
+        app.wait(hl::Engine::kFrameMs);
+        app.quit();
+        return 0;
+    }
+    return app.runWindow();
+}
