@@ -15,10 +15,10 @@ class DriverHost {
   public:
     virtual ~DriverHost() = default;
     virtual Engine& engine() = 0;
-    virtual void start() = 0;                                             // the start-up sequence
+    virtual void start() = 0;                                                  // the start-up sequence
     virtual void set(const std::string& key, const nlohmann::json& value) = 0; // before or after start
     virtual void deleteSave() = 0;
-    virtual void gotoScene(const std::string& name) = 0;                  // loadData, then change
+    virtual void gotoScene(const std::string& name) = 0; // loadData, then change
     virtual void suspend() = 0;
     virtual void resume() = 0;
     virtual void quit() = 0;    // the exit event
@@ -28,13 +28,26 @@ class DriverHost {
     virtual void wait(double ms) = 0;
     virtual bool answer(int button, std::string& error) = 0; // the open alert or dialog
     // Scene commands ("spawn", "arrivals"); false with *error set when unknown or impossible.
-    virtual bool command(const std::string& name, const std::vector<std::string>& args, std::string& error) = 0;
-    virtual nlohmann::json state() = 0; // the state document
+    virtual bool command(const std::string& name, const std::vector<std::string>& args,
+                         std::string& error) = 0;
+    // The state document. It must not reset anything: `expect` reads it too. The records kept "since
+    // the previous dump" (`sounds`, `writes`) are reset in afterDump(), which the driver calls right
+    // after each `dump` has written its document.
+    virtual nlohmann::json state() = 0;
+    virtual void afterDump() {}
     virtual bool shot(const std::string& file) = 0;
+    // Scrolls the list holding the object named `name` until it is on screen. The default finds the
+    // object anywhere in the tree (clipped or off the window included), takes its nearest clipped
+    // ancestor as the list's window and moves that window's scrolled child; a host whose lists keep
+    // their own scroll state may do better. False with *error set when there is no such object.
+    virtual bool reveal(const std::string& name, std::string& error);
 };
 
 // Runs the script file; returns 0 when every expectation held, 1 otherwise. Failures are printed
-// to stderr with their line numbers.
+// to stderr as "FILE:LINE: message". The whole file is read and checked first: a line that is not a
+// command of the table (or has malformed arguments) is reported and nothing runs. While running, a
+// command that cannot be carried out (a target not on screen, an alert that is not open) ends the
+// script; a false `expect` is reported and the script goes on.
 int runScript(DriverHost& host, const std::string& file);
 
 // Looks a dotted path up in a state document (the longest matching key wins at each level; a final

@@ -1,0 +1,616 @@
+// Draws the display tree with an SDL renderer. Every node's transform is composed down the tree and
+// mapped to output pixels (content stretched in both directions), so pictures drawn at their pixel
+// size take the renderer's unscaled copy; shapes go through SDL_RenderGeometry.
+#include "platform/renderer.h"
+
+#include "platform/text_cache.h"
+#include "platform/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace hl {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Texts are measured as they are drawn on the reference display (two pixels per point), so layout
+// does not depend on the window's size.
+constexpr float kMeasurePixelsPerPoint = 2;
+
+// ---- affine transforms ----------------------------------------------------------------------
+
+// Maps (x, y) to (a x + c y + tx, b x + d y + ty).
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    SDL_FPoint apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+    Affine operator*(const Affine& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+};
+
+// Translate to x, y, rotate (clockwise, y down), scale.
+Affine localTransform(const Node& n) {
+    float rad = n.rotation * kPi / 180.f;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    if (n.rotation == 0) cs = 1, sn = 0;
+    return {cs * n.xScale, sn * n.xScale, -sn * n.yScale, cs * n.yScale, n.x, n.y};
+}
+
+Uint8 toByte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+SDL_Color toSdl(Color c, float alpha) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a * alpha)};
+}
+
+Color mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// ---- fonts ------------------------------------------------------------------------------------
+
+std::string& assetRoot() {
+    static std::string root = "assets";
+    return root;
+}
+
+bool fileExists(const std::string& p) {
+    if (p.empty()) return false;
+    if (FILE* f = std::fopen(p.c_str(), "rb")) {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+
+// Asks fontconfig for the file of a family (the Debian font packages register theirs).
+std::string fcMatch(const std::string& pattern) {
+    std::string cmd = "fc-match -f '%{file}' '" + pattern + "' 2>/dev/null";
+    for (char ch : pattern)
+        if (ch == '\'') return "";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return fileExists(out) ? out : "";
+}
+
+struct FontFamily {
+    const char* name;
+    const char* file;
+    const char* debianPath;
+    const char* fcPattern;
+};
+const FontFamily kFamilies[] = {
+    {"Ackbar", "BebasNeue-Regular.otf", "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf",
+     "Bebas Neue:style=Regular"},
+    {"SuplexmentaryComicNC", "ComicNeue-Bold.otf", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
+     "Comic Neue:style=Bold"},
+};
+
+// The font file for a family name: the asset root's fonts/ first, then the system's.
+const std::string& fontFile(const std::string& family) {
+    static std::map<std::string, std::string> resolved;
+    auto it = resolved.find(family);
+    if (it != resolved.end()) return it->second;
+    std::string file;
+    const FontFamily* fam = nullptr;
+    for (const auto& f : kFamilies)
+        if (family == f.name) fam = &f;
+    if (fam) {
+        std::string local = assetRoot() + "/fonts/" + fam->file;
+        if (fileExists(local))
+            file = local;
+        else if (fileExists(fam->debianPath))
+            file = fam->debianPath;
+        else
+            file = fcMatch(fam->fcPattern);
+    } else if (fileExists(family)) {
+        file = family;
+    } else {
+        file = fcMatch(family);
+    }
+    if (file.empty() && fam != &kFamilies[1]) file = fontFile(kFamilies[1].name);
+    if (file.empty()) SDL_Log("No font file found for \"%s\"", family.c_str());
+    return resolved[family] = file;
+}
+
+TTF_Font* openFont(const std::string& family, int pixelSize) {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static bool ready = false;
+    if (!ready) {
+        if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+            SDL_Log("TTF_Init failed: %s", TTF_GetError());
+            return nullptr;
+        }
+        ready = true;
+    }
+    pixelSize = std::clamp(pixelSize, 1, 1000);
+    const std::string& file = fontFile(family);
+    if (file.empty()) return nullptr;
+    auto key = std::make_pair(file, pixelSize);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!f) SDL_Log("Couldn't open font %s: %s", file.c_str(), TTF_GetError());
+    return fonts[key] = f;
+}
+
+int wrapAlign(Align a) {
+    switch (a) {
+    case Align::Center:
+        return TTF_WRAPPED_ALIGN_CENTER;
+    case Align::Right:
+        return TTF_WRAPPED_ALIGN_RIGHT;
+    default:
+        return TTF_WRAPPED_ALIGN_LEFT;
+    }
+}
+
+// White glyphs on transparent; the colour is applied as a colour mod when drawn, so colour changes
+// cost nothing. Null for an empty string.
+SDL_Surface* rasterise(const std::string& text, const std::string& family, float size, float wrapPoints,
+                       Align align, float ppp) {
+    if (text.empty()) return nullptr;
+    TTF_Font* f = openFont(family, static_cast<int>(std::lround(size * ppp)));
+    if (!f) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s;
+    if (wrapPoints > 0 || text.find('\n') != std::string::npos) {
+        TTF_SetFontWrappedAlign(f, wrapAlign(align));
+        Uint32 wrapPx = wrapPoints > 0 ? static_cast<Uint32>(std::max(1.f, wrapPoints * ppp)) : 0;
+        s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapPx);
+    } else {
+        s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+    }
+    return s;
+}
+
+} // namespace
+
+TextMetrics measureText(const std::string& text, const std::string& font, float size, float wrapWidth) {
+    const float ppp = kMeasurePixelsPerPoint;
+    TTF_Font* f = openFont(font, static_cast<int>(std::lround(size * ppp)));
+    if (!f) return {};
+    if (text.empty()) return {0, TTF_FontLineSkip(f) / ppp};
+    if (wrapWidth <= 0 && text.find('\n') == std::string::npos) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, text.c_str(), &w, &h);
+        return {w / ppp, h / ppp};
+    }
+    // Wrapped layout is the library's; measure the surface it makes, and remember the answer.
+    static std::unordered_map<std::string, TextMetrics> memo;
+    std::string key =
+        font + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(wrapWidth) + '\x1f' + text;
+    auto it = memo.find(key);
+    if (it != memo.end()) return it->second;
+    TextMetrics m;
+    if (SDL_Surface* s = rasterise(text, font, size, wrapWidth, Align::Left, ppp)) {
+        m = {s->w / ppp, s->h / ppp};
+        SDL_FreeSurface(s);
+    }
+    if (memo.size() > 4096) memo.clear();
+    return memo[key] = m;
+}
+
+// ---- the renderer -------------------------------------------------------------------------------
+
+struct Renderer::State {
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    std::vector<SDL_FPoint> outer, inner;
+    SDL_Texture* lastTex = nullptr;
+};
+
+Renderer::Renderer() : st_(std::make_unique<State>()) {}
+
+Renderer::~Renderer() {
+    if (owned_ && r_) SDL_DestroyRenderer(r_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::unique_ptr<Renderer> Renderer::offscreen(int w, int h) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        SDL_Log("Couldn't make an offscreen surface: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        SDL_Log("Couldn't make a software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> out(new Renderer());
+    out->r_ = r;
+    out->surface_ = s;
+    out->owned_ = true;
+    return out;
+}
+
+std::unique_ptr<Renderer> Renderer::onWindow(SDL_Renderer* r) {
+    if (!r) return nullptr;
+    std::unique_ptr<Renderer> out(new Renderer());
+    out->r_ = r;
+    return out;
+}
+
+void Renderer::setAssetRoot(const std::string& root) {
+    assetRoot() = root;
+}
+
+void Renderer::present() {
+    if (r_) SDL_RenderPresent(r_);
+}
+
+bool Renderer::savePNG(const std::string& file) {
+    if (!r_) return false;
+    if (surface_) return IMG_SavePNG(surface_, file.c_str()) == 0;
+    // A window: read the frame back before it is presented.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r_, &w, &h) != 0) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+              IMG_SavePNG(s, file.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+namespace {
+
+// Everything one draw needs while it walks the tree.
+struct Walk {
+    SDL_Renderer* r;
+    Renderer::State& st;
+    size_t& switches;
+    float ppp; // pixels per point used to rasterise texts
+    SDL_Rect clip{0, 0, 0, 0};
+    bool clipped = false;
+
+    void useTexture(SDL_Texture* t) {
+        if (t != st.lastTex) {
+            ++switches;
+            st.lastTex = t;
+        }
+    }
+
+    // Draws src of texture t over the local box (x0, y0, w, h) under m.
+    void drawTexture(SDL_Texture* t, const SDL_Rect& src, float x0, float y0, float w, float h,
+                     const Affine& m, Color mod, float alpha) {
+        if (!t || w <= 0 || h <= 0) return;
+        float a = std::clamp(mod.a * alpha, 0.f, 1.f);
+        if (a <= 0) return;
+        useTexture(t);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, toByte(mod.r), toByte(mod.g), toByte(mod.b));
+        SDL_SetTextureAlphaMod(t, toByte(a));
+
+        const float lenX = std::hypot(m.a, m.b), lenY = std::hypot(m.c, m.d);
+        const float dot = m.a * m.c + m.b * m.d;
+        if (lenX <= 0 || lenY <= 0) return;
+        if (std::fabs(dot) > 1e-4f * lenX * lenY) {
+            drawTexturedQuad(t, src, x0, y0, w, h, m, a, mod);
+            return;
+        }
+        const float det = m.a * m.d - m.b * m.c;
+        const float pw = w * lenX, ph = h * lenY;
+        SDL_FPoint c = m.apply(x0 + w / 2, y0 + h / 2);
+        if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+            // Upright: snap the edges to pixels, so tiles meet and same-size copies stay unscaled.
+            float l = std::round(c.x - pw / 2), tp = std::round(c.y - ph / 2);
+            float rr = std::round(c.x + pw / 2), bt = std::round(c.y + ph / 2);
+            if (rr <= l || bt <= tp) return;
+            SDL_FRect dst{l, tp, rr - l, bt - tp};
+            SDL_RenderCopyF(r, t, &src, &dst);
+            return;
+        }
+        double angle = std::atan2(m.b, m.a) * 180.0 / kPi;
+        SDL_RendererFlip flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        SDL_FRect dst{c.x - pw / 2, c.y - ph / 2, pw, ph};
+        SDL_RenderCopyExF(r, t, &src, &dst, angle, nullptr, flip);
+    }
+
+    // A sheared transform (rotation under a non-uniform stretch): two textured triangles.
+    void drawTexturedQuad(SDL_Texture* t, const SDL_Rect& src, float x0, float y0, float w, float h,
+                          const Affine& m, float a, Color mod) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        if (tw <= 0 || th <= 0) return;
+        float u0 = float(src.x) / tw, v0 = float(src.y) / th;
+        float u1 = float(src.x + src.w) / tw, v1 = float(src.y + src.h) / th;
+        // The texture's own mods apply too; keep the vertex colour white.
+        (void)mod;
+        (void)a;
+        SDL_Color white{255, 255, 255, 255};
+        SDL_Vertex v[4] = {{m.apply(x0, y0), white, {u0, v0}},
+                           {m.apply(x0 + w, y0), white, {u1, v0}},
+                           {m.apply(x0 + w, y0 + h), white, {u1, v1}},
+                           {m.apply(x0, y0 + h), white, {u0, v1}}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(r, t, v, 4, idx, 6);
+    }
+
+    // Corner points of a rounded rectangle, clockwise from the top-left arc; `seg` segments a corner.
+    static void roundedOutline(std::vector<SDL_FPoint>& out, float x0, float y0, float w, float h, float rad,
+                               int seg) {
+        out.clear();
+        rad = std::clamp(rad, 0.f, std::min(w, h) / 2);
+        const float cx[4] = {x0 + rad, x0 + w - rad, x0 + w - rad, x0 + rad};
+        const float cy[4] = {y0 + rad, y0 + rad, y0 + h - rad, y0 + h - rad};
+        for (int k = 0; k < 4; ++k) {
+            float start = kPi + k * kPi / 2; // top-left arc starts pointing left
+            for (int i = 0; i <= seg; ++i) {
+                float ang = start + (kPi / 2) * (seg ? float(i) / seg : 0.f);
+                out.push_back({cx[k] + rad * std::cos(ang), cy[k] + rad * std::sin(ang)});
+            }
+        }
+    }
+
+    void drawRect(const RectShape& n, const Affine& m, float alpha) {
+        const float w = n.width(), h = n.height();
+        if (w <= 0 || h <= 0) return;
+        const float x0 = -n.anchorX * w, y0 = -n.anchorY * h;
+        const Color top = mul(n.fill, n.tint), bottom = mul(n.gradient ? n.fill2 : n.fill, n.tint);
+        const float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+        const float rad = std::clamp(n.cornerRadius, 0.f, std::min(w, h) / 2);
+        const float sw = n.strokeWidth > 0 ? n.strokeWidth : 0;
+        const int seg = rad + sw / 2 > 0 ? std::clamp(int((rad + sw / 2) * scale / 2), 3, 16) : 0;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+
+        if (top.a * alpha > 0 || bottom.a * alpha > 0) {
+            if (rad == 0 && !n.gradient && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+                SDL_FPoint p0 = m.apply(x0, y0), p1 = m.apply(x0 + w, y0 + h);
+                SDL_FRect fr{std::round(p0.x), std::round(p0.y), std::round(p1.x) - std::round(p0.x),
+                             std::round(p1.y) - std::round(p0.y)};
+                SDL_Color c = toSdl(top, alpha);
+                SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRectF(r, &fr);
+            } else {
+                roundedOutline(st.outer, x0, y0, w, h, rad, rad > 0 ? seg : 0);
+                auto& v = st.verts;
+                auto& idx = st.indices;
+                v.clear();
+                idx.clear();
+                auto colourAt = [&](float y) {
+                    float t = std::clamp((y - y0) / h, 0.f, 1.f);
+                    Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
+                            top.b + (bottom.b - top.b) * t, top.a + (bottom.a - top.a) * t};
+                    return toSdl(c, alpha);
+                };
+                if (rad == 0) {
+                    // Four corners: two triangles, colours straight from the gradient's ends.
+                    for (int i = 0; i < 4; ++i) {
+                        const auto& p = st.outer[i * (rad > 0 ? seg + 1 : 1)];
+                        v.push_back({m.apply(p.x, p.y), colourAt(p.y), {0, 0}});
+                    }
+                    idx = {0, 1, 2, 0, 2, 3};
+                } else {
+                    v.push_back({m.apply(x0 + w / 2, y0 + h / 2), colourAt(y0 + h / 2), {0, 0}});
+                    for (const auto& p : st.outer)
+                        v.push_back({m.apply(p.x, p.y), colourAt(p.y), {0, 0}});
+                    const int n = int(st.outer.size());
+                    for (int i = 0; i < n; ++i) {
+                        idx.push_back(0);
+                        idx.push_back(1 + i);
+                        idx.push_back(1 + (i + 1) % n);
+                    }
+                }
+                SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+            }
+        }
+        if (sw > 0 && n.stroke.a * alpha > 0) {
+            // The stroke straddles the edge, half outside and half inside.
+            roundedOutline(st.outer, x0 - sw / 2, y0 - sw / 2, w + sw, h + sw, rad > 0 ? rad + sw / 2 : 0,
+                           seg);
+            roundedOutline(st.inner, x0 + sw / 2, y0 + sw / 2, std::max(0.f, w - sw), std::max(0.f, h - sw),
+                           std::max(0.f, rad - sw / 2), seg);
+            SDL_Color c = toSdl(mul(n.stroke, n.tint), alpha);
+            auto& v = st.verts;
+            auto& idx = st.indices;
+            v.clear();
+            idx.clear();
+            const int cnt = int(std::min(st.outer.size(), st.inner.size()));
+            for (int i = 0; i < cnt; ++i) {
+                v.push_back({m.apply(st.outer[i].x, st.outer[i].y), c, {0, 0}});
+                v.push_back({m.apply(st.inner[i].x, st.inner[i].y), c, {0, 0}});
+            }
+            for (int i = 0; i < cnt; ++i) {
+                int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % cnt), i1 = o1 + 1;
+                idx.insert(idx.end(), {o0, o1, i1, o0, i1, i0});
+            }
+            SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+        }
+    }
+
+    void drawLine(const Line& n, const Affine& m, float alpha) {
+        if (n.points.size() < 2 || n.strokeWidth <= 0) return;
+        SDL_Color c = toSdl(mul(n.color, n.tint), alpha);
+        if (c.a == 0) return;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        auto& v = st.verts;
+        auto& idx = st.indices;
+        v.clear();
+        idx.clear();
+        const float half = n.strokeWidth / 2;
+        for (size_t i = 0; i + 1 < n.points.size(); ++i) {
+            Vec2 p = n.points[i], q = n.points[i + 1];
+            float dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
+            if (len <= 0) continue;
+            float nx = -dy / len * half, ny = dx / len * half;
+            int base = int(v.size());
+            v.push_back({m.apply(p.x + nx, p.y + ny), c, {0, 0}});
+            v.push_back({m.apply(q.x + nx, q.y + ny), c, {0, 0}});
+            v.push_back({m.apply(q.x - nx, q.y - ny), c, {0, 0}});
+            v.push_back({m.apply(p.x - nx, p.y - ny), c, {0, 0}});
+            idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        if (!idx.empty())
+            SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+    }
+
+    // The text's rasterised texture, rebuilt when its content or the output's scale changed.
+    const Text::Cache* textCache(const Text& n) {
+        char num[96];
+        std::snprintf(num, sizeof num, "\x1f%g\x1f%g\x1f%d\x1f%g\x1f", n.fontSize(), n.wrapWidth(),
+                      int(n.align), ppp);
+        std::string key = n.font() + num + n.text();
+        if (!n.cache()) n.setCache(std::make_unique<Text::Cache>());
+        Text::Cache* cache = n.cache();
+        if (cache->key == key && (cache->tex || n.text().empty())) return cache;
+        cache->key = key;
+        cache->tex.reset();
+        cache->w = cache->h = 0;
+        if (SDL_Surface* s = rasterise(n.text(), n.font(), n.fontSize(), n.wrapWidth(), n.align, ppp)) {
+            auto tex = std::make_shared<Texture>();
+            tex->w = s->w;
+            tex->h = s->h;
+            tex->surface = s;
+            cache->tex = std::move(tex);
+            cache->w = s->w / ppp;
+            cache->h = s->h / ppp;
+        }
+        return cache;
+    }
+
+    void drawText(const Text& n, const Affine& m, float alpha) {
+        if (n.text().empty()) return;
+        const Text::Cache* cache = textCache(n);
+        if (!cache || !cache->tex) return;
+        SDL_Texture* t = cache->tex->forRenderer(r);
+        SDL_Rect src{0, 0, cache->tex->w, cache->tex->h};
+        drawTexture(t, src, -n.anchorX * cache->w, -n.anchorY * cache->h, cache->w, cache->h, m,
+                    mul(n.color, n.tint), alpha);
+    }
+
+    void drawImage(const Image& n, const Affine& m, float alpha) {
+        if (!n.texture) return;
+        SDL_Texture* t = n.texture->forRenderer(r);
+        SDL_Rect src{0, 0, n.texture->w, n.texture->h};
+        const float w = n.width(), h = n.height();
+        drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha);
+    }
+
+    void drawSprite(const Sprite& n, const Affine& m, float alpha) {
+        const ImageSheet& sh = n.sheet();
+        if (!sh.texture || sh.frameW <= 0 || sh.frameH <= 0) return;
+        SDL_Texture* t = sh.texture->forRenderer(r);
+        const int f = std::max(0, n.sheetFrame() - 1), cols = std::max(1, sh.columns);
+        SDL_Rect src{(f % cols) * sh.frameW, (f / cols) * sh.frameH, sh.frameW, sh.frameH};
+        const float w = n.width(), h = n.height();
+        drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha);
+    }
+
+    void setClip(const SDL_Rect* rc) {
+        if (rc) {
+            clip = *rc;
+            clipped = true;
+            SDL_RenderSetClipRect(r, &clip);
+        } else {
+            clipped = false;
+            SDL_RenderSetClipRect(r, nullptr);
+        }
+    }
+
+    void group(const Group& g, const Affine& parent, float parentAlpha, bool isRoot) {
+        const Affine m = isRoot ? parent : parent * localTransform(g);
+        const float alpha = parentAlpha * g.alpha;
+        const bool hadClip = clipped;
+        const SDL_Rect oldClip = clip;
+        if (g.clip) {
+            const Bounds* cb = &*g.clip;
+            SDL_FPoint pts[4] = {m.apply(cb->xMin, cb->yMin), m.apply(cb->xMax, cb->yMin),
+                                 m.apply(cb->xMax, cb->yMax), m.apply(cb->xMin, cb->yMax)};
+            float l = pts[0].x, t = pts[0].y, rr = pts[0].x, b = pts[0].y;
+            for (auto& p : pts) {
+                l = std::min(l, p.x), t = std::min(t, p.y), rr = std::max(rr, p.x), b = std::max(b, p.y);
+            }
+            SDL_Rect rc{int(std::lround(l)), int(std::lround(t)), 0, 0};
+            rc.w = std::max(0, int(std::lround(rr)) - rc.x);
+            rc.h = std::max(0, int(std::lround(b)) - rc.y);
+            if (hadClip) {
+                SDL_Rect both;
+                if (!SDL_IntersectRect(&rc, &oldClip, &both)) both = {rc.x, rc.y, 0, 0};
+                rc = both;
+            }
+            if (rc.w <= 0 || rc.h <= 0) return; // nothing of it can show
+            setClip(&rc);
+        }
+        for (const Node* child : g.children())
+            node(*child, m, alpha);
+        if (clipped != hadClip || clip.x != oldClip.x || clip.y != oldClip.y || clip.w != oldClip.w ||
+            clip.h != oldClip.h)
+            setClip(hadClip ? &oldClip : nullptr);
+    }
+
+    void node(const Node& n, const Affine& parent, float parentAlpha) {
+        if (!n.visible || n.removed()) return;
+        const float alpha = parentAlpha * n.alpha;
+        if (alpha <= 0) return;
+        if (n.kind() == NodeKind::Group) {
+            group(static_cast<const Group&>(n), parent, parentAlpha, false);
+            return;
+        }
+        const Affine m = parent * localTransform(n);
+        switch (n.kind()) {
+        case NodeKind::Image:
+            drawImage(static_cast<const Image&>(n), m, alpha);
+            break;
+        case NodeKind::Sprite:
+            drawSprite(static_cast<const Sprite&>(n), m, alpha);
+            break;
+        case NodeKind::Text:
+            drawText(static_cast<const Text&>(n), m, alpha);
+            break;
+        case NodeKind::Rect:
+            drawRect(static_cast<const RectShape&>(n), m, alpha);
+            break;
+        case NodeKind::Line:
+            drawLine(static_cast<const Line&>(n), m, alpha);
+            break;
+        case NodeKind::Group:
+            break;
+        }
+    }
+};
+
+} // namespace
+
+void Renderer::draw(Group& stage, float contentW, float contentH) {
+    if (!r_) return;
+    switches_ = 0;
+    st_->lastTex = nullptr;
+    int pw = 0, ph = 0;
+    if (SDL_GetRendererOutputSize(r_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
+    ppx_ = contentW > 0 ? pw / contentW : 1;
+    ppy_ = contentH > 0 ? ph / contentH : 1;
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+
+    Walk w{r_, *st_, switches_, std::max(ppx_, ppy_)};
+    // The stage's own transform counts too (a shaken or faded stage).
+    const Affine root = Affine{ppx_, 0, 0, ppy_, 0, 0} * localTransform(stage);
+    if (stage.visible) w.group(stage, root, 1, true);
+    SDL_RenderSetClipRect(r_, nullptr);
+}
+
+} // namespace hl
