@@ -1,0 +1,9 @@
+#include "art.h"
+
+namespace artgen {
+
+bool drawCardArt(Canvas&, const std::string&) {
+    return false;
+}
+
+} // namespace artgen
