@@ -7,6 +7,11 @@ namespace hl {
 namespace {
 constexpr const char* kDropName = "rainDrop";
 constexpr float kPi = 3.14159265358979f;
+
+Rain& dayRain() {
+    static Rain rain;
+    return rain;
+}
 } // namespace
 
 RainOptions stormRain(float floor) {
@@ -31,13 +36,20 @@ RainOptions snowRain(float floor) {
     return o;
 }
 
+void rainNew(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd) {
+    dayRain().start(eng, group, opts, rnd);
+}
+void rainPause() { dayRain().pause(); }
+void rainResume() { dayRain().resume(); }
+void rainStop() { dayRain().stop(); }
+bool rainFalling() { return dayRain().running(); }
+
 Rain::~Rain() { stop(); }
 
 void Rain::start(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd) {
     stop();
     eng_ = &eng;
     group_ = &group;
-    drops_.clear();
     const float h = eng.contentHeight();
     const float w = eng.contentWidth();
     const float rad = opts.angle * kPi / 180.f;
@@ -52,7 +64,7 @@ void Rain::start(Engine& eng, Group& group, const RainOptions& opts, const Rando
     for (int i = 1; i <= opts.count; ++i) {
         const int r = rnd(1, static_cast<int>(h) + 100);
         const float x = 10.f * i - dir * w * c;
-        const float y = -50.f - r;
+        const float y = -50.f - static_cast<float>(r);
         Line* l = eng.newLine(group, {{0, 0}, {dir * opts.length * c, opts.length}});
         l->x = x;
         l->y = y;
@@ -67,15 +79,17 @@ void Rain::start(Engine& eng, Group& group, const RainOptions& opts, const Rando
 
 void Rain::step() {
     if (!group_ || group_->removed()) return;
-    // Only drops still in the group move; anything else the group holds is left alone.
+    // Only the drops still in the group move; anything else the group holds is left alone.
     const auto& kids = group_->children();
+    size_t at = 0;
     for (Drop& d : drops_) {
-        bool present = false;
-        for (Node* n : kids)
-            if (n == d.line) {
+        bool present = at < kids.size() && kids[at] == d.line;
+        for (size_t i = 0; !present && i < kids.size(); ++i)
+            if (kids[i] == d.line) {
                 present = true;
-                break;
+                at = i;
             }
+        ++at;
         if (!present || d.line->name != kDropName) continue;
         if (d.line->y < rainFloor_) {
             d.line->x += dx_;
@@ -88,7 +102,7 @@ void Rain::step() {
 }
 
 void Rain::pause() {
-    if (eng_ && handler_ >= 0) eng_->removeFrameListener(handler_);
+    if (handler_ >= 0 && eng_) eng_->removeFrameListener(handler_);
     handler_ = -1;
 }
 
@@ -97,6 +111,11 @@ void Rain::resume() {
     handler_ = eng_->addFrameListener([this](double) { step(); });
 }
 
-void Rain::stop() { pause(); }
+void Rain::stop() {
+    pause();
+    drops_.clear();
+    group_ = nullptr;
+    eng_ = nullptr;
+}
 
 } // namespace hl

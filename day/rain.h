@@ -1,28 +1,78 @@
-// The rain effect: one rain (or snow) at a time, moved per frame.
+// The rain effect: streaks (or flakes) that fall on a fixed cycle, moved once per frame.
 //
-// Owned by the panels/scenery work (declarations first written with the day's core; change a
-// signature here and the core follows).
+// The day has one rain at a time, kept by this module: rainNew() fills the drops' group and
+// registers the frame handler; rainPause() only removes the handler (the drops freeze where they
+// are), rainResume() registers it again. The scene calls rainStop() when it goes.
 #pragma once
+
+#include "platform/engine.h"
+
+#include <functional>
+#include <vector>
 
 namespace hl {
 
-class Engine;
-class Group;
-
 struct RainOptions {
-    float angle = 45;     // degrees
-    bool toRight = false; // drops lean to the left unless set
-    float speed = 0.5f;
-    float floor = 0; // distance of the rain floor from the bottom of the screen
-    float length = 100;
-    float width = 1;
+    float angle = 45;     // degrees from the horizontal
+    bool toRight = false; // false: the drops lean to the left
+    float speed = 0.5f;   // share of `length` a drop falls each frame
+    float floor = 0;      // distance of the rain floor from the bottom of the screen
+    float length = 100;   // points
+    float width = 1;      // points
     float alpha = 0.1f;
     int color = 255; // grey level
     int count = 50;
 };
 
-void rainNew(Engine& eng, Group& group, const RainOptions& opts);
+// The day's two presets; `floor` is the screen height less the ground picture's top edge.
+RainOptions stormRain(float floor);
+RainOptions snowRain(float floor);
+
+// A whole number from lo to hi, both included (the day passes its shared generator: d.rnd).
+using RandomInt = std::function<int(int lo, int hi)>;
+
+// The day's rain (one at a time). A new rain replaces the one before it.
+void rainNew(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd);
 void rainPause();
 void rainResume();
+// Forgets the rain (the scene's teardown); the drops stay in their group, which the scene owns.
+void rainStop();
+// Whether the day's rain is falling (not paused).
+bool rainFalling();
+
+// One rain; the module above keeps one of these. Tests drive step() directly.
+class Rain {
+  public:
+    Rain() = default;
+    ~Rain();
+    Rain(const Rain&) = delete;
+    Rain& operator=(const Rain&) = delete;
+
+    void start(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd);
+    void pause();
+    void resume();
+    void stop();
+    bool running() const { return handler_ >= 0; }
+
+    // One frame of movement (the frame handler).
+    void step();
+
+    // The rain floor in content points (the screen height less `floor`).
+    float rainFloor() const { return rainFloor_; }
+    float dx() const { return dx_; }
+    float dy() const { return dy_; }
+    size_t drops() const { return drops_.size(); }
+
+  private:
+    struct Drop {
+        Line* line;
+        float startX, startY;
+    };
+    Engine* eng_ = nullptr;
+    Group* group_ = nullptr;
+    std::vector<Drop> drops_;
+    float rainFloor_ = 0, dx_ = 0, dy_ = 0;
+    int handler_ = -1;
+};
 
 } // namespace hl
