@@ -1,0 +1,365 @@
+// The network: the start-up connectivity probe, and HTTP transfers on one worker thread whose
+// replies come back on the main thread. Everything from outside is bounded: time, size, protocol.
+#include "platform/services.h"
+
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#ifndef HOISTLING_VERSION
+#define HOISTLING_VERSION "dev"
+#endif
+
+namespace hl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// getaddrinfo cannot be given a time-out, so a name lookup runs on its own thread and is abandoned
+// when the time is up.
+struct Lookup {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    addrinfo* result = nullptr;
+    ~Lookup() {
+        if (result) freeaddrinfo(result);
+    }
+};
+
+addrinfo* resolve(const std::string& host, int port, int timeoutMs) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    std::string service = std::to_string(port);
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &res) == 0) return res;
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host, service] {
+        addrinfo h{};
+        h.ai_family = AF_UNSPEC;
+        h.ai_socktype = SOCK_STREAM;
+        h.ai_flags = AI_NUMERICSERV;
+        addrinfo* r = nullptr;
+        if (getaddrinfo(host.c_str(), service.c_str(), &h, &r) != 0) r = nullptr;
+        std::lock_guard<std::mutex> g(lookup->m);
+        lookup->result = r;
+        lookup->done = true;
+        lookup->cv.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> g(lookup->m);
+    if (!lookup->cv.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return lookup->done; }))
+        return nullptr;
+    res = lookup->result;
+    lookup->result = nullptr;
+    return res;
+}
+
+bool connectOne(const addrinfo* a, Clock::time_point deadline) {
+    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) return false;
+    bool ok = false;
+    int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
+    if (r == 0) {
+        ok = true;
+    } else if (errno == EINPROGRESS) {
+        for (;;) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) break;
+            pollfd p{fd, POLLOUT, 0};
+            int n = ::poll(&p, 1, static_cast<int>(left));
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+            }
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+struct Job {
+    RequestId id = 0;
+    std::string url, dest;
+    bool download = false;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+};
+
+struct Finished {
+    RequestId id = 0;
+    std::string url;
+    HttpReply reply;
+};
+
+struct Transfer {
+    std::string* body = nullptr;
+    std::FILE* file = nullptr;
+    size_t cap = 0, got = 0;
+    bool tooBig = false;
+    const std::atomic<bool>* cancelled = nullptr;
+    const std::atomic<bool>* quit = nullptr;
+};
+
+size_t onData(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t len = size * n;
+    // Servers need not send a length, so the cap is counted here, byte by byte as it arrives.
+    if (t->got + len > t->cap) {
+        t->tooBig = true;
+        return 0;
+    }
+    t->got += len;
+    if (t->file) return std::fwrite(data, 1, len, t->file) == len ? len : 0;
+    t->body->append(data, len);
+    return len;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return (t->cancelled->load() || t->quit->load()) ? 1 : 0;
+}
+
+class CurlNetwork : public Network {
+  public:
+    CurlNetwork(const NetworkLimits& limits, LogFn log) : limits_(limits), log_(std::move(log)) {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        worker_ = std::thread([this] { run(); });
+    }
+
+    ~CurlNetwork() override {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            quit_ = true;
+            quitFlag_ = true;
+            queue_.clear();
+        }
+        wake_.notify_all();
+        worker_.join();
+    }
+
+    bool probe(const std::string& host, int port, int timeoutMs) override {
+        auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        addrinfo* list = resolve(host, port, timeoutMs);
+        bool ok = false;
+        for (addrinfo* a = list; a && !ok && Clock::now() < deadline; a = a->ai_next)
+            ok = connectOne(a, deadline);
+        if (list) freeaddrinfo(list);
+        return ok;
+    }
+
+    RequestId get(const std::string& url, std::function<void(const HttpReply&)> done) override {
+        return enqueue(url, "", false, std::move(done));
+    }
+    RequestId download(const std::string& url, const std::string& destPath,
+                       std::function<void(const HttpReply&)> done) override {
+        return enqueue(url, destPath, true, std::move(done));
+    }
+
+    void cancel(RequestId id) override {
+        auto it = pending_.find(id);
+        if (it == pending_.end()) return;
+        it->second.cancelled->store(true);
+        pending_.erase(it);
+        std::lock_guard<std::mutex> g(m_);
+        for (auto q = queue_.begin(); q != queue_.end(); ++q)
+            if (q->id == id) {
+                queue_.erase(q);
+                break;
+            }
+    }
+
+    void poll() override {
+        std::vector<Finished> batch;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            batch.swap(finished_);
+        }
+        for (auto& f : batch) {
+            // Looked up one by one: an earlier callback may have cancelled a later request.
+            auto it = pending_.find(f.id);
+            if (it == pending_.end()) continue;
+            auto done = std::move(it->second.done);
+            pending_.erase(it);
+            if (!f.reply.error.empty()) log("Network: " + f.url + ": " + f.reply.error);
+            if (done) done(f.reply);
+        }
+    }
+
+    void drain() override {
+        {
+            std::unique_lock<std::mutex> g(m_);
+            // Each transfer ends by its own time-out; the bound here only guards against a stuck
+            // library call.
+            auto bound =
+                std::chrono::milliseconds((limits_.connectTimeoutMs + limits_.totalTimeoutMs + 1000) *
+                                          static_cast<long>(queue_.size() + 1));
+            idle_.wait_for(g, bound, [&] { return queue_.empty() && !busy_; });
+        }
+        poll();
+    }
+
+    size_t inFlight() const override { return pending_.size(); }
+
+  private:
+    struct Pending {
+        std::function<void(const HttpReply&)> done;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+
+    RequestId enqueue(const std::string& url, const std::string& dest, bool download,
+                      std::function<void(const HttpReply&)> done) {
+        RequestId id = ++nextId_;
+        auto flag = std::make_shared<std::atomic<bool>>(false);
+        pending_[id] = Pending{std::move(done), flag};
+        {
+            std::lock_guard<std::mutex> g(m_);
+            queue_.push_back(Job{id, url, dest, download, flag});
+        }
+        wake_.notify_one();
+        return id;
+    }
+
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> g(m_);
+                wake_.wait(g, [&] { return quit_ || !queue_.empty(); });
+                if (quit_) return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+                busy_ = true;
+            }
+            Finished f{job.id, job.url, transfer(job)};
+            {
+                std::lock_guard<std::mutex> g(m_);
+                busy_ = false;
+                if (!job.cancelled->load()) finished_.push_back(std::move(f));
+            }
+            idle_.notify_all();
+        }
+    }
+
+    HttpReply transfer(const Job& job) {
+        HttpReply reply;
+        Transfer t;
+        t.cancelled = job.cancelled.get();
+        t.quit = &quitFlag_;
+        std::string tmp;
+        if (job.download) {
+            tmp = job.dest + ".tmp." + std::to_string(::getpid());
+            t.file = std::fopen(tmp.c_str(), "wb");
+            if (!t.file) {
+                reply.error = std::string("can't write ") + tmp + ": " + std::strerror(errno);
+                return reply;
+            }
+            t.cap = limits_.downloadCap;
+        } else {
+            t.body = &reply.body;
+            t.cap = limits_.textCap;
+        }
+        CURL* c = curl_easy_init();
+        char errbuf[CURL_ERROR_SIZE] = {0};
+        curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits_.maxRedirects));
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
+        curl_easy_setopt(c, CURLOPT_USERAGENT, "Hoistling/" HOISTLING_VERSION);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+        CURLcode res = curl_easy_perform(c);
+        long status = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(c);
+        bool fileOk = true;
+        if (t.file) fileOk = std::fclose(t.file) == 0;
+        if (t.tooBig || res == CURLE_FILESIZE_EXCEEDED) {
+            reply.error = "reply larger than " + std::to_string(t.cap) + " bytes";
+            reply.body.clear();
+        } else if (res != CURLE_OK) {
+            reply.error = errbuf[0] ? errbuf : curl_easy_strerror(res);
+            reply.body.clear();
+        } else if (!fileOk) {
+            reply.error = "can't write " + tmp;
+        } else {
+            reply.ok = true;
+            reply.status = status;
+        }
+        if (job.download) {
+            // Only a whole, successful download replaces the file the game reads.
+            if (reply.ok && status >= 200 && status < 300 &&
+                std::rename(tmp.c_str(), job.dest.c_str()) == 0) {
+                reply.file = job.dest;
+            } else {
+                if (reply.ok && status >= 200 && status < 300) {
+                    reply.ok = false;
+                    reply.error = std::string("can't rename the download: ") + std::strerror(errno);
+                }
+                std::remove(tmp.c_str());
+            }
+        }
+        return reply;
+    }
+
+    void log(const std::string& s) const {
+        if (log_) log_(s);
+    }
+
+    NetworkLimits limits_;
+    LogFn log_;
+    // Main thread only.
+    std::map<RequestId, Pending> pending_;
+    RequestId nextId_ = 0;
+    // Shared with the worker, under m_.
+    std::mutex m_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> queue_;
+    std::vector<Finished> finished_;
+    bool busy_ = false;
+    bool quit_ = false;
+    std::atomic<bool> quitFlag_{false};
+    std::thread worker_;
+};
+
+} // namespace
+
+std::unique_ptr<Network> makeNetwork(const NetworkLimits& limits, LogFn log) {
+    return std::make_unique<CurlNetwork>(limits, std::move(log));
+}
+
+} // namespace hl
