@@ -26,21 +26,6 @@ bool pngHeaderSize(const std::string& bytes, int* w, int* h) {
     return true;
 }
 
-static std::string urlEncode(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 MessageFeed::MessageFeed(Game& g, Group& parent, const std::string& serverUrl) : g_(g), base_(serverUrl) {
     while (!base_.empty() && base_.back() == '/') base_.pop_back();
     const float W = g.eng.contentWidth();

@@ -1,6 +1,7 @@
 // The title screen: the reduced tower scenery, the button column, the version text and the ticker.
 #include "app/catalogue.h"
 #include "app/game_service_calls.h"
+#include "app/options.h"
 #include "app/scene_registry.h"
 #include "app/settings.h"
 #include "day/scenery.h"
