@@ -540,7 +540,7 @@ nlohmann::json App::state() {
     return impl_->state();
 }
 
-void App::markDumped() {
+void App::afterDump() {
     impl_->writesSinceDump = nlohmann::json::array();
     impl_->soundsSinceDump = nlohmann::json::array();
 }

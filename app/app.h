@@ -32,9 +32,7 @@ class App : public DriverHost {
     bool command(const std::string& name, const std::vector<std::string>& args, std::string& error) override;
     nlohmann::json state() override;
     bool shot(const std::string& file) override;
-    // The state document's `writes` and `sounds` hold what happened since the last dump; the
-    // driver calls this after a `dump` (an `expect` leaves them alone).
-    void markDumped();
+    void afterDump() override;
 
     // Runs the game in a real window until it is closed; returns the exit code.
     int runWindow();
