@@ -8,8 +8,10 @@
 // that callback returns. Transitions and sprite animation bound to a removed object end silently.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,9 @@ struct Color {
     float r = 1, g = 1, b = 1, a = 1;
 };
 // 0..255 components, as art direction and most tables give them.
-constexpr Color rgb(int r, int g, int b, int a = 255) { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+constexpr Color rgb(int r, int g, int b, int a = 255) {
+    return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+}
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -113,8 +117,16 @@ class Node {
     void setFillColor(Color c) { tint = c; }
     void scale(float s) { xScale = yScale = s; }
 
+    // The box this object covers in its own coordinates, before its transform (a group: its
+    // children's; a line: its points').
+    virtual Bounds localBounds() const { return {0, 0, w_, h_}; }
+    // Maps a point of this object's own coordinates into its parent's.
+    Vec2 localToParent(Vec2 p) const;
+    // Maps a point of this object's own coordinates onto the content area.
+    Vec2 localToContent(Vec2 p) const;
+
   protected:
-    Node(Engine& e, NodeKind k) : engine_(&e), kind_(k) {}
+    Node(Engine& e, NodeKind k);
     float w_ = 0, h_ = 0;
 
   private:
@@ -124,19 +136,38 @@ class Node {
     NodeKind kind_;
     Group* parent_ = nullptr;
     bool removed_ = false;
+    int tweens_ = 0; // transitions running on this object, so freeing it only searches when needed
 };
 
 // The anchor helpers: one per anchor point.
 namespace anchor {
-inline void TopLeft(Node& n) { n.setAnchor(0, 0); }
-inline void TopCenter(Node& n) { n.setAnchor(0.5f, 0); }
-inline void TopRight(Node& n) { n.setAnchor(1, 0); }
-inline void CenterLeft(Node& n) { n.setAnchor(0, 0.5f); }
-inline void Center(Node& n) { n.setAnchor(0.5f, 0.5f); }
-inline void CenterRight(Node& n) { n.setAnchor(1, 0.5f); }
-inline void BottomLeft(Node& n) { n.setAnchor(0, 1); }
-inline void BottomCenter(Node& n) { n.setAnchor(0.5f, 1); }
-inline void BottomRight(Node& n) { n.setAnchor(1, 1); }
+inline void TopLeft(Node& n) {
+    n.setAnchor(0, 0);
+}
+inline void TopCenter(Node& n) {
+    n.setAnchor(0.5f, 0);
+}
+inline void TopRight(Node& n) {
+    n.setAnchor(1, 0);
+}
+inline void CenterLeft(Node& n) {
+    n.setAnchor(0, 0.5f);
+}
+inline void Center(Node& n) {
+    n.setAnchor(0.5f, 0.5f);
+}
+inline void CenterRight(Node& n) {
+    n.setAnchor(1, 0.5f);
+}
+inline void BottomLeft(Node& n) {
+    n.setAnchor(0, 1);
+}
+inline void BottomCenter(Node& n) {
+    n.setAnchor(0.5f, 1);
+}
+inline void BottomRight(Node& n) {
+    n.setAnchor(1, 1);
+}
 } // namespace anchor
 
 // ---- group ---------------------------------------------------------------------------------
@@ -149,12 +180,21 @@ class Group : public Node {
 
     float width() const override;
     float height() const override;
+    Bounds localBounds() const override;
+
+    // Children are drawn and touched only inside this box (the group's own coordinates).
+    std::optional<Bounds> clip;
+    // The clip window on the content area, narrowed by every clipping ancestor; none when no
+    // ancestor (or this group) clips. The renderer clips the children to it.
+    std::optional<Bounds> contentClip() const;
 
     const std::vector<Node*>& children() const { return order_; }
     size_t numChildren() const { return order_.size(); }
 
     // Takes ownership; appends on top, or inserts at index (0 = bottom).
-    template <class T> T* add(std::unique_ptr<T> child) { return static_cast<T*>(adopt(std::move(child), -1)); }
+    template <class T> T* add(std::unique_ptr<T> child) {
+        return static_cast<T*>(adopt(std::move(child), -1));
+    }
     template <class T> T* insert(int index, std::unique_ptr<T> child) {
         return static_cast<T*>(adopt(std::move(child), index));
     }
@@ -167,8 +207,8 @@ class Group : public Node {
     friend class Engine;
     Node* adopt(std::unique_ptr<Node> child, int index);
     std::unique_ptr<Node> detach(Node* child);
-    std::vector<Node*> order_;                  // back to front
-    std::vector<std::unique_ptr<Node>> owned_;  // same objects, ownership
+    std::vector<Node*> order_;                 // back to front
+    std::vector<std::unique_ptr<Node>> owned_; // same objects, ownership
 };
 
 // ---- image ---------------------------------------------------------------------------------
@@ -195,11 +235,12 @@ struct ImageSheet {
 
 struct Sequence {
     std::string name;
-    int start = 1, count = 1;        // frames start .. start+count-1 (1-based), when frames is empty
-    std::vector<int> frames;         // explicit frame list (1-based), overrides start/count
-    int time = 0;                    // ms for the whole sequence; 0 = one frame per engine frame
-    int loopCount = 0;               // 0 = for ever
-    bool bounce = false;             // forward then backward
+    int start = 1, count = 1; // frames start .. start+count-1 (1-based), when frames is empty
+    std::vector<int> frames;  // explicit frame list (1-based), overrides start/count
+    int time = 0;             // ms for one forward pass; 0 = one frame per engine frame
+    int loopCount = 0;        // 0 = for ever
+    bool bounce = false;      // forward then backward (1 2 3 4 3 2 | 1 ...): a loop lasts
+                              // (2 count - 2) frames of time / count each
 };
 
 enum class SpritePhase { Began, Next, Loop, Ended };
@@ -209,6 +250,8 @@ struct SpriteEvent {
     int frame; // 1-based index within the sequence
 };
 
+// A sprite is sized in points: a frame's pixels times the sheet's pointScale, so a _2x sheet's
+// sprite already covers its base size at scale 1.
 class Sprite : public Node {
   public:
     Sprite(Engine& e, std::shared_ptr<const ImageSheet> sheet, std::vector<Sequence> seqs);
@@ -220,26 +263,37 @@ class Sprite : public Node {
     void setFrame(int frame); // 1-based index within the current sequence
     bool isPlaying() const { return playing_; }
     const std::string& sequence() const { return seqs_[cur_].name; }
-    int frame() const { return frameIdx_ + 1; }        // within the sequence
-    int sheetFrame() const;                             // 1-based frame of the sheet now shown
+    int frame() const;      // 1-based index within the sequence
+    int sheetFrame() const; // 1-based frame of the sheet now shown
     const ImageSheet& sheet() const { return *sheet_; }
+    // Speeds the animation up (2) or down (0.5); read when the next frame is scheduled.
     float timeScale = 1;
 
     std::function<void(Sprite&, const SpriteEvent&)> onSprite;
 
-    // Called by the engine with the clock.
+    // Runs every frame change due up to the clock time nowMs (the engine calls it when one is due).
     void advance(double nowMs);
+    // When the next frame change is due while playing (engine clock, ms).
+    double nextFrameAt() const;
+    // Stops without an event (the object was removed, or its scene went).
+    void halt();
 
   private:
+    friend class Engine;
     void emit(SpritePhase ph);
-    int seqLength() const;
+    int seqLength() const;  // frames in one pass of the play order (bounce: there and back)
+    double frameMs() const; // how long one frame is shown
+    void changed();         // tells the engine the schedule changed
     std::shared_ptr<const ImageSheet> sheet_;
     std::vector<Sequence> seqs_;
     size_t cur_ = 0;
-    int frameIdx_ = 0;  // position in the (possibly bounced) play order
+    int frameIdx_ = 0; // position in the (possibly bounced) play order
     int loopsDone_ = 0;
     bool playing_ = false;
+    bool ended_ = false;
     double frameStart_ = 0; // clock when the current frame started
+    double pausedFor_ = 0;  // how long the current frame had been shown when paused
+    uint32_t slot_ = 0;     // the engine's schedule slot for this sprite
 };
 
 // ---- text ----------------------------------------------------------------------------------
@@ -263,16 +317,21 @@ class Text : public Node {
     float width() const override;
     float height() const override;
 
-    // The engine's cache of the rasterised string; rebuilt when text, font, size or wrap change.
+    // The engine's cache of the rasterised string (platform/text_cache.h); dropped when text,
+    // font, size or wrap change, and made again by the renderer on the next draw.
     struct Cache;
     Cache* cache() const { return cache_.get(); }
+    void setCache(std::unique_ptr<Cache> c) const;
 
   private:
     void invalidate();
+    void measure() const;
     std::string text_, font_;
     float size_;
     float wrap_ = 0;
     mutable std::unique_ptr<Cache> cache_;
+    mutable bool measured_ = false;
+    mutable float mw_ = 0, mh_ = 0;
 };
 
 // ---- rect ----------------------------------------------------------------------------------
@@ -300,6 +359,9 @@ class Line : public Node {
   public:
     Line(Engine& e, std::vector<Vec2> pts) : Node(e, NodeKind::Line), points(std::move(pts)) {}
     std::vector<Vec2> points;
+    Bounds localBounds() const override;
+    float width() const override { return localBounds().width(); }
+    float height() const override { return localBounds().height(); }
     Color color{1, 1, 1, 1};
     float strokeWidth = 1;
 };

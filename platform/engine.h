@@ -14,8 +14,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ struct TransitionId {
 // Target values of a transition; unset fields are left alone.
 struct Tween {
     std::optional<float> x, y, xScale, yScale, rotation, alpha;
-    int time = 500;  // ms
-    int delay = 0;   // ms before it starts
+    int time = 500; // ms
+    int delay = 0;  // ms before it starts
     std::function<void(Node&)> onComplete;
 };
 
@@ -99,6 +100,8 @@ class Engine {
     Group& stage() { return *stage_; }
     // The overlay above every scene (alerts, banners, adverts); never faded or removed by scenes.
     Group& overlay() { return *overlay_; }
+    // The layer below the overlay that holds the scenes' groups.
+    Group& sceneLayer() { return *sceneLayer_; }
 
     // -- creation (the object is added on top of parent) --
     Group* newGroup(Group& parent);
@@ -106,7 +109,8 @@ class Engine {
     Image* newImageRectNoDimensions(Group& parent, const std::string& path);
     Image* newImageRect(Group& parent, const std::string& path, float w, float h);
     // A sheet: frames of frameW x frameH points in a grid of the file; loads the _2x file with doubled
-    // frame sizes when highRes() (pass pick2x = false to force the base file).
+    // frame sizes when highRes() (pass pick2x = false to force the base file). Its pointScale (0.5
+    // for a _2x file) already sizes its sprites in points: they need no extra scaling.
     std::shared_ptr<ImageSheet> newImageSheet(const std::string& path, int frameW, int frameH, int numFrames,
                                               bool pick2x = true);
     Sprite* newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet, std::vector<Sequence> seqs);
@@ -159,9 +163,14 @@ class Engine {
     Node* focus(int touchId = 0) const;
     // Topmost visible node with a listener at a content point.
     Node* hitTest(float x, float y) const;
-    // Visible named touchables, back to front.
+    // Visible named touchables, back to front. Visible: on stage, not in a scene fading out, and
+    // not clipped wholly out of a list's window.
     std::vector<Node*> touchables() const;
     Node* findTouchable(const std::string& name) const;
+    // The topmost named touchable on stage, also when it is scrolled out of its list's window.
+    Node* findNamed(const std::string& name) const;
+    // Whether a touch could reach n at all (see touchables()).
+    bool shown(const Node& n) const;
     // While modal is set, touches outside that subtree are ignored (alerts).
     void setModal(Node* n) { modal_ = n; }
     Node* modal() const { return modal_; }
@@ -177,7 +186,9 @@ class Engine {
 
     // -- drawing --
     // Draws the stage into the renderer (created on demand: window or offscreen software).
-    void setRenderer(SDL_Renderer* r); // SDL backend hands its window renderer
+    // The SDL backend hands its window renderer, and hands nullptr before destroying it (the
+    // textures made for it are released then).
+    void setRenderer(SDL_Renderer* r);
     SDL_Renderer* renderer() const;
     void render();
     // Renders the current frame offscreen (headless) or reads the window, and writes a PNG.
@@ -212,9 +223,13 @@ class Engine {
     size_t liveNodes_ = 0;
     size_t texSwitches_ = 0;
     std::unique_ptr<Group> stage_;
+    Group* sceneLayer_ = nullptr;
     Group* overlay_ = nullptr;
     std::string sceneName_;
     std::unique_ptr<Scene> scene_;
+    std::map<std::string, SceneFactory> factories_;
+    Node* modal_ = nullptr;
+    std::vector<std::string> log_;
     std::unique_ptr<Impl> impl_;
 };
 

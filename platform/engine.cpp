@@ -1,0 +1,879 @@
+// The engine: the clock and everything it runs, touch dispatch, scenes, textures and drawing.
+#include "platform/engine.h"
+
+#include "platform/engine_impl.h"
+#include "platform/renderer.h"
+#include "platform/texture.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace hl {
+
+namespace {
+constexpr double kCrossfadeMs = 400;
+constexpr size_t kLogKeep = 2000;
+constexpr int kMaxImageSide = 8192; // decoding limit: larger pictures are refused
+
+enum Prop { PX, PY, PXS, PYS, PROT, PALPHA };
+
+float& prop(Node& n, int p) {
+    switch (p) {
+    case PX:
+        return n.x;
+    case PY:
+        return n.y;
+    case PXS:
+        return n.xScale;
+    case PYS:
+        return n.yScale;
+    case PROT:
+        return n.rotation;
+    default:
+        return n.alpha;
+    }
+}
+} // namespace
+
+// ---- the schedule ---------------------------------------------------------------------------
+
+void Engine::Impl::push(const Entry& e) {
+    queue.push_back(e);
+    std::push_heap(queue.begin(), queue.end(), Later{});
+}
+
+Engine::Impl::Entry Engine::Impl::pop() {
+    std::pop_heap(queue.begin(), queue.end(), Later{});
+    Entry e = queue.back();
+    queue.pop_back();
+    return e;
+}
+
+// ---- timers ---------------------------------------------------------------------------------
+
+Engine::Impl::TimerSlot* Engine::Impl::timer(TimerId id) {
+    if (!id || id.index >= timers.size()) return nullptr;
+    TimerSlot& s = timers[id.index];
+    return (s.alive && s.gen == id.generation) ? &s : nullptr;
+}
+
+void Engine::Impl::freeTimer(uint32_t index) {
+    TimerSlot& s = timers[index];
+    if (!s.alive) return;
+    s.alive = false;
+    s.fn.reset();
+    if (++s.gen == 0) s.gen = 1; // a generation is never 0: that marks an empty handle
+    ++s.stamp;
+    freeTimers.push_back(index);
+    --liveTimers;
+}
+
+void Engine::Impl::queueTimer(uint32_t index) {
+    TimerSlot& s = timers[index];
+    push({s.due, TimerDue, s.order, index, s.gen, s.stamp});
+}
+
+TimerId Engine::timer(int delayMs, std::function<void()> fn, int count, bool sceneBound) {
+    Impl& I = *impl_;
+    uint32_t index;
+    if (!I.freeTimers.empty()) {
+        index = I.freeTimers.back();
+        I.freeTimers.pop_back();
+    } else {
+        index = uint32_t(I.timers.size());
+        I.timers.emplace_back();
+    }
+    Impl::TimerSlot& s = I.timers[index];
+    s.alive = true;
+    s.paused = false;
+    s.period = std::max(0, delayMs);
+    // A repeating timer of period 0 would never let the clock move on.
+    if (count != 1 && s.period == 0) s.period = 1;
+    s.due = now_ + s.period;
+    s.remaining = 0;
+    s.left = std::max(0, count);
+    s.order = ++I.timerSerial;
+    s.scene = I.tagFor(sceneBound);
+    s.fn = std::make_shared<std::function<void()>>(std::move(fn));
+    ++I.liveTimers;
+    I.queueTimer(index);
+    return {index, s.gen};
+}
+
+void Engine::cancel(TimerId& id) {
+    if (impl_->timer(id)) impl_->freeTimer(id.index);
+    id = TimerId{};
+}
+
+void Engine::pause(TimerId id) {
+    Impl::TimerSlot* s = impl_->timer(id);
+    if (!s || s->paused) return;
+    s->paused = true;
+    s->remaining = std::max(0.0, s->due - now_);
+    ++s->stamp;
+}
+
+void Engine::resume(TimerId id) {
+    Impl::TimerSlot* s = impl_->timer(id);
+    if (!s || !s->paused) return;
+    s->paused = false;
+    s->due = now_ + s->remaining;
+    ++s->stamp;
+    impl_->queueTimer(id.index);
+}
+
+bool Engine::active(TimerId id) const {
+    return impl_->timer(id) != nullptr;
+}
+
+double Engine::remaining(TimerId id) const {
+    Impl::TimerSlot* s = impl_->timer(id);
+    if (!s) return 0;
+    return s->paused ? s->remaining : std::max(0.0, s->due - now_);
+}
+
+size_t Engine::liveTimers() const {
+    return impl_->liveTimers;
+}
+
+// ---- transitions ----------------------------------------------------------------------------
+
+Engine::Impl::TweenSlot* Engine::Impl::tween(TransitionId id) {
+    if (!id || id.index >= tweens.size()) return nullptr;
+    TweenSlot& s = tweens[id.index];
+    return (s.alive && s.gen == id.generation) ? &s : nullptr;
+}
+
+void Engine::Impl::startTween(TweenSlot& s) {
+    for (int p = 0; p < 6; ++p)
+        if (s.to[size_t(p)]) s.from[size_t(p)] = prop(*s.node, p);
+    s.started = true;
+}
+
+void Engine::Impl::applyTween(TweenSlot& s, double now) {
+    if (now < s.start) return;
+    if (!s.started) startTween(s);
+    double f = s.end > s.start ? std::clamp((now - s.start) / (s.end - s.start), 0.0, 1.0) : 1.0;
+    for (int p = 0; p < 6; ++p) {
+        const auto& to = s.to[size_t(p)];
+        if (!to) continue;
+        float a = s.from[size_t(p)];
+        prop(*s.node, p) = f >= 1.0 ? *to : float(a + (*to - a) * f);
+    }
+}
+
+void Engine::Impl::updateTweens(double now) {
+    if (liveTweens == 0) return;
+    for (TweenSlot& s : tweens)
+        if (s.alive) applyTween(s, now);
+}
+
+void Engine::Impl::dropTween(uint32_t index) {
+    TweenSlot& s = tweens[index];
+    if (!s.alive) return;
+    s.alive = false;
+    if (s.node) --s.node->tweens_;
+    s.node = nullptr;
+    s.onComplete = nullptr;
+    if (++s.gen == 0) s.gen = 1;
+    freeTweens.push_back(index);
+    --liveTweens;
+}
+
+void Engine::Impl::dropTweensOf(Node* n) {
+    if (n->tweens_ <= 0) return;
+    for (uint32_t i = 0; i < tweens.size(); ++i)
+        if (tweens[i].alive && tweens[i].node == n) dropTween(i);
+}
+
+TransitionId Engine::to(Node& n, Tween tw, bool sceneBound) {
+    if (n.removed()) return {};
+    Impl& I = *impl_;
+    uint32_t index;
+    if (!I.freeTweens.empty()) {
+        index = I.freeTweens.back();
+        I.freeTweens.pop_back();
+    } else {
+        index = uint32_t(I.tweens.size());
+        I.tweens.emplace_back();
+    }
+    Impl::TweenSlot& s = I.tweens[index];
+    s.alive = true;
+    s.started = false;
+    s.node = &n;
+    s.to = {tw.x, tw.y, tw.xScale, tw.yScale, tw.rotation, tw.alpha};
+    s.start = now_ + std::max(0, tw.delay);
+    s.end = s.start + std::max(0, tw.time);
+    s.scene = I.tagFor(sceneBound);
+    s.onComplete = std::move(tw.onComplete);
+    ++n.tweens_;
+    ++I.liveTweens;
+    if (tw.delay <= 0) I.startTween(s); // from the values as they are now
+    I.push({s.end, Impl::TweenEnd, ++I.serial, index, s.gen, 0});
+    return {index, s.gen};
+}
+
+void Engine::cancel(TransitionId& id) {
+    if (impl_->tween(id)) impl_->dropTween(id.index);
+    id = TransitionId{};
+}
+
+void Engine::cancelTransitions(Node& n) {
+    impl_->dropTweensOf(&n);
+}
+
+bool Engine::active(TransitionId id) const {
+    return impl_->tween(id) != nullptr;
+}
+
+size_t Engine::liveTransitions() const {
+    return impl_->liveTweens;
+}
+
+// ---- sprites --------------------------------------------------------------------------------
+
+uint32_t Engine::Impl::addSprite(Sprite* s) {
+    uint32_t index;
+    if (!freeSprites.empty()) {
+        index = freeSprites.back();
+        freeSprites.pop_back();
+    } else {
+        index = uint32_t(sprites.size());
+        sprites.emplace_back();
+    }
+    sprites[index].sprite = s;
+    ++sprites[index].stamp;
+    return index;
+}
+
+void Engine::Impl::releaseSprite(uint32_t slot) {
+    if (slot >= sprites.size() || !sprites[slot].sprite) return;
+    sprites[slot].sprite = nullptr;
+    ++sprites[slot].stamp;
+    freeSprites.push_back(slot);
+}
+
+void Engine::Impl::scheduleSprite(Sprite& s) {
+    if (s.slot_ >= sprites.size() || sprites[s.slot_].sprite != &s) return;
+    uint32_t stamp = ++sprites[s.slot_].stamp;
+    if (!s.isPlaying()) return;
+    double t = s.nextFrameAt();
+    if (!std::isfinite(t)) return;
+    push({t, SpriteFrame, ++serial, s.slot_, 0, stamp});
+}
+
+// ---- frame listeners ------------------------------------------------------------------------
+
+int Engine::addFrameListener(std::function<void(double nowMs)> fn, bool sceneBound) {
+    Impl& I = *impl_;
+    int h = I.nextListener++;
+    I.listeners.push_back(
+        {h, std::make_shared<std::function<void(double)>>(std::move(fn)), I.tagFor(sceneBound), true});
+    return h;
+}
+
+void Engine::removeFrameListener(int handle) {
+    for (auto& l : impl_->listeners)
+        if (l.handle == handle) l.alive = false;
+}
+
+// ---- the engine -----------------------------------------------------------------------------
+
+Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), impl_(std::make_unique<Impl>()) {
+    contentH_ = contentHeightFor(cfg_.displayH);
+    stage_ = std::make_unique<Group>(*this);
+    sceneLayer_ = newGroup(*stage_);
+    overlay_ = newGroup(*stage_);
+}
+
+Engine::~Engine() {
+    Impl& I = *impl_;
+    if (scene_) I.deadScenes.push_back(std::move(scene_));
+    I.flush();
+    // Callbacks may hold objects whose destructors call back into the engine: move them out first.
+    auto timers = std::move(I.timers);
+    auto tweens = std::move(I.tweens);
+    auto listeners = std::move(I.listeners);
+    I.timers.clear();
+    I.tweens.clear();
+    I.listeners.clear();
+    I.queue.clear();
+    I.liveTimers = I.liveTweens = 0;
+    timers.clear();
+    tweens.clear();
+    listeners.clear();
+    I.focus.clear();
+    I.fading.clear();
+    modal_ = nullptr;
+    onFrame = nullptr;
+    stage_.reset();
+    I.flush();
+    if (I.renderer) Texture::releaseRenderer(I.renderer->sdl());
+    if (I.window) Texture::releaseRenderer(I.window);
+    I.renderer.reset();
+    impl_.reset();
+}
+
+float Engine::contentHeightFor(int pixelHeight) {
+    return (pixelHeight == 960 || pixelHeight == 1024 || pixelHeight == 2048) ? 480.f : 568.f;
+}
+
+float Engine::contentScale() const {
+    return cfg_.displayW > 0 ? 320.f / float(cfg_.displayW) : 1.f;
+}
+
+std::string Engine::with2x(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "_2x";
+    return path.substr(0, dot) + "_2x" + path.substr(dot);
+}
+
+namespace {
+std::string resolve(const std::string& root, const std::string& path) {
+    if (path.empty() || path[0] == '/' || root.empty()) return path;
+    return root + "/" + path;
+}
+} // namespace
+
+std::string Engine::pickFile(const std::string& path) const {
+    // The display scale factor: pixels per point.
+    if (cfg_.displayW < 2 * 320) return path;
+    std::string hi = with2x(path);
+    auto it = impl_->exists.find(hi);
+    if (it == impl_->exists.end()) {
+        struct stat st {};
+        bool ok = ::stat(resolve(cfg_.assetRoot, hi).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        it = impl_->exists.emplace(hi, ok).first;
+    }
+    return it->second ? hi : path;
+}
+
+// ---- creation -------------------------------------------------------------------------------
+
+Group* Engine::newGroup(Group& parent) {
+    return parent.add(std::make_unique<Group>(*this));
+}
+
+Image* Engine::newImageRectNoDimensions(Group& parent, const std::string& path) {
+    std::string file = pickFile(path);
+    auto tex = texture(file);
+    float k = file == path ? 1.f : 0.5f; // a _2x file counts at half its pixels
+    float w = tex ? tex->w * k : 0, h = tex ? tex->h * k : 0;
+    return parent.add(std::make_unique<Image>(*this, std::move(tex), w, h));
+}
+
+Image* Engine::newImageRect(Group& parent, const std::string& path, float w, float h) {
+    return parent.add(std::make_unique<Image>(*this, texture(pickFile(path)), w, h));
+}
+
+std::shared_ptr<ImageSheet> Engine::newImageSheet(const std::string& path, int frameW, int frameH,
+                                                  int numFrames, bool pick2x) {
+    auto sheet = std::make_shared<ImageSheet>();
+    std::string file = path;
+    bool two = false;
+    if (pick2x && highRes()) {
+        std::string hi = with2x(path);
+        struct stat st {};
+        if (::stat(resolve(cfg_.assetRoot, hi).c_str(), &st) == 0) {
+            file = hi;
+            two = true;
+        }
+    }
+    sheet->texture = texture(file);
+    sheet->frameW = two ? 2 * frameW : frameW;
+    sheet->frameH = two ? 2 * frameH : frameH;
+    sheet->pointScale = two ? 0.5f : 1.f;
+    sheet->numFrames = std::max(1, numFrames);
+    sheet->columns =
+        (sheet->texture && sheet->frameW > 0) ? std::max(1, sheet->texture->w / sheet->frameW) : 1;
+    return sheet;
+}
+
+Sprite* Engine::newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet,
+                          std::vector<Sequence> seqs) {
+    return parent.add(std::make_unique<Sprite>(*this, std::move(sheet), std::move(seqs)));
+}
+
+Text* Engine::newText(Group& parent, const std::string& text, const std::string& font, float size) {
+    return parent.add(std::make_unique<Text>(*this, text, font, size));
+}
+
+RectShape* Engine::newRect(Group& parent, float w, float h) {
+    return parent.add(std::make_unique<RectShape>(*this, w, h));
+}
+
+Line* Engine::newLine(Group& parent, std::vector<Vec2> pts) {
+    return parent.add(std::make_unique<Line>(*this, std::move(pts)));
+}
+
+// ---- textures -------------------------------------------------------------------------------
+
+std::shared_ptr<Texture> Engine::texture(const std::string& path) {
+    Impl& I = *impl_;
+    auto it = I.textures.find(path);
+    if (it != I.textures.end())
+        if (auto t = it->second.lock()) return t;
+    SDL_Surface* surf = IMG_Load(resolve(cfg_.assetRoot, path).c_str());
+    if (surf && (surf->w > kMaxImageSide || surf->h > kMaxImageSide)) {
+        SDL_FreeSurface(surf);
+        surf = nullptr;
+        SDL_SetError("larger than %d pixels", kMaxImageSide);
+    }
+    if (!surf) {
+        if (I.missingLogged.insert(path).second) log("Couldn't load image " + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    auto t = std::make_shared<Texture>();
+    t->path = path;
+    t->surface = surf;
+    t->w = surf->w;
+    t->h = surf->h;
+    I.textures[path] = t;
+    return t;
+}
+
+int Engine::textureW(const Texture& t) {
+    return t.w;
+}
+int Engine::textureH(const Texture& t) {
+    return t.h;
+}
+
+size_t Engine::liveTextures() const {
+    size_t n = 0;
+    for (auto it = impl_->textures.begin(); it != impl_->textures.end();) {
+        if (it->second.expired()) {
+            it = impl_->textures.erase(it);
+        } else {
+            ++n;
+            ++it;
+        }
+    }
+    return n;
+}
+
+// ---- time -----------------------------------------------------------------------------------
+
+void Engine::step(double t) {
+    Impl& I = *impl_;
+    if (I.stepping) return; // a callback cannot move the clock under the step that runs it
+    if (!(t > now_)) t = now_;
+    I.stepping = true;
+    ++I.depth;
+    for (;;) {
+        // Drop entries that were cancelled, paused or rescheduled since they were queued.
+        while (!I.queue.empty()) {
+            const Impl::Entry& e = I.queue.front();
+            bool valid = false;
+            if (e.kind == Impl::TimerDue) {
+                valid = e.index < I.timers.size() && I.timers[e.index].alive &&
+                        I.timers[e.index].gen == e.gen && I.timers[e.index].stamp == e.stamp &&
+                        !I.timers[e.index].paused;
+            } else if (e.kind == Impl::TweenEnd) {
+                valid =
+                    e.index < I.tweens.size() && I.tweens[e.index].alive && I.tweens[e.index].gen == e.gen;
+            } else {
+                valid = e.index < I.sprites.size() && I.sprites[e.index].sprite &&
+                        I.sprites[e.index].stamp == e.stamp;
+            }
+            if (valid) break;
+            I.pop();
+        }
+        double nextFrame = double(frames_ + 1) * kFrameMs;
+        bool frameDue = nextFrame <= t + 1e-6;
+        bool entryDue = !I.queue.empty() && I.queue.front().t <= t;
+        if (!frameDue && !entryDue) break;
+        if (entryDue && (!frameDue || I.queue.front().t <= nextFrame)) {
+            Impl::Entry e = I.pop();
+            now_ = std::max(now_, e.t);
+            I.updateTweens(now_);
+            if (e.kind == Impl::TimerDue) {
+                Impl::TimerSlot& s = I.timers[e.index];
+                auto fn = s.fn;
+                if (s.left == 1) {
+                    I.freeTimer(e.index);
+                } else {
+                    if (s.left > 1) --s.left;
+                    s.due += s.period; // keeps the period: no drift from late handling
+                    ++s.stamp;
+                    I.queueTimer(e.index);
+                }
+                if (fn && *fn) (*fn)();
+            } else if (e.kind == Impl::TweenEnd) {
+                Impl::TweenSlot& s = I.tweens[e.index];
+                I.applyTween(s, s.end);
+                Node* n = s.node;
+                auto done = std::move(s.onComplete);
+                I.dropTween(e.index);
+                if (done && n && !n->removed()) done(*n);
+            } else {
+                Sprite* sp = I.sprites[e.index].sprite;
+                sp->advance(now_);
+                if (e.index < I.sprites.size() && I.sprites[e.index].sprite == sp) I.scheduleSprite(*sp);
+            }
+        } else {
+            now_ = std::max(now_, nextFrame);
+            ++frames_;
+            I.updateTweens(now_);
+            // Listeners added during the frame wait for the next one.
+            std::vector<std::shared_ptr<std::function<void(double)>>> fns;
+            std::vector<int> handles;
+            for (auto& l : I.listeners)
+                if (l.alive) {
+                    fns.push_back(l.fn);
+                    handles.push_back(l.handle);
+                }
+            for (size_t i = 0; i < fns.size(); ++i) {
+                bool still = false;
+                for (auto& l : I.listeners)
+                    if (l.handle == handles[i]) still = l.alive;
+                if (still && *fns[i]) (*fns[i])(now_);
+            }
+            I.listeners.erase(std::remove_if(I.listeners.begin(), I.listeners.end(),
+                                             [](const Impl::Listener& l) { return !l.alive; }),
+                              I.listeners.end());
+            if (onFrame) {
+                auto f = onFrame;
+                f();
+            }
+        }
+    }
+    now_ = t;
+    I.updateTweens(now_);
+    I.stepping = false;
+    if (--I.depth == 0) I.flush();
+}
+
+// ---- removal and freeing ----------------------------------------------------------------------
+
+void Engine::Impl::flush() {
+    while (!deadScenes.empty() || !deadNodes.empty()) {
+        // Scenes first: their destructors may still look at their own objects.
+        auto scenes = std::move(deadScenes);
+        deadScenes.clear();
+        scenes.clear();
+        auto nodes = std::move(deadNodes);
+        deadNodes.clear();
+        nodes.clear();
+    }
+}
+
+bool Engine::Impl::isFading(const Node* n) const {
+    for (const Group* g : fading)
+        if (g == n) return true;
+    return false;
+}
+
+void Engine::nodeRemoved(Node* n) {
+    // Marks the subtree removed and stops whatever runs on it, silently.
+    n->removed_ = true;
+    Impl& I = *impl_;
+    I.dropTweensOf(n);
+    if (n->kind() == NodeKind::Sprite) static_cast<Sprite*>(n)->halt();
+    for (auto it = I.focus.begin(); it != I.focus.end();)
+        it = it->second == n ? I.focus.erase(it) : std::next(it);
+    if (modal_ == n) modal_ = nullptr;
+    I.fading.erase(std::remove(I.fading.begin(), I.fading.end(), n), I.fading.end());
+    if (I.sceneView == n) I.sceneView = nullptr;
+    if (n->kind() == NodeKind::Group)
+        for (Node* c : static_cast<Group*>(n)->children())
+            if (!c->removed_) nodeRemoved(c);
+}
+
+void Engine::nodeDestroyed(Node* n) {
+    --liveNodes_;
+    if (!impl_) return;
+    Impl& I = *impl_;
+    I.dropTweensOf(n);
+    for (auto it = I.focus.begin(); it != I.focus.end();)
+        it = it->second == n ? I.focus.erase(it) : std::next(it);
+    if (modal_ == n) modal_ = nullptr;
+    I.fading.erase(std::remove(I.fading.begin(), I.fading.end(), n), I.fading.end());
+    if (I.sceneView == n) I.sceneView = nullptr;
+}
+
+// ---- touch ----------------------------------------------------------------------------------
+
+namespace {
+
+bool inBox(const Bounds& b, Vec2 p) {
+    return p.x >= b.xMin && p.x <= b.xMax && p.y >= b.yMin && p.y <= b.yMax;
+}
+
+// Front-to-back list of nodes with a listener under the point, below root (m: root's parent map).
+void collectHits(const Engine::Impl& I, Node* n, const Affine& parentM, Vec2 pt, std::vector<Node*>& out) {
+    if (!n->visible || n->removed() || I.isFading(n)) return;
+    Affine m = parentM * localAffine(*n);
+    Affine inv;
+    bool invertible = m.invert(inv);
+    Vec2 local = invertible ? inv.apply(pt) : Vec2{};
+    if (n->kind() == NodeKind::Group) {
+        Group* g = static_cast<Group*>(n);
+        if (g->clip && (!invertible || !inBox(*g->clip, local))) return;
+        const auto& kids = g->children();
+        for (size_t i = kids.size(); i-- > 0;)
+            collectHits(I, kids[i], m, pt, out);
+    }
+    if (n->onTouch && invertible && inBox(n->localBounds(), local)) out.push_back(n);
+}
+
+bool isUnder(const Node* n, const Node* root) {
+    for (; n; n = n->parent())
+        if (n == root) return true;
+    return false;
+}
+
+Affine parentAffine(const Node& n) {
+    return n.parent() ? contentAffine(*n.parent()) : Affine{};
+}
+
+} // namespace
+
+Node* Engine::hitTest(float x, float y) const {
+    std::vector<Node*> hits;
+    Node* root = modal_ ? modal_ : stage_.get();
+    if (modal_ && !modal_->onStage()) return nullptr;
+    collectHits(*impl_, root, parentAffine(*root), {x, y}, hits);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+void Engine::setFocus(Node* n, int touchId) {
+    if (n && !n->removed())
+        impl_->focus[touchId] = n;
+    else
+        impl_->focus.erase(touchId);
+}
+
+Node* Engine::focus(int touchId) const {
+    auto it = impl_->focus.find(touchId);
+    return it == impl_->focus.end() ? nullptr : it->second;
+}
+
+void Engine::touch(const TouchEvent& e) {
+    Impl& I = *impl_;
+    ++I.depth;
+    if (e.phase == Phase::Began) I.focus.erase(e.id);
+    Node* f = focus(e.id);
+    if (f) {
+        TouchEvent ev = e;
+        // A dialog opened while the finger was down: the control under it only hears it end.
+        if (modal_ && !isUnder(f, modal_)) ev.phase = Phase::Cancelled;
+        TouchListener fn = f->onTouch;
+        if (fn) fn(*f, ev);
+    } else {
+        std::vector<Node*> hits;
+        Node* root = modal_ ? modal_ : stage_.get();
+        if (!modal_ || modal_->onStage()) collectHits(I, root, parentAffine(*root), {e.x, e.y}, hits);
+        for (Node* n : hits) {
+            if (n->removed() || !n->onTouch) continue;
+            TouchListener fn = n->onTouch; // the listener may replace itself
+            if (fn(*n, e)) break;
+        }
+    }
+    if (e.phase == Phase::Ended || e.phase == Phase::Cancelled) I.focus.erase(e.id);
+    if (--I.depth == 0 && !I.stepping) I.flush();
+}
+
+namespace {
+
+// Back to front: a group comes before its children, which are drawn over it.
+void collectTouchables(const Engine::Impl& I, Node* n, std::optional<Bounds> window, bool clipped,
+                       std::vector<Node*>& out) {
+    if (!n->visible || n->removed() || I.isFading(n)) return;
+    if (n->onTouch && !n->name.empty()) {
+        bool inside = true;
+        if (window && clipped) {
+            Bounds b = n->contentBounds();
+            inside = b.xMax > window->xMin && b.xMin < window->xMax && b.yMax > window->yMin &&
+                     b.yMin < window->yMax;
+        }
+        if (inside) out.push_back(n);
+    }
+    if (n->kind() != NodeKind::Group) return;
+    Group* g = static_cast<Group*>(n);
+    if (g->clip) {
+        Bounds b = contentAffine(*g).mapBox(*g->clip);
+        window = window ? intersect(*window, b) : b;
+    }
+    for (Node* c : g->children())
+        collectTouchables(I, c, window, clipped, out);
+}
+
+} // namespace
+
+std::vector<Node*> Engine::touchables() const {
+    std::vector<Node*> out;
+    collectTouchables(*impl_, stage_.get(), std::nullopt, true, out);
+    return out;
+}
+
+Node* Engine::findTouchable(const std::string& name) const {
+    auto all = touchables();
+    for (size_t i = all.size(); i-- > 0;)
+        if (all[i]->name == name) return all[i];
+    return nullptr;
+}
+
+Node* Engine::findNamed(const std::string& name) const {
+    std::vector<Node*> all;
+    collectTouchables(*impl_, stage_.get(), std::nullopt, false, all);
+    for (size_t i = all.size(); i-- > 0;)
+        if (all[i]->name == name) return all[i];
+    return nullptr;
+}
+
+bool Engine::shown(const Node& n) const {
+    if (!n.onStage()) return false;
+    for (const Node* a = &n; a; a = a->parent())
+        if (impl_->isFading(a)) return false;
+    for (const Node* a = n.parent(); a; a = a->parent()) {
+        if (a->kind() != NodeKind::Group || !static_cast<const Group*>(a)->clip) continue;
+        auto w = static_cast<const Group*>(a)->contentClip();
+        Bounds b = n.contentBounds();
+        return b.xMax > w->xMin && b.xMin < w->xMax && b.yMax > w->yMin && b.yMin < w->yMax;
+    }
+    return true;
+}
+
+// ---- scenes ---------------------------------------------------------------------------------
+
+void Engine::registerScene(const std::string& name, SceneFactory f) {
+    factories_[name] = std::move(f);
+}
+
+void Engine::Impl::cancelScene(uint64_t tag) {
+    if (tag == 0) return;
+    for (uint32_t i = 0; i < timers.size(); ++i)
+        if (timers[i].alive && timers[i].scene == tag) freeTimer(i);
+    for (uint32_t i = 0; i < tweens.size(); ++i)
+        if (tweens[i].alive && tweens[i].scene == tag) dropTween(i);
+    for (auto& l : listeners)
+        if (l.scene == tag) l.alive = false;
+}
+
+namespace {
+// The old scene's objects stay on screen while they fade, but nothing on them runs any more.
+void quieten(Engine::Impl& I, Node* n) {
+    I.dropTweensOf(n);
+    if (n->kind() == NodeKind::Sprite) static_cast<Sprite*>(n)->halt();
+    for (auto it = I.focus.begin(); it != I.focus.end();)
+        it = it->second == n ? I.focus.erase(it) : std::next(it);
+    if (n->kind() == NodeKind::Group)
+        for (Node* c : static_cast<Group*>(n)->children())
+            quieten(I, c);
+}
+} // namespace
+
+void Engine::gotoScene(const std::string& name, const std::string& effect) {
+    Impl& I = *impl_;
+    if (I.building) { // asked for by a scene while it is being built: once that is done
+        I.pendingScene = std::make_pair(name, effect);
+        return;
+    }
+    auto fit = factories_.find(name);
+    if (fit == factories_.end()) {
+        log("No scene named " + name);
+        return;
+    }
+    bool fade = effect == "crossfade";
+    if (!fade && effect != "none") log("Unknown scene transition " + effect + ", changing without one");
+
+    uint64_t oldTag = I.sceneTag;
+    Group* oldView = I.sceneView;
+    std::unique_ptr<Scene> old = std::move(scene_);
+
+    I.building = true;
+    I.sceneTag = I.nextSceneTag++;
+    sceneName_ = name;
+    Group* view = newGroup(*sceneLayer_);
+    I.sceneView = view;
+    std::unique_ptr<Scene> sc = fit->second ? fit->second() : nullptr;
+    if (sc) {
+        sc->view = view;
+        scene_ = std::move(sc);
+        scene_->build();
+    } else {
+        log("Scene " + name + " could not be made");
+    }
+    I.building = false;
+
+    if (old) old->destroyed();
+    I.cancelScene(oldTag);
+    if (modal_ && oldView && isUnder(modal_, oldView)) modal_ = nullptr;
+    if (oldView && !oldView->removed()) {
+        quieten(I, oldView);
+        if (fade) {
+            I.fading.push_back(oldView);
+            Tween out;
+            out.alpha = 0;
+            out.time = int(kCrossfadeMs);
+            out.onComplete = [](Node& n) { n.remove(); };
+            to(*oldView, std::move(out), false);
+        } else {
+            oldView->remove();
+        }
+    }
+    if (fade && view && !view->removed()) {
+        view->alpha = 0;
+        Tween in;
+        in.alpha = 1;
+        in.time = int(kCrossfadeMs);
+        to(*view, std::move(in), false);
+    }
+    // Deleted once no callback of it can be on the stack.
+    if (old) I.deadScenes.push_back(std::move(old));
+
+    if (I.pendingScene) {
+        auto next = *I.pendingScene;
+        I.pendingScene.reset();
+        gotoScene(next.first, next.second);
+    }
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+void Engine::setRenderer(SDL_Renderer* r) {
+    Impl& I = *impl_;
+    if (I.renderer) Texture::releaseRenderer(I.renderer->sdl());
+    if (I.window && I.window != r) Texture::releaseRenderer(I.window);
+    I.renderer.reset();
+    I.window = r;
+    if (r) I.renderer = Renderer::onWindow(r);
+}
+
+SDL_Renderer* Engine::renderer() const {
+    return impl_->renderer ? impl_->renderer->sdl() : impl_->window;
+}
+
+void Engine::render() {
+    Impl& I = *impl_;
+    if (!I.renderer) {
+        if (I.window)
+            I.renderer = Renderer::onWindow(I.window);
+        else if (cfg_.headless)
+            I.renderer = Renderer::offscreen(cfg_.displayW, cfg_.displayH);
+    }
+    if (!I.renderer) return;
+    I.renderer->draw(*stage_, contentWidth(), contentH_);
+    texSwitches_ = I.renderer->lastSwitches();
+}
+
+bool Engine::capture(const std::string& file) {
+    render();
+    return impl_->renderer && impl_->renderer->savePNG(file);
+}
+
+// ---- log ------------------------------------------------------------------------------------
+
+void Engine::log(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (log_.size() >= kLogKeep) log_.erase(log_.begin(), log_.begin() + kLogKeep / 2);
+    log_.push_back(line);
+}
+
+} // namespace hl

@@ -1,0 +1,152 @@
+// The engine's private state: the schedule, timers, transitions, sprites, listeners, scenes and
+// textures. Only the engine's own files include it.
+#pragma once
+
+#include "platform/engine.h"
+#include "platform/renderer.h"
+#include "platform/texture.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace hl {
+
+// A 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Affine operator*(const Affine& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    // False when the map squashes everything onto a line (a zero scale).
+    bool invert(Affine& out) const;
+    Bounds mapBox(const Bounds& box) const;
+};
+
+// The map from a node's own coordinates to its parent's, and to the content area.
+Affine localAffine(const Node& n);
+Affine contentAffine(const Node& n);
+Bounds intersect(const Bounds& a, const Bounds& b);
+
+struct Engine::Impl {
+    // ---- the schedule: one queue of everything due, earliest first ----
+    enum Kind : uint8_t { TimerDue = 0, TweenEnd = 1, SpriteFrame = 2 };
+    struct Entry {
+        double t;
+        uint8_t kind;
+        uint64_t order; // timers: creation order; others: when queued
+        uint32_t index, gen, stamp;
+    };
+    struct Later {
+        bool operator()(const Entry& x, const Entry& y) const {
+            if (x.t != y.t) return x.t > y.t;
+            if (x.kind != y.kind) return x.kind > y.kind;
+            return x.order > y.order;
+        }
+    };
+    std::vector<Entry> queue; // a heap under Later
+    uint64_t serial = 0;
+    void push(const Entry& e);
+    Entry pop();
+
+    // ---- timers ----
+    struct TimerSlot {
+        uint32_t gen = 1, stamp = 0;
+        bool alive = false, paused = false;
+        double due = 0, remaining = 0;
+        int period = 0;
+        int left = 0; // firings still to come; 0 = for ever
+        uint64_t order = 0;
+        uint64_t scene = 0;
+        std::shared_ptr<std::function<void()>> fn; // shared so a callback may cancel its own timer
+    };
+    std::vector<TimerSlot> timers;
+    std::vector<uint32_t> freeTimers;
+    size_t liveTimers = 0;
+    uint64_t timerSerial = 0;
+    TimerSlot* timer(TimerId id);
+    void freeTimer(uint32_t index);
+    void queueTimer(uint32_t index);
+
+    // ---- transitions ----
+    struct TweenSlot {
+        uint32_t gen = 1;
+        bool alive = false, started = false;
+        Node* node = nullptr;
+        std::array<std::optional<float>, 6> to;
+        std::array<float, 6> from{};
+        double start = 0, end = 0;
+        uint64_t scene = 0;
+        std::function<void(Node&)> onComplete;
+    };
+    std::vector<TweenSlot> tweens;
+    std::vector<uint32_t> freeTweens;
+    size_t liveTweens = 0;
+    TweenSlot* tween(TransitionId id);
+    void startTween(TweenSlot& s);
+    void applyTween(TweenSlot& s, double now);
+    void updateTweens(double now);
+    // Ends a transition without its callback.
+    void dropTween(uint32_t index);
+    void dropTweensOf(Node* n);
+
+    // ---- sprites ----
+    struct SpriteSlot {
+        Sprite* sprite = nullptr;
+        uint32_t stamp = 0;
+    };
+    std::vector<SpriteSlot> sprites;
+    std::vector<uint32_t> freeSprites;
+    uint32_t addSprite(Sprite* s);
+    void releaseSprite(uint32_t slot);
+    void scheduleSprite(Sprite& s);
+
+    // ---- frame listeners ----
+    struct Listener {
+        int handle;
+        std::shared_ptr<std::function<void(double)>> fn;
+        uint64_t scene;
+        bool alive;
+    };
+    std::vector<Listener> listeners;
+    int nextListener = 1;
+
+    // ---- scenes ----
+    uint64_t sceneTag = 0; // 0: no scene current, nothing made now is bound
+    uint64_t nextSceneTag = 1;
+    Group* sceneView = nullptr;
+    std::vector<Group*> fading; // old scenes' groups fading out: drawn, never touched
+    bool building = false;
+    std::optional<std::pair<std::string, std::string>> pendingScene;
+    uint64_t tagFor(bool sceneBound) const { return sceneBound ? sceneTag : 0; }
+    void cancelScene(uint64_t tag);
+    bool isFading(const Node* n) const;
+
+    // ---- touch ----
+    std::map<int, Node*> focus;
+
+    // ---- freeing at the end of a step ----
+    std::vector<std::unique_ptr<Node>> deadNodes;
+    std::vector<std::unique_ptr<Scene>> deadScenes;
+    int depth = 0; // engine dispatches (step, touch) on the stack
+    bool stepping = false;
+    void flush();
+
+    // ---- textures and drawing ----
+    std::unordered_map<std::string, std::weak_ptr<Texture>> textures;
+    std::set<std::string> missingLogged;
+    mutable std::unordered_map<std::string, bool> exists;
+    std::unique_ptr<Renderer> renderer;
+    SDL_Renderer* window = nullptr;
+};
+
+} // namespace hl
