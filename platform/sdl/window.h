@@ -1,0 +1,43 @@
+// The desktop window: one SDL window and renderer, input as touches, a 30 fps loop that drives the
+// engine's clock in real time.
+#pragma once
+
+#include "platform/engine.h"
+
+#include <functional>
+#include <string>
+
+union SDL_Event;
+
+namespace hl {
+
+class DriverHost;
+
+struct WindowConfig {
+    int displayW = 640, displayH = 1136; // the emulated display; the window keeps its shape
+    int windowW = 0, windowH = 0;        // 0: the largest size of that shape that fits the monitor
+    bool fullscreen = false;             // desktop fullscreen (F11 or Alt+Enter toggles)
+    bool keepRunning = false;            // minimising does not suspend the game
+    std::string title = "Hoistling";
+    std::string iconPath; // a PNG; none when empty or unreadable
+};
+
+struct WindowHooks {
+    std::function<void()> onSuspend, onResume, onExit;
+    // Sees every event first (the mouse wheel included); true when it took the event.
+    std::function<bool(const SDL_Event&)> onEvent;
+    // Once a frame before the engine steps (network replies, notifications).
+    std::function<void()> perFrame;
+    // Speed of the engine clock against real time (fast-forward); unset = 1.
+    std::function<double()> speed;
+};
+
+// Opens the window and runs until it is closed (onExit is called, then 0 is returned). The engine
+// draws into the window's renderer; touches arrive through engine.touch in content points, the
+// content stretched over the whole window. Returns 1 when no window could be made.
+int runWindowLoop(Engine& eng, const WindowConfig& cfg, const WindowHooks& hooks);
+
+// The same for a driver host: lifecycle hooks left unset go to host.suspend(), resume(), quit().
+int runWindowLoop(DriverHost& host, WindowConfig cfg = {}, WindowHooks hooks = {});
+
+} // namespace hl
