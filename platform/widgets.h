@@ -13,10 +13,10 @@ namespace hl {
 // held, and calls onRelease only when a touch that began on it ends over it. Its touchable name is
 // the normal image's base name unless set otherwise.
 struct ButtonDef {
-    std::string image;        // normal image path
-    std::string pressed;      // pressed image path; empty = the normal one
+    std::string image;   // normal image path
+    std::string pressed; // pressed image path; empty = the normal one
     float x = 0, y = 0;
-    float pressScale = 1.05f; // 1.05 or 1.1 by the screen
+    float pressScale = 1.05f;        // 1.05 or 1.1 by the screen
     std::function<void()> onPress;   // touch-down (the caller plays its sound)
     std::function<void()> onRelease; // the action
     std::string name;                // defaults to the base name of `image`
@@ -27,7 +27,7 @@ class Button {
     // The button's group is added to parent; anchor at its centre.
     static Button* create(Engine& eng, Group& parent, ButtonDef def);
     Group* view() const { return view_; }
-    bool enabled = true;  // a disabled button ignores touches (its listener returns true: it swallows them)
+    bool enabled = true; // a disabled button ignores touches (its listener returns true: it swallows them)
     bool pressed() const { return pressed_; }
     void setImages(const std::string& image, const std::string& pressed);
 
@@ -37,6 +37,7 @@ class Button {
     Image* down_ = nullptr;
     ButtonDef def_;
     bool pressed_ = false;
+    int touchId_ = 0; // the touch that pressed it
     friend struct ButtonImpl;
 };
 
@@ -51,9 +52,15 @@ struct ListDef {
     Color background{0, 0, 0, 0};
 };
 
+// Rows are numbered from 0 in the order they were inserted. Category rows (headings) scroll with the
+// list but report no row touches.
 class ScrollList {
   public:
     static ScrollList* create(Engine& eng, Group& parent, ListDef def);
+    // The list whose window holds n (n itself may be scrolled out of it), or null.
+    static ScrollList* holding(const Node* n);
+    // Scrolls the least distance that brings n wholly into the window (as far as the ends allow).
+    void reveal(const Node& n);
     Group* view() const { return view_; }
     // Appends a row of the given height (category headings may be shorter).
     int insertRow(float height, bool isCategory = false, Color rowColor = {1, 1, 1, 0});
@@ -61,11 +68,11 @@ class ScrollList {
     int numRows() const;
     bool isCategory(int index) const;
     Group* rowGroup(int index) const; // null when the row is not built
-    void reloadRow(int index);         // draws the row again
-    void reloadData();                 // draws every row again
-    float scrollY() const;             // 0 at the top, negative when scrolled down
+    void reloadRow(int index);        // draws the row again
+    void reloadData();                // draws every row again
+    float scrollY() const;            // 0 at the top, negative when scrolled down
     void scrollTo(float y, int timeMs = 0);
-    void scrollBy(float dy);           // wheel, keys
+    void scrollBy(float dy); // wheel, keys
     void scrollToIndex(int index, int timeMs = 0);
     // Whether row `index` lies fully in the visible window.
     bool rowVisible(int index) const;
