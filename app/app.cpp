@@ -17,6 +17,7 @@
 
 #if __has_include("platform/sdl/window.h")
 #include "platform/sdl/window.h"
+#include <SDL.h>
 #define HOISTLING_HAS_WINDOW 1
 #endif
 
@@ -551,7 +552,37 @@ bool App::shot(const std::string& file) {
 
 int App::runWindow() {
 #ifdef HOISTLING_HAS_WINDOW
-    return runWindowLoop(*this);
+    const GameOptions& o = impl_->opts;
+    WindowConfig cfg;
+    cfg.displayW = o.displayW;
+    cfg.displayH = o.displayH;
+    cfg.windowW = o.windowW;
+    cfg.windowH = o.windowH;
+    cfg.fullscreen = o.fullscreen;
+    cfg.keepRunning = o.keepRunning;
+    // The desktop has no app icon: a pending badge shows in the window's title instead.
+    auto windowId = std::make_shared<uint32_t>(0);
+    auto shownBadge = std::make_shared<int>(0);
+    WindowHooks hooks;
+    hooks.onEvent = [windowId](const SDL_Event& e) {
+        if (e.type == SDL_WINDOWEVENT && !*windowId) *windowId = e.window.windowID;
+        return false;
+    };
+    hooks.perFrame = [this, windowId, shownBadge] {
+        Services& svc = impl_->w->svc;
+        if (svc.network) svc.network->poll();
+        if (svc.notifications) svc.notifications->poll();
+        int badge = svc.system->badge();
+        if (badge != *shownBadge && *windowId) {
+            if (SDL_Window* win = SDL_GetWindowFromID(*windowId)) {
+                std::string title = badge > 0 ? "Hoistling (" + std::to_string(badge) + ")" : "Hoistling";
+                SDL_SetWindowTitle(win, title.c_str());
+                *shownBadge = badge;
+            }
+        }
+    };
+    if (!impl_->w->started) start();
+    return runWindowLoop(static_cast<DriverHost&>(*this), cfg, hooks);
 #else
     engine().log("This build has no window");
     return 1;

@@ -1,0 +1,261 @@
+// The application on the headless backend: start-up, the lifecycle, the driver host and the game
+// service calls.
+#include "app/app.h"
+#include "app/game_service_calls.h"
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace hl {
+namespace {
+
+struct AppFixture : ::testing::Test {
+    fs::path dir;
+    GameOptions opts;
+
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "hoistling-app-XXXXXX").string();
+        dir = mkdtemp(t.data());
+        opts.headless = true;
+        opts.dataDir = (dir / "data").string();
+        opts.tempDir = (dir / "temp").string();
+        opts.assets = HOISTLING_ASSET_ROOT;
+        opts.seed = 1;
+        opts.online = false;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    static bool hasLine(const json& log, const std::string& prefix) {
+        for (const auto& l : log)
+            if (l.get<std::string>().rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+};
+
+TEST_F(AppFixture, FirstRunSwitchesSoundOnAndSavesIt) {
+    App app(opts);
+    app.start();
+    json s = app.state();
+    EXPECT_EQ(s["progress"]["sfx"], 1);
+    EXPECT_EQ(s["progress"]["music"], 1);
+    EXPECT_EQ(s["saved"]["sfx"], 1);
+    EXPECT_EQ(s["saved"]["music"], 1);
+    EXPECT_EQ(s["writes"], json({"sfx", "music"}));
+    EXPECT_EQ(s["scene"], "intro");
+    EXPECT_TRUE(s["music"].is_null()); // the intro starts the music itself, later
+    EXPECT_TRUE(hasLine(s["log"], "Couldn't load settings: "));
+    for (const char* key : {"scene", "progress", "store", "saved", "writes", "runtime", "alert", "texts",
+                            "touchables", "sounds", "music", "ads", "opened", "achievements", "leaderboard",
+                            "notifications", "badge", "log", "engine"})
+        EXPECT_TRUE(s.contains(key)) << key;
+    // The next dump shows only what was written since.
+    app.afterDump();
+    EXPECT_EQ(app.state()["writes"], json::array());
+}
+
+TEST_F(AppFixture, AnotherAppsMusicLeavesTheGameSilentAndNothingSaved) {
+    opts.otherAudio = true;
+    App app(opts);
+    app.start();
+    json s = app.state();
+    EXPECT_EQ(s["progress"]["sfx"], 0);
+    EXPECT_EQ(s["progress"]["music"], 0);
+    EXPECT_TRUE(s["saved"].is_null());
+    EXPECT_EQ(s["writes"], json::array());
+}
+
+TEST_F(AppFixture, AReturningPlayerGetsTheTitleWithTheMainTrack) {
+    App app(opts);
+    app.set("numDays", 2);
+    app.set("sfx", 1);
+    app.set("music", 1);
+    app.set("valLobby", 3);
+    app.start();
+    json s = app.state();
+    EXPECT_EQ(s["scene"], "title");
+    EXPECT_EQ(s["music"], "mus_maintrack");
+    EXPECT_TRUE(hasLine(s["log"], "Loaded settings"));
+    EXPECT_EQ(app.game().rec.floorunits[2].title, "Modern Lobby");
+    EXPECT_EQ(s["writes"], json::array()); // the stored sound choice is read, not rewritten
+
+    // Music off: the title, silently.
+    App quiet(opts);
+    quiet.set("music", 0);
+    quiet.start();
+    EXPECT_EQ(quiet.state()["scene"], "title");
+    EXPECT_TRUE(quiet.state()["music"].is_null());
+}
+
+TEST_F(AppFixture, RiderSheetsFollowTheHighResolutionRule) {
+    for (auto [w, h, frame] : {std::tuple{640, 1136, 60}, std::tuple{320, 480, 30}}) {
+        opts.displayW = w;
+        opts.displayH = h;
+        App app(opts);
+        app.start();
+        const RunValues& run = app.game().run;
+        for (int k = 1; k <= 71; ++k) {
+            ASSERT_TRUE(run.sheet[k] && run.sheetaway[k]) << "kind " << k;
+            EXPECT_EQ(run.sheet[k]->frameW, frame);
+            EXPECT_EQ(run.sheet[k]->numFrames, 16);
+            EXPECT_EQ(run.sheetaway[k]->numFrames, 4);
+        }
+    }
+}
+
+TEST_F(AppFixture, TwoSuspendsLeaveOneReminderDueADayAfterTheSecond) {
+    App app(opts);
+    app.start();
+    app.wait(1000);
+    app.suspend();
+    app.wait(60000);
+    app.resume();
+    app.wait(3000);
+    int64_t leftAt = app.game().svc.system->wallSeconds();
+    app.suspend();
+    json n = app.state()["notifications"];
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0]["seconds"], 86400);
+    EXPECT_EQ(n[0]["due"], leftAt + 86400);
+    EXPECT_EQ(n[0]["text"], "Your Mippozens are waiting! Ready to start your day?");
+    EXPECT_EQ(n[0]["badge"], 1);
+    EXPECT_EQ(n[0]["sound"], "alarm.caf");
+    // The engine's clock stood still while the game was away.
+    EXPECT_NEAR(app.engine().now(), 4000, Engine::kFrameMs);
+}
+
+TEST_F(AppFixture, ResumeClearsTheBadgeAndTheAmazonBuildSchedulesNothing) {
+    {
+        App app(opts);
+        app.start();
+        app.game().svc.system->setBadge(3);
+        app.suspend();
+        app.resume();
+        EXPECT_EQ(app.state()["badge"], 0);
+    }
+    opts.amazonBuild = true;
+    App app(opts);
+    app.start();
+    app.suspend();
+    app.quit();
+    EXPECT_EQ(app.state()["notifications"], json::array());
+    EXPECT_FALSE(app.state()["runtime"]["loggedIntoGC"].get<bool>());
+}
+
+TEST_F(AppFixture, NewGameKeepsOnlyTheSoundChoice) {
+    App app(opts);
+    app.start();
+    app.set("numDays", 5);
+    app.set("curXP", 900);
+    app.set("valLobby", 4);
+    Game& g = app.game();
+    g.rec.sfx = g.rec.music = 0; // the player switched sound off
+    g.settings.set("sfx", 0);
+    g.settings.set("music", 0);
+    newGame(g);
+    EXPECT_EQ(app.state()["saved"], json({{"sfx", 0}, {"music", 0}}));
+    EXPECT_EQ(g.rec.numDays, 1);
+    EXPECT_EQ(g.rec.curXP, 0);
+    EXPECT_EQ(g.rec.numSkillPts, 1);
+    EXPECT_EQ(g.rec.sfx, 0);
+    EXPECT_EQ(g.rec.floorunits[2].title, "Lobby");
+}
+
+TEST_F(AppFixture, SetBeforeAndAfterStartAndRestartKeepTheSave) {
+    App app(opts);
+    app.set("numSkillPts", "3"); // into the file start-up loads, not the game's writes
+    app.start();
+    EXPECT_EQ(app.state()["saved"]["numSkillPts"], "3");
+    EXPECT_EQ(app.state()["writes"], json({"sfx", "music"}));
+    app.set("curXP", 500);
+    json s = app.state();
+    EXPECT_EQ(s["progress"]["curXP"], 500);
+    EXPECT_EQ(s["store"]["curXP"], 500);
+    EXPECT_EQ(s["writes"].back(), "curXP");
+
+    app.restart();
+    app.start();
+    s = app.state();
+    EXPECT_EQ(s["saved"]["curXP"], 500);
+    EXPECT_EQ(s["progress"]["curXP"], 0); // start-up reads only four keys
+    app.gotoScene("title");
+    EXPECT_EQ(app.state()["progress"]["curXP"], 500);
+    EXPECT_EQ(app.state()["progress"]["numSkillPts"], 3);
+
+    app.deleteSave();
+    EXPECT_TRUE(app.state()["saved"].is_null());
+}
+
+TEST_F(AppFixture, AlertsAndSceneCommandsAnswerOrRefuse) {
+    opts.launchNotification = "Your Mippozens are waiting!";
+    App app(opts);
+    app.start();
+    json a = app.state()["alert"];
+    ASSERT_TRUE(a.is_object());
+    EXPECT_EQ(a["title"], "Hoistling");
+    EXPECT_EQ(a["message"], "Your Mippozens are waiting!");
+    std::string err;
+    EXPECT_FALSE(app.answer(2, err)); // it has only "OK"
+    EXPECT_TRUE(app.answer(1, err));
+    EXPECT_TRUE(app.state()["alert"].is_null());
+    EXPECT_FALSE(app.answer(1, err));
+    EXPECT_FALSE(err.empty());
+    err.clear();
+    EXPECT_FALSE(app.command("spawn", {"3", "4", "9"}, err)); // the intro takes no scene commands
+    EXPECT_FALSE(err.empty());
+}
+
+TEST_F(AppFixture, PlayTimeCountsWholeSecondsOfTheDay) {
+    App app(opts);
+    app.start();
+    Game& g = app.game();
+    g.run.startTime = 1000;
+    g.run.endTime = 62999;
+    accountPlayTime(g);
+    EXPECT_EQ(g.rec.timePlayed, 61);
+    EXPECT_EQ(g.run.startTime, 0);
+    EXPECT_EQ(g.run.endTime, 0);
+    EXPECT_EQ(app.state()["saved"]["timePlayed"], 61);
+    accountPlayTime(g); // between tabs: nothing added
+    EXPECT_EQ(g.rec.timePlayed, 61);
+}
+
+TEST_F(AppFixture, AchievementsUseTheCacheAndSkipWhileSignedOut) {
+    {
+        App app(opts);
+        app.start();
+        app.wait(100);
+        Game& g = app.game();
+        ASSERT_TRUE(g.run.loggedIntoGC);
+        EXPECT_FALSE(unlockAchievement(g, "XW4"));
+        app.wait(100);
+        EXPECT_EQ(cachedAchievement(g.run, "XW4"), 100);
+        EXPECT_TRUE(unlockAchievement(g, "XW4")); // already complete: nothing sent again
+        EXPECT_EQ(app.state()["achievements"]["XW4"], 100);
+        g.rec.netWorth = 1234;
+        postScore(g);
+        EXPECT_NE(app.state()["leaderboard"].dump().find("1234"), std::string::npos);
+    }
+    opts.refuseSignin = true;
+    opts.dataDir = (dir / "data2").string(); // the local service keeps its records beside the save
+    App app(opts);
+    app.start();
+    app.wait(100);
+    Game& g = app.game();
+    EXPECT_FALSE(g.run.loggedIntoGC);
+    EXPECT_FALSE(unlockAchievement(g, "XW3"));
+    g.rec.netWorth = 99;
+    postScore(g);
+    EXPECT_TRUE(app.state()["achievements"].empty());
+    EXPECT_EQ(app.state()["leaderboard"].dump().find("99"), std::string::npos);
+}
+
+} // namespace
+} // namespace hl
