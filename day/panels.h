@@ -6,6 +6,7 @@
 
 #include "app/progress.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,14 +55,14 @@ struct StartPanelInput {
 };
 struct StartPanelText {
     std::string title;
-    bool welcome = false;             // day 1: the welcome lines, the intro picture, no challenge or tip
+    bool welcome = false; // day 1: the welcome lines, the intro picture, no challenge or tip
     std::vector<std::string> welcomeLines;
-    std::string challengeHeading;     // "CHALLENGE n of 60", or blank
+    std::string challengeHeading; // "CHALLENGE n of 60", or blank
     std::vector<std::string> challengeLines;
-    std::string progress;             // "c/l complete", or blank
-    std::string boxHeading;           // "NEWSFLASH!" or "BENNO'S TIP"
+    std::string progress;   // "c/l complete", or blank
+    std::string boxHeading; // "NEWSFLASH!" or "BENNO'S TIP"
     std::string line1, line2;
-    std::string icon;                 // event.gfx: the picture is "art/" + icon + ".png"
+    std::string icon; // event.gfx: the picture is "art/" + icon + ".png"
 };
 StartPanelText startPanelText(const StartPanelInput& in);
 
@@ -77,7 +78,9 @@ const std::vector<std::string>& bandMessages(ReportBand band);
 bool advanceAdvertCadence(ProgressRecord& rec, bool bonusDay, bool amazonBuild);
 
 // The bonus count-up: the next value of the line (3 more, never past the drawn bonus).
-inline int bonusStep(int bonus, int drawn) { return bonus + 3 > drawn ? drawn : bonus + 3; }
+inline int bonusStep(int bonus, int drawn) {
+    return bonus + 3 > drawn ? drawn : bonus + 3;
+}
 
 // The share message: "Earned <score> Mippo Yens on #Hoistling today! <link>", with a prefix.
 std::string shareMessage(int score, const std::string& prefix);
@@ -87,10 +90,10 @@ std::string sharePrefix(bool flooded, bool kaiju, bool fugitive, bool alienShip)
 extern const char* const kStoreLink;
 
 // The close button's bookkeeping and the end-of-day save, in the day's order.
-// Normal day: numDays += 1; XW6 when all four boosters were armed (the caller unlocks it); the
-// boosters spent; the next kind unlocked ("numBoosters" saved); the four purchase marks cleared and
-// saved (newfloor, lobby, store, ad); then the end-of-day save. Returns whether XW6 is earned.
-bool closeNormalDay(ProgressRecord& rec, Settings& settings);
+// Normal day: numDays += 1; allArmed() when all four boosters were armed (the caller unlocks XW6
+// there while signed in); the boosters spent; the next kind unlocked ("numBoosters" saved); the
+// four purchase marks cleared and saved (newfloor, lobby, store, ad); then the end-of-day save.
+void closeNormalDay(ProgressRecord& rec, Settings& settings, const std::function<void()>& allArmed);
 // Bonus day: the boosters set aside are restored (each takes its unit from stock), then the
 // end-of-day save; numDays, numBoosters and the purchase marks are left alone.
 void closeBonusDay(ProgressRecord& rec, Settings& settings, const std::array<int, 5>& setAside);

@@ -39,12 +39,22 @@ RainOptions snowRain(float floor) {
 void rainNew(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd) {
     dayRain().start(eng, group, opts, rnd);
 }
-void rainPause() { dayRain().pause(); }
-void rainResume() { dayRain().resume(); }
-void rainStop() { dayRain().stop(); }
-bool rainFalling() { return dayRain().running(); }
+void rainPause() {
+    dayRain().pause();
+}
+void rainResume() {
+    dayRain().resume();
+}
+void rainStop() {
+    dayRain().stop();
+}
+bool rainFalling() {
+    return dayRain().running();
+}
 
-Rain::~Rain() { stop(); }
+Rain::~Rain() {
+    stop();
+}
 
 void Rain::start(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd) {
     stop();

@@ -49,7 +49,9 @@ bool advanceSkyCounter(int& bgCtr, int& skyCtr);
 inline constexpr int kBillboardIdle = 0, kBillboardShowing = 1, kBillboardLeaving = 2;
 
 // The advert after n: 1..numAds, after numAds back to 1.
-inline int nextAdvert(int n, int numAds) { return n >= numAds ? 1 : n + 1; }
+inline int nextAdvert(int n, int numAds) {
+    return n >= numAds ? 1 : n + 1;
+}
 
 // ---- shared layout -------------------------------------------------------------------------
 
@@ -62,11 +64,9 @@ struct TowerLayout {
     float floorY(int n) const { return bottomflr - floorht * static_cast<float>(n - 2); }
     float groundTop() const { return bottomflr + floorht / 2; } // the street line
 };
-// Measures the reference band "art/tower_1_1_1.png" (released at once) and lays the tower out.
-TowerLayout measureTower(Engine& eng);
-
-// "B" for floor 1, "G" for floor 2, otherwise the floor number less 1.
-std::string floorLabel(int floor);
+// Measures the reference band "art/tower_1_1_1.png" (made in parent, removed at once) and lays the
+// tower out.
+TowerLayout measureTower(Engine& eng, Group& parent);
 
 // The art of floor n: the unit's sheet, or the construction art on the top floor of a crane day
 // and on floor 2 of a lobby-rebuild day.
@@ -102,7 +102,9 @@ void thawBillboard(DayScene& d, bool crane = false);
 // The sky stage change to `stage` (the minute tick reaches it through skyStep).
 void skyStage(DayScene& d, int stage);
 // The minute the day's clock shows at the nth stage change: 420 + 131 n.
-inline int skyStageMinute(int stage) { return 420 + 131 * stage; }
+inline int skyStageMinute(int stage) {
+    return 420 + 131 * stage;
+}
 
 // ---- the title's copy ----------------------------------------------------------------------
 
