@@ -328,6 +328,7 @@ class DayScene : public Scene {
 
     // -- groups and handles --
     Group* rainGroup = nullptr;
+    int rainChannel = -1; // the storm's rain sound
     SceneryHandles scenery;
     TowerHandles tower;
     PanelHandles panels;

@@ -1,0 +1,84 @@
+#include "day/clock.h"
+
+#include "day/day_scene.h"
+#include "day/events.h"
+#include "day/lift.h"
+#include "day/panels.h"
+#include "day/scenery.h"
+
+#include <cstdio>
+
+namespace hl {
+
+std::string clockText(int minute) {
+    int h = minute / 60;
+    if (h > 12) h -= 12;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d:%02d%s", h, minute % 60, minute < 720 ? "AM" : "PM");
+    return buf;
+}
+
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+
+void pickIdleAnimation(DayScene& d, Rider& r) {
+    if (!r.figure) return;
+    if (r.patience > d.tuning.T) {
+        r.figure->setSequence("angry");
+    } else if (d.rnd(1, 3) == 1) {
+        r.figure->setSequence("read");
+    } else {
+        r.figure->setSequence("lineup");
+    }
+    r.figure->play();
+}
+
+} // namespace
+
+void minuteTick(DayScene& d) {
+    if (d.clock < kMidnight) {
+        d.clock += 1;
+        if (d.scenery.clockText) d.scenery.clockText->setText(clockText(d.clock));
+
+        if (d.clock < d.tuning.closingTime && d.peopleCtr < d.tuning.arrivalCap) selectEvent(d);
+
+        // Queued riders wait only while the lift is not unloading.
+        if (d.doneLoading)
+            for (auto& q : d.queues)
+                for (auto& r : q)
+                    r.patience += 1;
+
+        for (auto& p : d.lift.passengers)
+            if (!(p.type >= 3 && p.type <= 8)) p.patience += 1;
+        refreshLiftListTints(d);
+
+        for (auto& q : d.queues)
+            for (auto& r : q)
+                if (r.patience > d.tuning.T && r.figure) r.figure->setFillColor(kRed);
+
+        if (++d.tower.zorderdelay >= 5) {
+            d.tower.zorderdelay = 0;
+            restack(d);
+        }
+        if (++d.tower.animdelay >= 30) {
+            d.tower.animdelay = 0;
+            for (auto& q : d.queues)
+                for (auto& r : q)
+                    pickIdleAnimation(d, r);
+            birdIdle(d);
+        }
+    } else {
+        endOfDay(d);
+    }
+
+    // Arrivals end with the first tick past closing time.
+    if (d.clock > d.tuning.closingTime && !d.arrivalsStopped) {
+        d.arrivalsStopped = true;
+        d.eng.cancel(d.arrivalTimer);
+    }
+
+    skyStep(d);
+}
+
+} // namespace hl

@@ -1,0 +1,400 @@
+#include "day/day_scene.h"
+
+#include "app/progress.h"
+#include "app/scene_registry.h"
+#include "app/settings.h"
+#include "day/challenges.h"
+#include "day/clock.h"
+#include "day/lift.h"
+#include "day/panels.h"
+#include "day/rain.h"
+#include "day/riders.h"
+#include "day/scenery.h"
+#include "day/scoring.h"
+#include "day/shared_random.h"
+#include "day/tuning.h"
+#include "manage/boosters.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace hl {
+
+static SceneRegistrar reg("game", [](Game& g) { return std::make_unique<DayScene>(g); });
+
+DayScene::DayScene(Game& game) : g(game), eng(game.eng) {}
+
+DayScene::~DayScene() = default;
+
+int DayScene::rnd(int lo, int hi) {
+    return sharedDraw(g, lo, hi);
+}
+
+void DayScene::playSfx(const std::string& name) {
+    if (sfx == 1 && g.svc.audio) g.svc.audio->play(name, -1, 0);
+}
+
+bool DayScene::shortScreen() const {
+    int ph = g.svc.system ? g.svc.system->pixelHeight() : eng.config().displayH;
+    return ph == 960 || ph == 1024 || ph == 2048;
+}
+
+namespace {
+
+std::string baseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    std::string b = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto dot = b.find_last_of('.');
+    return dot == std::string::npos ? b : b.substr(0, dot);
+}
+
+// Day set-up, in its order.
+void daySetUp(DayScene& d) {
+    Game& g = d.g;
+    ProgressRecord& rec = g.rec;
+
+    d.dayTheme = 0;
+    if (d.bonusDay) {
+        int month = g.svc.system ? g.svc.system->localDate().month : 6;
+        if (month == 11)
+            d.dayTheme = 1;
+        else if (month == 12)
+            d.dayTheme = 2;
+        else
+            d.dayTheme = d.rnd(1, 3);
+        if (d.dayTheme == 1 || d.dayTheme == 2) d.makeitRain = true;
+    }
+
+    d.clock = kDayStart;
+    d.tally = DayTally{};
+    d.challengeCompleted = false;
+
+    if (d.dayTheme != 0) return;
+
+    rec.challenge.showProgress = false;
+    d.evaluated = false;
+    if (rec.numDays >= 2 && rec.challenge.num <= 60) setupChallenge(d);
+
+    if (d.rnd(1, 5) == 1) d.makeitRain = true;
+    if (d.makeitRain && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
+
+    if (!d.createFlood && rec.numDays >= 11) {
+        if (d.rnd(1, 50) == 1) d.triggerKaiju = true;
+        if (rec.tutorials.firstKaiju == 0) {
+            d.triggerKaiju = true;
+            rec.tutorials.firstKaiju = 1;
+            writeKey(rec, g.settings, "tutorials.firstKaiju");
+        }
+    }
+
+    if (rec.event.status == 1) {
+        d.showCrane = true;
+    } else if (rec.event.status == 2) {
+        d.constructLobby = true;
+    } else if (d.rnd(1, 4) == 1) {
+        std::vector<int> special;
+        for (int f = 1; f < static_cast<int>(d.floorTable.size()); ++f)
+            if (d.floorTable[f].special == 1) special.push_back(f);
+        if (!special.empty()) {
+            int f = special[d.rnd(1, static_cast<int>(special.size())) - 1];
+            rec.event.type = d.floorTable[f].type;
+            rec.event.unitID = d.floorTable[f].whichUnit;
+            rec.event.status = 3;
+            int h = d.rnd(10, 16);
+            d.meetup = Meetup{true, f, 60 * h, 60 * h + 120};
+        }
+    }
+
+    if (rec.numDays == 1 && rec.tutorials.intro == 0) d.gamePaused = true;
+
+    if (rec.challenge.reseteveryRound) rec.challenge.ctr = 0;
+}
+
+// The weather of a day with precipitation.
+void setUpWeather(DayScene& d) {
+    d.precipitation = d.rnd(1, 3);
+    if (d.dayTheme == 1) d.precipitation = 1;
+    if (d.dayTheme == 2) d.precipitation = 3;
+    if (d.createFlood) d.precipitation = 1;
+
+    float groundTop = floorY(d, 2) + d.tower.floorht / 2;
+    if (d.scenery.ground) groundTop = d.scenery.ground->contentBounds().yMin;
+    float floor = d.H - groundTop;
+    auto draw = [&d](int lo, int hi) { return d.rnd(lo, hi); };
+
+    if (d.precipitation <= 2) {
+        if (d.sfx == 1 && d.g.svc.audio) d.rainChannel = d.g.svc.audio->play("sfx_rain", -1, -1);
+        auto sheet = d.eng.newImageSheet("art/bg_stormclouds.png", 320, 64, 8);
+        d.scenery.stormclouds =
+            d.eng.newSprite(*d.view, sheet, {Sequence{"storm", 1, 8, {}, 1000, 0, false}});
+        anchor::TopCenter(*d.scenery.stormclouds);
+        d.scenery.stormclouds->x = d.W / 2;
+        d.scenery.stormclouds->y = 0;
+        d.scenery.stormclouds->alpha = 0.75f;
+        d.scenery.stormclouds->setSequence("storm");
+        d.scenery.stormclouds->play();
+        for (auto& c : d.scenery.clouds)
+            if (c.image) c.image->alpha = 0.2f;
+        for (Node* n : std::initializer_list<Node*>{d.scenery.statbar, d.goodBar, d.goodText, d.badBar,
+                                                    d.badText, d.scenery.scoreText, d.scenery.clockText})
+            if (n) n->toFront();
+        rainNew(d.eng, *d.rainGroup, stormRain(floor), draw);
+    } else {
+        rainNew(d.eng, *d.rainGroup, snowRain(floor), draw);
+    }
+    d.rainGroup->toFront();
+}
+
+} // namespace
+
+void DayScene::build() {
+    ProgressRecord& rec = g.rec;
+    RunValues& run = g.run;
+    W = eng.contentWidth();
+    H = eng.contentHeight();
+
+    // 1. Groups and records.
+    rainGroup = eng.newGroup(*view);
+    sfx = rec.sfx;
+    tower.height = rec.numFloors;
+    tower.floorht = 40;
+    tower.bottomflr = H / 2 + 4 * tower.floorht;
+
+    // 2. The bonus day sets the armed boosters aside; then the tuning.
+    bonusDay = run.bonuslevel;
+    if (bonusDay) run.boostersBeforeBonus = suspendBoostersForBonusDay(rec);
+    tuning = computeTuning(rec);
+    run.TIMERSIM_SPEED = tuning.TIMERSIM_SPEED;
+
+    // 3. The day's music.
+    if (rec.music == 1 && g.svc.audio) {
+        if (run.availableChannel >= 0) g.svc.audio->stop(run.availableChannel);
+        run.availableChannel = g.svc.audio->findFreeChannel();
+        g.svc.audio->play("mus_roundtrack", run.availableChannel, -1);
+    }
+
+    // 4. The floor table: the last unit naming a floor wins.
+    int n = rec.numFloors;
+    floorTable.assign(n + 1, FloorEntry{});
+    for (size_t i = 1; i < rec.floorunits.size(); ++i) {
+        const FloorUnit& u = rec.floorunits[i];
+        if (u.assignedfloor >= 1 && u.assignedfloor <= n)
+            floorTable[u.assignedfloor] = FloorEntry{u.type, u.unitID, u.special};
+    }
+
+    // 5. Day set-up.
+    daySetUp(*this);
+
+    // 6-9. Sky and status bar, tower, shaft and lift, bars.
+    buildSky(*this);
+    buildTower(*this);
+    buildLift(*this);
+    drawBars(*this);
+
+    // 10. The per-floor lists start empty.
+    queues.assign(n + 1, {});
+    walkers.assign(n + 1, {});
+    stopTotal.assign(n + 1, 0);
+
+    // 11. Weather.
+    if (makeitRain) setUpWeather(*this);
+
+    // 12. Paused under the start panel.
+    gamePaused = true;
+    restack(*this);
+    openStartPanel(*this);
+}
+
+void DayScene::destroyed() {
+    rainStop();
+    eng.cancel(tickTimer);
+    eng.cancel(arrivalTimer);
+    eng.cancel(loadingTimer);
+    eng.cancel(lift.departure);
+}
+
+void startDayTimers(DayScene& d) {
+    d.tickTimer = d.eng.timer(
+        100, [&d]() { minuteTick(d); }, 0);
+    d.arrivalTimer = d.eng.timer(
+        d.tuning.TIMERSIM_SPEED, [&d]() { arrivalStep(d); }, 0);
+    d.eng.cancel(d.loadingTimer);
+    d.loadingTimer = d.eng.timer(
+        d.tuning.loadingPeriod, [&d]() { loadingStep(d); }, 0);
+}
+
+void removeCard(DayScene& d) {
+    if (d.card) d.card->remove();
+    d.card = nullptr;
+    d.cardPath.clear();
+}
+
+void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease) {
+    removeCard(d);
+    Image* c = d.eng.newImageRectNoDimensions(*d.view, path);
+    c->x = d.W / 2;
+    c->y = d.H / 2;
+    c->name = baseName(path);
+    auto release = std::make_shared<std::function<void()>>(std::move(onRelease));
+    c->onTouch = [&d, release](Node& self, const TouchEvent& e) {
+        if (d.card != &self) return true;
+        if (e.phase == Phase::Began) {
+            d.playSfx("sfx_step");
+        } else if (e.phase == Phase::Ended && self.contentBounds().contains(e.xStart, e.yStart)) {
+            auto fn = release; // the card (and this listener) goes now
+            removeCard(d);
+            if (*fn) (*fn)();
+        }
+        return true;
+    };
+    d.card = c;
+    d.cardPath = path;
+    c->toFront();
+    if (d.panels.pausePicture) d.panels.pausePicture->toFront();
+}
+
+namespace {
+
+nlohmann::json riderJson(const Rider& r) {
+    return {{"type", r.type}, {"destinationY", r.destinationY}, {"patience", r.patience}};
+}
+
+} // namespace
+
+void DayScene::dump(nlohmann::json& j) const {
+    using nlohmann::json;
+    j["clock"] = clock;
+    j["clockText"] = clockText(clock);
+    j["dayTheme"] = dayTheme;
+    j["precipitation"] = precipitation;
+    j["score"] = tally.score;
+    j["graphgood"] = tally.graphgood;
+    j["graphbad"] = tally.graphbad;
+    j["graphglength"] = tally.graphglength;
+    j["graphblength"] = tally.graphblength;
+    j["bonus"] = tally.bonus;
+    j["rating"] = rating(tally.graphgood, tally.graphbad);
+    j["ratingText"] = ratingText(rating(tally.graphgood, tally.graphbad));
+    j["peopleCtr"] = peopleCtr;
+    j["pendingVisitor"] = pendingVisitor;
+    j["gamePaused"] = gamePaused;
+    j["tutorialmode"] = tutorialmode;
+    j["doneMoving"] = doneMoving;
+    j["doneLoading"] = doneLoading;
+    j["doneWalking"] = doneWalking;
+    j["stillProgressing"] = stillProgressing;
+    j["evaluated"] = evaluated;
+    j["ccDone"] = ccDone;
+    j["ccActive"] = ccActive;
+    j["showCrane"] = showCrane;
+    j["constructLobby"] = constructLobby;
+    j["relativeStatus"] = relativeStatus;
+    j["waitforFugitive"] = waitforFugitive;
+    j["waitforPolice"] = waitforPolice;
+    j["caseactive"] = caseactive;
+    j["casesolved"] = casesolved;
+    j["makeitRain"] = makeitRain;
+    j["createFlood"] = createFlood;
+    j["floodActive"] = floodActive;
+    j["triggerKaiju"] = triggerKaiju;
+    j["kaijuActive"] = kaijuActive;
+    j["shake"] = shake;
+    j["ended"] = ended;
+    j["arrivalsEnabled"] = arrivalsEnabled;
+    j["tuning"] = {{"capacity", tuning.capacity},           {"floorTravelTime", tuning.floorTravelTime},
+                   {"loadingPeriod", tuning.loadingPeriod}, {"TIMERSIM_SPEED", tuning.TIMERSIM_SPEED},
+                   {"requestMemory", tuning.requestMemory}, {"T", tuning.T},
+                   {"arrivalCap", tuning.arrivalCap},       {"highestKind", tuning.highestKind},
+                   {"closingTime", tuning.closingTime}};
+    json passengers = json::array();
+    for (auto& p : lift.passengers)
+        passengers.push_back(riderJson(p));
+    json listLabels = json::array();
+    for (auto& m : lift.liftList)
+        listLabels.push_back(m.label ? m.label->text() : "");
+    j["lift"] = {{"curFloor", lift.curFloor}, {"numPassengers", lift.numPassengers},
+                 {"passengers", passengers},  {"requests", lift.requests},
+                 {"image", lift.imagePath},   {"listLabels", listLabels},
+                 {"moving", !doneMoving}};
+    json q = json::object();
+    for (size_t f = 1; f < queues.size(); ++f) {
+        json arr = json::array();
+        for (auto& r : queues[f])
+            arr.push_back(riderJson(r));
+        q[std::to_string(f)] = arr;
+    }
+    j["queues"] = q;
+    json fl = json::object();
+    for (size_t f = 1; f < floorTable.size(); ++f)
+        fl[std::to_string(f)] = {{"type", floorTable[f].type},
+                                 {"whichUnit", floorTable[f].whichUnit},
+                                 {"special", floorTable[f].special}};
+    j["floors"] = fl;
+    j["meetup"] =
+        meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
+    j["challengeCompleted"] = challengeCompleted;
+    j["panel"] = panels.kind.empty() ? json() : json(panels.kind);
+    j["card"] = card ? json(cardPath) : json();
+    j["skyCtr"] = skyCtr;
+    j["flyer"] = {
+        {"active", flyer.active}, {"state", flyer.state}, {"down", flyer.down}, {"VIPctr", flyer.VIPctr}};
+    j["ship"] = {{"active", ship.active}, {"state", ship.state}, {"down", ship.down}};
+    j["fugitive"] = {{"type", fugitive.type},
+                     {"lastfloor", fugitive.lastfloor},
+                     {"active", fugitive.active},
+                     {"counter", fugitive.counter}};
+    j["police"] = {{"type", police.type}, {"lastfloor", police.lastfloor}, {"active", police.active}};
+    j["kaiju"] = {{"active", kaijuActive}, {"frame", kaiju.frame}};
+}
+
+bool DayScene::command(const std::string& name, const std::vector<std::string>& args, std::string& error) {
+    auto number = [&](const std::string& s, int* out) {
+        char* end = nullptr;
+        long v = std::strtol(s.c_str(), &end, 10);
+        if (s.empty() || *end != '\0') return false;
+        *out = static_cast<int>(v);
+        return true;
+    };
+    if (name == "arrivals") {
+        if (args.size() == 1 && (args[0] == "off" || args[0] == "on")) {
+            arrivalsEnabled = args[0] == "on";
+            return true;
+        }
+        error = "arrivals takes off or on";
+        return false;
+    }
+    if (name == "spawn") {
+        int floor = 0, dest = 0, kind = 0;
+        int n = g.rec.numFloors;
+        if (args.size() != 3 || !number(args[0], &floor) || !number(args[1], &dest) ||
+            !number(args[2], &kind)) {
+            error = "spawn takes FLOOR DEST KIND";
+            return false;
+        }
+        if (floor < 1 || floor > n || dest < 1 || dest > n || kind < 1 || kind > 71) {
+            error = "spawn: floor, destination or kind out of range";
+            return false;
+        }
+        peopleCtr += 1;
+        if (isRelative(kind)) relativeStatus = 1;
+        if (caseactive && isFugitive(kind)) {
+            fugitive.active = true;
+            if (fugitive.type == 0) fugitive.type = kind, fugitive.lastfloor = floor;
+        } else if (caseactive && isPolice(kind)) {
+            police.active = true;
+            if (police.type == 0) police.type = kind, police.lastfloor = floor;
+        }
+        Rider r;
+        r.type = kind;
+        r.curFloor = floor;
+        r.destinationY = dest;
+        r.destinationX = unitDoorX(*this);
+        joinQueue(*this, floor, r, queueX(*this, 0), floorY(*this, floor) + 3, false);
+        return true;
+    }
+    error = "unknown command " + name;
+    return false;
+}
+
+} // namespace hl

@@ -1,0 +1,45 @@
+// The event selection of the minute tick: which special event starts.
+#pragma once
+
+namespace hl {
+
+class DayScene;
+
+enum EventKind {
+    kEventNone = 0,
+    kEventVIP = 1,
+    kEventRelative = 2,
+    kEventFlyer = 3,
+    kEventAlien = 4,
+    kEventCase = 5,
+    kEventKaiju = 6
+};
+
+// What the forced first-time rules look at.
+struct ForcedInputs {
+    int dayTheme = 0, numDays = 1, numFloors = 4, clock = 420;
+    int firstVIP = 1, firstchopper = 1, firstrelative = 1, firstfugitive = 1, firstAlien = 1;
+    bool triggerKaiju = false;
+};
+// Applies the forced first-time events to the drawn r (each later rule wins). Returns the event
+// number, or kEventNone when no event at all may start (a kaiju day before 10:00). *forced tells
+// whether r was set by a rule (a forced event hits its odds).
+int applyForcedEvents(int r, const ForcedInputs& in, bool* forced = nullptr);
+
+// What the conditions of the events look at.
+struct EventConditions {
+    int dayTheme = 0, numDays = 1, numFloors = 4, clock = 420, closingTime = 1020;
+    bool flyerActive = false, shipActive = false, triggerKaiju = false, kaijuActive = false;
+};
+bool eventConditionsHold(int event, const EventConditions& c);
+
+// The odds test of an event: the draw runs from 1 to range, a hit is the value `hit`.
+struct EventOdds {
+    int range = 1, hit = 1;
+};
+EventOdds eventOdds(int event, bool booster4);
+
+// Step 1.2 of the minute tick (the caller has checked the clock and the arrival cap).
+void selectEvent(DayScene& d);
+
+} // namespace hl

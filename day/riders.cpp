@@ -1,0 +1,288 @@
+#include "day/riders.h"
+
+#include "app/progress.h"
+#include "day/challenges.h"
+#include "day/lift.h"
+#include "day/panels.h"
+#include "day/sky_visitors.h"
+#include "day/tuning.h"
+#include "day/visitors.h"
+
+#include <algorithm>
+
+namespace hl {
+
+std::string floorLabel(int floor) {
+    if (floor == 1) return "B";
+    if (floor == 2) return "G";
+    return std::to_string(floor - 1);
+}
+
+float queueX(const DayScene& d, int place) {
+    return d.lift.shaftX + 34 + place * (kFigureW - 4);
+}
+
+float unitDoorX(const DayScene& d) {
+    return d.W / 2 + d.tower.floorW / 2 - 80;
+}
+
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+
+std::shared_ptr<const ImageSheet> riderSheet(DayScene& d, int kind, bool away) {
+    std::shared_ptr<const ImageSheet> s;
+    if (kind >= 1 && kind <= 71) s = away ? d.g.run.sheetaway[kind] : d.g.run.sheet[kind];
+    if (!s) {
+        // A missing sheet draws nothing but keeps the rider's place and timing.
+        auto blank = std::make_shared<ImageSheet>();
+        blank->frameW = static_cast<int>(kFigureW);
+        blank->frameH = static_cast<int>(kFigureH);
+        blank->numFrames = away ? 4 : 16;
+        blank->columns = 4;
+        s = blank;
+    }
+    return s;
+}
+
+Sprite* walkSprite(DayScene& d, int kind) {
+    return d.eng.newSprite(*d.view, riderSheet(d, kind, false), {Sequence{"walk", 1, 4, {}, 100, 0, false}});
+}
+
+Sprite* queueSprite(DayScene& d, int kind) {
+    return d.eng.newSprite(*d.view, riderSheet(d, kind, false),
+                           {Sequence{"lineup", 5, 4, {}, 1000, 0, false},
+                            Sequence{"angry", 9, 4, {}, 1000, 1, false},
+                            Sequence{"read", 13, 4, {}, 1000, 1, false}});
+}
+
+// The walker walks to its floor's front place; the walk ends by joining the queue.
+void walkIn(DayScene& d, int minMs) {
+    Sprite* fig = d.walker.figure;
+    if (!fig) return;
+    int floor = d.walker.curFloor;
+    int ms = d.rnd(minMs, 1000);
+    d.doneWalking = false;
+    Tween tw;
+    tw.x = queueX(d, 0);
+    tw.time = ms;
+    tw.onComplete = [&d, floor](Node& n) {
+        if (d.walker.figure != &n) return;
+        Rider r = d.walker;
+        joinQueue(d, floor, r, n.x, n.y, true);
+    };
+    d.eng.to(*fig, tw);
+}
+
+int redrawFloor(DayScene& d, int start, bool avoidStart, bool avoidBasement) {
+    int n = d.g.rec.numFloors;
+    int f = start;
+    // Bounded: a tower always has the floors to satisfy these rules.
+    for (int i = 0; i < 10000; ++i) {
+        f = d.rnd(1, n);
+        if (avoidStart && f == start) continue;
+        if (avoidBasement && f == 1) continue;
+        break;
+    }
+    return f;
+}
+
+} // namespace
+
+void removeRiderFigures(Rider& r) {
+    if (r.figure) r.figure->remove();
+    if (r.balloon) r.balloon->remove();
+    if (r.destfloor) r.destfloor->remove();
+    r.figure = nullptr;
+    r.balloon = nullptr;
+    r.destfloor = nullptr;
+}
+
+void makeQueueFigure(DayScene& d, Rider& r, int floor, int place, bool popBalloon) {
+    float y = floorY(d, floor) + 3;
+    r.figure = queueSprite(d, r.type);
+    r.figure->x = queueX(d, place);
+    r.figure->y = y;
+    r.figure->setSequence("lineup");
+    r.figure->play();
+    if (r.patience > d.tuning.T) r.figure->setFillColor(kRed);
+
+    r.balloon = d.eng.newImageRectNoDimensions(*d.view, "art/balloon.png");
+    r.balloon->x = r.figure->x;
+    r.balloon->y = y - 24;
+    r.destfloor = d.eng.newText(*d.view, floorLabel(r.destinationY), d.g.run.fontName2, 13);
+    r.destfloor->color = {0, 0, 0, 1};
+    r.destfloor->x = r.balloon->x;
+    r.destfloor->y = r.balloon->y - 10;
+    if (popBalloon) {
+        r.balloon->scale(0.1f);
+        Tween tw;
+        tw.xScale = 1;
+        tw.yScale = 1;
+        tw.time = 100;
+        d.eng.to(*r.balloon, tw);
+    }
+}
+
+void joinQueue(DayScene& d, int floor, Rider r, float x, float y, bool fromWalker) {
+    auto& q = d.queues[floor];
+    int n = static_cast<int>(q.size()) + 1;
+    if (fromWalker) {
+        if (d.walker.figure) d.walker.figure->remove();
+        d.walker = Rider{};
+    }
+    r.figure = nullptr;
+    r.balloon = nullptr;
+    r.destfloor = nullptr;
+    // Places continue to the right of the walker's stopping point.
+    float front = x;
+    makeQueueFigure(d, r, floor, n - 1, true);
+    r.figure->x = front + (n - 1) * (kFigureW - 4);
+    r.figure->y = y;
+    r.balloon->x = r.figure->x;
+    r.balloon->y = y - 24;
+    r.destfloor->x = r.balloon->x;
+    r.destfloor->y = r.balloon->y - 10;
+    q.push_back(r);
+    if (fromWalker) d.doneWalking = true;
+    restack(d);
+    if (d.g.rec.numDays == 1 && d.g.rec.tutorials.intro == 0 && d.lessonStep == 0) beginFirstDayLesson(d);
+}
+
+void closeUpQueue(DayScene& d, int floor, std::vector<Rider>& boarded) {
+    for (auto& r : boarded)
+        removeRiderFigures(r);
+    auto& q = d.queues[floor];
+    for (size_t i = 0; i < q.size(); ++i) {
+        Rider& r = q[i];
+        float y = r.figure ? r.figure->y : floorY(d, floor) + 3;
+        Rider old = r;
+        makeQueueFigure(d, r, floor, static_cast<int>(i), true);
+        r.figure->y = y;
+        r.balloon->y = y - 24;
+        r.destfloor->y = r.balloon->y - 10;
+        removeRiderFigures(old);
+    }
+    restack(d);
+}
+
+void arrivalStep(DayScene& d) {
+    Game& g = d.g;
+    ProgressRecord& rec = g.rec;
+    int numFloors = rec.numFloors;
+    bool flyerDown = d.flyer.down;
+
+    if (d.challengeCompleted && !(d.ship.active && d.ship.state == 2) && !d.ccDone) startCelebration(d);
+
+    if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return;
+    if (d.ccActive || d.walker.figure || !d.doneWalking || d.waitforFugitive || d.waitforPolice) return;
+    if (!d.arrivalsEnabled) return;
+
+    ArrivalDraft a;
+    a.startFloor = flyerDown ? numFloors : d.rnd(1, numFloors);
+    if (static_cast<int>(d.queues[a.startFloor].size()) >= kQueueSlots) return;
+    a.fromFlyer = flyerDown;
+
+    d.peopleCtr += 1;
+    a.kind = d.rnd(21, d.tuning.highestKind);
+    if (d.bonusDay && d.dayTheme >= 1 && d.dayTheme <= 3 && d.rnd(1, 2) == 1) {
+        int base = 51 + 7 * (d.dayTheme - 1);
+        a.kind = d.rnd(base, base + 6);
+    }
+
+    visitorsOnArrival(d, a);
+
+    bool caseOut = d.fugitive.active || d.police.active;
+    if (d.showCrane && a.startFloor == numFloors && !flyerDown && !caseOut && d.rnd(1, 2) == 1)
+        a.kind = d.rnd(1, 2);
+    else if (d.constructLobby && a.startFloor == 2 && !d.police.active && !flyerDown && d.rnd(1, 2) == 1)
+        a.kind = d.rnd(1, 2);
+
+    skyVisitorsOnArrival(d, a);
+
+    // Destination.
+    if (isFugitive(a.kind)) {
+        a.destination = redrawFloor(d, a.startFloor, true, true);
+    } else {
+        a.destination = redrawFloor(d, a.startFloor, true, false);
+        if (rec.event.status == 3 && d.meetup.on && static_cast<int>(d.queues[2].size()) < kQueueSlots &&
+            d.pendingVisitor == 0 && d.clock > d.meetup.start && d.clock < d.meetup.end) {
+            a.startFloor = 2;
+            a.destination = d.meetup.floor;
+        }
+    }
+    // Going home after office hours.
+    if (d.clock >= 1020) {
+        if (a.startFloor <= 2)
+            a.destination = redrawFloor(d, a.startFloor, true, false);
+        else
+            a.destination = d.rnd(1, 2);
+    }
+    // The flood keeps new riders off the two lowest floors.
+    if (d.floodActive) {
+        for (int i = 0; i < 10000 && a.startFloor <= 2; ++i)
+            a.startFloor = d.rnd(1, numFloors);
+        for (int i = 0; i < 10000 && (a.destination <= 2 || a.destination == a.startFloor); ++i)
+            a.destination = d.rnd(1, numFloors);
+    }
+    // The first-day lesson's one rider.
+    if (rec.numDays == 1 && rec.tutorials.intro == 0) {
+        a.kind = 37;
+        a.startFloor = 4;
+        a.destination = 3;
+    }
+
+    makeArrivingWalker(d, a);
+}
+
+void makeArrivingWalker(DayScene& d, const ArrivalDraft& a) {
+    ProgressRecord& rec = d.g.rec;
+    Rider r;
+    r.type = a.kind;
+    r.curFloor = a.startFloor;
+    r.destinationY = a.destination;
+    r.destinationX = unitDoorX(d);
+    r.patience = 0;
+    r.figure = walkSprite(d, a.kind);
+    float x = d.W / 2 + d.tower.floorW / 2 - 80;
+    if (a.fromFlyer && d.flyer.image) x = d.flyer.image->x;
+    r.figure->x = x;
+    r.figure->y = floorY(d, a.startFloor) + 3;
+    r.figure->setSequence("walk");
+    r.figure->play();
+    d.walker = r;
+    d.doneWalking = false;
+
+    std::string cardPath;
+    if (a.wantCard) {
+        if (isVIP(a.kind)) {
+            cardPath = "art/tut_vip.png";
+            rec.tutorials.firstVIP = 1;
+            writeKey(rec, d.g.settings, "tutorials.firstVIP");
+        } else if (isRelative(a.kind)) {
+            cardPath = "art/tut_relative.png";
+            rec.tutorials.firstrelative = 1;
+            writeKey(rec, d.g.settings, "tutorials.firstrelative");
+        } else if (isFugitive(a.kind)) {
+            cardPath = "art/tut_police.png";
+        }
+    }
+    if (cardPath.empty()) {
+        walkIn(d, walkInMin(rec.challenge.num));
+        return;
+    }
+    // The walker stands still under the card.
+    r.figure->pause();
+    d.tutorialmode = true;
+    d.gamePaused = true;
+    pauseAll(d);
+    showCard(d, cardPath, [&d]() {
+        if (d.walker.figure) d.walker.figure->play();
+        walkIn(d, walkInMinAfterCard(d.g.rec.challenge.num));
+        d.gamePaused = false;
+        resumeAll(d);
+        d.eng.timer(100, [&d]() { d.tutorialmode = false; });
+    });
+}
+
+} // namespace hl

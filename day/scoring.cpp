@@ -1,0 +1,183 @@
+#include "day/scoring.h"
+
+#include "app/game_service_calls.h"
+#include "app/progress.h"
+#include "day/challenges.h"
+#include "day/day_scene.h"
+#include "day/panels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace hl {
+
+int fareAmount(int kind, int patience, int T, bool caseSolved, int valLobby, bool bonusDay, bool booster3) {
+    bool sat = patience <= T;
+    bool furious = patience > 2 * T;
+    int a = sat ? 2 : 1;
+    if (isVIP(kind)) {
+        if (sat)
+            a += 4 + (isAlienVIP(kind) ? 14 : 0);
+        else
+            a += 2 + (isAlienVIP(kind) ? 7 : 0);
+    }
+    if (furious) a = 0;
+    if (isRelative(kind)) a += 10;
+    if (isCaseKind(kind)) a = caseSolved ? 20 : 0;
+    a += valLobby - 1;
+    if (bonusDay)
+        a *= 3;
+    else if (booster3)
+        a *= 2;
+    return a;
+}
+
+double rating(int good, int bad) {
+    if (good + bad == 0) return 0;
+    return 100.0 * good / (good + bad);
+}
+
+double roundedRating(double r) {
+    return std::round(r * 100) / 100;
+}
+
+std::string ratingText(double r) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", roundedRating(r));
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s + "%";
+}
+
+Band ratingBand(double r) {
+    double x = roundedRating(r);
+    if (x < 30) return Band::Low;
+    if (x < 70) return Band::Middle;
+    return Band::High;
+}
+
+void bonusRange(Band b, int* lo, int* hi) {
+    switch (b) {
+    case Band::Low:
+        *lo = 11, *hi = 20;
+        break;
+    case Band::Middle:
+        *lo = 21, *hi = 30;
+        break;
+    case Band::High:
+        *lo = 41, *hi = 50;
+        break;
+    }
+}
+
+void drawBars(DayScene& d) {
+    // Beside the clock and the score, at the middle of the status bar.
+    constexpr float left = 132, top = 4, h = 10;
+    auto bar = [&](RectShape*& rect, Text*& text, int len, int count, float y, Color c) {
+        if (!rect) {
+            rect = d.eng.newRect(*d.view, 0, h);
+            anchor::TopLeft(*rect);
+            rect->x = left;
+            rect->y = y;
+            rect->fill = c;
+        }
+        rect->setSize(static_cast<float>(len), h);
+        rect->visible = len > 0;
+        if (!text) {
+            text = d.eng.newText(*d.view, "0", d.g.run.fontName, 10);
+            anchor::CenterLeft(*text);
+            text->color = {1, 1, 1, 1};
+            text->y = y + h / 2;
+        }
+        text->setText(std::to_string(count));
+        text->x = left + len + 1;
+    };
+    bar(d.goodBar, d.goodText, d.tally.graphglength, d.tally.graphgood, top, rgb(82, 183, 136));
+    bar(d.badBar, d.badText, d.tally.graphblength, d.tally.graphbad, top + h + 1, rgb(230, 57, 70));
+}
+
+void refreshScore(DayScene& d) {
+    if (d.scenery.scoreText) d.scenery.scoreText->setText(std::to_string(d.tally.score));
+}
+
+void creditRider(DayScene& d, int kind, int patience, int floor) {
+    const ProgressRecord& rec = d.g.rec;
+    int T = d.tuning.T;
+    int a = fareAmount(kind, patience, T, d.casesolved, rec.valLobby, d.bonusDay, rec.boosters[3] == 1);
+    if (floor >= 0 && floor < static_cast<int>(d.stopTotal.size())) d.stopTotal[floor] += a;
+    d.tally.score += a;
+    bool sat = satisfied(patience, T);
+    if (sat) {
+        d.tally.graphgood += 1;
+        d.tally.graphglength = std::min(50, d.tally.graphglength + 1);
+    } else {
+        d.tally.graphbad += 1;
+        d.tally.graphblength = std::min(50, d.tally.graphblength + 1);
+    }
+    drawBars(d);
+    if (sat) {
+        if (kind == 64)
+            d.playSfx("sfx_santa");
+        else if (kind == 71)
+            d.playSfx("sfx_robot");
+        else if (kind == 57)
+            d.playSfx("sfx_hallow");
+        else if (isVIP(kind))
+            d.playSfx("sfx_vip");
+    }
+}
+
+void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
+    if (d.peopleCtr > 0) {
+        d.peopleCtr -= 1;
+        refreshScore(d);
+    }
+    bool lastWalker = floor >= 0 && floor < static_cast<int>(d.walkers.size()) && d.walkers[floor].empty();
+    int total = floor >= 0 && floor < static_cast<int>(d.stopTotal.size()) ? d.stopTotal[floor] : 0;
+    if (lastWalker && !d.floatText && total > 0) {
+        d.playSfx("sfx_earnXP");
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "+%i", total);
+        Text* t = d.eng.newText(*d.view, buf, d.g.run.fontName2, 22);
+        t->x = x;
+        t->y = y;
+        d.floatText = t;
+        Tween tw;
+        tw.y = y - 50;
+        tw.time = 500;
+        tw.onComplete = [&d](Node& n) {
+            if (d.floatText == &n) d.floatText = nullptr;
+            n.remove();
+        };
+        d.eng.to(*t, tw);
+    }
+    challengeOnDelivery(d, floor, kind);
+    checkEndOfDay(d);
+}
+
+void endOfDayTally(DayScene& d) {
+    Game& g = d.g;
+    g.rec.curXP += d.tally.score;
+    g.rec.netWorth += d.tally.score;
+    if (d.tally.score >= 1000 && g.run.loggedIntoGC) unlockAchievement(g, "XW7", 100);
+    // Posted before the challenge bonus is added.
+    if (g.run.loggedIntoGC) postScore(g);
+    if (!d.bonusDay) g.rec.event.status = 0;
+}
+
+int addShareReward(DayScene& d, ShareKind k) {
+    bool doubled = d.g.rec.boosters[3] == 1;
+    int reward = k == ShareKind::MidDay ? (doubled ? 50 : 25) : (doubled ? 20 : 10);
+    d.tally.score += reward;
+    refreshScore(d);
+    if (k == ShareKind::Report) {
+        d.g.rec.curXP += reward;
+        d.g.rec.netWorth += reward;
+    }
+    return reward;
+}
+
+} // namespace hl
