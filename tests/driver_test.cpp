@@ -1,0 +1,327 @@
+// The script driver: path lookup, comparisons, and running scripts against a recording host.
+#include "platform/driver.h"
+#include "platform/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace hl {
+namespace {
+
+using nlohmann::json;
+
+// ---- lookupPath ---------------------------------------------------------------------------------
+
+TEST(DriverPath, LongestKeyWinsAtEveryLevel) {
+    json doc = json::parse(R"({
+        "scene": "title",
+        "progress": {
+            "tutorials.intro": 1,
+            "tutorials": {"intro": 7},
+            "floorunits[3].locked": 0,
+            "floorunits": [{"locked": 5}, {"locked": 6}, {"locked": 7}, {"locked": 8}],
+            "boosters[1]": 2
+        },
+        "texts": ["Play", "¥120"],
+        "day": {"queues": {"3": [{"type": 21, "patience": 4}]}, "lift": {"passengers": []}},
+        "alert": null
+    })");
+    struct Case {
+        const char* path;
+        json want;
+    } cases[] = {
+        {"progress.tutorials.intro", 1},      // the dotted key, not tutorials -> intro
+        {"progress.floorunits[3].locked", 0}, // the literal key, not the array element
+        {"progress.floorunits[1].locked", 6}, // no literal key: the array element
+        {"progress.boosters[1]", 2},
+        {"texts.length", 2},
+        {"texts[1]", "¥120"},
+        {"texts[1].length", 4}, // characters, not bytes
+        {"scene.length", 5},
+        {"day.queues.3[0].type", 21},
+        {"day.queues.3.length", 1},
+        {"day.lift.passengers.length", 0},
+        {"progress", doc["progress"]},
+        {"alert", nullptr},
+        {"texts[2]", nullptr},
+        {"missing.thing", nullptr},
+        {"progress.tutorials.outro", nullptr},
+        {"scene.x", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lookupPath(doc, c.path), c.want) << c.path;
+}
+
+// ---- compareValues ------------------------------------------------------------------------------
+
+TEST(DriverCompare, EveryOperator) {
+    struct Case {
+        json actual;
+        const char* op;
+        json expected;
+        bool holds;
+    } cases[] = {
+        {3, "==", 3.0, true},
+        {0.1 + 0.2, "==", 0.3, true},
+        {3, "==", 4, false},
+        {"a", "==", "a", true},
+        {0, "==", false, false}, // a flag number is not a boolean
+        {nullptr, "==", nullptr, true},
+        {json::parse(R"({"a":[1,2]})"), "==", json::parse(R"({"a":[1,2]})"), true},
+        {3, "!=", 4, true},
+        {3, "!=", 3, false},
+        {2, "<", 3, true},
+        {3, "<", 3, false},
+        {3, "<=", 3, true},
+        {4, ">", 3.5, true},
+        {3, ">=", 4, false},
+        {"b", ">", "a", true},
+        {"a", "<", 1, false}, // different kinds never order
+        {nullptr, "<", 1, false},
+        {json::array({"x", "y"}), "contains", "y", true},
+        {json::array({1, 2}), "contains", 2.0, true},
+        {json::array({1, 2}), "contains", 3, false},
+        {"Day 12 done", "contains", "12 do", true},
+        {"hello", "contains", "xyz", false},
+        {json::parse(R"({"XW1":100})"), "contains", "XW1", true},
+        {5, "contains", 5, false},
+        {1, "~=", 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(compareValues(c.actual, c.op, c.expected), c.holds)
+            << c.actual.dump() << " " << c.op << " " << c.expected.dump();
+}
+
+// ---- running scripts ----------------------------------------------------------------------------
+
+// Records every call; its state document is whatever the test puts there.
+class FakeHost : public DriverHost {
+  public:
+    std::vector<std::string> calls;
+    json doc = json::object();
+    bool answerOk = true;
+    Engine eng{EngineConfig{640, 1136, "assets", true}};
+
+    Engine& engine() override { return eng; }
+    void start() override { calls.push_back("start"); }
+    void set(const std::string& key, const json& value) override {
+        calls.push_back("set " + key + " " + value.dump());
+        doc["progress"][key] = value;
+    }
+    void deleteSave() override { calls.push_back("delete-save"); }
+    void gotoScene(const std::string& name) override { calls.push_back("goto " + name); }
+    void suspend() override { calls.push_back("suspend"); }
+    void resume() override { calls.push_back("resume"); }
+    void quit() override { calls.push_back("quit"); }
+    void restart() override { calls.push_back("restart"); }
+    void wait(double ms) override {
+        calls.push_back("wait " + std::to_string(int(ms + 0.5)));
+        eng.step(eng.now() + ms);
+    }
+    bool answer(int button, std::string& error) override {
+        calls.push_back("answer " + std::to_string(button));
+        if (!answerOk) error = "no alert is open";
+        return answerOk;
+    }
+    bool command(const std::string& name, const std::vector<std::string>& args, std::string&) override {
+        std::string s = name;
+        for (const auto& a : args)
+            s += " " + a;
+        calls.push_back(s);
+        return true;
+    }
+    json state() override { return doc; }
+    void afterDump() override { calls.push_back("afterDump"); }
+    bool shot(const std::string& file) override {
+        calls.push_back("shot " + file);
+        return true;
+    }
+};
+
+class DriverRun : public ::testing::Test {
+  protected:
+    FakeHost host;
+    std::string file = (std::filesystem::temp_directory_path() /
+                        ("driver_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".scn"))
+                           .string();
+    std::string err;
+    void TearDown() override { std::remove(file.c_str()); }
+
+    int run(const std::string& script) {
+        std::ofstream(file) << script;
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        int rc = runScript(host, file);
+        ::testing::internal::GetCapturedStdout();
+        err = ::testing::internal::GetCapturedStderr();
+        return rc;
+    }
+    std::string at(int line) const { return file + ":" + std::to_string(line) + ": "; }
+};
+
+TEST_F(DriverRun, BadLinesAreReportedWithTheirNumbersAndNothingRuns) {
+    int rc = run("start\n"
+                 "# a comment\n"
+                 "\n"
+                 "bogus 1\n"
+                 "wait soon\n"
+                 "expect scene ~ 1\n"
+                 "expect scene == not-json\n"
+                 "set numDays\n"
+                 "arrivals maybe\n"
+                 "answer 0\n"
+                 "drag 1 2 3\n"
+                 "wait 10   # trailing comment is fine\n");
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(host.calls.empty()) << "a script with bad lines runs nothing";
+    EXPECT_NE(err.find(at(4) + "unknown command: bogus"), std::string::npos) << err;
+    for (int line : {5, 6, 7, 8, 9, 10, 11})
+        EXPECT_NE(err.find(at(line)), std::string::npos) << line << "\n" << err;
+    for (int line : {1, 2, 3, 12})
+        EXPECT_EQ(err.find(at(line)), std::string::npos) << line << "\n" << err;
+}
+
+TEST_F(DriverRun, CommandsReachTheHostAndFalseExpectationsAreCounted) {
+    int rc = run("set numDays 3\n"
+                 "set name \"Bo # b\"\n"
+                 "start\n"
+                 "wait 100\n"
+                 "expect progress.numDays == 3\n"
+                 "expect progress.numDays > 5\n"
+                 "expect progress.name contains \"o # b\"\n"
+                 "dump\n"
+                 "spawn 3 5 21\n"
+                 "arrivals off\n"
+                 "goto lift\n"
+                 "suspend\n"
+                 "resume\n"
+                 "answer 2\n"
+                 "shot /tmp/x.png\n"
+                 "delete-save\n"
+                 "restart\n"
+                 "quit\n"
+                 "wait 5\n");
+    EXPECT_EQ(rc, 1);
+    std::vector<std::string> want = {
+        "set numDays 3", "set name \"Bo # b\"", "start",       "wait 100", "afterDump",
+        "spawn 3 5 21",  "arrivals off",        "goto lift",   "suspend",  "resume",
+        "answer 2",      "shot /tmp/x.png",     "delete-save", "restart",  "quit"};
+    EXPECT_EQ(host.calls, want) << "nothing runs after quit";
+    EXPECT_NE(err.find(at(6) + "expect progress.numDays > 5 failed: it is 3"), std::string::npos) << err;
+    EXPECT_EQ(err.find(at(5)), std::string::npos) << err;
+    EXPECT_EQ(err.find(at(7)), std::string::npos) << err;
+}
+
+TEST_F(DriverRun, AllExpectationsHoldingExitsZero) {
+    host.doc = json::parse(R"({"scene": "title", "texts": ["Play"]})");
+    EXPECT_EQ(run("expect scene == \"title\"\nexpect texts contains \"Play\"\nexpect missing == null\n"), 0)
+        << err;
+    EXPECT_TRUE(err.empty()) << err;
+}
+
+TEST_F(DriverRun, ACommandThatCannotBeCarriedOutEndsTheScript) {
+    host.answerOk = false;
+    EXPECT_EQ(run("answer 1\nwait 10\n"), 1);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"answer 1"});
+    EXPECT_NE(err.find(at(1) + "no alert is open"), std::string::npos) << err;
+
+    host.calls.clear();
+    EXPECT_EQ(run("tap button_nowhere\nwait 10\n"), 1);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_NE(err.find(at(1)), std::string::npos) << err;
+
+    host.calls.clear();
+    EXPECT_EQ(run("release\nwait 10\n"), 1) << "a release with no touch in progress";
+    EXPECT_TRUE(host.calls.empty());
+}
+
+// A touchable that records the touches it receives.
+struct Recorder {
+    std::vector<TouchEvent> events;
+    RectShape* make(Engine& eng, const std::string& name, float x, float y) {
+        RectShape* r = eng.newRect(eng.stage(), 40, 20);
+        r->x = x;
+        r->y = y;
+        r->name = name;
+        // Like a control: it holds the focus from touch-down to the end.
+        r->onTouch = [this](Node& self, const TouchEvent& e) {
+            events.push_back(e);
+            if (e.phase == Phase::Began) self.engine().setFocus(&self, e.id);
+            if (e.phase == Phase::Ended || e.phase == Phase::Cancelled) self.engine().setFocus(nullptr, e.id);
+            return true;
+        };
+        return r;
+    }
+};
+
+TEST_F(DriverRun, TapPressAndDragDeliverTouches) {
+    Recorder rec;
+    rec.make(host.eng, "row:Coffee Shop", 100, 200);
+    ASSERT_EQ(run("tap row:Coffee Shop\n"), 0) << err;
+    ASSERT_EQ(rec.events.size(), 2u);
+    EXPECT_EQ(rec.events[0].phase, Phase::Began);
+    EXPECT_EQ(rec.events[1].phase, Phase::Ended);
+    EXPECT_FLOAT_EQ(rec.events[0].x, 100); // the centre of the touchable
+    EXPECT_FLOAT_EQ(rec.events[0].y, 200);
+
+    rec.events.clear();
+    ASSERT_EQ(run("press \"row:Coffee Shop\"\nwait 50\nrelease\n"), 0) << err;
+    ASSERT_EQ(rec.events.size(), 2u);
+    EXPECT_EQ(rec.events[1].phase, Phase::Ended);
+
+    rec.events.clear();
+    host.calls.clear();
+    ASSERT_EQ(run("drag 90 200 190 260 100\n"), 0) << err;
+    // Three frame steps of about 33 ms, moving evenly, then the end where the finger stopped.
+    ASSERT_EQ(rec.events.size(), 5u);
+    EXPECT_EQ(rec.events[0].phase, Phase::Began);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(rec.events[i].phase, Phase::Moved);
+    EXPECT_NEAR(rec.events[1].x, 90 + 100 / 3.f, 0.01);
+    EXPECT_NEAR(rec.events[3].y, 260, 0.01);
+    EXPECT_EQ(rec.events[4].phase, Phase::Ended);
+    EXPECT_FLOAT_EQ(rec.events[4].xStart, 90);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"wait 33", "wait 33", "wait 33"}));
+
+    // A point inside nothing touchable is still a tap; a hidden touchable is not a target.
+    rec.events.clear();
+    EXPECT_EQ(run("tap 5 5\n"), 0) << err;
+    EXPECT_TRUE(rec.events.empty());
+    host.eng.findNamed("row:Coffee Shop")->visible = false;
+    EXPECT_EQ(run("tap row:Coffee Shop\n"), 1);
+    EXPECT_TRUE(rec.events.empty());
+}
+
+TEST_F(DriverRun, RevealScrollsTheClippedListHoldingTheTarget) {
+    Recorder rec;
+    Group* window = host.eng.newGroup(host.eng.stage());
+    window->y = 100;
+    window->clip = Bounds{0, 0, 320, 200};
+    Group* content = host.eng.newGroup(*window);
+    for (int i = 0; i < 20; ++i) {
+        RectShape* row = rec.make(host.eng, "row:" + std::to_string(i), 160, 0);
+        content->insert(row);
+        row->y = 25 + 50.f * i;
+    }
+    ASSERT_EQ(run("reveal row:15\ntap row:15\n"), 0) << err;
+    ASSERT_EQ(rec.events.size(), 2u);
+    Bounds b = host.eng.findNamed("row:15")->contentBounds();
+    EXPECT_GE(b.yMin, 100);
+    EXPECT_LE(b.yMax, 300);
+    // The list's end stays at the window's foot: no gap under the last row.
+    ASSERT_EQ(run("reveal row:19\n"), 0) << err;
+    Bounds last = host.eng.findNamed("row:19")->contentBounds();
+    EXPECT_NEAR(last.yMax, 300, 0.01);
+
+    EXPECT_EQ(run("reveal row:nothing\n"), 1);
+    EXPECT_NE(err.find(at(1)), std::string::npos) << err;
+}
+
+} // namespace
+} // namespace hl

@@ -1,0 +1,231 @@
+// Offscreen drawing: colours, gradients, the stretch to the output, pictures at their pixel size,
+// tint and opacity, clipping, texts, and the texture-switch count.
+#include "platform/engine.h"
+#include "platform/renderer.h"
+#include "platform/text_cache.h"
+#include "platform/texture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace hl {
+namespace {
+
+struct Px {
+    int r, g, b;
+};
+
+Px pixel(Renderer& r, int x, int y) {
+    Uint32 v = 0;
+    SDL_Rect rc{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(r.sdl(), &rc, SDL_PIXELFORMAT_ARGB8888, &v, 4), 0) << SDL_GetError();
+    return {int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)};
+}
+
+void expectNear(Px got, Px want, int tol, const char* where) {
+    EXPECT_NEAR(got.r, want.r, tol) << where;
+    EXPECT_NEAR(got.g, want.g, tol) << where;
+    EXPECT_NEAR(got.b, want.b, tol) << where;
+}
+
+// A picture of w x h pixels: its four quadrants red, green, blue and white.
+std::shared_ptr<Texture> quadrants(int w, int h) {
+    auto t = std::make_shared<Texture>();
+    t->w = w;
+    t->h = h;
+    t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    const Uint32 cols[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int q = 0; q < 4; ++q) {
+        SDL_Rect rc{(q % 2) * w / 2, (q / 2) * h / 2, w / 2, h / 2};
+        SDL_FillRect(t->surface, &rc, cols[q]);
+    }
+    return t;
+}
+
+class RenderTest : public ::testing::Test {
+  protected:
+    Engine eng{EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true}};
+    std::unique_ptr<Group> root = std::make_unique<Group>(eng);
+
+    RectShape* rect(float x, float y, float w, float h, Color c) {
+        RectShape* r = eng.newRect(*root, w, h);
+        anchor::TopLeft(*r);
+        r->x = x;
+        r->y = y;
+        r->fill = c;
+        return r;
+    }
+};
+
+TEST_F(RenderTest, SolidRectAndGradientLandOnTheirPixels) {
+    rect(10, 10, 50, 40, rgb(255, 0, 0));
+    rect(100, 100, 100, 200, rgb(0, 0, 0))->setGradient(rgb(255, 0, 0), rgb(0, 0, 255));
+    auto r = Renderer::offscreen(640, 1136);
+    ASSERT_TRUE(r);
+    r->draw(*root, 320, 568);
+
+    // Content (10, 10)-(60, 50) is pixels (20, 20)-(120, 100) on the 2x display.
+    expectNear(pixel(*r, 21, 21), {255, 0, 0}, 0, "inside the red rect");
+    expectNear(pixel(*r, 118, 98), {255, 0, 0}, 0, "inside, far corner");
+    expectNear(pixel(*r, 19, 30), {0, 0, 0}, 0, "left of it");
+    expectNear(pixel(*r, 121, 30), {0, 0, 0}, 0, "right of it");
+    expectNear(pixel(*r, 30, 101), {0, 0, 0}, 0, "below it");
+
+    // The gradient runs top to bottom: red, an even mix half way, blue at the foot.
+    expectNear(pixel(*r, 300, 201), {255, 0, 0}, 6, "gradient top");
+    expectNear(pixel(*r, 300, 400), {128, 0, 128}, 8, "gradient middle");
+    expectNear(pixel(*r, 300, 598), {0, 0, 255}, 6, "gradient foot");
+    expectNear(pixel(*r, 300, 400), pixel(*r, 380, 400), 1, "a row is one colour");
+}
+
+TEST_F(RenderTest, ContentStretchesToTheOutputInBothDirections) {
+    rect(10, 10, 50, 40, rgb(0, 255, 0));
+    struct Case {
+        int w, h;
+        int x0, x1, y0, y1; // the rect's first and last pixel columns and rows
+    } cases[] = {
+        {320, 568, 10, 59, 10, 49},   // 1x
+        {640, 1136, 20, 119, 20, 99}, // 2x
+        {640, 568, 20, 119, 10, 49},  // wide window: x doubled only
+        {320, 1136, 10, 59, 20, 99},  // tall window: y doubled only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        auto r = Renderer::offscreen(c.w, c.h);
+        r->draw(*root, 320, 568);
+        EXPECT_EQ(pixel(*r, c.x0, c.y0).g, 255);
+        EXPECT_EQ(pixel(*r, c.x1, c.y1).g, 255);
+        EXPECT_EQ(pixel(*r, c.x0 - 1, c.y0).g, 0);
+        EXPECT_EQ(pixel(*r, c.x1 + 1, c.y1).g, 0);
+        EXPECT_EQ(pixel(*r, c.x0, c.y0 - 1).g, 0);
+        EXPECT_EQ(pixel(*r, c.x1, c.y1 + 1).g, 0);
+        EXPECT_FLOAT_EQ(r->pixelsPerPointX(), c.w / 320.f);
+        EXPECT_FLOAT_EQ(r->pixelsPerPointY(), c.h / 568.f);
+    }
+}
+
+TEST_F(RenderTest, PictureAtItsPixelSizeIsCopiedPixelForPixel) {
+    // 8 x 8 pixels shown as 4 x 4 points on the 2x display: every pixel lands unscaled.
+    auto tex = quadrants(8, 8);
+    Image* img = root->add(std::make_unique<Image>(eng, tex, 4, 4));
+    img->x = 50.25f; // a fraction of a pixel off the grid still snaps to whole pixels
+    img->y = 30;
+    auto r = Renderer::offscreen(640, 1136);
+    r->draw(*root, 320, 568);
+    // Centre anchor: the picture covers pixels (96.5 .. 104.5) -> snapped to 97..104 (or 96..103).
+    int left = -1;
+    for (int x = 90; x < 110 && left < 0; ++x)
+        if (pixel(*r, x, 57).r == 255) left = x;
+    ASSERT_GE(left, 96);
+    ASSERT_LE(left, 97);
+    const int top = 56;
+    expectNear(pixel(*r, left, top), {255, 0, 0}, 0, "top-left quadrant");
+    expectNear(pixel(*r, left + 3, top + 3), {255, 0, 0}, 0, "top-left quadrant, last pixel");
+    expectNear(pixel(*r, left + 4, top), {0, 255, 0}, 0, "top-right quadrant");
+    expectNear(pixel(*r, left, top + 4), {0, 0, 255}, 0, "bottom-left quadrant");
+    expectNear(pixel(*r, left + 7, top + 7), {255, 255, 255}, 0, "bottom-right quadrant");
+    expectNear(pixel(*r, left + 8, top + 7), {0, 0, 0}, 0, "nothing beyond it");
+    expectNear(pixel(*r, left, top - 1), {0, 0, 0}, 0, "nothing above it");
+}
+
+TEST_F(RenderTest, TintAndOpacityMultiplyDownTheTree) {
+    auto tex = quadrants(8, 8);
+    Group* g = eng.newGroup(*root);
+    g->alpha = 0.5f;
+    Image* img = g->add(std::make_unique<Image>(eng, tex, 40, 40));
+    anchor::TopLeft(*img);
+    img->tint = {1, 0.5f, 1, 1};
+    auto r = Renderer::offscreen(640, 1136);
+    r->draw(*root, 320, 568);
+    // Over black: white quadrant (bottom right) at half opacity with green halved.
+    expectNear(pixel(*r, 60, 60), {128, 64, 128}, 3, "tinted white at half opacity");
+    expectNear(pixel(*r, 10, 10), {128, 0, 0}, 3, "red at half opacity");
+}
+
+TEST_F(RenderTest, RotationAndClipPlaceShapes) {
+    // 100 x 10 turned a quarter about its centre (160, 100) covers x 155..165, y 50..150.
+    RectShape* bar = eng.newRect(*root, 100, 10);
+    bar->x = 160;
+    bar->y = 100;
+    bar->rotation = 90;
+    bar->fill = rgb(255, 255, 0);
+    // A 100 x 100 square in a group that clips to its top-left 50 x 50.
+    Group* win = eng.newGroup(*root);
+    win->x = 10;
+    win->y = 200;
+    win->clip = Bounds{0, 0, 50, 50};
+    RectShape* sq = eng.newRect(*win, 100, 100);
+    anchor::TopLeft(*sq);
+    sq->fill = rgb(0, 255, 255);
+    auto r = Renderer::offscreen(320, 568);
+    r->draw(*root, 320, 568);
+    expectNear(pixel(*r, 160, 60), {255, 255, 0}, 0, "the bar now runs up");
+    expectNear(pixel(*r, 160, 140), {255, 255, 0}, 0, "and down");
+    expectNear(pixel(*r, 130, 100), {0, 0, 0}, 0, "not across any more");
+    expectNear(pixel(*r, 35, 225), {0, 255, 255}, 0, "inside the clip");
+    expectNear(pixel(*r, 80, 225), {0, 0, 0}, 0, "right of the clip");
+    expectNear(pixel(*r, 35, 275), {0, 0, 0}, 0, "below the clip");
+}
+
+TEST_F(RenderTest, TextIsRasterisedCachedAndRebuiltWhenItChanges) {
+    Text* t = eng.newText(*root, "Hello", "Ackbar", 24);
+    t->x = 160;
+    t->y = 100;
+    t->color = rgb(255, 255, 255);
+    auto r = Renderer::offscreen(640, 1136);
+    r->draw(*root, 320, 568);
+    ASSERT_NE(t->cache(), nullptr);
+    ASSERT_TRUE(t->cache()->tex);
+    EXPECT_GT(t->cache()->tex->w, 0);
+    EXPECT_GT(t->cache()->w, 10);
+    // The measured size is the drawn size (two pixels a point here).
+    EXPECT_NEAR(t->width(), t->cache()->w, 1);
+    EXPECT_NEAR(t->height(), t->cache()->h, 1);
+    Texture* first = t->cache()->tex.get();
+    r->draw(*root, 320, 568);
+    EXPECT_EQ(t->cache()->tex.get(), first) << "an unchanged text keeps its texture";
+
+    // Some glyph pixel is lit inside the text's box, none well outside it.
+    int lit = 0;
+    for (int y = 200 - int(t->height()); y < 200 + int(t->height()); y += 2)
+        for (int x = 320 - int(t->width()); x < 320 + int(t->width()); x += 2)
+            lit += pixel(*r, x, y).r > 128;
+    EXPECT_GT(lit, 10);
+
+    float before = t->cache()->w;
+    t->setText("Hello, tower");
+    r->draw(*root, 320, 568);
+    ASSERT_NE(t->cache(), nullptr);
+    EXPECT_GT(t->cache()->w, before + 10);
+
+    // Wrapped text breaks into lines no wider than the wrap.
+    Text* para =
+        eng.newText(*root, "a few words that will not fit on one short line", "SuplexmentaryComicNC", 14);
+    para->setWrap(100);
+    r->draw(*root, 320, 568);
+    ASSERT_TRUE(para->cache() && para->cache()->tex);
+    EXPECT_LE(para->cache()->w, 101);
+    EXPECT_GT(para->cache()->h, 2 * 14);
+    EXPECT_LE(para->width(), 101);
+}
+
+TEST_F(RenderTest, CountsTextureSwitches) {
+    auto a = quadrants(4, 4), b = quadrants(4, 4);
+    auto r = Renderer::offscreen(320, 568);
+    struct Case {
+        const char* order;
+        size_t switches;
+    } cases[] = {{"aab", 2}, {"aba", 3}, {"aaaa", 1}, {"", 0}};
+    for (const auto& c : cases) {
+        auto g = std::make_unique<Group>(eng);
+        for (const char* p = c.order; *p; ++p)
+            g->add(std::make_unique<Image>(eng, *p == 'a' ? a : b, 4, 4));
+        r->draw(*g, 320, 568);
+        EXPECT_EQ(r->lastSwitches(), c.switches) << c.order;
+    }
+}
+
+} // namespace
+} // namespace hl
