@@ -301,6 +301,8 @@ struct ServiceOptions {
 
 std::unique_ptr<System> makeSystem(const ServiceOptions& opts, LogFn log);
 
+// Members are destroyed in reverse order, the dependent ones first; destroy the bundle before the
+// engine (its overlays live in the engine's tree).
 struct Services {
     std::unique_ptr<System> system;
     std::unique_ptr<Files> files;
