@@ -348,7 +348,8 @@ void DayScene::dump(nlohmann::json& j) const {
     j["kaiju"] = {{"active", kaijuActive}, {"frame", kaiju.frame}};
 }
 
-bool DayScene::command(const std::string& name, const std::vector<std::string>& args, std::string& error) {
+bool DayScene::sceneCommand(const std::string& name, const std::vector<std::string>& args,
+                            std::string& error) {
     auto number = [&](const std::string& s, int* out) {
         char* end = nullptr;
         long v = std::strtol(s.c_str(), &end, 10);

@@ -250,7 +250,7 @@ struct ChallengesExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
-class DayScene : public Scene {
+class DayScene : public Scene, public SceneCommands {
   public:
     explicit DayScene(Game& g);
     ~DayScene() override;
@@ -260,7 +260,8 @@ class DayScene : public Scene {
     std::string dumpKey() const override { return "day"; }
     void dump(nlohmann::json& out) const override;
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
-    bool command(const std::string& name, const std::vector<std::string>& args, std::string& error);
+    bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
+                      std::string& error) override;
 
     Game& g;
     Engine& eng;
