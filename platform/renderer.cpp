@@ -221,7 +221,11 @@ struct Renderer::State {
 Renderer::Renderer() : st_(std::make_unique<State>()) {}
 
 Renderer::~Renderer() {
-    if (owned_ && r_) SDL_DestroyRenderer(r_);
+    // Textures made for an offscreen renderer go with it (SDL frees them; forget them first).
+    if (owned_ && r_) {
+        Texture::releaseRenderer(r_);
+        SDL_DestroyRenderer(r_);
+    }
     if (surface_) SDL_FreeSurface(surface_);
 }
 
