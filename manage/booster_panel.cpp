@@ -25,6 +25,7 @@ constexpr KindTexts kKinds[5] = {
 bool validKind(int k) {
     return k >= 1 && k <= 4;
 }
+const Color kInk = rgb(43, 34, 51);
 } // namespace
 
 std::string boosterLabelLine1(int k) {
@@ -65,16 +66,16 @@ void BoosterPanel::build(Game& g, Group& parent, float y, Hooks hooks) {
                 if (!(hooks_.blocked && hooks_.blocked())) release(k);
             };
             Button::create(g.eng, parent, def);
-            stock_[k] = placeText(g, parent, countText(rec.boosterCtrs[k]), g.run.fontName, 16, cx, y + 34,
-                                  rgb(255, 246, 224));
-            placeText(g, parent, boosterLabelLine1(k), font2, 12, cx, y + 50, rgb(255, 246, 224));
-            placeText(g, parent, boosterLabelLine2(k), font2, 12, cx, y + 63, rgb(255, 246, 224));
+            stock_[k] =
+                placeText(g, parent, countText(rec.boosterCtrs[k]), g.run.fontName, 16, cx, y + 40, kInk);
+            placeText(g, parent, boosterLabelLine1(k), font2, 12, cx, y + 54, kInk);
+            placeText(g, parent, boosterLabelLine2(k), font2, 12, cx, y + 66, kInk);
         }
         selector_[k] = placeImage(g, parent, "art/selector.png", cx, y);
         selector_[k]->visible = rec.boosters[k] == 1;
     }
-    descY_ = y + 88;
-    desc_ = placeText(g, parent, "", font2, 14, W + 200, descY_, rgb(255, 246, 224));
+    descY_ = y + 90;
+    desc_ = placeText(g, parent, "", font2, 14, W + 200, descY_, kInk);
     desc_->visible = false;
     for (int k = 1; k <= 4; ++k)
         if (rec.boosters[k] == 1) slideDescriptionIn(k);

@@ -117,6 +117,8 @@ std::string countText(int n) {
 
 namespace {
 
+const Color kInk = rgb(43, 34, 51);
+
 const char* trackName(Track t) {
     switch (t) {
     case Track::Speed:
@@ -162,11 +164,13 @@ class WorkshopScene : public Scene {
             [this](Tab t) { leave(tabScene(t), "none", false); });
 
         const float top = tabs_.bottom();
-        placeText(g_, root, "SKILL POINTS", g_.run.fontName, 22, 110, top + 22, rgb(255, 246, 224));
-        count_ = placeText(g_, root, countText(values_.numSkillPts), g_.run.fontName, 26, 230, top + 22,
-                           rgb(255, 201, 60));
+        // The short screen packs the same rows a little tighter.
+        const bool shortScreen = H < 500;
+        placeText(g_, root, "SKILL POINTS", g_.run.fontName, 24, 120, top + 18, kInk);
+        count_ = placeText(g_, root, countText(values_.numSkillPts), g_.run.fontName, 28, 230, top + 18,
+                           rgb(255, 138, 61));
 
-        const float trackTop = top + 78, trackStep = 74;
+        const float trackTop = top + (shortScreen ? 60 : 74), trackStep = shortScreen ? 68 : 82;
         for (int i = 0; i < 3; ++i)
             buildTrack(static_cast<Track>(i), trackTop + trackStep * i);
 
@@ -174,7 +178,7 @@ class WorkshopScene : public Scene {
         hooks.blocked = [this] { return blocked(); };
         hooks.sfx = [this](const std::string& s) { sfx(s); };
         hooks.goToStore = [this] { leave("upgrade", "none", false); };
-        boosters_.build(g_, root, trackTop + trackStep * 3 - 6, hooks);
+        boosters_.build(g_, root, trackTop + trackStep * 3 - (shortScreen ? 4 : 0), hooks);
 
         home_ = makeButton(root, "art/upgrade_btn_home.png", "art/upgrade_btn_home_dn.png", 70, H - 32,
                            [this] { leave("title", "crossfade", false); });
@@ -238,10 +242,9 @@ class WorkshopScene : public Scene {
         tv.y = y;
         const int lv = values_.level(t);
         tv.picture = placeImage(g_, root, trackPicture(t, lv), 52, y);
-        tv.label =
-            placeText(g_, root, trackLabel(t, lv), g_.run.fontName2, 15, 160, y - 16, rgb(255, 246, 224));
+        tv.label = placeText(g_, root, trackLabel(t, lv), g_.run.fontName2, 16, 168, y - 14, kInk);
         for (int p = 0; p < kMaxTrackLevel; ++p) {
-            tv.pips[p] = placeImage(g_, root, "art/skillpt.png", 118 + 21 * p, y + 12);
+            tv.pips[p] = placeImage(g_, root, "art/skillpt.png", 126 + 20 * p, y + 12);
             tv.pips[p]->visible = p < lv;
         }
         const std::string n = trackName(t);
