@@ -309,6 +309,7 @@ void Sprite::setSequence(const std::string& name) {
         loopsDone_ = 0;
         ended_ = false;
         playing_ = false;
+        pausedFor_ = 0;
         frameStart_ = engine().now();
         changed();
         return;

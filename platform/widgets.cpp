@@ -158,6 +158,9 @@ struct ScrollList::Impl {
         listener = eng->addFrameListener([this](double now) { motion(now); }, false);
     }
 
+    // How far the list glides in dt while its speed decays with time constant tau.
+    float glideBy(double dt, double tau) const { return float(v * tau * (1 - std::exp(-dt / tau))); }
+
     // Fling and bounce, by the clock.
     void motion(double now) {
         double dt = now - lastT;
@@ -169,7 +172,7 @@ struct ScrollList::Impl {
             float target = y > 0 ? 0 : lo;
             bool outward = (y > 0 && v > 0) || (y < lo && v < 0);
             if (outward) {
-                y += float(v * dt);
+                y += glideBy(dt, kOvershootStop);
                 v *= float(std::exp(-dt / kOvershootStop));
                 if (std::fabs(v) < 0.02f) v = 0;
             } else {
@@ -178,7 +181,7 @@ struct ScrollList::Impl {
                 if (std::fabs(y - target) < 0.5f) y = target;
             }
         } else {
-            y += float(v * dt);
+            y += glideBy(dt, kFriction);
             v *= float(std::exp(-dt / kFriction));
             if (std::fabs(v) < 0.01f) v = 0;
         }
@@ -248,6 +251,7 @@ struct ScrollList::Impl {
             if (e.phase == Phase::Ended && samples.size() >= 2) {
                 double dt = samples.back().first - samples.front().first;
                 if (dt > 0) speed = float((samples.back().second - samples.front().second) / dt);
+                if (content->y != clampY(content->y)) speed /= 2; // past an end it moved at half speed
             }
             startMotion(speed);
             return true;
