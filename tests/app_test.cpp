@@ -15,7 +15,7 @@ using nlohmann::json;
 namespace hl {
 namespace {
 
-struct AppFixture : ::testing::Test {
+struct AppCoreTest : ::testing::Test {
     fs::path dir;
     GameOptions opts;
 
@@ -40,7 +40,7 @@ struct AppFixture : ::testing::Test {
     }
 };
 
-TEST_F(AppFixture, FirstRunSwitchesSoundOnAndSavesIt) {
+TEST_F(AppCoreTest, FirstRunSwitchesSoundOnAndSavesIt) {
     App app(opts);
     app.start();
     json s = app.state();
@@ -61,7 +61,7 @@ TEST_F(AppFixture, FirstRunSwitchesSoundOnAndSavesIt) {
     EXPECT_EQ(app.state()["writes"], json::array());
 }
 
-TEST_F(AppFixture, AnotherAppsMusicLeavesTheGameSilentAndNothingSaved) {
+TEST_F(AppCoreTest, AnotherAppsMusicLeavesTheGameSilentAndNothingSaved) {
     opts.otherAudio = true;
     App app(opts);
     app.start();
@@ -72,7 +72,7 @@ TEST_F(AppFixture, AnotherAppsMusicLeavesTheGameSilentAndNothingSaved) {
     EXPECT_EQ(s["writes"], json::array());
 }
 
-TEST_F(AppFixture, AReturningPlayerGetsTheTitleWithTheMainTrack) {
+TEST_F(AppCoreTest, AReturningPlayerGetsTheTitleWithTheMainTrack) {
     App app(opts);
     app.set("numDays", 2);
     app.set("sfx", 1);
@@ -94,7 +94,7 @@ TEST_F(AppFixture, AReturningPlayerGetsTheTitleWithTheMainTrack) {
     EXPECT_TRUE(quiet.state()["music"].is_null());
 }
 
-TEST_F(AppFixture, RiderSheetsFollowTheHighResolutionRule) {
+TEST_F(AppCoreTest, RiderSheetsFollowTheHighResolutionRule) {
     for (auto [w, h, frame] : {std::tuple{640, 1136, 60}, std::tuple{320, 480, 30}}) {
         opts.displayW = w;
         opts.displayH = h;
@@ -110,7 +110,7 @@ TEST_F(AppFixture, RiderSheetsFollowTheHighResolutionRule) {
     }
 }
 
-TEST_F(AppFixture, TwoSuspendsLeaveOneReminderDueADayAfterTheSecond) {
+TEST_F(AppCoreTest, TwoSuspendsLeaveOneReminderDueADayAfterTheSecond) {
     App app(opts);
     app.start();
     app.wait(1000);
@@ -131,7 +131,7 @@ TEST_F(AppFixture, TwoSuspendsLeaveOneReminderDueADayAfterTheSecond) {
     EXPECT_NEAR(app.engine().now(), 4000, Engine::kFrameMs);
 }
 
-TEST_F(AppFixture, ResumeClearsTheBadgeAndTheAmazonBuildSchedulesNothing) {
+TEST_F(AppCoreTest, ResumeClearsTheBadgeAndTheAmazonBuildSchedulesNothing) {
     {
         App app(opts);
         app.start();
@@ -141,6 +141,7 @@ TEST_F(AppFixture, ResumeClearsTheBadgeAndTheAmazonBuildSchedulesNothing) {
         EXPECT_EQ(app.state()["badge"], 0);
     }
     opts.amazonBuild = true;
+    opts.dataDir = (dir / "data2").string(); // pending reminders are kept beside the save
     App app(opts);
     app.start();
     app.suspend();
@@ -149,7 +150,7 @@ TEST_F(AppFixture, ResumeClearsTheBadgeAndTheAmazonBuildSchedulesNothing) {
     EXPECT_FALSE(app.state()["runtime"]["loggedIntoGC"].get<bool>());
 }
 
-TEST_F(AppFixture, NewGameKeepsOnlyTheSoundChoice) {
+TEST_F(AppCoreTest, NewGameKeepsOnlyTheSoundChoice) {
     App app(opts);
     app.start();
     app.set("numDays", 5);
@@ -168,7 +169,7 @@ TEST_F(AppFixture, NewGameKeepsOnlyTheSoundChoice) {
     EXPECT_EQ(g.rec.floorunits[2].title, "Lobby");
 }
 
-TEST_F(AppFixture, SetBeforeAndAfterStartAndRestartKeepTheSave) {
+TEST_F(AppCoreTest, SetBeforeAndAfterStartAndRestartKeepTheSave) {
     App app(opts);
     app.set("numSkillPts", "3"); // into the file start-up loads, not the game's writes
     app.start();
@@ -193,7 +194,7 @@ TEST_F(AppFixture, SetBeforeAndAfterStartAndRestartKeepTheSave) {
     EXPECT_TRUE(app.state()["saved"].is_null());
 }
 
-TEST_F(AppFixture, AlertsAndSceneCommandsAnswerOrRefuse) {
+TEST_F(AppCoreTest, AlertsAndSceneCommandsAnswerOrRefuse) {
     opts.launchNotification = "Your Mippozens are waiting!";
     App app(opts);
     app.start();
@@ -212,7 +213,7 @@ TEST_F(AppFixture, AlertsAndSceneCommandsAnswerOrRefuse) {
     EXPECT_FALSE(err.empty());
 }
 
-TEST_F(AppFixture, PlayTimeCountsWholeSecondsOfTheDay) {
+TEST_F(AppCoreTest, PlayTimeCountsWholeSecondsOfTheDay) {
     App app(opts);
     app.start();
     Game& g = app.game();
@@ -227,7 +228,7 @@ TEST_F(AppFixture, PlayTimeCountsWholeSecondsOfTheDay) {
     EXPECT_EQ(g.rec.timePlayed, 61);
 }
 
-TEST_F(AppFixture, AchievementsUseTheCacheAndSkipWhileSignedOut) {
+TEST_F(AppCoreTest, AchievementsUseTheCacheAndSkipWhileSignedOut) {
     {
         App app(opts);
         app.start();

@@ -17,7 +17,7 @@ using nlohmann::json;
 namespace hl {
 namespace {
 
-struct RecordFixture : ::testing::Test {
+struct ProgressRecordTest : ::testing::Test {
     fs::path dir;
     std::unique_ptr<Files> files;
     std::unique_ptr<Settings> st;
@@ -45,7 +45,7 @@ struct RecordFixture : ::testing::Test {
     }
 };
 
-TEST_F(RecordFixture, StartUpValuesAndAFreshGame) {
+TEST_F(ProgressRecordTest, StartUpValuesAndAFreshGame) {
     // Before anything is read: no skill points yet, booster 1 with one in stock.
     EXPECT_EQ(rec.numSkillPts, 0);
     EXPECT_EQ(rec.numDays, 1);
@@ -70,7 +70,7 @@ TEST_F(RecordFixture, StartUpValuesAndAFreshGame) {
     EXPECT_EQ(st->takeWrites().size(), 0u); // loadData writes nothing
 }
 
-TEST_F(RecordFixture, NumbersStoredAsTextConvert) {
+TEST_F(ProgressRecordTest, NumbersStoredAsTextConvert) {
     struct Case {
         json stored;
         int expected;
@@ -90,7 +90,7 @@ TEST_F(RecordFixture, NumbersStoredAsTextConvert) {
     EXPECT_EQ(rec.music, 1);
 }
 
-TEST_F(RecordFixture, DamagedValuesAreKeptInsideTheGamesRanges) {
+TEST_F(ProgressRecordTest, DamagedValuesAreKeptInsideTheGamesRanges) {
     struct Case {
         const char* key;
         json stored;
@@ -143,7 +143,7 @@ TEST_F(RecordFixture, DamagedValuesAreKeptInsideTheGamesRanges) {
     }
 }
 
-TEST_F(RecordFixture, OwnedSkillPointsAtMostFifteenUnspentGiveWayFirst) {
+TEST_F(ProgressRecordTest, OwnedSkillPointsAtMostFifteenUnspentGiveWayFirst) {
     loadWith({{"numSkillPts", 20}, {"valSpeed", 5}, {"valCapacity", 5}, {"valFeatures", 3}});
     EXPECT_EQ(rec.numSkillPts, 2);
     EXPECT_EQ(rec.valFeatures, 3);
@@ -154,7 +154,7 @@ TEST_F(RecordFixture, OwnedSkillPointsAtMostFifteenUnspentGiveWayFirst) {
     EXPECT_EQ(rec.numSkillPts, 4);
 }
 
-TEST_F(RecordFixture, LoadDataOverlaysTheCatalogue) {
+TEST_F(ProgressRecordTest, LoadDataOverlaysTheCatalogue) {
     const int n = static_cast<int>(unitRows().size());
     loadWith({{"numFloors", 6},
               {"floorunits[9].locked", 0},
@@ -175,7 +175,7 @@ TEST_F(RecordFixture, LoadDataOverlaysTheCatalogue) {
     EXPECT_EQ(rec.floorunits[10].locked, unitRows()[9].locked);
 }
 
-TEST_F(RecordFixture, KeysWriteReadAndAssignByTheirSaveNames) {
+TEST_F(ProgressRecordTest, KeysWriteReadAndAssignByTheirSaveNames) {
     rec.boosters[2] = 1;
     rec.floorunits[7].assignedfloor = 3;
     rec.curXP = 150;
@@ -202,7 +202,7 @@ TEST_F(RecordFixture, KeysWriteReadAndAssignByTheirSaveNames) {
     EXPECT_TRUE(readKey(rec, "noSuchKey").is_null());
 }
 
-TEST_F(RecordFixture, TheDumpListsEveryKey) {
+TEST_F(ProgressRecordTest, TheDumpListsEveryKey) {
     json d = progressDump(rec);
     std::set<std::string> expected = {"sfx",
                                       "music",
@@ -252,7 +252,7 @@ TEST_F(RecordFixture, TheDumpListsEveryKey) {
     EXPECT_EQ(progressKeys().size() + 2 * (rec.floorunits.size() - 1), expected.size());
 }
 
-TEST_F(RecordFixture, EndOfDayAndWorkshopWriteInTheirOrder) {
+TEST_F(ProgressRecordTest, EndOfDayAndWorkshopWriteInTheirOrder) {
     const std::vector<std::string> finalGroup = {
         "boosters[1]",    "boosters[2]",    "boosters[3]",    "boosters[4]",
         "boosterCtrs[1]", "boosterCtrs[2]", "boosterCtrs[3]", "boosterCtrs[4]",

@@ -33,7 +33,7 @@ struct TempDir {
     }
 };
 
-struct StoreFixture : ::testing::Test {
+struct SaveStoreTest : ::testing::Test {
     TempDir dir;
     std::vector<std::string> log;
     std::unique_ptr<Files> files = makeFiles(dir.path.string(), (dir.path / "tmp").string(), {});
@@ -97,7 +97,7 @@ TEST(Scramble, RoundTripOfPrintableText) {
     EXPECT_EQ(unscramble(f), "");
 }
 
-TEST_F(StoreFixture, MissingFileGivesAnEmptyDocumentAndTheSystemsReason) {
+TEST_F(SaveStoreTest, MissingFileGivesAnEmptyDocumentAndTheSystemsReason) {
     auto s = store();
     EXPECT_FALSE(s->get("sfx")); // before any load there is no document
     s->load();
@@ -107,7 +107,7 @@ TEST_F(StoreFixture, MissingFileGivesAnEmptyDocumentAndTheSystemsReason) {
     EXPECT_EQ(log[0], "Couldn't load settings: No such file or directory");
 }
 
-TEST_F(StoreFixture, EveryDamagedFileLoadsAsAnEmptyDocument) {
+TEST_F(SaveStoreTest, EveryDamagedFileLoadsAsAnEmptyDocument) {
     std::string good = scramble(R"({"numDays":5,"curXP":120})");
     std::string flipped = good;
     flipped[0] = shiftChar(flipped[0], 1); // '{' becomes '|'
@@ -146,7 +146,7 @@ TEST_F(StoreFixture, EveryDamagedFileLoadsAsAnEmptyDocument) {
     EXPECT_TRUE(logged("Loaded settings"));
 }
 
-TEST_F(StoreFixture, SetRewritesTheWholeFileAndReadsBack) {
+TEST_F(SaveStoreTest, SetRewritesTheWholeFileAndReadsBack) {
     auto s = store();
     s->load();
     s->save();
@@ -170,7 +170,7 @@ TEST_F(StoreFixture, SetRewritesTheWholeFileAndReadsBack) {
     EXPECT_EQ(u->document(), json::object());
 }
 
-TEST_F(StoreFixture, AFailedWriteKeepsTheDocumentAndTheOldFile) {
+TEST_F(SaveStoreTest, AFailedWriteKeepsTheDocumentAndTheOldFile) {
     auto s = store();
     s->load();
     s->set("numDays", 2);
@@ -193,7 +193,7 @@ TEST_F(StoreFixture, AFailedWriteKeepsTheDocumentAndTheOldFile) {
     EXPECT_EQ(t->get("numDays"), json(2));
 }
 
-TEST_F(StoreFixture, AWriterKilledMidBurstLeavesAWholeFile) {
+TEST_F(SaveStoreTest, AWriterKilledMidBurstLeavesAWholeFile) {
     {
         auto s = store();
         s->load();
