@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the tree, runs every benchmark program (one per bench/*.cpp) and prints their results as
+# one table. Extra arguments (e.g. --quick) are passed to every benchmark.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/build.sh build >/dev/null
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+status=0
+rows=()
+for src in bench/*.cpp; do
+  [ -e "$src" ] || continue
+  name=$(basename "$src" .cpp)
+  exe=build/$name
+  if [ ! -x "$exe" ]; then
+    rows+=("$name|(not built)")
+    status=1
+    continue
+  fi
+  start=$(date +%s%N)
+  if out=$("$exe" "$@" 2>&1); then rc=0; else rc=$?; status=1; fi
+  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  while IFS= read -r line; do rows+=("$name|$line"); done <<<"$out"
+  rows+=("$name|(exit $rc, $ms ms)")
+done
+
+width=9
+for r in "${rows[@]}"; do n=${r%%|*}; [ ${#n} -gt $width ] && width=${#n}; done
+printf "%-${width}s | %s\n" "benchmark" "result"
+printf "%s-+-%s\n" "$(printf '%*s' "$width" '' | tr ' ' -)" "$(printf '%60s' '' | tr ' ' -)"
+for r in "${rows[@]}"; do printf "%-${width}s | %s\n" "${r%%|*}" "${r#*|}"; done
+exit $status
