@@ -68,6 +68,12 @@ void collectTexts(const Node& n, nlohmann::json& out) {
             collectTexts(*c, out);
 }
 
+// Whole numbers read as whole numbers in the dump.
+nlohmann::json number(double v) {
+    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
+    return v;
+}
+
 bool isInside(const Node* n, const Node* ancestor) {
     for (; n; n = n->parent())
         if (n == ancestor) return true;
@@ -375,14 +381,14 @@ struct App::Impl {
         const RunValues& run = x.run;
         nlohmann::json sale = nlohmann::json::array();
         for (int i = 1; i <= 7; ++i)
-            sale.push_back(run.onSaleToday[i]);
+            sale.push_back(number(run.onSaleToday[i]));
         d["runtime"] = {{"online", run.online},
                         {"bonuslevel", run.bonuslevel},
                         {"loggedIntoGC", run.loggedIntoGC},
                         {"onSaleToday", sale},
                         {"TIMERSIM_SPEED", run.TIMERSIM_SPEED},
-                        {"startTime", run.startTime},
-                        {"endTime", run.endTime},
+                        {"startTime", number(run.startTime)},
+                        {"endTime", number(run.endTime)},
                         {"adAvailable", run.adAvailable},
                         {"whichPlatform", run.whichPlatform}};
         d["alert"] = svc.alerts->dump();
