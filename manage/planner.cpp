@@ -89,7 +89,6 @@ std::string plannerCounter(const ProgressRecord& rec) {
 
 namespace {
 
-const Color kCream = rgb(255, 246, 224);
 const Color kInk = rgb(43, 34, 51);
 const Color kRed = rgb(230, 57, 70);
 
@@ -113,9 +112,9 @@ class PlannerScene : public Scene {
         Image* header = placeImage(g_, root, "art/collection_header.png", W / 2, 0);
         header->y = top + header->height() / 2;
         const float headerBottom = top + header->height();
-        placeText(g_, root, "STORES:", g_.run.fontName, 22, W / 2 - 40, header->y, kInk);
+        placeText(g_, root, "STORES:", g_.run.fontName, 22, W / 2 - 48, header->y, kInk);
         counter_ =
-            placeText(g_, root, plannerCounter(g_.rec), g_.run.fontName, 22, W / 2 + 40, header->y, kInk);
+            placeText(g_, root, plannerCounter(g_.rec), g_.run.fontName, 22, W / 2 + 44, header->y, kInk);
 
         Image* footer = placeImage(g_, root, "art/collection_footer.png", W / 2, 0);
         footer->y = H - footer->height() / 2;
@@ -185,7 +184,7 @@ class PlannerScene : public Scene {
         if (index < 0 || index >= static_cast<int>(rows_.size())) return;
         const PlannerRow& r = rows_[index];
         if (r.heading) {
-            placeText(g_, row, r.title, g_.run.fontName, 18, w / 2, h / 2, kCream);
+            placeText(g_, row, r.title, g_.run.fontName, 18, w / 2, h / 2, kInk);
             return;
         }
         Image* bg = g_.eng.newImageRect(row, "art/bg_list.png", w, h);

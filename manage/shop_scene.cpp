@@ -163,7 +163,7 @@ class ShopScene : public Scene {
         if (index < 0 || index >= static_cast<int>(rows_.size())) return;
         const ShopRow& r = rows_[index];
         if (r.itemtype == 2) {
-            placeText(g_, row, r.title, g_.run.fontName, 18, w / 2, h / 2, kCream);
+            placeText(g_, row, r.title, g_.run.fontName, 18, w / 2, h / 2, kInk);
             return;
         }
         Image* bg = g_.eng.newImageRect(row, "art/bg_list.png", w, h);
