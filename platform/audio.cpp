@@ -17,7 +17,7 @@ namespace {
 
 class MixerAudio : public Audio {
   public:
-    MixerAudio(const AudioOptions& o, LogFn log) : opts_(o), log_(std::move(log)) {
+    MixerAudio(const AudioOptions& o, LogFn logFn) : opts_(o), log_(std::move(logFn)) {
         channels_.resize(static_cast<size_t>(opts_.channels > 0 ? opts_.channels : 16));
         if (!opts_.real) {
             logSilent("headless");

@@ -52,8 +52,8 @@ std::optional<long> tempOwner(const std::string& file) {
 
 class DiskFiles : public Files {
   public:
-    DiskFiles(std::string docs, std::string temp, bool ownTemp, LogFn log, FileOps ops)
-        : docs_(std::move(docs)), temp_(std::move(temp)), log_(std::move(log)), ops_(std::move(ops)) {
+    DiskFiles(std::string docs, std::string temp, bool ownTemp, LogFn logFn, FileOps ops)
+        : docs_(std::move(docs)), temp_(std::move(temp)), log_(std::move(logFn)), ops_(std::move(ops)) {
         for (const std::string* dir : {&docs_, &temp_}) {
             std::error_code ec;
             fs::create_directories(*dir, ec);

@@ -144,7 +144,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 class CurlNetwork : public Network {
   public:
-    CurlNetwork(const NetworkLimits& limits, LogFn log) : limits_(limits), log_(std::move(log)) {
+    CurlNetwork(const NetworkLimits& limits, LogFn logFn) : limits_(limits), log_(std::move(logFn)) {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         worker_ = std::thread([this] { run(); });

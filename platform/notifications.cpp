@@ -15,8 +15,8 @@ constexpr size_t kMaxPending = 64;
 
 class LocalNotifications : public Notifications {
   public:
-    LocalNotifications(Files& files, System& system, Audio* audio, bool headless, LogFn log)
-        : files_(files), system_(system), audio_(audio), headless_(headless), log_(std::move(log)) {
+    LocalNotifications(Files& files, System& system, Audio* audio, bool headless, LogFn logFn)
+        : files_(files), system_(system), audio_(audio), headless_(headless), log_(std::move(logFn)) {
         load();
         // What fell due while the game was not running was shown by the system then: it only
         // leaves its badge on the icon.

@@ -36,8 +36,8 @@ std::string printable(const std::string& s) {
 
 class DeviceSystem : public System {
   public:
-    DeviceSystem(const ServiceOptions& o, LogFn log)
-        : opts_(o), log_(std::move(log)), epoch_(startEpoch(o.date)),
+    DeviceSystem(const ServiceOptions& o, LogFn logFn)
+        : opts_(o), log_(std::move(logFn)), epoch_(startEpoch(o.date)),
           started_(std::chrono::steady_clock::now()) {}
 
     std::string platformName() const override { return opts_.platform; }
