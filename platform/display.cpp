@@ -122,7 +122,10 @@ void Node::toBack() {
 }
 
 void Node::remove() {
-    if (removed_ || this == &engine_->stage()) return;
+    // The stage and its two layers stay for the engine's life.
+    if (removed_ || this == &engine_->stage() || this == &engine_->sceneLayer() ||
+        this == &engine_->overlay())
+        return;
     engine_->nodeRemoved(this);
     if (parent_) {
         std::unique_ptr<Node> self = parent_->detach(this);

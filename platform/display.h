@@ -50,7 +50,7 @@ enum class Phase { Began, Moved, Ended, Cancelled };
 struct TouchEvent {
     Phase phase = Phase::Began;
     float x = 0, y = 0;           // content point
-    float xStart = 0, yStart = 0; // where the touch began
+    float xStart = 0, yStart = 0; // where the touch began (the engine fills it in)
     int id = 0;                   // one id per finger
 };
 

@@ -654,17 +654,29 @@ Node* Engine::focus(int touchId) const {
     return it == impl_->focus.end() ? nullptr : it->second;
 }
 
-void Engine::touch(const TouchEvent& e) {
+void Engine::touch(const TouchEvent& in) {
     Impl& I = *impl_;
     ++I.depth;
-    if (e.phase == Phase::Began) I.focus.erase(e.id);
+    TouchEvent e = in;
+    // Where each finger came down, whatever the backend filled in.
+    if (e.phase == Phase::Began) {
+        I.focus.erase(e.id);
+        I.touchStart[e.id] = {e.x, e.y};
+    }
+    auto st = I.touchStart.find(e.id);
+    if (st != I.touchStart.end()) {
+        e.xStart = st->second.x;
+        e.yStart = st->second.y;
+    }
     Node* f = focus(e.id);
     if (f) {
-        TouchEvent ev = e;
         // A dialog opened while the finger was down: the control under it only hears it end.
-        if (modal_ && !isUnder(f, modal_)) ev.phase = Phase::Cancelled;
+        bool shut = modal_ && !isUnder(f, modal_);
+        TouchEvent ev = e;
+        if (shut) ev.phase = Phase::Cancelled;
         TouchListener fn = f->onTouch;
         if (fn) fn(*f, ev);
+        if (shut) I.focus.erase(e.id);
     } else {
         std::vector<Node*> hits;
         Node* root = modal_ ? modal_ : stage_.get();
@@ -675,7 +687,10 @@ void Engine::touch(const TouchEvent& e) {
             if (fn(*n, e)) break;
         }
     }
-    if (e.phase == Phase::Ended || e.phase == Phase::Cancelled) I.focus.erase(e.id);
+    if (e.phase == Phase::Ended || e.phase == Phase::Cancelled) {
+        I.focus.erase(e.id);
+        I.touchStart.erase(e.id);
+    }
     if (--I.depth == 0 && !I.stepping) I.flush();
 }
 

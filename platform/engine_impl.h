@@ -133,6 +133,7 @@ struct Engine::Impl {
 
     // ---- touch ----
     std::map<int, Node*> focus;
+    std::map<int, Vec2> touchStart;
 
     // ---- freeing at the end of a step ----
     std::vector<std::unique_ptr<Node>> deadNodes;

@@ -38,6 +38,9 @@ class ButtonView : public Group {
 };
 
 struct ButtonImpl {
+    // A button in a list that sees the finger drag gives the touch to the list, which scrolls.
+    static bool handOver(Button& b, const TouchEvent& e);
+
     static void show(Button& b, bool down) {
         b.normal_->visible = !down;
         b.down_->visible = down;
@@ -58,7 +61,9 @@ struct ButtonImpl {
             return true;
         }
         case Phase::Moved:
-            if (b.pressed_ && e.id == b.touchId_) show(b, b.view_->contentBounds().contains(e.x, e.y));
+            if (!b.pressed_ || e.id != b.touchId_) return true;
+            if (handOver(b, e)) return true;
+            show(b, b.view_->contentBounds().contains(e.x, e.y));
             return true;
         case Phase::Ended:
         case Phase::Cancelled: {
@@ -260,6 +265,21 @@ struct ScrollList::Impl {
         return true;
     }
 
+    // Takes over a touch that began on a control inside the list.
+    void adopt(const TouchEvent& e) {
+        stopMotion();
+        tracking = true;
+        dragging = false;
+        touchId = e.id;
+        row = -1;
+        startX = e.xStart;
+        startY = e.yStart;
+        startOffset = content->y;
+        samples.assign(1, {eng->now(), e.y});
+        eng->setFocus(bg, e.id);
+        touch(-1, e);
+    }
+
     void render(size_t i) {
         Row& r = rows[i];
         RectShape* back = eng->newRect(*r.g, def.width, r.h);
@@ -288,6 +308,19 @@ class ListView : public Group {
     std::unique_ptr<ScrollList> list;
     std::unique_ptr<ScrollList::Impl> impl;
 };
+
+bool ButtonImpl::handOver(Button& b, const TouchEvent& e) {
+    if (std::fabs(e.y - e.yStart) < kTapSlop) return false;
+    for (Node* a = b.view_->parent(); a; a = a->parent()) {
+        auto lv = dynamic_cast<ListView*>(a);
+        if (!lv) continue;
+        b.pressed_ = false;
+        show(b, false);
+        lv->impl->adopt(e);
+        return true;
+    }
+    return false;
+}
 
 ScrollList* ScrollList::create(Engine& eng, Group& parent, ListDef def) {
     ListView* view = parent.add(std::make_unique<ListView>(eng));

@@ -257,6 +257,30 @@ TEST_F(ListFixture, WheelAndIndexScrollingStayInRangeAndRowsOutsideTheWindowAreH
     EXPECT_EQ(eng->findNamed("row:3"), nullptr);
 }
 
+TEST_F(WidgetFixture, AButtonInARowTapsButHandsADragToItsList) {
+    int released = 0;
+    ListDef d;
+    d.top = 0;
+    d.height = 200;
+    d.onRowRender = [&](Group& row, int, float w, float h) {
+        ButtonDef b;
+        b.image = "art/button_play.png";
+        b.x = w / 2;
+        b.y = h / 2;
+        b.onRelease = [&] { ++released; };
+        Button::create(*eng, row, b);
+    };
+    ScrollList* list = ScrollList::create(*eng, eng->stage(), d);
+    for (int i = 0; i < 10; ++i)
+        list->insertRow(50);
+    tap(160, 25);
+    EXPECT_EQ(released, 1);
+    drag(160, 175, 160, 75, 300);
+    EXPECT_EQ(released, 1);
+    EXPECT_LT(list->scrollY(), -80);
+    EXPECT_EQ(eng->focus(), nullptr);
+}
+
 TEST_F(ListFixture, AListRemovedMidFlingStopsCleanly) {
     drag(100, 290, 100, 110, 100);
     list->view()->remove();
