@@ -146,7 +146,7 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
             if (i + 1 >= argc) return error(arg + " needs " + def->arg);
             value = argv[++i];
         } else if (!def->arg && inlineValue) {
-            return error(arg + " takes no value");
+            return error("'" + std::string(argv[i]) + "': " + arg + " takes no value");
         }
         const std::string name = def->name;
         if (name == "--help") {

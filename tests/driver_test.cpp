@@ -1,4 +1,5 @@
 // The script driver: path lookup, comparisons, and running scripts against a recording host.
+#include "app/options.h"
 #include "platform/driver.h"
 #include "platform/engine.h"
 
@@ -321,6 +322,98 @@ TEST_F(DriverRun, RevealScrollsTheClippedListHoldingTheTarget) {
 
     EXPECT_EQ(run("reveal row:nothing\n"), 1);
     EXPECT_NE(err.find(at(1)), std::string::npos) << err;
+}
+
+} // namespace
+} // namespace hl
+
+// ---- the command line ---------------------------------------------------------------------------
+
+namespace hl {
+namespace {
+
+std::optional<GameOptions> parse(std::vector<std::string> args, int& code, std::string* out = nullptr) {
+    args.insert(args.begin(), "hoistling");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    auto o = parseOptions(int(argv.size()), argv.data(), &code);
+    std::string so = ::testing::internal::GetCapturedStdout();
+    std::string se = ::testing::internal::GetCapturedStderr();
+    if (out) *out = so + se;
+    return o;
+}
+
+TEST(DriverOptions, HeadlessDefaultsAndEveryValue) {
+    int code = -1;
+    auto o = parse({"--headless", "--script", "a.scn"}, code);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(o->date, "2026-06-15T10:00:00");
+    EXPECT_EQ(o->seed, 1u);
+    EXPECT_EQ(o->online, false);
+
+    auto w = parse({}, code);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->date.empty()) << "a window run reads the real date";
+    EXPECT_FALSE(w->seed);
+    EXPECT_FALSE(w->online) << "a window run probes";
+
+    o = parse({"--display",      "768x1024",     "--date=2030-02-28T23:59:59",
+               "--seed",         "42",           "--online",
+               "--scene",        "demo",         "--window",
+               "360x640",        "--fullscreen", "--mute",
+               "--keep-running", "--headless",   "--probe",
+               "127.0.0.1:8080", "--platform",   "Android",
+               "--model",        "Kindle Fire"},
+              code);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->displayW, 768);
+    EXPECT_EQ(o->displayH, 1024);
+    EXPECT_EQ(o->date, "2030-02-28T23:59:59");
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->online, true);
+    EXPECT_EQ(o->scene, "demo");
+    EXPECT_EQ(o->windowW, 360);
+    EXPECT_TRUE(o->fullscreen && o->mute && o->keepRunning && o->headless);
+    EXPECT_EQ(o->model, "Kindle Fire");
+}
+
+TEST(DriverOptions, HelpVersionAndMistakes) {
+    int code = -1;
+    std::string out;
+    EXPECT_FALSE(parse({"--version"}, code, &out));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "Hoistling 1.1.1\n");
+    EXPECT_FALSE(parse({"--help"}, code, &out));
+    EXPECT_EQ(code, 0);
+    for (const char* opt :
+         {"--data-dir", "--feed-url", "--refuse-signin", "--amazon-build", "--keep-running"})
+        EXPECT_NE(out.find(opt), std::string::npos) << opt;
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"--display", "640"},
+        {"--display", "0x1136"},
+        {"--window", "axb"},
+        {"--date", "2026-02-30T10:00:00"},
+        {"--date", "2026-06-15 10:00:00"},
+        {"--seed", "-1"},
+        {"--seed", "99999999999"},
+        {"--probe", "localhost"},
+        {"--probe", "localhost:70000"},
+        {"--script"},
+        {"--mute=yes"},
+        {"stray"},
+    };
+    for (const auto& args : bad) {
+        code = -1;
+        EXPECT_FALSE(parse(args, code, &out)) << args[0];
+        EXPECT_EQ(code, 2) << args[0];
+        EXPECT_NE(out.find(args[0]), std::string::npos) << "the error names the option: " << out;
+    }
 }
 
 } // namespace
