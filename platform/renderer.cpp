@@ -3,6 +3,7 @@
 // size take the renderer's unscaled copy; shapes go through SDL_RenderGeometry.
 #include "platform/renderer.h"
 
+#include "platform/engine.h"
 #include "platform/text_cache.h"
 #include "platform/texture.h"
 
@@ -65,6 +66,15 @@ std::string& assetRoot() {
     static std::string root = "assets";
     return root;
 }
+bool& assetRootSet() {
+    static bool set = false;
+    return set;
+}
+// Family name -> font file, found once per asset root.
+std::map<std::string, std::string>& resolvedFonts() {
+    static std::map<std::string, std::string> resolved;
+    return resolved;
+}
 
 bool fileExists(const std::string& p) {
     if (p.empty()) return false;
@@ -106,7 +116,7 @@ const FontFamily kFamilies[] = {
 
 // The font file for a family name: the asset root's fonts/ first, then the system's.
 const std::string& fontFile(const std::string& family) {
-    static std::map<std::string, std::string> resolved;
+    auto& resolved = resolvedFonts();
     auto it = resolved.find(family);
     if (it != resolved.end()) return it->second;
     std::string file;
@@ -257,7 +267,10 @@ std::unique_ptr<Renderer> Renderer::onWindow(SDL_Renderer* r) {
 }
 
 void Renderer::setAssetRoot(const std::string& root) {
+    assetRootSet() = true;
+    if (root == assetRoot()) return;
     assetRoot() = root;
+    resolvedFonts().clear();
 }
 
 void Renderer::present() {
@@ -599,6 +612,8 @@ struct Walk {
 
 void Renderer::draw(Group& stage, float contentW, float contentH) {
     if (!r_) return;
+    // Until told otherwise, fonts come from the asset root of the engine that owns the tree.
+    if (!assetRootSet()) setAssetRoot(stage.engine().config().assetRoot);
     switches_ = 0;
     st_->lastTex = nullptr;
     int pw = 0, ph = 0;
