@@ -10,9 +10,10 @@ namespace hl {
 
 namespace {
 // Every texture holding an SDL texture, so one renderer's can be freed before it goes.
+// Never freed, so textures kept in static objects may still be destroyed at exit.
 std::unordered_set<Texture*>& withGpu() {
-    static std::unordered_set<Texture*> set;
-    return set;
+    static auto* set = new std::unordered_set<Texture*>;
+    return *set;
 }
 } // namespace
 
