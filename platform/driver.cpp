@@ -2,6 +2,7 @@
 #include "platform/driver.h"
 
 #include "platform/engine.h"
+#include "platform/widgets.h"
 
 #include <algorithm>
 #include <cctype>
@@ -169,6 +170,11 @@ bool DriverHost::reveal(const std::string& name, std::string& error) {
         return false;
     }
     if (centreOnScreen(eng, *target)) return true;
+    // A list scrolls itself, so its own motion and ends stay right.
+    if (ScrollList* list = ScrollList::holding(target)) {
+        list->reveal(*target);
+        if (centreOnScreen(eng, *target)) return true;
+    }
     // The list's window is the nearest clipping ancestor; its child on the way down scrolls.
     Node* content = target;
     Group* window = target->parent();

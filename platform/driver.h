@@ -37,9 +37,9 @@ class DriverHost {
     virtual void afterDump() {}
     virtual bool shot(const std::string& file) = 0;
     // Scrolls the list holding the object named `name` until it is on screen. The default finds the
-    // object anywhere in the tree (clipped or off the window included), takes its nearest clipped
-    // ancestor as the list's window and moves that window's scrolled child; a host whose lists keep
-    // their own scroll state may do better. False with *error set when there is no such object.
+    // object anywhere in the tree (clipped or off the window included) and asks its ScrollList to
+    // reveal it; in a clipped group that is no list it moves the clip window's scrolled child. False
+    // with *error set when there is no such object or it cannot be brought on screen.
     virtual bool reveal(const std::string& name, std::string& error);
 };
 

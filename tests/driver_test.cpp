@@ -2,6 +2,7 @@
 #include "app/options.h"
 #include "platform/driver.h"
 #include "platform/engine.h"
+#include "platform/widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,27 @@ TEST_F(DriverRun, RevealScrollsTheClippedListHoldingTheTarget) {
 
     EXPECT_EQ(run("reveal row:nothing\n"), 1);
     EXPECT_NE(err.find(at(1)), std::string::npos) << err;
+}
+
+TEST_F(DriverRun, RevealAsksTheScrollListToScroll) {
+    Recorder rec;
+    ListDef def;
+    def.top = 100;
+    def.height = 200;
+    def.onRowRender = [&](Group& row, int index, float rowW, float rowH) {
+        RectShape* r = rec.make(host.eng, "row:" + std::to_string(index), rowW / 2, rowH / 2);
+        row.insert(r);
+    };
+    ScrollList* list = ScrollList::create(host.eng, host.eng.stage(), def);
+    for (int i = 0; i < 20; ++i)
+        list->insertRow(50);
+    ASSERT_FALSE(list->rowVisible(12));
+    ASSERT_EQ(run("reveal row:12\ntap row:12\n"), 0) << err;
+    Bounds b = host.eng.findNamed("row:12")->contentBounds();
+    EXPECT_GE(b.yMin, 100 - 0.5);
+    EXPECT_LE(b.yMax, 300 + 0.5);
+    EXPECT_LT(list->scrollY(), 0);
+    EXPECT_EQ(rec.events.size(), 2u);
 }
 
 } // namespace
