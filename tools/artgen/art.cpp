@@ -1,5 +1,6 @@
 #include "art.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace artgen {
@@ -18,6 +19,7 @@ int numberAfter(const std::string& s, const char* prefix) {
 namespace {
 // A plain labelled card, for any name no painter knows; the asset test still sees the right size.
 void drawFallback(Canvas& c, const std::string& name) {
+    if (c.frame == 0 && c.scale == 1) std::fprintf(stderr, "artgen: no painter for %s\n", name.c_str());
     roundRect(c.cr, 1, 1, c.w - 2, c.h - 2, std::min(8.0, c.h / 4), pal::cream);
     textIn(c.cr, name, kBodyFont, std::max(6.0, std::min(12.0, c.h / 3)), 2, 2, c.w - 4, c.h - 4,
            pal::outline);

@@ -433,6 +433,84 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         fillOnly(cr, withAlpha(pal::orange, 0.15));
         return true;
     }
+    if (name == "balloon" || name == "balloon_list" || name == "balloon_gotcha") {
+        // Speech balloons: white so the game can tint the lift list's markers.
+        const double tail = name == "balloon_list" ? 0 : 5;
+        pathRoundRect(cr, 1, 1, c.w - 2, c.h - 2 - tail, std::min(10.0, (c.h - tail) / 2 - 1));
+        if (tail > 0) {
+            cairo_move_to(cr, c.w / 2 - 4, c.h - tail - 1.5);
+            cairo_line_to(cr, c.w / 2 - 1, c.h - 1);
+            cairo_line_to(cr, c.w / 2 + 4, c.h - tail - 1.5);
+        }
+        fillOutline(cr, pal::white, 1.2);
+        if (name == "balloon_list") {
+            cairo_move_to(cr, 1, c.h / 2 - 4);
+            cairo_line_to(cr, -3, c.h / 2);
+            cairo_line_to(cr, 1, c.h / 2 + 4);
+            fillOutline(cr, pal::white, 1);
+        }
+        if (name == "balloon_gotcha")
+            textIn(cr, "GOTCHA!", kHeadFont, 26, 2, 1, c.w - 4, c.h - 7, pal::red, 1.2, pal::white);
+        return true;
+    }
+    if (name == "floor") {
+        // The request list's marker: a floor plate with an arrow.
+        roundRect(cr, 1, 1, c.w - 2, c.h - 2, 6, pal::white, true, 1.2);
+        cairo_move_to(cr, c.w - 8, 5);
+        cairo_line_to(cr, c.w - 4, 10);
+        cairo_line_to(cr, c.w - 12, 10);
+        cairo_close_path(cr);
+        fillOnly(cr, withAlpha(pal::teal, 0.7));
+        return true;
+    }
+    if (name == "balloon_emoji") {
+        // A relative's happy chatter: a balloon cycling through faces, hearts and notes.
+        const int f = c.frame;
+        pathRoundRect(cr, 1, 1, c.w - 2, c.h - 8, 10);
+        cairo_move_to(cr, c.w - 12, c.h - 8);
+        cairo_line_to(cr, c.w - 6, c.h - 1);
+        cairo_line_to(cr, c.w - 18, c.h - 8);
+        fillOutline(cr, pal::white, 1.2);
+        const double cx = c.w / 2, cy = (c.h - 7) / 2 + 0.5;
+        const double bounce = (f % 2) ? -1 : 0;
+        switch ((f / 2) % 8) {
+        case 0:
+        case 4: {
+            ball(cr, cx, cy + bounce, 9, pal::gold, true, 1);
+            const bool wink = (f / 2) % 8 == 4;
+            ball(cr, cx - 3, cy - 2 + bounce, 1.3, pal::outline, false);
+            if (wink)
+                line(cr, cx + 1.5, cy - 2 + bounce, cx + 4.5, cy - 2 + bounce, pal::outline, 1.2);
+            else
+                ball(cr, cx + 3, cy - 2 + bounce, 1.3, pal::outline, false);
+            cairo_arc(cr, cx, cy + 1 + bounce, 4.5, 0.15 * M_PI, 0.85 * M_PI);
+            strokeOnly(cr, pal::outline, 1.3);
+            break;
+        }
+        case 1:
+        case 5:
+            heart(cr, cx, cy + bounce, 8, pal::red, 1);
+            break;
+        case 2:
+            textIn(cr, "\u266A", kBodyFont, 18, 1, 1 + bounce, c.w - 2, c.h - 9, pal::outline);
+            break;
+        case 3:
+            textIn(cr, "LOL", kHeadFont, 16, 1, 1 + bounce, c.w - 2, c.h - 9, pal::orange);
+            break;
+        case 6:
+            star(cr, cx, cy + bounce, 9, pal::gold, 1);
+            break;
+        default: {
+            ball(cr, cx, cy + bounce, 9, pal::gold, true, 1);
+            heart(cr, cx - 3.5, cy - 2 + bounce, 2.2, pal::red, 0.5);
+            heart(cr, cx + 3.5, cy - 2 + bounce, 2.2, pal::red, 0.5);
+            cairo_arc(cr, cx, cy + 1.5 + bounce, 4, 0.15 * M_PI, 0.85 * M_PI);
+            strokeOnly(cr, pal::outline, 1.3);
+            break;
+        }
+        }
+        return true;
+    }
     int level = -1;
     if ((level = numberAfter(name, "upgrade_speed")) >= 0) return trackPicture(c, "speed", level), true;
     if ((level = numberAfter(name, "upgrade_cap")) >= 0) return trackPicture(c, "cap", level), true;
