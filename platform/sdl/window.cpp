@@ -3,6 +3,7 @@
 #include "platform/sdl/window.h"
 
 #include "platform/driver.h"
+#include "platform/widgets.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,6 +15,8 @@
 namespace hl {
 
 namespace {
+
+constexpr float kWheelStep = 40; // points a wheel notch scrolls a list
 
 // The largest window of the display's shape that fits the monitor's usable area.
 void fittedSize(const WindowConfig& cfg, int& w, int& h) {
@@ -239,6 +242,17 @@ class Loop {
             mouseDown = false;
             deliver(Phase::Ended, 0, cx, cy);
             break;
+        case SDL_MOUSEWHEEL: {
+            // Unless the game took it, the wheel scrolls the list under the pointer.
+            if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) break;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            toContent(float(mx), float(my), cx, cy);
+            int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            if (Node* hit = eng.hitTest(cx, cy))
+                if (ScrollList* list = ScrollList::holding(hit)) list->scrollBy(kWheelStep * float(steps));
+            break;
+        }
         case SDL_FINGERDOWN: {
             if (suspended) break;
             int id = 1;

@@ -24,7 +24,8 @@ struct WindowConfig {
 
 struct WindowHooks {
     std::function<void()> onSuspend, onResume, onExit;
-    // Sees every event first (the mouse wheel included); true when it took the event.
+    // Sees every event first; true when it took the event. A wheel event it leaves scrolls the
+    // list under the pointer.
     std::function<bool(const SDL_Event&)> onEvent;
     // Once a frame before the engine steps (network replies, notifications).
     std::function<void()> perFrame;
