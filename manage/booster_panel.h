@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/game.h"
+#include "manage/manage_common.h"
 
 #include <functional>
 #include <string>
@@ -39,6 +40,7 @@ class BoosterPanel {
     void hideDescription();
     Game* g_ = nullptr;
     Hooks hooks_;
+    Lifeline life_;
     Image* selector_[5] = {};
     Text* stock_[5] = {};
     Text* desc_ = nullptr;

@@ -4,6 +4,7 @@
 #include "app/game.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace hl {
@@ -26,6 +27,21 @@ class TutorialOverlay {
     std::string key_;
 };
 
+// Alert answers can arrive after the screen that asked has gone (a scene change under an open
+// alert); a guarded callback then does nothing. Keep one Lifeline as a member of the screen.
+class Lifeline {
+  public:
+    template <class F> auto guard(F f) const {
+        std::weak_ptr<int> alive = token_;
+        return [alive, f](int button) {
+            if (alive.lock()) f(button);
+        };
+    }
+
+  private:
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
 // An image at its own size, anchored at its centre at (x, y).
 Image* placeImage(Game& g, Group& parent, const std::string& path, float x, float y);
 // A full-screen picture (top-left at 0, 0, stretched to the content area).
@@ -33,8 +49,5 @@ Image* fullScreenImage(Game& g, Group& parent, const std::string& path);
 // A text anchored at its centre.
 Text* placeText(Game& g, Group& parent, const std::string& s, const std::string& font, float size, float x,
                 float y, Color c = {1, 1, 1, 1});
-
-// The platform's millisecond clock, rounded down (the play-time clock's readings).
-double playClockMillis(const Game& g);
 
 } // namespace hl

@@ -232,9 +232,9 @@ class MinigameScene : public Scene {
             return;
         }
         g_.svc.alerts->show("Hoistling", "Play the mini game for " + std::to_string(price_) + " Mippoyens?",
-                            {"Yes", "No"}, [this](int b) {
+                            {"Yes", "No"}, life_.guard([this](int b) {
                                 if (b == 1) startDraw();
-                            });
+                            }));
     }
 
     void startDraw() {
@@ -401,6 +401,7 @@ class MinigameScene : public Scene {
     Image* banner_ = nullptr;
     Text* bannerText_ = nullptr;
     TimerId stepTimer_, blinkTimer_, holdTimer_;
+    Lifeline life_;
 };
 
 SceneRegistrar reg("minigame", [](Game& g) { return std::make_unique<MinigameScene>(g); });

@@ -90,10 +90,11 @@ class ShopScene : public Scene {
             tutorial_.show(g_, root, "art/tut_store.png", g_.rec.tutorials.store, "tutorials.store");
         // 9. The rating prompt.
         if (ratingPromptDue(g_.run.whichPlatform, g_.rec))
-            g_.svc.alerts->show("Hoistling", kRatingQuestion, {"Yes", "No"}, [this](int button) {
-                g_.rec.ratedapp = 1;
-                writeKey(g_.rec, g_.settings, "ratedapp");
-                if (button == 1) g_.svc.system->openURL(kAppStorePage);
+            g_.svc.alerts->show("Hoistling", kRatingQuestion, {"Yes", "No"}, [g = &g_](int button) {
+                // Touches only the run's state, so the answer counts even after the screen has gone.
+                g->rec.ratedapp = 1;
+                writeKey(g->rec, g->settings, "ratedapp");
+                if (button == 1) g->svc.system->openURL(kAppStorePage);
             });
         // 10. Play time.
         accountPlayTime(g_);
@@ -221,9 +222,9 @@ class ShopScene : public Scene {
         case ShopItem::Facebook:
         case ShopItem::Twitter:
             g_.svc.alerts->show("Hoistling", freeRewardQuestion(r.item), {"Yes", "No"},
-                                [this, item = r.item](int b) {
+                                life_.guard([this, item = r.item](int b) {
                                     if (b == 1 && !leaving_) freeReward(item);
-                                });
+                                }));
             return;
         default:
             break;
@@ -280,14 +281,14 @@ class ShopScene : public Scene {
 
     void undoPressed() {
         if (visit_.total == 0) return;
-        g_.svc.alerts->show("Hoistling", kUndoQuestion, {"Yes", "No"}, [this](int b) {
+        g_.svc.alerts->show("Hoistling", kUndoQuestion, {"Yes", "No"}, life_.guard([this](int b) {
             if (b != 1 || leaving_ || visit_.total == 0) return;
             g_.playSfx("sfx_earnXP");
             undoVisit(g_.rec, g_.settings, visit_);
             money_->setText(moneyText(g_.rec.curXP));
             undoLabel_->setText("UNDO");
             setupList();
-        });
+        }));
     }
 
     void showEndGame(int message) {
@@ -362,6 +363,7 @@ class ShopScene : public Scene {
     RectShape* mask_ = nullptr;
     std::vector<std::string> messageLines_;
     TimerId messageTimer_, adTimer_;
+    Lifeline life_;
 };
 
 SceneRegistrar reg("upgrade", [](Game& g) { return std::make_unique<ShopScene>(g); });

@@ -353,14 +353,12 @@ struct Walk {
         if (tw <= 0 || th <= 0) return;
         float u0 = float(src.x) / tw, v0 = float(src.y) / th;
         float u1 = float(src.x + src.w) / tw, v1 = float(src.y + src.h) / th;
-        // The texture's own mods apply too; keep the vertex colour white.
-        (void)mod;
-        (void)a;
-        SDL_Color white{255, 255, 255, 255};
-        SDL_Vertex v[4] = {{m.apply(x0, y0), white, {u0, v0}},
-                           {m.apply(x0 + w, y0), white, {u1, v0}},
-                           {m.apply(x0 + w, y0 + h), white, {u1, v1}},
-                           {m.apply(x0, y0 + h), white, {u0, v1}}};
+        // Geometry ignores the texture's mods: the tint and opacity ride on the vertices.
+        SDL_Color col{toByte(mod.r), toByte(mod.g), toByte(mod.b), toByte(a)};
+        SDL_Vertex v[4] = {{m.apply(x0, y0), col, {u0, v0}},
+                           {m.apply(x0 + w, y0), col, {u1, v0}},
+                           {m.apply(x0 + w, y0 + h), col, {u1, v1}},
+                           {m.apply(x0, y0 + h), col, {u0, v1}}};
         const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(r, t, v, 4, idx, 6);
     }

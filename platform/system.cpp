@@ -58,6 +58,8 @@ class DeviceSystem : public System {
         return epoch_ + static_cast<int64_t>(ms / 1000.0);
     }
     double millis() const override {
+        // Headless, the driver's virtual time is the device's real time, so play time is repeatable.
+        if (opts_.headless && opts_.elapsedMs) return opts_.elapsedMs();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
     }
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace hl {
@@ -142,6 +143,32 @@ TEST_F(RenderTest, TintAndOpacityMultiplyDownTheTree) {
     // Over black: white quadrant (bottom right) at half opacity with green halved.
     expectNear(pixel(*r, 60, 60), {128, 64, 128}, 3, "tinted white at half opacity");
     expectNear(pixel(*r, 10, 10), {128, 0, 0}, 3, "red at half opacity");
+}
+
+TEST_F(RenderTest, TintHoldsOnEveryDrawingPath) {
+    // Upright, turned, and turned under a non-uniform stretch (drawn as textured triangles).
+    auto tex = quadrants(8, 8);
+    struct Case {
+        const char* what;
+        float rotation;
+        int outW, outH;
+    } cases[] = {{"upright", 0, 640, 1136}, {"turned", 90, 640, 1136}, {"turned and stretched", 30, 640, 568}};
+    for (const auto& c : cases) {
+        auto g = std::make_unique<Group>(eng);
+        Image* img = g->add(std::make_unique<Image>(eng, tex, 40, 40));
+        img->x = 160;
+        img->y = 200;
+        img->rotation = c.rotation;
+        img->tint = {0.5f, 0.5f, 0.5f, 1};
+        img->alpha = 0.5f;
+        auto r = Renderer::offscreen(c.outW, c.outH);
+        r->draw(*g, 320, 568);
+        // Near the picture's centre every quadrant is some full colour; at a quarter of it, none.
+        int x = int(160 * r->pixelsPerPointX()) + 1, y = int(200 * r->pixelsPerPointY()) + 1;
+        Px p = pixel(*r, x, y);
+        EXPECT_LE(std::max({p.r, p.g, p.b}), 70) << c.what;
+        EXPECT_GE(std::max({p.r, p.g, p.b}), 58) << c.what;
+    }
 }
 
 TEST_F(RenderTest, RotationAndClipPlaceShapes) {
