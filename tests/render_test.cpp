@@ -152,7 +152,8 @@ TEST_F(RenderTest, TintHoldsOnEveryDrawingPath) {
         const char* what;
         float rotation;
         int outW, outH;
-    } cases[] = {{"upright", 0, 640, 1136}, {"turned", 90, 640, 1136}, {"turned and stretched", 30, 640, 568}};
+    } cases[] = {
+        {"upright", 0, 640, 1136}, {"turned", 90, 640, 1136}, {"turned and stretched", 30, 640, 568}};
     for (const auto& c : cases) {
         auto g = std::make_unique<Group>(eng);
         Image* img = g->add(std::make_unique<Image>(eng, tex, 40, 40));
