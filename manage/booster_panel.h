@@ -33,6 +33,8 @@ class BoosterPanel {
     std::string description() const;
     // Ends the description line's slide (before the screen is left).
     void stop();
+    // The screen is being replaced: an open no-stock dialog's answer no longer reaches the panel.
+    void destroyed() { life_.cut(); }
 
   private:
     void release(int k);

@@ -38,6 +38,9 @@ class Lifeline {
         };
     }
 
+    // From now on guarded callbacks do nothing (the screen is being replaced).
+    void cut() { token_.reset(); }
+
   private:
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };

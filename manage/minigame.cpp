@@ -201,6 +201,8 @@ class MinigameScene : public Scene {
         bannerText_->visible = false;
     }
 
+    void destroyed() override { life_.cut(); }
+
     std::string dumpKey() const override { return "minigame"; }
     void dump(nlohmann::json& j) const override {
         j["price"] = price_;

@@ -100,6 +100,8 @@ class ShopScene : public Scene {
         accountPlayTime(g_);
     }
 
+    void destroyed() override { life_.cut(); }
+
     std::string dumpKey() const override { return "shop"; }
     void dump(nlohmann::json& j) const override {
         nlohmann::json rows = nlohmann::json::array();
