@@ -20,7 +20,8 @@ std::string clockText(int minute) {
 
 namespace {
 
-constexpr Color kRed{1, 0, 0, 1};
+// The same red cast as a queue figure made impatient.
+constexpr Color kRed{1, 0.4f, 0.4f, 1};
 
 void pickIdleAnimation(DayScene& d, Rider& r) {
     if (!r.figure) return;

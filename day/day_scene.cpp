@@ -208,6 +208,7 @@ void DayScene::build() {
 
 void DayScene::destroyed() {
     rainStop();
+    panelsDestroyed(*this);
     eng.cancel(tickTimer);
     eng.cancel(arrivalTimer);
     eng.cancel(loadingTimer);

@@ -28,7 +28,8 @@ float unitDoorX(const DayScene& d) {
 
 namespace {
 
-constexpr Color kRed{1, 0, 0, 1};
+// A red cast that keeps the figure readable.
+constexpr Color kRed{1, 0.4f, 0.4f, 1};
 
 std::shared_ptr<const ImageSheet> riderSheet(DayScene& d, int kind, bool away) {
     std::shared_ptr<const ImageSheet> s;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -254,6 +255,71 @@ TEST_F(DaySim, DepartureDueDuringAPauseHappensOnResume) {
     // Steerable again.
     wait(600);
     EXPECT_EQ(floorTapped(*d, 1), TapResult::Moved);
+}
+
+TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
+    startDay();
+    command("arrivals", {"on"});
+    // Runs the arrival step once, with no time passing, and takes the walker it made off again.
+    auto arrive = [&]() -> std::optional<Rider> {
+        int before = d->peopleCtr;
+        arrivalStep(*d);
+        if (!d->walker.figure) {
+            EXPECT_EQ(d->peopleCtr, before);
+            return std::nullopt;
+        }
+        Rider r = d->walker;
+        d->walker.figure->remove();
+        d->walker = Rider{};
+        d->doneWalking = true;
+        d->peopleCtr = before;
+        return r;
+    };
+    // During the flood every new rider goes between floors 3 and 4.
+    d->floodActive = true;
+    for (int i = 0; i < 40; ++i) {
+        auto r = arrive();
+        ASSERT_TRUE(r);
+        EXPECT_GE(r->curFloor, 3);
+        EXPECT_GE(r->destinationY, 3);
+        EXPECT_NE(r->destinationY, r->curFloor);
+        EXPECT_GE(r->type, 21);
+        EXPECT_LE(r->type, 40);
+        EXPECT_EQ(r->patience, 0);
+    }
+    d->floodActive = false;
+    // From 17:00 riders go home: from the upper floors to B or G, from B and G anywhere else.
+    d->clock = 1020;
+    for (int i = 0; i < 40; ++i) {
+        auto r = arrive();
+        ASSERT_TRUE(r);
+        if (r->curFloor >= 3) EXPECT_LE(r->destinationY, 2);
+        EXPECT_NE(r->destinationY, r->curFloor);
+    }
+    d->clock = 600;
+    // A full queue on the drawn floor means nobody this time, even with room elsewhere.
+    command("arrivals", {"off"});
+    for (int f = 1; f <= 3; ++f)
+        for (int i = 0; i < 6; ++i)
+            spawn(f, f == 4 ? 1 : 4, 21);
+    command("arrivals", {"on"});
+    d->peopleCtr = 0;
+    int made = 0;
+    for (int i = 0; i < 40; ++i)
+        if (auto r = arrive()) {
+            ++made;
+            EXPECT_EQ(r->curFloor, 4);
+        }
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 40);
+    // At the arrival cap nobody comes; switched off, nobody either.
+    d->peopleCtr = d->tuning.arrivalCap;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(arrive());
+    d->peopleCtr = 0;
+    command("arrivals", {"off"});
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(arrive());
 }
 
 TEST_F(DaySim, ABusyDayRunsToItsEndInAFractionOfASecond) {
