@@ -81,7 +81,7 @@ void makeTappable(Engine& eng, Node& n, std::function<void()> act, std::function
     };
 }
 
-Group* buildDialog(Engine& eng, Group& parent, const DialogSpec& spec, std::function<void(int)> onButton) {
+Group* buildDialog(Engine& eng, Group& parent, const DialogDef& def, std::function<void(int)> onButton) {
     const float W = 270, pad = 18, inner = W - 2 * pad, buttonH = 44;
     Group* g = eng.newGroup(parent);
     RectShape* panel = eng.newRect(*g, W, 10);
@@ -103,19 +103,19 @@ Group* buildDialog(Engine& eng, Group& parent, const DialogSpec& spec, std::func
         y += textHeight(*t);
         return t;
     };
-    if (!spec.title.empty()) {
-        addText(spec.title, kFontBold, 17);
+    if (!def.title.empty()) {
+        addText(def.title, kFontBold, 17);
         y += 6;
     }
-    if (!spec.message.empty()) addText(spec.message, kFont, 13);
-    if (!spec.picture.empty()) {
-        if (auto tex = eng.texture(spec.picture)) {
+    if (!def.message.empty()) addText(def.message, kFont, 13);
+    if (!def.picture.empty()) {
+        if (auto tex = eng.texture(def.picture)) {
             float tw = static_cast<float>(Engine::textureW(*tex)),
                   th = static_cast<float>(Engine::textureH(*tex));
             float k = std::min({inner / tw, 150.f / th, 1.f});
             if (tw > 0 && th > 0) {
                 y += 10;
-                Image* img = eng.newImageRect(*g, spec.picture, tw * k, th * k);
+                Image* img = eng.newImageRect(*g, def.picture, tw * k, th * k);
                 img->setAnchor(0.5f, 0);
                 img->x = W / 2;
                 img->y = y;
@@ -130,7 +130,7 @@ Group* buildDialog(Engine& eng, Group& parent, const DialogSpec& spec, std::func
         l->color = rgb(60, 60, 67, 80);
         l->strokeWidth = 0.5f;
     };
-    size_t n = spec.buttons.size();
+    size_t n = def.buttons.size();
     bool sideBySide = n == 2;
     float bw = sideBySide ? W / 2 : W;
     for (size_t i = 0; i < n; ++i) {
@@ -144,7 +144,7 @@ Group* buildDialog(Engine& eng, Group& parent, const DialogSpec& spec, std::func
         hit->y = by;
         hit->fill = rgb(0, 0, 0, 0);
         hit->name = "alert." + std::to_string(i + 1);
-        Text* label = eng.newText(*g, spec.buttons[i], i + 1 == n && n > 1 ? kFont : kFontBold, 17);
+        Text* label = eng.newText(*g, def.buttons[i], i + 1 == n && n > 1 ? kFont : kFontBold, 17);
         label->color = kButtonBlue;
         label->x = bx + bw / 2;
         label->y = by + buttonH / 2;

@@ -44,13 +44,13 @@ RectShape* addDim(Engine& eng, Group& parent, float alpha);
 // touch that began on it ends over it; `pressed` (may be empty) hears the held state.
 void makeTappable(Engine& eng, Node& n, std::function<void()> act, std::function<void(bool)> pressed = {});
 
-struct DialogSpec {
+struct DialogDef {
     std::string title, message;
     std::vector<std::string> buttons;
     std::string picture; // optional image shown under the message, scaled down to fit
 };
 
 // Builds the dialog panel centred in parent; button n (1 = first) is named "alert.n".
-Group* buildDialog(Engine& eng, Group& parent, const DialogSpec& spec, std::function<void(int)> onButton);
+Group* buildDialog(Engine& eng, Group& parent, const DialogDef& def, std::function<void(int)> onButton);
 
 } // namespace hl::ui
