@@ -157,7 +157,10 @@ void showClose(DayScene& d);
 
 void advertCadence(DayScene& d) {
     if (!advanceAdvertCadence(d.g.rec, d.bonusDay, d.g.run.amazonBuild)) return;
-    d.panels.advert = d.eng.timer(1000, [&d]() { d.g.svc.adverts->showInterstitial(); });
+    // Not bound to the scene: the advert follows the report even when the player has closed it.
+    Adverts* ads = d.g.svc.adverts.get();
+    d.panels.advert = d.eng.timer(
+        1000, [ads]() { ads->showInterstitial(); }, 1, false);
 }
 
 void countUpTick(DayScene& d) {

@@ -1,0 +1,701 @@
+// The day's panels, scenery and rain: the start panel's texts, the report's bands, the advert
+// cadence, the close button's save order on normal and bonus days, the sky stages, the billboard
+// rotation and the once-only end of the day.
+#include "app/app.h"
+#include "app/catalogue.h"
+#include "app/progress.h"
+#include "app/settings.h"
+#include "day/day_scene.h"
+#include "day/panels.h"
+#include "day/rain.h"
+#include "day/scenery.h"
+#include "day/scoring.h"
+#include "manage/boosters.h"
+#include "platform/services.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace hl {
+namespace {
+
+const std::vector<std::string> kFinalGroup = {
+    "boosters[1]",    "boosters[2]",    "boosters[3]",  "boosters[4]",   "boosterCtrs[1]", "boosterCtrs[2]",
+    "boosterCtrs[3]", "boosterCtrs[4]", "event.status", "challenge.num", "challenge.ctr",  "numSkillPts",
+    "numDays",        "curXP",          "roundCtr",     "netWorth"};
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct TempDir {
+    fs::path dir;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "hoistling-panels-XXXXXX").string();
+        dir = mkdtemp(t.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// ---- the start panel -----------------------------------------------------------------------
+
+TEST(StartPanel, WhatEachKindOfDaySays) {
+    StartPanelInput day1;
+    day1.numDays = 1;
+    day1.eventStatus = 1; // even a pending construction shows nothing on day 1
+    StartPanelText p = startPanelText(day1);
+    EXPECT_EQ(p.title, "Day 1");
+    EXPECT_TRUE(p.welcome);
+    EXPECT_EQ(p.welcomeLines, (std::vector<std::string>{"Welcome to", "Hoistling!"}));
+    EXPECT_EQ(p.icon, "news_general");
+    EXPECT_TRUE(p.boxHeading.empty());
+    EXPECT_TRUE(p.challengeLines.empty());
+
+    // Day 2 always gives the money tip, whichever was drawn.
+    for (int draw = 1; draw <= 11; ++draw) {
+        StartPanelInput in;
+        in.numDays = 2;
+        in.tipDraw = draw;
+        in.challenge.num = 1;
+        in.challenge.str1 = "Fetch a total of";
+        in.challenge.str2 = "50 Mippozens.";
+        in.challenge.lines = 2;
+        in.challenge.showProgress = true;
+        in.challenge.ctr = 49;
+        in.challenge.limit = 50;
+        p = startPanelText(in);
+        EXPECT_EQ(p.line1, "Earn Mippo Yens to");
+        EXPECT_EQ(p.line2, "purchase upgrades!");
+        EXPECT_EQ(p.boxHeading, "BENNO'S TIP");
+        EXPECT_EQ(p.icon, "icon_bennostip");
+        EXPECT_EQ(p.challengeHeading, "CHALLENGE 1 of 60");
+        EXPECT_EQ(p.challengeLines, (std::vector<std::string>{"Fetch a total of", "50 Mippozens."}));
+        EXPECT_EQ(p.progress, "49/50 complete");
+    }
+
+    // After the last challenge: one line, no heading, no progress.
+    StartPanelInput done;
+    done.numDays = 80;
+    done.challenge.num = 61;
+    done.challenge.showProgress = true;
+    done.tipDraw = 8;
+    p = startPanelText(done);
+    EXPECT_TRUE(p.challengeHeading.empty());
+    EXPECT_EQ(p.challengeLines, (std::vector<std::string>{"All challenges complete."}));
+    EXPECT_TRUE(p.progress.empty());
+    EXPECT_EQ(p.line1, "Office hours usually");
+    EXPECT_EQ(p.line2, "end at 5pm.");
+}
+
+TEST(StartPanel, NewsflashBeatsTheWarningsAndBonusDaysGetTheirGreeting) {
+    // A flood and kaiju day with a meetup: the newsflash, no warning.
+    StartPanelInput in;
+    in.numDays = 20;
+    in.challenge.num = 20;
+    in.floodDay = in.kaijuDay = true;
+    in.eventStatus = 3;
+    in.eventType = 2;
+    in.eventUnitID = 4;
+    StartPanelText p = startPanelText(in);
+    EXPECT_EQ(p.boxHeading, "NEWSFLASH!");
+    EXPECT_EQ(p.line1, "Pindle Rendezvoos");
+    EXPECT_EQ(p.line2, "happening today!");
+    EXPECT_EQ(p.icon, "icon_2_4");
+
+    in.eventStatus = 1;
+    in.newsDraw = 2;
+    p = startPanelText(in);
+    EXPECT_EQ(p.icon, "icon_newsflash");
+    EXPECT_EQ(p.line1, "Tower owner adds a");
+
+    // No event: the kaiju warning overrides the flood warning.
+    in.eventStatus = 2; // a lobby rebuild gets a tip
+    p = startPanelText(in);
+    EXPECT_EQ(p.boxHeading, "BENNO'S TIP");
+    EXPECT_EQ(p.line1, "Warning: Kaiju");
+    EXPECT_EQ(p.icon, "icon_kaiju");
+    in.kaijuDay = false;
+    p = startPanelText(in);
+    EXPECT_EQ(p.line2, "heavy flood today!");
+    EXPECT_EQ(p.icon, "icon_flood");
+
+    // A bonus day: greeting, no heading or progress, and never a newsflash.
+    StartPanelInput bonus;
+    bonus.numDays = 30;
+    bonus.bonusDay = true;
+    bonus.dayTheme = 2;
+    bonus.eventStatus = 1;
+    bonus.challenge.num = 12;
+    bonus.challenge.showProgress = true;
+    p = startPanelText(bonus);
+    EXPECT_EQ(p.title, "Bonus!");
+    EXPECT_TRUE(p.challengeHeading.empty());
+    EXPECT_EQ(p.challengeLines, (std::vector<std::string>{"Merry Christmas!"}));
+    EXPECT_TRUE(p.progress.empty());
+    EXPECT_EQ(p.boxHeading, "BENNO'S TIP");
+    EXPECT_EQ(p.line1, "Help the elves and");
+}
+
+// ---- the report ----------------------------------------------------------------------------
+
+TEST(Report, BandsFacesAndMessagesByTheRoundedRating) {
+    struct Case {
+        double raw;
+        bool bonus;
+        ReportBand band;
+        const char* face;
+    } cases[] = {
+        {0, false, kBandLow, "art/benno_sad.png"},
+        {29.99, false, kBandLow, "art/benno_sad.png"},
+        {29.996, false, kBandMiddle, "art/benno_smile.png"},
+        {69.994, false, kBandMiddle, "art/benno_smile.png"},
+        {69.996, false, kBandHigh, "art/benno_happy.png"},
+        {100, false, kBandHigh, "art/benno_happy.png"},
+        {10, true, kBandBonus, "art/benno_happy.png"},
+    };
+    for (const Case& c : cases) {
+        ReportBand b = reportBand(roundedRating(c.raw), c.bonus);
+        EXPECT_EQ(b, c.band) << c.raw;
+        EXPECT_EQ(bandFace(b), c.face) << c.raw;
+    }
+    EXPECT_EQ(bandMessages(kBandBonus), (std::vector<std::string>{"Nice work!"}));
+    EXPECT_EQ(bandMessages(kBandLow).size(), 3u);
+    EXPECT_EQ(bandMessages(kBandMiddle), (std::vector<std::string>{"Keep it up!", "Alright!"}));
+    EXPECT_EQ(bandMessages(kBandHigh).size(), 5u);
+}
+
+TEST(Report, BonusCountUpStepsAndShareTexts) {
+    std::vector<int> seen{0};
+    while (seen.back() < 14)
+        seen.push_back(bonusStep(seen.back(), 14));
+    EXPECT_EQ(seen, (std::vector<int>{0, 3, 6, 9, 12, 14}));
+
+    EXPECT_EQ(sharePrefix(true, false, false, false), "It's flooded! ");
+    EXPECT_EQ(sharePrefix(true, true, false, false), "Kaiju in da house! ");
+    EXPECT_EQ(sharePrefix(true, true, true, false), "Thief spotted! ");
+    EXPECT_EQ(sharePrefix(true, false, false, true), "Alien VIPs! ");
+    EXPECT_EQ(sharePrefix(false, false, false, false), "");
+    EXPECT_EQ(shareMessage(42, "It's flooded! "),
+              std::string("It's flooded! Earned 42 Mippo Yens on #Hoistling today! ") + kStoreLink);
+}
+
+TEST(Report, AdvertCadenceEverySecondNormalDay) {
+    ProgressRecord rec;
+    std::vector<bool> due;
+    for (int day = 0; day < 6; ++day)
+        due.push_back(advanceAdvertCadence(rec, false, false));
+    EXPECT_EQ(due, (std::vector<bool>{false, true, false, true, false, true}));
+    EXPECT_EQ(rec.roundCtr, 0);
+
+    // Bonus days and the amazonBuild flag leave the counter alone.
+    rec.roundCtr = 1;
+    EXPECT_FALSE(advanceAdvertCadence(rec, true, false));
+    EXPECT_FALSE(advanceAdvertCadence(rec, false, true));
+    EXPECT_EQ(rec.roundCtr, 1);
+    EXPECT_TRUE(advanceAdvertCadence(rec, false, false));
+}
+
+// ---- the close button's bookkeeping --------------------------------------------------------
+
+struct CloseFixture : ::testing::Test {
+    TempDir tmp;
+    std::unique_ptr<Files> files;
+    std::unique_ptr<Settings> st;
+    ProgressRecord rec;
+
+    void SetUp() override {
+        files = makeFiles((tmp.dir / "docs").string(), (tmp.dir / "temp").string(), {});
+        st = std::make_unique<Settings>(*files, [](const std::string&) {});
+        st->load();
+        resetToStartupValues(rec);
+        initUnitList(rec, 1);
+        loadData(rec, *st);
+        st->takeWrites();
+    }
+    int saved(const std::string& key) const { return st->get(key).value_or(json(-1)).get<int>(); }
+};
+
+TEST_F(CloseFixture, NormalDaySavesInTheDaysOrder) {
+    rec.numDays = 3;
+    rec.numBoosters = 2;
+    ASSERT_TRUE(armBooster(rec, 1));
+    rec.boughtAlready = {1, 1, 1, 1};
+    bool xw6 = false;
+    closeNormalDay(rec, *st, [&] { xw6 = true; });
+
+    EXPECT_EQ(st->takeWrites(), concat({"numBoosters", "boughtAlready.newfloor", "boughtAlready.lobby",
+                                        "boughtAlready.store", "boughtAlready.ad"},
+                                       kFinalGroup));
+    EXPECT_FALSE(xw6);
+    EXPECT_EQ(saved("numDays"), 4);
+    EXPECT_EQ(saved("numBoosters"), 3);
+    EXPECT_EQ(saved("boosters[1]"), 0);    // spent
+    EXPECT_EQ(saved("boosterCtrs[1]"), 0); // its unit went when it was armed
+    EXPECT_EQ(saved("boosterCtrs[3]"), 1); // the kind just unlocked, with one unit
+    EXPECT_EQ(saved("boughtAlready.ad"), 0);
+}
+
+TEST_F(CloseFixture, AllFourArmedEarnsXW6AndTheFourthKindUnlocksNothingMore) {
+    rec.numBoosters = 4;
+    rec.boosterCtrs = {0, 1, 1, 1, 1};
+    for (int k = 1; k <= 4; ++k)
+        ASSERT_TRUE(armBooster(rec, k));
+    int calls = 0;
+    closeNormalDay(rec, *st, [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(st->takeWrites(), concat({"boughtAlready.newfloor", "boughtAlready.lobby",
+                                        "boughtAlready.store", "boughtAlready.ad"},
+                                       kFinalGroup));
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(rec.boosters[k], 0) << k;
+    EXPECT_EQ(rec.numBoosters, 4);
+}
+
+TEST_F(CloseFixture, BonusDayRestoresTheSetAsideBoostersAndLeavesTheDayCount) {
+    rec.numDays = 9;
+    rec.numBoosters = 4;
+    rec.boosterCtrs = {0, 2, 0, 1, 0};
+    ASSERT_TRUE(armBooster(rec, 1));
+    ASSERT_TRUE(armBooster(rec, 3));
+    rec.boughtAlready = {1, 0, 1, 0};
+    const auto before = rec;
+    const auto setAside = suspendBoostersForBonusDay(rec); // the day's set-up
+    ASSERT_EQ(rec.boosters[1], 0);
+    closeBonusDay(rec, *st, setAside);
+
+    EXPECT_EQ(st->takeWrites(), kFinalGroup);
+    EXPECT_EQ(rec.boosters, before.boosters);
+    EXPECT_EQ(rec.boosterCtrs, before.boosterCtrs);
+    EXPECT_EQ(saved("boosters[1]"), 1);
+    EXPECT_EQ(saved("boosterCtrs[1]"), 1);
+    EXPECT_EQ(saved("numDays"), 9);
+    EXPECT_EQ(rec.numBoosters, 4);
+    EXPECT_EQ(rec.boughtAlready.store, 1);
+}
+
+// ---- the sky -------------------------------------------------------------------------------
+
+TEST(Sky, StagesFallEvery131MinutesFromDawn) {
+    int clock = 420, bgCtr = 0, skyCtr = 0;
+    std::vector<int> changes;
+    while (clock < 1440) {
+        ++clock; // the tick adds its minute before the sky step
+        if (advanceSkyCounter(bgCtr, skyCtr)) changes.push_back(clock);
+    }
+    ASSERT_GE(changes.size(), 5u);
+    EXPECT_EQ(std::vector<int>(changes.begin(), changes.begin() + 5),
+              (std::vector<int>{551, 682, 813, 944, 1075}));
+    for (int s = 1; s <= 5; ++s)
+        EXPECT_EQ(skyStageMinute(s), changes[static_cast<size_t>(s - 1)]);
+}
+
+TEST(Sky, GradientsByThemeStageAndSnow) {
+    auto same = [](std::optional<Gradient> g, Color top, Color bottom) {
+        ASSERT_TRUE(g);
+        EXPECT_NEAR(g->top.r, top.r, 1e-4);
+        EXPECT_NEAR(g->top.g, top.g, 1e-4);
+        EXPECT_NEAR(g->top.b, top.b, 1e-4);
+        EXPECT_NEAR(g->bottom.r, bottom.r, 1e-4);
+        EXPECT_NEAR(g->bottom.g, bottom.g, 1e-4);
+        EXPECT_NEAR(g->bottom.b, bottom.b, 1e-4);
+    };
+    same(skyGradient(0, 0, false), rgb(0x00, 0x00, 0xFF), rgb(0xFE, 0xD3, 0x71));
+    same(skyGradient(0, 3, false), rgb(0xFF, 0x80, 0x3F), rgb(0xFE, 0xD3, 0x71));
+    same(skyGradient(0, 5, false), rgb(0x07, 0x13, 0x40), rgb(0x5B, 0x59, 0xC8));
+    // The snow-day afternoon takes precedence over the theme.
+    same(skyGradient(0, 3, true), rgb(0x7F, 0x9B, 0xA7), rgb(0xFE, 0xD3, 0x71));
+    same(skyGradient(2, 3, true), rgb(0x7F, 0x9B, 0xA7), rgb(0xFE, 0xD3, 0x71));
+    same(skyGradient(2, 2, true), rgb(0xCA, 0xE9, 0xFD), rgb(0x94, 0xD9, 0xF3));
+    // Themed dusk and night are one gradient.
+    same(skyGradient(1, 5, false), rgb(0x63, 0x54, 0xBE), rgb(0x08, 0x05, 0x31));
+    same(skyGradient(3, 4, false), rgb(0xB2, 0x23, 0x63), rgb(0x26, 0x00, 0x1D));
+    EXPECT_FALSE(skyGradient(0, 6, false));
+    // The title: by month, never space.
+    EXPECT_EQ(titleThemeForMonth(11), kThemeHalloween);
+    EXPECT_EQ(titleThemeForMonth(12), kThemeChristmas);
+    EXPECT_EQ(titleThemeForMonth(7), kThemeNormal);
+}
+
+TEST(Scenery, FloorArtAndTheConstructionOverrides) {
+    FloorEntry office{2, 3, 1};
+    EXPECT_EQ(floorArt(office, 5, 6, false, false), "art/tower_2_3.png");
+    EXPECT_EQ(floorArt(office, 6, 6, true, false), "art/tower_0_1.png"); // the floor bought for today
+    EXPECT_EQ(floorArt(office, 5, 6, true, false), "art/tower_2_3.png");
+    FloorEntry lobby{1, 4, 0};
+    EXPECT_EQ(floorArt(lobby, 2, 6, false, true), "art/tower_0_1.png");
+    EXPECT_EQ(floorArt(lobby, 2, 6, true, false), "art/tower_1_4.png");
+    EXPECT_EQ(nextAdvert(9, 9), 1);
+    EXPECT_EQ(nextAdvert(4, 9), 5);
+}
+
+// ---- the day scene, headless ---------------------------------------------------------------
+
+struct DayFixture : ::testing::Test {
+    TempDir tmp;
+    GameOptions opts;
+    std::unique_ptr<App> app;
+
+    void SetUp() override {
+        opts.headless = true;
+        opts.dataDir = (tmp.dir / "data").string();
+        opts.tempDir = (tmp.dir / "temp").string();
+        opts.assets = HOISTLING_ASSET_ROOT;
+        opts.seed = 7;
+        opts.online = false;
+        app = std::make_unique<App>(opts);
+        app->start();
+        // A player past the first-day lessons.
+        for (const char* k : {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor",
+                              "tutorials.firstday", "tutorials.twitter"})
+            app->set(k, 1);
+    }
+    DayScene& day() {
+        auto* d = dynamic_cast<DayScene*>(app->engine().scene());
+        EXPECT_NE(d, nullptr);
+        return *d;
+    }
+    void enterDay(int numDays) {
+        app->set("numDays", numDays);
+        app->gotoScene("game");
+        ASSERT_EQ(app->engine().sceneName(), "game");
+        day().arrivalsEnabled = false;
+    }
+    bool tap(const std::string& name) {
+        Node* n = app->engine().findTouchable(name);
+        if (!n) return false;
+        Bounds b = n->contentBounds();
+        TouchEvent e;
+        e.x = e.xStart = (b.xMin + b.xMax) / 2;
+        e.y = e.yStart = (b.yMin + b.yMax) / 2;
+        e.phase = Phase::Began;
+        app->engine().touch(e);
+        e.phase = Phase::Ended;
+        app->engine().touch(e);
+        return true;
+    }
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        const json s = app->state();
+        for (const auto& t : s["texts"])
+            out.push_back(t.get<std::string>());
+        return out;
+    }
+    bool showing(const std::string& s) {
+        auto t = texts();
+        return std::find(t.begin(), t.end(), s) != t.end();
+    }
+};
+
+TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
+    enterDay(5);
+    DayScene& d = day();
+    EXPECT_TRUE(d.gamePaused);
+    EXPECT_EQ(d.panels.kind, "start");
+    app->wait(1000);
+    EXPECT_EQ(d.clock, 420) << "nothing runs under the start panel";
+    ASSERT_TRUE(tap("button_play"));
+    EXPECT_FALSE(d.gamePaused);
+    EXPECT_FALSE(d.panelOpen());
+
+    const float sunY = d.scenery.sun->y;
+    for (int stage = 1; stage <= 5; ++stage) {
+        const int minute = skyStageMinute(stage);
+        while (d.clock < minute - 1)
+            app->wait(100);
+        EXPECT_EQ(d.skyCtr, stage - 1) << "at minute " << d.clock;
+        app->wait(100);
+        ASSERT_EQ(d.clock, minute);
+        EXPECT_EQ(d.skyCtr, stage) << "at minute " << minute;
+        if (stage == 1 && d.precipitation == 0) {
+            app->wait(2100);
+            EXPECT_GT(d.scenery.sun->y, sunY) << "the sun rises on a clear day";
+            EXPECT_LE(d.scenery.sun->y, 60);
+        }
+    }
+    // At most two sky rectangles at a time, and the fading one is in front of the other.
+    int rects = 0;
+    for (Node* n : d.view->children())
+        if (n->kind() == NodeKind::Rect && (n == d.scenery.bgrect || n == d.scenery.bgrect2)) ++rects;
+    EXPECT_EQ(rects, 2);
+    EXPECT_LT(d.view->indexOf(d.scenery.bgrect), d.view->indexOf(d.scenery.sun));
+}
+
+TEST_F(DayFixture, BillboardRotatesThroughNineAndStartsOver) {
+    enterDay(5);
+    DayScene& d = day();
+    ASSERT_TRUE(tap("button_play"));
+    ASSERT_EQ(d.adCtr, 1);
+    std::vector<int> shown{d.adCtr};
+    // Each advert is on show for 5.5 s: 5 s of display, then the 0.5 s exit of the one before.
+    for (int i = 0; i < 9; ++i) {
+        app->wait(5500);
+        shown.push_back(d.adCtr);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1}));
+    // The current advert is the uppermost of the nine.
+    Sprite* cur = d.tower.bboardads[static_cast<size_t>(d.adCtr)];
+    for (int n = 1; n <= 9; ++n)
+        if (n != d.adCtr)
+            EXPECT_LT(d.view->indexOf(d.tower.bboardads[static_cast<size_t>(n)]), d.view->indexOf(cur));
+
+    // Pausing freezes it; resuming restarts the current advert's display.
+    ASSERT_TRUE(tap("statbar"));
+    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(showing("PAUSED"));
+    app->wait(20000);
+    EXPECT_EQ(d.adCtr, 1);
+    ASSERT_TRUE(tap("statbar"));
+    EXPECT_FALSE(d.gamePaused);
+    EXPECT_EQ(cur->sequence(), "display");
+    EXPECT_TRUE(cur->isPlaying());
+}
+
+TEST_F(DayFixture, TheDayEndsOnceAndTheReportTalliesOnce) {
+    enterDay(4);
+    DayScene& d = day();
+    ASSERT_TRUE(tap("button_play"));
+    app->wait(500);
+    d.tally.score = 40;
+    const double before = app->game().rec.curXP;
+    endOfDay(d);
+    endOfDay(d);
+    EXPECT_TRUE(d.ended);
+    EXPECT_EQ(d.panels.kind, "report");
+    EXPECT_TRUE(d.stillProgressing);
+    EXPECT_FALSE(app->engine().findTouchable("button_close")) << "hidden while tallying";
+    app->wait(100);
+    endOfDay(d);
+    app->wait(600);
+    EXPECT_EQ(app->game().rec.curXP, before + 40);
+    EXPECT_FALSE(d.stillProgressing);
+    EXPECT_TRUE(reportReady(d));
+    const int clockAtEnd = d.clock;
+    app->wait(3000);
+    EXPECT_EQ(d.clock, clockAtEnd) << "the minute tick stopped";
+}
+
+TEST_F(DayFixture, CloseWritesTheSaveInOrderAndOpensTheShop) {
+    app->set("roundCtr", 1);
+    app->set("music", 1);
+    enterDay(4);
+    DayScene& d = day();
+    ASSERT_TRUE(tap("button_play"));
+    app->wait(300);
+    d.tally.score = 12;
+    endOfDay(d);
+    ASSERT_FALSE(tap("button_close")) << "not on screen while tallying";
+    app->wait(600);
+    app->state();
+    app->afterDump();
+    ASSERT_TRUE(tap("button_close"));
+    json s = app->state();
+    EXPECT_EQ(s["scene"], "upgrade");
+    std::vector<std::string> writes;
+    for (const auto& w : s["writes"])
+        writes.push_back(w.get<std::string>());
+    // numBoosters (1 -> 2 after day 4 of a fresh record), the purchase marks, the final group.
+    auto expected = concat({"numBoosters", "boughtAlready.newfloor", "boughtAlready.lobby",
+                            "boughtAlready.store", "boughtAlready.ad"},
+                           kFinalGroup);
+    // The shop may write its own keys once built; the day's part comes first.
+    ASSERT_GE(writes.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(writes.begin(), writes.begin() + static_cast<long>(expected.size())),
+              expected);
+    EXPECT_EQ(s["saved"]["numDays"], 5);
+    EXPECT_EQ(s["saved"]["roundCtr"], 0);
+    EXPECT_EQ(s["saved"]["curXP"], 12);
+    EXPECT_EQ(s["music"], "mus_maintrack");
+    // The second normal day in a row asks for an advert a second after the tally, in the shop.
+    const int ads = s["ads"].get<int>();
+    app->wait(1100);
+    EXPECT_EQ(app->state()["ads"], ads + 1);
+}
+
+TEST_F(DayFixture, BonusDayCloseRestoresTheBoostersAndKeepsTheDayCount) {
+    app->set("numBoosters", 2);
+    app->set("boosters[1]", 1);
+    app->set("boosterCtrs[1]", 0);
+    app->set("boughtAlready.store", 1);
+    app->game().run.bonuslevel = true;
+    enterDay(6);
+    DayScene& d = day();
+    EXPECT_TRUE(d.bonusDay);
+    EXPECT_EQ(app->game().rec.boosters[1], 0) << "no booster acts in a bonus day";
+    EXPECT_EQ(d.tuning.capacity, 3);
+    ASSERT_TRUE(tap("button_play"));
+    app->wait(300);
+    endOfDay(d);
+    app->wait(600);
+    app->state();
+    app->afterDump();
+    ASSERT_TRUE(tap("button_close"));
+    json s = app->state();
+    EXPECT_EQ(s["scene"], "upgrade");
+    std::vector<std::string> writes;
+    for (const auto& w : s["writes"])
+        writes.push_back(w.get<std::string>());
+    ASSERT_GE(writes.size(), kFinalGroup.size());
+    EXPECT_EQ(
+        std::vector<std::string>(writes.begin(), writes.begin() + static_cast<long>(kFinalGroup.size())),
+        kFinalGroup);
+    EXPECT_EQ(s["saved"]["boosters[1]"], 1);
+    EXPECT_EQ(s["saved"]["boosterCtrs[1]"], 0);
+    EXPECT_EQ(s["saved"]["numDays"], 6);
+    EXPECT_EQ(s["saved"]["roundCtr"], 0);
+    EXPECT_EQ(app->game().rec.numBoosters, 2);
+    EXPECT_EQ(app->game().rec.boughtAlready.store, 1);
+    EXPECT_FALSE(app->game().run.bonuslevel);
+}
+
+TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
+    enterDay(5);
+    DayScene& d = day();
+    ASSERT_TRUE(tap("button_play"));
+    app->wait(300);
+    d.challengeCompleted = true;
+    const double before = app->game().rec.curXP;
+    endOfDay(d);
+    app->wait(510); // the tally runs and draws the bonus
+    ASSERT_TRUE(showing("Challenge complete!"));
+    d.panels.bonusTarget = 14;
+    std::vector<std::string> lines;
+    auto line = [&]() {
+        for (const auto& t : texts())
+            if (t.rfind("BONUS:", 0) == 0) return t;
+        return std::string();
+    };
+    lines.push_back(line());
+    for (int i = 0; i < 5; ++i) {
+        app->wait(50);
+        lines.push_back(line());
+        EXPECT_FALSE(reportReady(d));
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"BONUS:         0", "BONUS:         3", "BONUS:         6",
+                                        "BONUS:         9", "BONUS:         12", "BONUS:         14"}));
+    app->wait(50);
+    EXPECT_TRUE(reportReady(d));
+    EXPECT_FALSE(d.stillProgressing);
+    EXPECT_EQ(app->game().rec.curXP, before + 14);
+}
+
+TEST_F(DayFixture, PauseToggleIsRefusedUnderThePanelAndTheDayTwoShareCard) {
+    app->set("tutorials.twitter", 0);
+    enterDay(2);
+    DayScene& d = day();
+    // Under the start panel the mask takes the touch.
+    tap("statbar");
+    EXPECT_TRUE(d.gamePaused);
+    EXPECT_EQ(d.panels.kind, "start");
+    ASSERT_TRUE(tap("button_play"));
+    // Day 2 on iOS: the share card first, saved as shown; the day waits for it.
+    EXPECT_EQ(app->game().rec.tutorials.twitter, 1);
+    EXPECT_EQ(app->state()["saved"]["tutorials.twitter"], 1);
+    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(d.tutorialmode);
+    app->wait(1000);
+    EXPECT_EQ(d.clock, 420);
+    ASSERT_TRUE(tap("tut_twitter"));
+    EXPECT_FALSE(d.gamePaused);
+    EXPECT_FALSE(d.tutorialmode);
+    EXPECT_EQ(d.adCtr, 1);
+    app->wait(1000);
+    EXPECT_EQ(d.clock, 430);
+    ASSERT_TRUE(app->engine().findTouchable("twitter")) << "the bird sits on the roof from day 2";
+}
+
+TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
+    enterDay(3);
+    DayScene& d = day();
+    ASSERT_TRUE(tap("button_play"));
+    app->wait(200);
+    ASSERT_TRUE(tap("twitter"));
+    app->wait(300);
+    EXPECT_FALSE(app->game().svc.share->isOpen()) << "a score of 0 shares nothing";
+
+    d.tally.score = 30;
+    ASSERT_TRUE(tap("twitter"));
+    app->wait(100);
+    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(fs::exists(tmp.dir / "temp" / "screenshot.png"));
+    app->wait(100);
+    ASSERT_TRUE(app->game().svc.share->isOpen());
+    const int clock = d.clock;
+    app->game().svc.share->press(1); // Post
+    EXPECT_FALSE(d.gamePaused);
+    EXPECT_EQ(d.tally.score, 55);
+    app->wait(2100);
+    EXPECT_FALSE(app->engine().findTouchable("twitter")) << "the bird flew off";
+    EXPECT_GT(d.clock, clock);
+}
+
+// ---- the rain ------------------------------------------------------------------------------
+
+TEST(Rain, PresetsFallOnAFixedCycleAndPauseFreezesThem) {
+    EngineConfig cfg;
+    cfg.assetRoot = HOISTLING_ASSET_ROOT;
+    Engine eng(cfg);
+    Group* g = eng.newGroup(eng.stage());
+    int draws = 0;
+    RandomInt rnd = [&](int lo, int hi) {
+        ++draws;
+        EXPECT_EQ(lo, 1);
+        EXPECT_EQ(hi, static_cast<int>(eng.contentHeight()) + 100);
+        return 1;
+    };
+    Rain snow;
+    snow.start(eng, *g, snowRain(120), rnd);
+    EXPECT_EQ(draws, 50);
+    EXPECT_EQ(snow.drops(), 50u);
+    EXPECT_FLOAT_EQ(snow.dx(), 0);    // straight down
+    EXPECT_FLOAT_EQ(snow.dy(), 1.5f); // 3 points at half speed
+    EXPECT_FLOAT_EQ(snow.rainFloor(), eng.contentHeight() - 120);
+    auto* first = static_cast<Line*>(g->children()[0]);
+    EXPECT_EQ(first->name, "rainDrop");
+    EXPECT_FLOAT_EQ(first->x, 10);
+    EXPECT_FLOAT_EQ(first->y, -51);
+    EXPECT_FLOAT_EQ(first->strokeWidth, 3);
+    EXPECT_FLOAT_EQ(first->alpha, 0.75f);
+
+    // Frames move it until it reaches the floor, then it goes back to its start.
+    int frames = 0;
+    while (first->y < snow.rainFloor()) {
+        snow.step();
+        ++frames;
+    }
+    snow.step();
+    EXPECT_FLOAT_EQ(first->y, -51);
+    EXPECT_GT(frames, 0);
+
+    // Running on the engine's frames, until paused.
+    eng.step(Engine::kFrameMs * 3 + 1);
+    const float y = first->y;
+    EXPECT_GT(y, -51);
+    snow.pause();
+    eng.step(Engine::kFrameMs * 10 + 1);
+    EXPECT_FLOAT_EQ(first->y, y);
+    snow.resume();
+    eng.step(Engine::kFrameMs * 12 + 1);
+    EXPECT_GT(first->y, y);
+    snow.stop();
+
+    Group* g2 = eng.newGroup(eng.stage());
+    Rain storm;
+    storm.start(eng, *g2, stormRain(0), rnd);
+    EXPECT_NEAR(storm.dx(), -10 * std::cos(85 * 3.14159265 / 180), 1e-4); // leans left
+    EXPECT_FLOAT_EQ(storm.dy(), 10);
+    auto* drop = static_cast<Line*>(g2->children()[0]);
+    EXPECT_FLOAT_EQ(drop->alpha, 0.5f);
+    EXPECT_NEAR(drop->x, 10 + 320 * std::cos(85 * 3.14159265 / 180), 1e-3);
+}
+
+} // namespace
+} // namespace hl
