@@ -202,12 +202,12 @@ void updateLiftImage(DayScene& d) {
     d.lift.imagePath = path;
 }
 
-void redrawLiftList(DayScene& d, bool animate) {
+void redrawLiftList(DayScene& d, bool withSound) {
     clearMarkers(d.lift.liftList);
     float y0 = 2 * statbarHeight(d) - 20;
     float y = y0;
     for (auto& p : d.lift.passengers) {
-        if (animate) d.playSfx("sfx_step");
+        if (withSound) d.playSfx("sfx_step");
         ListMarker m;
         m.image = d.eng.newImageRectNoDimensions(*d.view, "art/balloon_list.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
@@ -218,10 +218,8 @@ void redrawLiftList(DayScene& d, bool animate) {
         m.label->x = m.image->x;
         m.label->y = y;
         tintMarker(d, p, m);
-        if (animate) {
-            popIn(d, *m.image);
-            popIn(d, *m.label);
-        }
+        popIn(d, *m.image);
+        popIn(d, *m.label);
         d.lift.liftList.push_back(m);
         y += mh + 5;
     }

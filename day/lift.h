@@ -31,8 +31,9 @@ void liftArrival(DayScene& d);
 void loadingStep(DayScene& d);
 void startLoadingTimer(DayScene& d);
 void stopLoadingTimer(DayScene& d);
-// Redraws the lift list (passengers) and the request list (remembered floors).
-void redrawLiftList(DayScene& d, bool animate = true);
+// Redraws the lift list (passengers; sfx_step per marker when boarding) and the request list
+// (remembered floors, sfx_step per marker). Every marker pops in.
+void redrawLiftList(DayScene& d, bool withSound = true);
 void redrawRequestList(DayScene& d);
 // Tints of the lift list by patience (the minute tick).
 void refreshLiftListTints(DayScene& d);
