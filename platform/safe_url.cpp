@@ -17,10 +17,14 @@ bool hostChar(char c) {
 bool isSafeWebAddress(const std::string& url) {
     if (url.empty() || url.size() > 2048 || url[0] == '-') return false;
     // Whitespace, control characters and anything outside ASCII (which could hide Unicode spaces
-    // or look-alike letters) are refused outright; a well-formed link is percent-encoded.
+    // or look-alike letters) are refused outright; a well-formed link is percent-encoded. So are
+    // the characters an address never holds unencoded that a shell or the desktop's opener script
+    // would act on (quotes, backquote, pipe, redirections, braces, dollar, backslash).
     for (char ch : url) {
         auto c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c >= 0x7f || c == '\\') return false;
+        if (c <= 0x20 || c >= 0x7f) return false;
+        for (char bad : {'\\', '"', '\'', '`', '|', '<', '>', '^', '{', '}', '$'})
+            if (ch == bad) return false;
     }
     size_t colon = url.find(':');
     if (colon == std::string::npos) return false;
