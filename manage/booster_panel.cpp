@@ -43,7 +43,7 @@ SlotAction slotActionFor(const ProgressRecord& rec, int k) {
     return rec.boosterCtrs[k] > 0 ? SlotAction::Arm : SlotAction::NoStock;
 }
 
-void BoosterPanel::build(Game& g, Group& parent, float y, Hooks hooks) {
+void BoosterPanel::build(Game& g, Group& parent, const Layout& lay, Hooks hooks) {
     g_ = &g;
     hooks_ = std::move(hooks);
     const ProgressRecord& rec = g.rec;
@@ -52,12 +52,15 @@ void BoosterPanel::build(Game& g, Group& parent, float y, Hooks hooks) {
     const std::string& font2 = g.run.fontName2;
     for (int k = 1; k <= 4; ++k) {
         const float cx = step * (k - 1) + step / 2;
-        placeImage(g, parent, "art/boosterlock.png", cx, y);
+        // Each slot in a group of its own, so the shelf can shrink it on a short screen.
+        Group* slot = g.eng.newGroup(parent);
+        slot->x = cx;
+        slot->y = lay.slotY;
+        slot->scale(lay.scale);
+        placeImage(g, *slot, "art/boosterlock.png", 0, 0);
         if (k <= rec.numBoosters) {
             ButtonDef def;
             def.image = "art/booster" + std::to_string(k) + ".png";
-            def.x = cx;
-            def.y = y;
             def.name = "booster." + std::to_string(k);
             def.onPress = [this] {
                 if (!(hooks_.blocked && hooks_.blocked())) hooks_.sfx("sfx_step");
@@ -65,17 +68,17 @@ void BoosterPanel::build(Game& g, Group& parent, float y, Hooks hooks) {
             def.onRelease = [this, k] {
                 if (!(hooks_.blocked && hooks_.blocked())) release(k);
             };
-            Button::create(g.eng, parent, def);
-            stock_[k] =
-                placeText(g, parent, countText(rec.boosterCtrs[k]), g.run.fontName, 16, cx, y + 40, kInk);
-            placeText(g, parent, boosterLabelLine1(k), font2, 12, cx, y + 54, kInk);
-            placeText(g, parent, boosterLabelLine2(k), font2, 12, cx, y + 66, kInk);
+            Button::create(g.eng, *slot, def);
+            stock_[k] = placeText(g, parent, countText(rec.boosterCtrs[k]), g.run.fontName, lay.stockSize,
+                                  cx + lay.stockDx, lay.stockY, kInk);
+            placeText(g, parent, boosterLabelLine1(k), font2, lay.labelSize, cx, lay.label1Y, kInk);
+            placeText(g, parent, boosterLabelLine2(k), font2, lay.labelSize, cx, lay.label2Y, kInk);
         }
-        selector_[k] = placeImage(g, parent, "art/selector.png", cx, y);
+        selector_[k] = placeImage(g, *slot, "art/selector.png", 0, 0);
         selector_[k]->visible = rec.boosters[k] == 1;
     }
-    descY_ = y + 90;
-    desc_ = placeText(g, parent, "", font2, 14, W + 200, descY_, kInk);
+    descY_ = lay.descY;
+    desc_ = placeText(g, parent, "", font2, lay.descSize, W + 200, descY_, kInk);
     desc_->visible = false;
     for (int k = 1; k <= 4; ++k)
         if (rec.boosters[k] == 1) slideDescriptionIn(k);

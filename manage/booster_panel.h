@@ -27,8 +27,14 @@ class BoosterPanel {
         std::function<void(const std::string&)> sfx;
         std::function<void()> goToStore; // "Yes" of the no-stock dialog
     };
-    // Builds the row of slots with its centre line at y; the description line below it.
-    void build(Game& g, Group& parent, float y, Hooks hooks);
+    // Where the slots, their texts and the description line go (the workshop fits them to its shelf).
+    struct Layout {
+        float slotY = 0, scale = 1;
+        float stockDx = 0, stockY = 0, stockSize = 16;
+        float label1Y = 0, label2Y = 0, labelSize = 12;
+        float descY = 0, descSize = 14;
+    };
+    void build(Game& g, Group& parent, const Layout& layout, Hooks hooks);
     // The description line's text while it is shown, else "".
     std::string description() const;
     // Ends the description line's slide (before the screen is left).

@@ -131,7 +131,8 @@ class MinigameScene : public Scene {
         for (int n = 1; n <= kMinigameFloors; ++n) {
             floors_[n] = placeImage(g_, root, "art/mg_floor" + std::to_string(n) + ".png", W / 2, floorY(n));
             placeImage(g_, root, "art/shaft1_wall.png", shaftX, floorY(n));
-            const std::string label = n == 1 ? "B" : n == 2 ? "G" : std::to_string(n - 1);
+            // The decorative shaft counts the floors above the ground from 1.
+            const std::string label = n == 1 ? "B" : n == 2 ? "G" : std::to_string(n - 2);
             placeText(g_, root, label, g_.run.fontName, 22, shaftX - 32, floorY(n));
         }
         Image* roof = g_.eng.newImageRectNoDimensions(root, "art/tower_top.png");

@@ -58,7 +58,12 @@ class ShopScene : public Scene {
             if (!blocked()) undoPressed();
         };
         undoBtn_ = Button::create(g_.eng, root, undo);
-        undoLabel_ = placeText(g_, *undoBtn_->view(), "UNDO", g_.run.fontName, 18, 0, 0, kCream);
+        // The label stands left of the button, whose art carries the undo arrow.
+        undoLabel_ = g_.eng.newText(root, "UNDO", g_.run.fontName, 22);
+        anchor::CenterRight(*undoLabel_);
+        undoLabel_->x = undo.x - 36;
+        undoLabel_->y = header->y;
+        undoLabel_->color = kInk;
 
         Image* footer = placeImage(g_, root, "art/collection_footer.png", W / 2, 0);
         footer->y = H - footer->height() / 2;
@@ -272,7 +277,7 @@ class ShopScene : public Scene {
         floating_->y = money_->y;
         floating_->color = rgb(230, 57, 70);
         Tween tw;
-        tw.y = money_->y + 50;
+        tw.y = money_->y - 50;
         tw.time = 500;
         tw.onComplete = [this](Node& n) {
             n.remove();

@@ -157,28 +157,38 @@ class WorkshopScene : public Scene {
         fullScreenImage(g_, root, "art/collection_bg.png");
         const int ph = g_.svc.system->pixelHeight();
         const bool tall = ph > 0 && ph % 568 == 0;
-        placeImage(g_, root, tall ? "art/panels_tall.png" : "art/panels.png", W / 2, H / 2);
+        Image* panel = placeImage(g_, root, tall ? "art/panels_tall.png" : "art/panels.png", W / 2, H / 2);
 
         tabs_.build(
             g_, root, Tab::Upgrades, [this] { press(); },
             [this](Tab t) { leave(tabScene(t), "none", false); });
 
+        // The track boxes and the booster shelf are drawn in the panel art; the rows follow them.
+        const float panelH = panel->height();
+        const bool tallPanel = panelH > 500;
+        const float panelTop = H / 2 - panelH / 2;
+        const float boxTop = panelTop + (tallPanel ? 116 : 96), boxStep = tallPanel ? 96 : 82;
+        const float boxH = boxStep - 8;
         const float top = tabs_.bottom();
-        // The short screen packs the same rows a little tighter.
-        const bool shortScreen = H < 500;
-        placeText(g_, root, "SKILL POINTS", g_.run.fontName, 24, 120, top + 18, kInk);
-        count_ = placeText(g_, root, countText(values_.numSkillPts), g_.run.fontName, 28, 230, top + 18,
+        const float headerY = top + (boxTop - top) / 2;
+        placeText(g_, root, "SKILL POINTS", g_.run.fontName, 24, 120, headerY, kInk);
+        count_ = placeText(g_, root, countText(values_.numSkillPts), g_.run.fontName, 28, 230, headerY,
                            rgb(255, 138, 61));
-
-        const float trackTop = top + (shortScreen ? 60 : 74), trackStep = shortScreen ? 68 : 82;
         for (int i = 0; i < 3; ++i)
-            buildTrack(static_cast<Track>(i), trackTop + trackStep * i);
+            buildTrack(static_cast<Track>(i), boxTop + boxStep * i, boxH, tallPanel);
 
+        const float shelf = boxTop + boxStep * 3;
+        BoosterPanel::Layout lay;
+        if (tallPanel) {
+            lay = {shelf + 41, 0.75f, 20, shelf + 58, 14, shelf + 71, shelf + 82, 11, shelf + 93, 12};
+        } else {
+            lay = {shelf + 33, 0.55f, 15, shelf + 46, 12, shelf + 55, shelf + 65, 10, shelf + 80, 11};
+        }
         BoosterPanel::Hooks hooks;
         hooks.blocked = [this] { return blocked(); };
         hooks.sfx = [this](const std::string& s) { sfx(s); };
         hooks.goToStore = [this] { leave("upgrade", "none", false); };
-        boosters_.build(g_, root, trackTop + trackStep * 3 - (shortScreen ? 4 : 0), hooks);
+        boosters_.build(g_, root, lay, hooks);
 
         home_ = makeButton(root, "art/upgrade_btn_home.png", "art/upgrade_btn_home_dn.png", 70, H - 32,
                            [this] { leave("title", "crossfade", false); });
@@ -211,7 +221,7 @@ class WorkshopScene : public Scene {
         Image* picture = nullptr;
         Text* label = nullptr;
         Image* pips[kMaxTrackLevel] = {};
-        float y = 0;
+        float y = 0, scale = 1;
     };
 
     bool blocked() const { return leaving_ || tutorial_.up(); }
@@ -238,22 +248,28 @@ class WorkshopScene : public Scene {
         return Button::create(g_.eng, root, def);
     }
 
-    void buildTrack(Track t, float y) {
+    // One track in its box (top edge boxTop, height boxH): picture on the left, the label and the
+    // pips beside the box's heading, minus and plus on the right.
+    void buildTrack(Track t, float boxTop, float boxH, bool tallPanel) {
         Group& root = *view;
         TrackView& tv = tracks_[static_cast<int>(t)];
-        tv.y = y;
+        const float cy = boxTop + boxH / 2;
+        tv.y = cy;
+        tv.scale = tallPanel ? 1.f : 0.85f;
         const int lv = values_.level(t);
-        tv.picture = placeImage(g_, root, trackPicture(t, lv), 52, y);
-        tv.label = placeText(g_, root, trackLabel(t, lv), g_.run.fontName2, 16, 168, y - 14, kInk);
+        tv.picture = placeImage(g_, root, trackPicture(t, lv), 50, cy);
+        tv.picture->scale(tv.scale);
+        tv.label = placeText(g_, root, trackLabel(t, lv), g_.run.fontName2, tallPanel ? 16 : 15, 166,
+                             boxTop + boxH * 0.45f, kInk);
         for (int p = 0; p < kMaxTrackLevel; ++p) {
-            tv.pips[p] = placeImage(g_, root, "art/skillpt.png", 126 + 20 * p, y + 12);
+            tv.pips[p] = placeImage(g_, root, "art/skillpt.png", 110 + 20 * p, boxTop + boxH * 0.78f);
             tv.pips[p]->visible = p < lv;
         }
         const std::string n = trackName(t);
         buttons_.push_back(makeButton(
-            root, "art/button_minus.png", "", 248, y, [this, t] { minus(t); }, n + ".minus", 1.1f));
+            root, "art/button_minus.png", "", 250, cy + 4, [this, t] { minus(t); }, n + ".minus", 1.1f));
         buttons_.push_back(makeButton(
-            root, "art/button_plus.png", "", 292, y, [this, t] { plus(t); }, n + ".plus", 1.1f));
+            root, "art/button_plus.png", "", 292, cy + 4, [this, t] { plus(t); }, n + ".plus", 1.1f));
     }
 
     void redraw(Track t) {
@@ -264,6 +280,7 @@ class WorkshopScene : public Scene {
         tv.label->setText(trackLabel(t, lv));
         Image* old = tv.picture;
         Image* pic = placeImage(g_, *view, trackPicture(t, lv), old->x, old->y);
+        pic->scale(tv.scale);
         view->insert(pic, view->indexOf(old));
         old->remove();
         tv.picture = pic;
