@@ -303,7 +303,7 @@ void buildSky(DayScene& d) {
     d.scenery.scoreText->y = barMid + 1;
     d.scenery.clockText = eng.newText(view, "7:00AM", d.g.run.fontName, 22);
     anchor::CenterRight(*d.scenery.clockText);
-    d.scenery.clockText->x = d.W - 8;
+    d.scenery.clockText->x = d.W - 27; // clear of the clock icon at the bar's right end
     d.scenery.clockText->y = barMid + 1;
 }
 
