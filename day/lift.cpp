@@ -448,8 +448,9 @@ void loadingStep(DayScene& d) {
         }
     }
     challengeCheckLiftLoad(d);
-    if (d.caseactive) fugitiveCatch(d);
-    if (!d.lift.requests.empty() && !loaded) {
+    // A catch holds the lift here: no departure until the caught pair has got off.
+    const bool caught = d.caseactive && fugitiveCatch(d);
+    if (!d.lift.requests.empty() && !loaded && !caught) {
         stopLoadingTimer(d);
         d.doneMoving = false;
         scheduleDeparture(d);

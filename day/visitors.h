@@ -8,11 +8,18 @@ namespace hl {
 class DayScene;
 struct ArrivalDraft;
 
+// How long the catch holds the lift before the pair is taken off, in ms.
+inline constexpr int kCatchMs = 2000;
+
 // Arrival step 6: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new rider's kind
 // and maybe its start floor; sets draft.wantCard when a first-time card is to follow, and clears or
 // keeps d.pendingVisitor.
 void visitorsOnArrival(DayScene& d, ArrivalDraft& draft);
-// Loading step 3: the catch, while a case is open.
-void fugitiveCatch(DayScene& d);
+// Loading step 3, while a case is open: a fugitive and an officer aboard together are caught. The
+// lift is held for kCatchMs, then both get off here. Returns true when a catch began (the loading
+// step then decides no departure: the lift stays for the unloading).
+bool fugitiveCatch(DayScene& d);
+// Whether a catch is holding the lift.
+bool catchUnderWay(const DayScene& d);
 
 } // namespace hl

@@ -1,0 +1,265 @@
+// Challenge counting, the celebration in the tower, and the step to the next challenge.
+#include "day/challenges.h"
+
+#include "app/progress.h"
+#include "day/day_scene.h"
+#include "day/lift.h"
+#include "day/scenery.h"
+#include "day/scoring.h"
+#include "day/sky_visitors.h"
+
+namespace hl {
+
+// What the challenges keep per day scene.
+struct ChallengesExtra {
+    int lastFloor = 0; // the same-floor run's floor, 0 none
+    bool dancing = false;
+    std::vector<std::vector<float>> heights; // [floor][place]: where each queued rider stands
+};
+
+namespace {
+
+ChallengesExtra& extra(DayScene& d) {
+    if (!d.challengesExtra) d.challengesExtra = std::make_shared<ChallengesExtra>();
+    return *d.challengesExtra;
+}
+
+bool counting(const DayScene& d) {
+    return d.dayTheme == 0 &&
+           challengeCounts(d.bonusDay, d.g.rec.numDays, d.g.rec.challenge.num, d.evaluated);
+}
+
+void complete(DayScene& d) {
+    d.evaluated = true;
+    d.g.rec.challenge.ctr = 0;
+    d.challengeCompleted = true;
+}
+
+// ---- the celebration -----------------------------------------------------------------------
+
+constexpr int kPollMs = 200, kJumpMs = 200, kJumpCalls = 13, kBannerMs = 300;
+
+void musicPause(DayScene& d, bool pause) {
+    Game& g = d.g;
+    if (g.rec.music != 1 || !g.svc.audio || g.run.availableChannel < 0) return;
+    if (pause)
+        g.svc.audio->pause(g.run.availableChannel);
+    else
+        g.svc.audio->resume(g.run.availableChannel);
+}
+
+template <typename Fn> void forQueued(DayScene& d, Fn fn) {
+    for (size_t f = 1; f < d.queues.size(); ++f)
+        for (size_t i = 0; i < d.queues[f].size(); ++i)
+            fn(f, i, d.queues[f][i]);
+}
+
+void showBalloons(DayScene& d, bool on) {
+    forQueued(d, [on](size_t, size_t, Rider& r) {
+        if (r.balloon) r.balloon->visible = on;
+        if (r.destfloor) r.destfloor->visible = on;
+    });
+}
+
+void endCelebration(DayScene& d) {
+    ChallengesExtra& x = extra(d);
+    d.eng.cancel(d.celebration.jump);
+    x.dancing = false;
+    if (Image* banner = d.celebration.ccText) {
+        Tween out;
+        out.x = d.W + banner->width() / 2;
+        out.time = kBannerMs;
+        out.onComplete = [&d](Node& n) {
+            if (d.celebration.ccText == &n) d.celebration.ccText = nullptr;
+            n.remove();
+        };
+        d.eng.to(*banner, out);
+    }
+    // Everyone back in place, balloons up again.
+    forQueued(d, [&x](size_t f, size_t i, Rider& r) {
+        if (r.figure && f < x.heights.size() && i < x.heights[f].size()) r.figure->y = x.heights[f][i];
+    });
+    showBalloons(d, true);
+    d.ccActive = false;
+    // A day that ended meanwhile keeps its report; nothing of the day moves again.
+    if (d.ended) return;
+    musicPause(d, false);
+    if (!d.panelOpen()) thawBillboard(d, true);
+    d.eng.resume(d.tickTimer);
+    d.eng.resume(d.arrivalTimer);
+    d.eng.resume(d.loadingTimer);
+    skyFlyerResume(d);
+}
+
+void jumpTick(DayScene& d) {
+    ChallengesExtra& x = extra(d);
+    d.celebration.jumpCtr += 1;
+    if (d.celebration.jumpCtr >= kJumpCalls) {
+        endCelebration(d);
+        return;
+    }
+    d.celebration.jumpUp = d.celebration.jumpCtr % 2 == 1;
+    forQueued(d, [&](size_t f, size_t i, Rider& r) {
+        if (!r.figure || f >= x.heights.size() || i >= x.heights[f].size()) return;
+        float base = x.heights[f][i];
+        r.figure->y = d.celebration.jumpUp ? base - static_cast<float>(d.rnd(3, 10)) : base;
+    });
+}
+
+void beginDance(DayScene& d) {
+    ChallengesExtra& x = extra(d);
+    Engine& eng = d.eng;
+    x.dancing = true;
+    freezeBillboard(d, true);
+    eng.pause(d.tickTimer);
+    eng.pause(d.arrivalTimer);
+    eng.pause(d.loadingTimer);
+    skyFlyerPause(d);
+    musicPause(d, true);
+    d.playSfx("sfx_yay");
+
+    if (d.celebration.ccText) d.celebration.ccText->remove();
+    Image* banner = eng.newImageRectNoDimensions(*d.view, "art/ccbanner.png");
+    banner->x = -banner->width() / 2;
+    banner->y = d.H / 2 - 100;
+    d.celebration.ccText = banner;
+    Tween in;
+    in.x = d.W / 2;
+    in.time = kBannerMs;
+    eng.to(*banner, in);
+    restack(d);
+
+    showBalloons(d, false);
+    x.heights.assign(d.queues.size(), {});
+    forQueued(d, [&x](size_t f, size_t, Rider& r) { x.heights[f].push_back(r.figure ? r.figure->y : 0); });
+    d.celebration.jumpCtr = 0;
+    d.celebration.jumpUp = false;
+    d.celebration.jump = eng.timer(
+        kJumpMs, [&d]() { jumpTick(d); }, 0);
+}
+
+// The tower must be still: nobody walking in, the lift standing with its loading done, no alien
+// ship about, and no card, panel or pause in the way.
+bool towerStill(const DayScene& d) {
+    return d.doneWalking && !d.walker.figure && d.doneMoving && d.doneLoading && !d.ship.active &&
+           !d.gamePaused && !d.tutorialmode && !d.card && !d.panelOpen();
+}
+
+void pollTick(DayScene& d) {
+    if (d.ended) {
+        d.eng.cancel(d.celebration.poll);
+        d.ccActive = false;
+        return;
+    }
+    if (!towerStill(d)) return;
+    d.eng.cancel(d.celebration.poll);
+    beginDance(d);
+}
+
+} // namespace
+
+bool challengeCounts(bool bonusDay, int numDays, int num, bool evaluated) {
+    return !bonusDay && numDays >= 2 && num >= 1 && num <= kNumChallenges && !evaluated;
+}
+
+bool countDelivery(const ChallengeEntry& e, int& ctr, int& lastFloor, const DeliveryFacts& f) {
+    const bool empty = f.peopleCtr == 0;
+    const int n = e.target;
+    switch (e.kind) {
+    case ChallengeKind::TotalFetch:
+    case ChallengeKind::DailyFetch:
+        ctr += 1;
+        return ctr >= n;
+    case ChallengeKind::Satisfaction:
+        return empty && rating(f.graphgood, f.graphbad) >= n;
+    case ChallengeKind::FloorDelivery:
+        if (f.floor != e.floor) return false;
+        ctr += 1;
+        return ctr >= n;
+    case ChallengeKind::ClearOut:
+        return empty && f.clock <= n;
+    case ChallengeKind::Happy:
+        if (f.graphgood < n) {
+            ctr = f.graphgood;
+            return false;
+        }
+        return true;
+    case ChallengeKind::VIPFetch:
+        if (!isVIP(f.kind)) return false;
+        ctr += 1;
+        return ctr >= n;
+    case ChallengeKind::SameFloor:
+        if (ctr == 0) lastFloor = f.floor;
+        if (f.floor != lastFloor) ctr = 0;
+        ctr += 1;
+        lastFloor = f.floor;
+        return ctr >= n;
+    case ChallengeKind::LiftLoad:
+        return false; // counted at the loading steps
+    case ChallengeKind::Earnings:
+        return empty && f.score >= n;
+    }
+    return false;
+}
+
+bool liftLoadCompletes(const ChallengeEntry& e, int passengers, const std::array<int, 5>& boosters) {
+    if (e.kind != ChallengeKind::LiftLoad || passengers < e.target) return false;
+    if (e.withoutBooster)
+        for (int k = 1; k <= 4; ++k)
+            if (boosters[static_cast<size_t>(k)] != 0) return false;
+    return true;
+}
+
+void setupChallenge(DayScene& d) {
+    ChallengeRecord& c = d.g.rec.challenge;
+    c.showProgress = false;
+    d.evaluated = false;
+    d.challengeCompleted = false;
+    extra(d).lastFloor = 0;
+    if (d.g.rec.numDays < 2) return;
+    const ChallengeEntry* e = challengeEntry(c.num);
+    if (!e) return;
+    c.limit = e->target;
+    c.str1 = e->str1;
+    c.str2 = e->str2;
+    c.lines = 2;
+    c.showProgress = e->showProgress;
+    c.reseteveryRound = e->reseteveryRound;
+}
+
+void challengeOnDelivery(DayScene& d, int floor, int kind) {
+    if (!counting(d)) return;
+    const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
+    if (!e) return;
+    DeliveryFacts f;
+    f.floor = floor;
+    f.kind = kind;
+    f.peopleCtr = d.peopleCtr;
+    f.graphgood = d.tally.graphgood;
+    f.graphbad = d.tally.graphbad;
+    f.score = d.tally.score;
+    f.clock = d.clock;
+    if (countDelivery(*e, d.g.rec.challenge.ctr, extra(d).lastFloor, f)) complete(d);
+}
+
+void challengeCheckLiftLoad(DayScene& d) {
+    if (!counting(d)) return;
+    const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
+    if (e && liftLoadCompletes(*e, d.lift.numPassengers, d.g.rec.boosters)) complete(d);
+}
+
+void startCelebration(DayScene& d) {
+    if (d.ccDone || !d.challengeCompleted || d.ended) return;
+    d.ccDone = true;
+    d.ccActive = true;
+    d.celebration.poll = d.eng.timer(
+        kPollMs, [&d]() { pollTick(d); }, 0);
+}
+
+void advanceChallenge(DayScene& d) {
+    if (!d.challengeCompleted) return;
+    ChallengeRecord& c = d.g.rec.challenge;
+    if (c.num <= kNumChallenges) c.num += 1;
+}
+
+} // namespace hl
