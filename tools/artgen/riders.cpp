@@ -1,14 +1,16 @@
 // The Mippozens: one person builder with parameters, and the 71 kinds (plus Benno) as looks.
 #include "art.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace artgen {
 
 namespace {
 
 enum Species { Human, Alien, Robot, Ghost, Pumpkin, Snowman, Reindeer, Mummy, Werewolf, Astronaut };
-enum Hair { Bald, Short, Long, Bun, Curly, Pony, Spiky, Side };
+enum Hair { Bald, Short, Long, Bun, Curly, Pony, Spiky, Side, Afro, Pigtails, Mohawk, Bob, VeryLong, Braid };
 enum Hat {
     NoHat,
     HardHat,
@@ -22,9 +24,30 @@ enum Hat {
     TopHat,
     Bellhop,
     Beret,
-    Headband
+    Headband,
+    SunHat,
+    Headphones,
+    Bowler
 };
-enum Prop { NoProp, Handbag, Cane, Sack, Camera, Bags, Backpack, Box, Briefcase, Phone, Gift, Wand };
+enum Prop {
+    NoProp,
+    Handbag,
+    Cane,
+    Sack,
+    Camera,
+    Bags,
+    Backpack,
+    Box,
+    Briefcase,
+    Phone,
+    Gift,
+    Wand,
+    Balloon,
+    Book,
+    Flowers,
+    Umbrella,
+    Cup
+};
 
 struct Look {
     Species species = Human;
@@ -33,66 +56,167 @@ struct Look {
     Hair hairStyle = Short;
     Hat hat = NoHat;
     Prop prop = NoProp;
-    double build = 1.0; // body width factor
+    double build = 1.0;  // body width factor: 0.8 slim to 1.4 round
+    double height = 0.0; // points taller (positive) or shorter (negative) than the usual rider
     bool glasses = false, shades = false, mask = false, beard = false, moustache = false, tie = false,
          chain = false, vest = false, stripes = false, skirt = false, cape = false, apron = false,
-         antennae = false, pointyEars = false, blush = false, scrubs = false, jacketOpen = false;
+         antennae = false, pointyEars = false, blush = false, scrubs = false, jacketOpen = false,
+         coat = false, bowTie = false, pattern = false, plaid = false;
 };
 
 const Color kSkins[] = {hex(0xFFDFC4), hex(0xF2C6A0), hex(0xE0A878),
                         hex(0xC68652), hex(0x9C6B43), hex(0x6E4B2E)};
 const Color kHairs[] = {hex(0x2B1D14), hex(0x5A3A22), hex(0xA0522D), hex(0xE8C872),
                         hex(0xD0D0D0), hex(0x1A1A1A), hex(0xC0392B), hex(0x8E44AD)};
-const Color kShirts[] = {hex(0x4D96FF), hex(0xFF6B6B), hex(0x6BCB77), hex(0xFFD93D),
-                         hex(0x9B5DE5), hex(0xF15BB5), hex(0x00BBF9), hex(0xFF8A3D),
-                         hex(0x2EC4B6), hex(0xE9E9E9), hex(0x8D6E63), hex(0x3D5A80)};
-const Color kPants[] = {hex(0x3A4A6B), hex(0x2F2F3A), hex(0x6B4F3A),
-                        hex(0x556B2F), hex(0x4A4E69), hex(0x8B8B8B)};
+// Builds one ordinary rider from a compact description.
+struct Person {
+    int skin, hair;
+    Hair style;
+    uint32_t shirt, pants;
+    double build, height;
+};
+
+Look person(const Person& p) {
+    Look l;
+    l.skin = kSkins[p.skin];
+    l.hair = kHairs[p.hair];
+    l.hairStyle = p.style;
+    l.shirt = hex(p.shirt);
+    l.pants = hex(p.pants);
+    l.build = p.build;
+    l.height = p.height;
+    return l;
+}
 
 Look ordinary(int i) {
-    // Thirty ordinary riders: a role each, with skin, hair, build and clothes stepped through
-    // co-prime cycles so neighbours never look alike.
-    Look l;
-    l.skin = kSkins[(i * 5 + 1) % 6];
-    l.hair = kHairs[(i * 3) % 6];
-    l.shirt = kShirts[(i * 7) % 12];
-    l.pants = kPants[(i * 5) % 6];
-    l.hairStyle = static_cast<Hair>((i * 3 + 1) % 8);
-    l.build = 0.85 + 0.12 * ((i * 7) % 4);
-    switch (i % 10) {
+    // Thirty ordinary riders, each a person of their own: role, build, height, hair and clothes.
+    static const Person people[30] = {
+        {1, 0, Short, 0xF4F4F4, 0x3A4A6B, 1.0, 0.5},      // office worker
+        {0, 6, VeryLong, 0xF15BB5, 0x3D5A80, 0.9, 0},     // shopper
+        {3, 0, Spiky, 0x6BCB77, 0x3A4A6B, 0.85, -3},      // schoolboy
+        {2, 1, Short, 0xF4F4F4, 0x2F2F3A, 1.38, 0},       // chef
+        {1, 3, Bun, 0x2EC4B6, 0x2EC4B6, 0.95, 0},         // nurse
+        {0, 2, Short, 0xFF9F1C, 0xC8A878, 1.3, -0.5},     // tourist
+        {4, 0, Short, 0xB08850, 0x6B4F3A, 1.05, 0.5},     // courier
+        {2, 2, Pony, 0xC6F432, 0x2F2F3A, 0.8, 1.5},       // jogger
+        {5, 5, VeryLong, 0x9B5DE5, 0x2F2F3A, 0.85, -1.5}, // teen with a phone
+        {1, 1, Short, 0x3D5A80, 0x2F2F3A, 1.0, 0},        // painter
+        {4, 5, Bob, 0x4A4E69, 0x4A4E69, 0.95, 0.5},       // businesswoman
+        {5, 0, Afro, 0xFFD93D, 0x3A4A6B, 1.0, 0},         // music fan
+        {1, 3, Pigtails, 0xFF6B9E, 0xFF6B9E, 0.8, -4},    // little girl with a balloon
+        {0, 2, Short, 0x8D9AA6, 0x2F2F3A, 0.85, 1.5},     // tall man in a beanie
+        {2, 1, Bun, 0x6BAA75, 0x8D6E63, 0.95, 0},         // librarian
+        {3, 0, Short, 0x3D7BD9, 0x3D7BD9, 1.3, 0},        // mechanic
+        {0, 4, Curly, 0xF4F4F4, 0x4A4E69, 1.0, 0},        // scientist
+        {1, 7, Mohawk, 0x262630, 0x4A4E69, 0.85, 0.5},    // punk
+        {4, 2, Braid, 0x8BC34A, 0x6B4F3A, 1.0, 0},        // gardener
+        {2, 1, Side, 0x8D6E63, 0x6B4F3A, 1.4, 0.5},       // portly businessman
+        {5, 0, Afro, 0xFF8A3D, 0xFF8A3D, 1.0, 0},         // woman in an orange dress
+        {3, 0, Braid, 0xF4F4F4, 0x2E7D32, 0.9, -0.5},     // florist
+        {5, 0, Short, 0xFF7043, 0xF4F4F4, 0.85, 1.8},     // tall teen in a cap
+        {0, 4, Side, 0x78909C, 0x546E7A, 1.05, 0},        // gentleman with an umbrella
+        {1, 3, Long, 0x7FDBDA, 0x4A4E69, 0.9, 0},         // woman with a coffee
+        {4, 0, Pigtails, 0xFFD93D, 0x3D5A80, 0.85, -2.5}, // student with glasses
+        {3, 0, Bald, 0xD84343, 0x3A4A6B, 1.4, 1},         // big friendly man in plaid
+        {0, 5, VeryLong, 0x2F2F3A, 0x2F2F3A, 0.85, -1},   // goth teen
+        {4, 4, Side, 0xF4F4F4, 0x3A4A6B, 1.0, 0.5},       // doctor
+        {2, 1, Bun, 0x2EC4B6, 0x6B4F3A, 0.95, 1},         // bearded man with a man bun
+    };
+    Look l = person(people[i % 30]);
+    switch (i % 30) {
     case 0:
-        l.tie = true, l.shirt = hex(0xE9E9E9), l.accent = kShirts[(i + 3) % 12], l.prop = Briefcase;
+        l.tie = true, l.accent = hex(0x3D7BD9), l.prop = Briefcase;
         break;
     case 1:
-        l.prop = Bags;
+        l.prop = Bags, l.accent = pal::teal, l.skirt = true;
         break;
     case 2:
-        l.prop = Backpack, l.hat = (i / 10 == 1) ? BallCap : NoHat, l.hatColor = kShirts[(i + 5) % 12];
+        l.prop = Backpack, l.accent = pal::orange;
         break;
     case 3:
-        l.hat = ChefHat, l.apron = true, l.shirt = hex(0xF4F4F4), l.hatColor = hex(0xFFFFFF);
+        l.hat = ChefHat, l.apron = true, l.hatColor = hex(0xFFFFFF), l.moustache = true;
         break;
     case 4:
-        l.scrubs = true, l.shirt = (i / 10 == 1) ? hex(0x7FB3D5) : pal::teal, l.pants = l.shirt;
+        l.scrubs = true;
         break;
     case 5:
-        l.prop = Camera, l.shirt = hex(0xFF9F1C), l.accent = hex(0x2EC4B6), l.hat = BallCap,
-        l.hatColor = hex(0xFFFFFF);
+        l.prop = Camera, l.hat = SunHat, l.hatColor = hex(0xF2D48A), l.accent = pal::teal, l.pattern = true;
         break;
     case 6:
-        l.prop = Box, l.hat = BallCap, l.hatColor = hex(0x8D6E63), l.shirt = hex(0xB08850);
+        l.prop = Box, l.hat = BallCap, l.hatColor = hex(0x6D4C41);
         break;
     case 7:
-        l.hat = Headband, l.hatColor = pal::red, l.pants = hex(0x2F2F3A), l.build = 0.85;
+        l.hat = Headband, l.hatColor = pal::red;
         break;
     case 8:
-        l.glasses = true, l.prop = Phone, l.skirt = (i / 10 != 1);
+        l.prop = Phone;
         break;
     case 9:
-        l.beard = true, l.hat = (i / 10 == 0) ? Beanie : Beret, l.hatColor = kShirts[(i + 1) % 12];
+        l.beard = true, l.hat = Beret, l.hatColor = pal::red, l.stripes = true, l.shirt = hex(0xF4F4F4);
+        break;
+    case 10:
+        l.coat = true, l.skirt = true, l.prop = Briefcase, l.accent = pal::pink;
+        break;
+    case 11:
+        l.hat = Headphones, l.hatColor = pal::red;
+        break;
+    case 12:
+        l.skirt = true, l.prop = Balloon, l.accent = pal::red, l.blush = true;
+        break;
+    case 13:
+        l.hat = Beanie, l.hatColor = pal::teal, l.beard = true, l.coat = true, l.hair = hex(0xC0392B);
+        break;
+    case 14:
+        l.glasses = true, l.skirt = true, l.prop = Book, l.accent = hex(0x9B5DE5);
+        break;
+    case 15:
+        l.hat = BallCap, l.hatColor = pal::red, l.beard = true, l.vest = false, l.accent = pal::gold;
+        break;
+    case 16:
+        l.coat = true, l.glasses = true, l.tie = true, l.accent = pal::teal, l.shirt = hex(0xFFFFFF);
+        break;
+    case 17:
+        l.hair = pal::pink, l.jacketOpen = true;
+        break;
+    case 18:
+        l.hat = SunHat, l.hatColor = hex(0xE8C872), l.apron = true, l.accent = hex(0x2E7D32),
+        l.prop = Flowers;
+        break;
+    case 19:
+        l.tie = true, l.accent = pal::gold, l.moustache = true, l.prop = Briefcase;
+        break;
+    case 20:
+        l.skirt = true, l.prop = Handbag, l.accent = pal::teal;
+        break;
+    case 21:
+        l.apron = true, l.accent = hex(0x2E7D32), l.prop = Flowers;
+        break;
+    case 22:
+        l.hat = BallCap, l.hatColor = hex(0x3D7BD9), l.prop = Phone;
+        break;
+    case 23:
+        l.hat = Bowler, l.hatColor = hex(0x37474F), l.moustache = true, l.prop = Umbrella, l.bowTie = true,
+        l.accent = pal::red;
+        break;
+    case 24:
+        l.prop = Cup, l.accent = hex(0xFFFFFF), l.skirt = true;
+        break;
+    case 25:
+        l.glasses = true, l.prop = Backpack, l.accent = pal::red, l.skirt = true;
+        break;
+    case 26:
+        l.beard = true, l.hair = hex(0x2B1D14), l.plaid = true, l.prop = Cup, l.accent = pal::orange;
+        break;
+    case 27:
+        l.accent = hex(0x9B5DE5), l.skirt = true, l.prop = Book;
+        break;
+    case 28:
+        l.coat = true, l.glasses = true, l.scrubs = true, l.shirt = hex(0x7FB3D5), l.pants = hex(0x7FB3D5);
+        break;
+    case 29:
+        l.beard = true, l.glasses = true, l.prop = Cup, l.accent = hex(0xF4F4F4);
         break;
     }
-    if (i / 10 == 2 && l.hat == NoHat && l.hairStyle == Bald) l.hairStyle = Curly;
     return l;
 }
 
@@ -232,9 +356,14 @@ Look lookFor(int kind) {
     case 66:
     case 67:
     case 68:
-        l.species = Astronaut, l.shirt = hex(0xF4F4F4), l.pants = hex(0xE0E0E0);
-        l.accent = kind == 65 ? pal::orange : kind == 66 ? pal::teal : kind == 67 ? pal::red : hex(0x9B5DE5);
-        l.skin = kSkins[(kind * 3) % 6];
+        // Suits in four clear colours with white panels, so the crew tell apart at a glance.
+        l.species = Astronaut;
+        l.shirt = kind == 65   ? hex(0xFF7A2F)
+                  : kind == 66 ? hex(0x2EC4B6)
+                  : kind == 67 ? hex(0xE63946)
+                               : hex(0x9B5DE5);
+        l.pants = darker(l.shirt, 0.12), l.accent = hex(0xF4F4F4), l.shoes = hex(0xF4F4F4);
+        l.skin = kSkins[(kind * 3) % 6], l.build = kind == 67 ? 1.2 : 1.05, l.height = kind == 68 ? -1 : 0;
         break;
     case 69:
     case 70:
@@ -305,20 +434,78 @@ void drawHairBack(cairo_t* cr, const Look& l, double hx, double hy, double r) {
     case Pony:
         ellipseShape(cr, hx + r * 1.05, hy + r * 0.1, r * 0.38, r * 0.8, hair);
         break;
+    case Afro:
+        ball(cr, hx, hy - r * 0.3, r * 1.42, hair);
+        break;
+    case Pigtails:
+        for (double s : {-1.0, 1.0}) {
+            ellipseShape(cr, hx + s * r * 1.18, hy + r * 0.25, r * 0.42, r * 0.62, hair);
+            ball(cr, hx + s * r * 0.95, hy - r * 0.15, r * 0.2, pal::pink, true, 0.6);
+        }
+        break;
+    case Bob:
+        pathRoundRect(cr, hx - r * 1.15, hy - r * 1.0, r * 2.3, r * 1.75, r * 0.7);
+        fillOutline(cr, hair);
+        break;
     default:
         break;
+    }
+}
+
+// Hair long enough to fall over the shoulders: behind the body from the front, over the back from
+// behind. A braid hangs over the near shoulder.
+void drawLongHair(cairo_t* cr, const Look& l, double hx, double hy, double r, double bodyTop, bool back,
+                  bool behindBody) {
+    if (l.species != Human) return;
+    if (l.hairStyle == VeryLong && behindBody != back) {
+        pathRoundRect(cr, hx - r * 1.12, hy - r * 0.8, r * 2.24, bodyTop - hy + r * 0.8 + 6.5, r * 0.85);
+        fillShaded(cr, l.hair, bodyTop + 3);
+        line(cr, hx, bodyTop + 1, hx, bodyTop + 5.5, darker(l.hair, 0.25), 0.7);
+    }
+    if (l.hairStyle == Braid && !behindBody) {
+        const double bx = back ? hx : hx + r * 0.85, by = hy + r * (back ? 0.95 : 0.55);
+        for (int i = 0; i < 4; ++i)
+            ellipseShape(cr, bx, by + i * 2.3, 1.5 - i * 0.12, 1.5, l.hair, true, 0.7);
+        ball(cr, bx, by + 4 * 2.3 - 0.6, 0.9, l.accent, true, 0.5);
     }
 }
 
 // The hair on the head itself, clipped to the head: a cap above the brow line (all of it from behind).
 void drawHairCap(cairo_t* cr, const Look& l, double hx, double hy, double r, bool back) {
     if ((l.species != Human && l.species != Werewolf) || l.hairStyle == Bald) return;
+    if (l.hairStyle == Mohawk) {
+        // Shaved sides, a tall crest.
+        cairo_save(cr);
+        pathCircle(cr, hx, hy, r - 0.3);
+        cairo_clip(cr);
+        cairo_rectangle(cr, hx - r, hy - r, 2 * r, r * 0.55);
+        fillOnly(cr, withAlpha(darker(l.skin, 0.2), 0.6));
+        cairo_restore(cr);
+        cairo_move_to(cr, hx - r * 0.35, hy - r * 0.75);
+        cairo_curve_to(cr, hx - r * 0.5, hy - r * 1.5, hx + r * 0.1, hy - r * 1.9, hx + r * 0.45,
+                       hy - r * 1.55);
+        cairo_curve_to(cr, hx + r * 0.35, hy - r * 1.2, hx + r * 0.4, hy - r * 0.95, hx + r * 0.35,
+                       hy - r * 0.8);
+        cairo_close_path(cr);
+        fillOutline(cr, l.hair, 0.9);
+        return;
+    }
     cairo_save(cr);
     pathCircle(cr, hx, hy, r - 0.3);
     cairo_clip(cr);
     setColor(cr, l.hair);
     if (back) {
         cairo_rectangle(cr, hx - r, hy - r, 2 * r, r * 1.55);
+    } else if (l.hairStyle == Bob) {
+        cairo_rectangle(cr, hx - r, hy - r, 2 * r, r * 0.62);
+        cairo_rectangle(cr, hx - r, hy - r, r * 0.3, r * 1.6);
+        cairo_rectangle(cr, hx + r * 0.7, hy - r, r * 0.3, r * 1.6);
+    } else if (l.hairStyle == Afro) {
+        cairo_move_to(cr, hx - r, hy + r * 0.05);
+        cairo_curve_to(cr, hx - r * 0.6, hy - r * 0.5, hx + r * 0.6, hy - r * 0.5, hx + r, hy + r * 0.05);
+        cairo_line_to(cr, hx + r, hy - r);
+        cairo_line_to(cr, hx - r, hy - r);
+        cairo_close_path(cr);
     } else if (l.hairStyle == Side) {
         cairo_move_to(cr, hx - r, hy - r * 0.2);
         cairo_curve_to(cr, hx - r * 0.3, hy - r * 0.55, hx + r * 0.3, hy - r * 0.35, hx + r, hy - r * 0.05);
@@ -422,6 +609,28 @@ void drawHat(cairo_t* cr, const Look& l, double hx, double hy, double r) {
         break;
     case Headband:
         roundRect(cr, hx - r * 1.0, hy - r * 0.75, r * 2.0, r * 0.32, 0.6, hc);
+        break;
+    case SunHat:
+        pathEllipse(cr, hx, hy - r * 0.55, r * 1.75, r * 0.38);
+        fillShaded(cr, hc, hy - r * 0.5);
+        cairo_arc(cr, hx, hy - r * 0.6, r * 0.82, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        fillOutline(cr, lighter(hc, 0.1));
+        roundRect(cr, hx - r * 0.82, hy - r * 0.9, r * 1.64, r * 0.28, 0, l.accent, false);
+        break;
+    case Headphones:
+        cairo_arc(cr, hx, hy - r * 0.1, r * 1.08, M_PI * 1.05, M_PI * 1.95);
+        strokeOnly(cr, pal::outline, 2.2);
+        cairo_arc(cr, hx, hy - r * 0.1, r * 1.08, M_PI * 1.05, M_PI * 1.95);
+        strokeOnly(cr, hc, 1.2);
+        for (double s : {-1.0, 1.0})
+            roundRect(cr, hx + s * r * 1.0 - r * 0.28, hy - r * 0.2, r * 0.56, r * 0.75, 1.2, hc, true, 0.8);
+        break;
+    case Bowler:
+        roundRect(cr, hx - r * 1.2, hy - r * 0.62, r * 2.4, r * 0.3, 0.8, hc);
+        cairo_arc(cr, hx, hy - r * 0.55, r * 0.8, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        fillShaded(cr, hc, hy - r * 0.85);
         break;
     }
 }
@@ -583,6 +792,8 @@ void drawHead(cairo_t* cr, const Look& l, double hx, double hy, double r, int di
         break;
     case Astronaut:
         ball(cr, hx, hy, r * 1.1, hex(0xF4F4F4));
+        pathCircle(cr, hx, hy, r * 0.98);
+        strokeOnly(cr, l.shirt, 1.3);
         break;
     case Ghost:
         break; // the sheet body carries the face
@@ -693,6 +904,44 @@ void drawProp(cairo_t* cr, const Look& l, double hx, double hy, bool back) {
         line(cr, hx, hy, hx - 3, hy - 6, hex(0x6D4C2E), 1.2);
         star(cr, hx - 3, hy - 7, 2, pal::gold, 0.6);
         break;
+    case Balloon: {
+        // The balloon floats at the same height whatever the hand does; only the string moves.
+        const double by = std::max(4.4, hy - 20.5), bx = hx - 1;
+        cairo_move_to(cr, hx, hy);
+        cairo_curve_to(cr, hx - 2, hy - (hy - by) * 0.3, bx + 1, by + (hy - by) * 0.4, bx, by + 4);
+        strokeOnly(cr, pal::outline, 0.6);
+        ellipseShape(cr, bx, by, 3.4, 4.0, l.accent, true, 0.8);
+        pathEllipse(cr, bx - 1.2, by - 1.5, 0.8, 1.2);
+        fillOnly(cr, withAlpha(pal::white, 0.7));
+        break;
+    }
+    case Book:
+        roundRect(cr, hx - 3, hy - 4, 5, 6.5, 0.6, l.accent, true, 0.8);
+        line(cr, hx - 2, hy - 3.5, hx - 2, hy + 2, lighter(l.accent, 0.5), 0.7);
+        break;
+    case Flowers:
+        for (int i = 0; i < 3; ++i)
+            line(cr, hx, hy + 1, hx - 2.5 + i * 2.5, hy - 5, hex(0x2E7D32), 0.8);
+        for (int i = 0; i < 3; ++i)
+            ball(cr, hx - 2.5 + i * 2.5, hy - 5.5 - (i == 1 ? 1 : 0), 1.5,
+                 i == 0   ? pal::pink
+                 : i == 1 ? pal::gold
+                          : pal::red,
+                 true, 0.6);
+        break;
+    case Umbrella:
+        cairo_move_to(cr, hx, hy - 1);
+        cairo_line_to(cr, hx - 2.2, hy + 8);
+        cairo_line_to(cr, hx + 1.2, hy + 7.5);
+        cairo_close_path(cr);
+        fillOutline(cr, l.accent, 0.8);
+        cairo_arc(cr, hx - 1, hy - 1.5, 1.2, M_PI, 2 * M_PI);
+        strokeOnly(cr, hex(0x6D4C2E), 1);
+        break;
+    case Cup:
+        roundRect(cr, hx - 1.8, hy - 4, 3.6, 4.6, 0.8, l.accent, true, 0.7);
+        roundRect(cr, hx - 2.1, hy - 4.8, 4.2, 1.2, 0.5, hex(0x6D4C41), true, 0.6);
+        break;
     case NoProp:
         break;
     }
@@ -717,8 +966,13 @@ void drawRiderFrame(cairo_t* cr, int kind, int frame, double x, double y, double
     if (f.pose == Pose::Stretch) bob = (f.step == 1 || f.step == 2) ? -1.5 : -0.5;
     const double cx = 15, feet = 34;
     const double bw = 4.6 * l.build;
-    const double bodyTop = 17.5 + bob, bodyBot = 28 + bob * 0.5;
-    const double hx = cx + (back ? 0 : -0.5), hy = 10.5 + bob, hr = 6.3;
+    // Height moves the head and shoulders; the legs and body share the difference.
+    const double up = l.height;
+    const double bodyTop = 17.5 + bob - up, bodyBot = 28 + bob * 0.5 - up * 0.45;
+    const double hx = cx + (back ? 0 : -0.5), hy = 10.5 + bob - up, hr = 6.3 + std::min(0.0, up) * 0.1;
+    // Round riders get a rounder body; coats reach down over the legs.
+    const double bodyR = std::min(bw * 0.95, 3.2 + std::max(0.0, l.build - 1.0) * 8.0);
+    const double coatLen = l.coat ? 3.5 : 0.0;
 
     // Legs: alternating while walking; one foot up when stamping.
     double lf = 0, rf = 0, liftL = 0, liftR = 0;
@@ -744,6 +998,9 @@ void drawRiderFrame(cairo_t* cr, int kind, int frame, double x, double y, double
                   l.species == Robot ? darker(l.skin, 0.3) : l.shoes);
     }
 
+    if (l.species == Astronaut)
+        roundRect(cr, back ? cx - 4.5 : cx + bw - 3, bodyTop - 0.5, 7, 9, 2, hex(0xE8E8EE));
+    drawLongHair(cr, l, hx, hy, hr, bodyTop, back, true);
     // Things carried on the back.
     if (l.prop == Backpack) roundRect(cr, back ? cx - 4 : cx + bw - 2.5, bodyTop + 1, 5.5, 8, 2, l.accent);
     if (l.cape) {
@@ -779,11 +1036,35 @@ void drawRiderFrame(cairo_t* cr, int kind, int frame, double x, double y, double
         break;
     default: {
         Color shirt = l.shirt;
-        pathRoundRect(cr, cx - bw, bodyTop, bw * 2, bodyBot - bodyTop + 1, 3.2);
-        fillShaded(cr, shirt, bodyBot - 3);
+        const double bodyH = bodyBot - bodyTop + 1 + coatLen;
+        pathRoundRect(cr, cx - bw, bodyTop, bw * 2, bodyH, bodyR);
+        fillShaded(cr, shirt, bodyBot - 3 + coatLen);
         cairo_save(cr);
-        pathRoundRect(cr, cx - bw, bodyTop, bw * 2, bodyBot - bodyTop + 1, 3.2);
+        pathRoundRect(cr, cx - bw, bodyTop, bw * 2, bodyH, bodyR);
         cairo_clip(cr);
+        if (l.plaid) {
+            for (double gx = cx - bw + 1.5; gx < cx + bw; gx += 3)
+                cairo_rectangle(cr, gx, bodyTop, 1, bodyH);
+            for (double gy = bodyTop + 1.5; gy < bodyTop + bodyH; gy += 3)
+                cairo_rectangle(cr, cx - bw, gy, bw * 2, 1);
+            fillOnly(cr, withAlpha(darker(shirt, 0.35), 0.55));
+        }
+        if (l.pattern && !back)
+            for (int i = 0; i < 5; ++i)
+                ball(cr, cx - bw + 1.6 + (i * 2.7), bodyTop + 2 + (i % 2) * 3.5 + (i % 3), 0.9, l.accent,
+                     false);
+        if (l.coat) {
+            if (!back) {
+                cairo_move_to(cr, cx - 2.2, bodyTop);
+                cairo_line_to(cr, cx, bodyTop + 5);
+                cairo_line_to(cr, cx + 2.2, bodyTop);
+                cairo_close_path(cr);
+                fillOnly(cr, l.tie ? hex(0xFFFFFF) : lighter(shirt, 0.4));
+                line(cr, cx, bodyTop + 5, cx, bodyTop + bodyH, darker(shirt, 0.25), 0.7);
+            }
+            cairo_rectangle(cr, cx - bw, bodyBot + 1, bw * 2, 0.8);
+            fillOnly(cr, withAlpha(darker(shirt, 0.3), 0.5));
+        }
         if (l.stripes)
             for (int i = 0; i < 4; ++i)
                 cairo_rectangle(cr, cx - bw, bodyTop + 1 + i * 2.8, bw * 2, 1.3), fillOnly(cr, hex(0x2B2233));
@@ -803,17 +1084,31 @@ void drawRiderFrame(cairo_t* cr, int kind, int frame, double x, double y, double
             fillOnly(cr, lighter(shirt, 0.35));
         }
         if (l.species == Astronaut) {
-            cairo_rectangle(cr, cx - bw, bodyTop + 6, bw * 2, 1.6);
-            fillOnly(cr, l.accent);
+            // A white chest panel with two lights, a white belt.
+            if (!back) {
+                roundRect(cr, cx - 2.6, bodyTop + 1.8, 5.2, 4, 0.8, hex(0xF4F4F4), true, 0.6);
+                ball(cr, cx - 1.1, bodyTop + 3.8, 0.7, pal::red, false);
+                ball(cr, cx + 1.1, bodyTop + 3.8, 0.7, pal::gold, false);
+            }
+            cairo_rectangle(cr, cx - bw, bodyBot - 2.5, bw * 2, 1.5);
+            fillOnly(cr, hex(0xF4F4F4));
         }
         if (l.species == Mummy)
             for (int i = 0; i < 4; ++i)
                 line(cr, cx - bw, bodyTop + 1 + i * 3, cx + bw, bodyTop + 2.5 + i * 3, darker(l.skin, 0.12),
                      0.9);
         cairo_restore(cr);
-        pathRoundRect(cr, cx - bw, bodyTop, bw * 2, bodyBot - bodyTop + 1, 3.2);
+        pathRoundRect(cr, cx - bw, bodyTop, bw * 2, bodyH, bodyR);
         strokeOnly(cr, pal::outline, 1);
         if (!back) {
+            if (l.bowTie) {
+                cairo_move_to(cr, cx - 2, bodyTop + 0.3);
+                cairo_line_to(cr, cx + 2, bodyTop + 2.3);
+                cairo_line_to(cr, cx + 2, bodyTop + 0.3);
+                cairo_line_to(cr, cx - 2, bodyTop + 2.3);
+                cairo_close_path(cr);
+                fillOutline(cr, l.accent, 0.5);
+            }
             if (l.tie) {
                 cairo_move_to(cr, cx - 1 + dir * 0.5, bodyTop + 0.5);
                 cairo_line_to(cr, cx + 1 + dir * 0.5, bodyTop + 0.5);
@@ -905,7 +1200,9 @@ void drawRiderFrame(cairo_t* cr, int kind, int frame, double x, double y, double
         Look face = l;
         drawFace(cr, face, hx, 15 + bob, 6, dir, mood, blink, f.pose == Pose::Watch);
     } else {
+        if (back) drawLongHair(cr, l, hx, hy, hr, bodyTop, back, false);
         drawHead(cr, l, hx, hy, hr, back ? 0 : dir, mood, blink, f.pose == Pose::Watch || paper, back);
+        if (!back) drawLongHair(cr, l, hx, hy, hr, bodyTop, back, false);
     }
     if (f.pose == Pose::Angry && f.step == 2) {
         for (int i = 0; i < 3; ++i)
