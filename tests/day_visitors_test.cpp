@@ -1,0 +1,431 @@
+// Special and sky visitors on a headless day: the first-time visitors on their days with their
+// cards, the catch, the relative past 17:00, the flyer (its card, its VIPs, a pause on the way in),
+// the alien ship holding the arrivals, the kaiju, and the flood's morning.
+#include "app/app.h"
+#include "day/day_scene.h"
+#include "day/lift.h"
+#include "day/panels.h"
+#include "day/riders.h"
+#include "day/sky_visitors.h"
+#include "day/visitors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace hl {
+namespace {
+
+struct VisitorDay : ::testing::Test {
+    fs::path dir;
+    GameOptions opts;
+    std::unique_ptr<App> app;
+    DayScene* d = nullptr;
+
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "hoistling-visitors-XXXXXX").string();
+        dir = mkdtemp(t.data());
+        opts.headless = true;
+        opts.dataDir = (dir / "data").string();
+        opts.tempDir = (dir / "temp").string();
+        opts.assets = HOISTLING_ASSET_ROOT;
+        opts.seed = 1;
+        opts.online = false;
+    }
+    void TearDown() override {
+        app.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // A day after every lesson and first-time visitor (unless values say otherwise), started; the
+    // arrivals are off unless `arrivals`.
+    void startDay(std::vector<std::pair<std::string, json>> values, bool arrivals = false) {
+        app.reset();
+        app = std::make_unique<App>(opts);
+        app->start();
+        for (const char* k :
+             {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor", "tutorials.firstday",
+              "tutorials.twitter", "tutorials.firstKaiju", "tutorials.firstVIP", "tutorials.firstchopper",
+              "tutorials.firstrelative", "tutorials.firstfugitive", "tutorials.firstAlien"})
+            app->set(k, 1);
+        app->set("numDays", 2);
+        app->set("sfx", 1);
+        for (auto& [k, v] : values)
+            app->set(k, v);
+        app->gotoScene("game");
+        d = dynamic_cast<DayScene*>(app->engine().scene());
+        ASSERT_NE(d, nullptr);
+        if (!arrivals) command("arrivals", {"off"});
+        tap("button_play");
+        ASSERT_FALSE(d->gamePaused);
+    }
+    void command(const std::string& name, std::vector<std::string> args) {
+        std::string err;
+        ASSERT_TRUE(app->command(name, args, err)) << err;
+    }
+    void spawn(int floor, int dest, int kind) {
+        command("spawn", {std::to_string(floor), std::to_string(dest), std::to_string(kind)});
+    }
+    void tap(const std::string& name) {
+        Engine& eng = app->engine();
+        Node* n = eng.findTouchable(name);
+        ASSERT_NE(n, nullptr) << name;
+        Bounds b = n->contentBounds();
+        TouchEvent e;
+        e.x = e.xStart = (b.xMin + b.xMax) / 2;
+        e.y = e.yStart = (b.yMin + b.yMax) / 2;
+        e.phase = Phase::Began;
+        eng.touch(e);
+        e.phase = Phase::Ended;
+        eng.touch(e);
+    }
+    void wait(double ms) { app->wait(ms); }
+    // Waits in 100 ms steps, at most `ms`, until pred holds.
+    template <typename Pred> bool waitFor(Pred pred, double ms) {
+        for (double t = 0; t < ms; t += 100) {
+            if (pred()) return true;
+            wait(100);
+        }
+        return pred();
+    }
+    int count(const std::string& sound) {
+        json s = app->state()["sounds"];
+        return static_cast<int>(std::count(s.begin(), s.end(), json(sound)));
+    }
+    // One arrival step with no time passing; the walker it made is taken off again.
+    std::optional<Rider> arriveOnce() {
+        int before = d->peopleCtr;
+        arrivalStep(*d);
+        if (!d->walker.figure) return std::nullopt;
+        Rider r = d->walker;
+        d->walker.figure->remove();
+        d->walker = Rider{};
+        d->doneWalking = true;
+        d->peopleCtr = before;
+        return r;
+    }
+};
+
+TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
+    struct Case {
+        int day, floors;
+        const char* flag;
+        const char* card;
+        int kindLo, kindHi, startFloor;
+    };
+    for (const Case& c : {Case{3, 4, "tutorials.firstVIP", "art/tut_vip.png", 11, 17, 1},
+                          Case{6, 4, "tutorials.firstrelative", "art/tut_relative.png", 3, 4, 1},
+                          Case{9, 5, "tutorials.firstfugitive", "art/tut_police.png", 5, 6, 5}}) {
+        SCOPED_TRACE(c.flag);
+        startDay({{"numDays", c.day}, {"numFloors", c.floors}, {c.flag, 0}}, true);
+        ASSERT_TRUE(waitFor([&] { return d->card != nullptr; }, 4000));
+        EXPECT_EQ(d->cardPath, c.card);
+        EXPECT_TRUE(d->gamePaused);
+        EXPECT_TRUE(d->tutorialmode);
+        EXPECT_EQ(app->state()["saved"][c.flag], 1);
+        Rider w = d->walker;
+        ASSERT_NE(w.figure, nullptr);
+        EXPECT_GE(w.type, c.kindLo);
+        EXPECT_LE(w.type, c.kindHi);
+        EXPECT_EQ(w.curFloor, c.startFloor);
+        // The walker waits under the card...
+        const float x = w.figure->x;
+        wait(2000);
+        EXPECT_EQ(d->walker.figure->x, x);
+        // ...and walks in once it is released.
+        std::string name = c.card;
+        tap(name.substr(4, name.size() - 8));
+        EXPECT_EQ(d->card, nullptr);
+        EXPECT_FALSE(d->gamePaused);
+        wait(1100);
+        EXPECT_FALSE(d->tutorialmode);
+        ASSERT_FALSE(d->queues[c.startFloor].empty());
+        EXPECT_EQ(d->queues[c.startFloor].back().type, w.type);
+        if (c.kindLo == 3) EXPECT_EQ(d->relativeStatus, 1);
+        if (c.kindLo == 5) {
+            EXPECT_TRUE(d->caseactive);
+            EXPECT_EQ(d->fugitive.type, w.type);
+            EXPECT_EQ(d->fugitive.lastfloor, 5);
+            EXPECT_NE(w.destinationY, 1);
+            EXPECT_NE(w.destinationY, 5);
+        }
+    }
+    // Day 9 in a tower of four floors opens no case, first time or not.
+    startDay({{"numDays", 9}, {"numFloors", 4}, {"tutorials.firstfugitive", 0}}, true);
+    wait(30000);
+    EXPECT_FALSE(d->caseactive);
+    EXPECT_EQ(d->g.rec.tutorials.firstfugitive, 0);
+}
+
+TEST_F(VisitorDay, FirstHelicopterLandsOnDayFourWithItsCard) {
+    startDay({{"numDays", 4}, {"tutorials.firstchopper", 0}}, true);
+    wait(100);
+    ASSERT_TRUE(d->flyer.active);
+    EXPECT_EQ(d->flyer.state, 1);
+    EXPECT_EQ(d->pendingVisitor, 3);
+    EXPECT_EQ(count("sfx_chopper"), 1);
+    wait(3000);
+    EXPECT_EQ(d->flyer.state, 2);
+    EXPECT_TRUE(d->flyer.down);
+    ASSERT_NE(d->card, nullptr);
+    EXPECT_EQ(d->cardPath, "art/tut_chopper.png");
+    EXPECT_EQ(app->state()["saved"]["tutorials.firstchopper"], 1);
+    EXPECT_TRUE(d->gamePaused);
+    // Standing on the roof, right of the centre, under the card.
+    const float x = d->flyer.image->x;
+    EXPECT_FLOAT_EQ(x, d->W / 2 + 90);
+    wait(3000);
+    EXPECT_EQ(d->flyer.state, 2);
+    tap("tut_chopper");
+    EXPECT_FALSE(d->gamePaused);
+    // 2000 ms on the roof, then the lift-off and the way out, 3000 ms each.
+    wait(1950);
+    EXPECT_EQ(d->flyer.state, 2);
+    wait(100);
+    EXPECT_EQ(d->flyer.state, 3);
+    EXPECT_FALSE(d->flyer.down);
+    wait(3000);
+    EXPECT_EQ(d->flyer.state, 4);
+    wait(3000);
+    EXPECT_FALSE(d->flyer.active);
+    EXPECT_EQ(d->flyer.image, nullptr);
+    EXPECT_EQ(d->pendingVisitor, 0);
+}
+
+TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
+    startDay({});
+    startSkyFlyer(*d);
+    wait(3100);
+    ASSERT_TRUE(d->flyer.down);
+    command("arrivals", {"on"});
+    d->peopleCtr = d->tuning.arrivalCap + 2;
+    for (int i = 0; i < 6; ++i) {
+        auto r = arriveOnce();
+        ASSERT_TRUE(r) << i;
+        EXPECT_EQ(r->curFloor, 4);
+        if (i < 3) {
+            EXPECT_GE(r->type, 11);
+            EXPECT_LE(r->type, 14);
+        } else {
+            EXPECT_GE(r->type, 21);
+        }
+        EXPECT_FLOAT_EQ(r->figure->x, d->flyer.image->x);
+    }
+    EXPECT_EQ(d->flyer.VIPctr, 3);
+    // A full top-floor queue takes none.
+    d->peopleCtr = 0;
+    command("arrivals", {"off"});
+    for (int i = 0; i < 6; ++i)
+        spawn(4, 3, 30);
+    command("arrivals", {"on"});
+    d->flyer.VIPctr = 0;
+    EXPECT_FALSE(arriveOnce());
+    EXPECT_EQ(d->flyer.VIPctr, 0);
+}
+
+TEST_F(VisitorDay, PausingDuringTheApproachGivesAFullLegAfterwards) {
+    startDay({});
+    startSkyFlyer(*d);
+    wait(1000);
+    const float x = d->flyer.image->x;
+    EXPECT_LT(x, d->W + 52);
+    tap("statbar");
+    ASSERT_TRUE(d->gamePaused);
+    wait(5000);
+    EXPECT_EQ(d->flyer.image->x, x);
+    EXPECT_EQ(d->flyer.state, 1);
+    tap("statbar");
+    ASSERT_FALSE(d->gamePaused);
+    EXPECT_EQ(count("sfx_chopper"), 2) << "its sound starts again";
+    wait(2950);
+    EXPECT_EQ(d->flyer.state, 1);
+    wait(100);
+    EXPECT_EQ(d->flyer.state, 2);
+}
+
+TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
+    startDay({}, true);
+    startAlienShip(*d);
+    EXPECT_EQ(d->pendingVisitor, 4);
+    // A pause on the way down gives back neither the arrivals nor the time spent.
+    wait(1000);
+    d->gamePaused = true;
+    pauseAll(*d);
+    wait(2000);
+    d->gamePaused = false;
+    resumeAll(*d);
+    wait(2950);
+    EXPECT_EQ(d->ship.state, 1);
+    EXPECT_NEAR(d->ship.alienmask->alpha, 0.5f, 0.01f);
+    wait(100);
+    EXPECT_EQ(d->ship.state, 2);
+    ASSERT_NE(d->ship.beam, nullptr);
+    EXPECT_EQ(d->ship.beam->rotation, 15);
+    EXPECT_EQ(d->peopleCtr, 0) << "nobody came while the ship came down";
+    wait(3000);
+    // The passenger is on the roof: it is the next rider, from the top floor.
+    EXPECT_EQ(d->ship.state, 3);
+    EXPECT_EQ(d->ship.beam, nullptr);
+    ASSERT_NE(d->walker.figure, nullptr);
+    EXPECT_GE(d->walker.type, 18);
+    EXPECT_LE(d->walker.type, 20);
+    EXPECT_EQ(d->walker.curFloor, 4);
+    EXPECT_EQ(d->peopleCtr, 1);
+    wait(3000);
+    EXPECT_FALSE(d->ship.active);
+    EXPECT_EQ(d->ship.image, nullptr);
+    EXPECT_EQ(d->ship.alienmask, nullptr);
+    EXPECT_EQ(d->pendingVisitor, 0);
+    wait(5000);
+    EXPECT_GT(d->peopleCtr, 1) << "arrivals go on";
+}
+
+TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
+    startDay({});
+    startKaiju(*d);
+    EXPECT_FALSE(d->triggerKaiju);
+    ASSERT_TRUE(d->kaijuActive);
+    Group& view = *d->view;
+    EXPECT_LT(view.indexOf(d->kaiju.image), view.indexOf(d->tower.floors[1])) << "behind the tower";
+    std::vector<int> frames{d->kaiju.frame};
+    int shakes = 0, lastShake = 0;
+    bool paused = false;
+    for (int i = 0, after = 0; i < 200 && after < 5; ++i) {
+        if (!d->kaijuActive) ++after;
+        wait(100);
+        if (frames.back() != d->kaiju.frame) frames.push_back(d->kaiju.frame);
+        if (d->shake == 1 && lastShake != 1) ++shakes;
+        lastShake = d->shake;
+        // A pause holds it where it is.
+        if (!paused && d->kaiju.frame == 5) {
+            paused = true;
+            d->gamePaused = true;
+            pauseAll(*d);
+            float x = d->kaiju.image->x;
+            wait(2000);
+            EXPECT_EQ(d->kaiju.frame, 5);
+            EXPECT_EQ(d->kaiju.image->x, x);
+            d->gamePaused = false;
+            resumeAll(*d);
+        }
+    }
+    EXPECT_FALSE(d->kaijuActive);
+    EXPECT_EQ(d->kaiju.image, nullptr);
+    EXPECT_EQ(shakes, 2);
+    wait(600);
+    EXPECT_EQ(view.x, 0);
+    EXPECT_EQ(view.y, 0);
+    // Walking 1-2-3, rising 4-5-6, down 5-4-3, walking out again.
+    std::vector<int> rise{1, 4, 5, 6, 5, 4, 3, 1, 2};
+    EXPECT_NE(std::search(frames.begin(), frames.end(), rise.begin(), rise.end()), frames.end())
+        << ::testing::PrintToString(frames);
+    EXPECT_EQ(frames.front(), 1);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), 6), 1);
+    EXPECT_EQ(count("sfx_roar"), 1);
+}
+
+TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
+    startDay({{"numFloors", 5}, {"valRAM", 2}});
+    d->caseactive = true;
+    d->pendingVisitor = 5;
+    spawn(3, 5, 5); // the fugitive, for the top floor
+    spawn(4, 2, 7); // the officer, for the ground floor
+    ASSERT_TRUE(d->fugitive.active);
+    ASSERT_TRUE(d->police.active);
+    ASSERT_EQ(floorTapped(*d, 3), TapResult::Moved);
+    wait(1000 + 500 + 50);
+    ASSERT_EQ(d->lift.numPassengers, 1);
+    EXPECT_FALSE(d->gamePaused) << "a fugitive alone is no catch";
+    ASSERT_EQ(floorTapped(*d, 4), TapResult::Moved);
+    ASSERT_EQ(floorTapped(*d, 5), TapResult::Remembered);
+    app->afterDump();
+    wait(1000 + 500);
+    // The officer boarded at this stop: caught here.
+    ASSERT_EQ(d->lift.numPassengers, 2);
+    EXPECT_TRUE(d->gamePaused);
+    EXPECT_FLOAT_EQ(d->lift.image->xScale, 1.2f);
+    ASSERT_NE(d->fugitive.text, nullptr);
+    EXPECT_EQ(count("sfx_whistle"), 1);
+    wait(1900);
+    EXPECT_EQ(d->lift.curFloor, 4) << "held for the catch";
+    EXPECT_EQ(d->lift.numPassengers, 2);
+    wait(150);
+    // Both got off here; the floor remembered before the catch is still to come.
+    EXPECT_EQ(d->lift.numPassengers, 0);
+    EXPECT_FALSE(d->gamePaused);
+    EXPECT_FLOAT_EQ(d->lift.image->xScale, 1);
+    EXPECT_EQ(d->fugitive.text, nullptr);
+    EXPECT_TRUE(d->casesolved);
+    EXPECT_FALSE(d->caseactive);
+    EXPECT_EQ(d->pendingVisitor, 0);
+    EXPECT_EQ(d->fugitive.lastfloor, 4);
+    EXPECT_EQ(d->police.lastfloor, 4);
+    EXPECT_TRUE(d->waitforFugitive);
+    EXPECT_TRUE(d->waitforPolice);
+    EXPECT_EQ(d->lift.requests, std::vector<int>{5});
+    wait(1000);
+    EXPECT_FALSE(d->waitforFugitive);
+    EXPECT_EQ(d->tally.score, 40) << "20 each once caught";
+    wait(1500);
+    EXPECT_EQ(d->lift.curFloor, 5);
+}
+
+TEST_F(VisitorDay, RelativePassingHisFloorAtHalfPastFourRidesOnUntilAfterFive) {
+    startDay({{"valRAM", 2}});
+    d->clock = 990; // 16:30
+    spawn(2, 3, 4);
+    wait(500);
+    ASSERT_EQ(d->lift.numPassengers, 1);
+    ASSERT_NE(d->lift.emoji, nullptr);
+    floorTapped(*d, 3);
+    wait(1000 + 600);
+    EXPECT_EQ(d->lift.curFloor, 3);
+    EXPECT_EQ(d->lift.numPassengers, 1) << "passes his floor before 17:01";
+    floorTapped(*d, 4);
+    wait(1000 + 600);
+    EXPECT_GT(d->clock, 1020);
+    floorTapped(*d, 3);
+    wait(1000);
+    EXPECT_EQ(d->lift.numPassengers, 0) << "the next stop there after 17:00";
+    EXPECT_EQ(d->lift.emoji, nullptr);
+}
+
+TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
+    startDay({});
+    spawn(2, 4, 30); // queued on the ground floor before the flood; the lift is elsewhere
+    ASSERT_EQ(floorTapped(*d, 1), TapResult::Moved); // the lift waits in the basement
+    wait(2000);
+    // Flood day: the storm ends at 9:11 and the water rises.
+    d->precipitation = 1;
+    d->makeitRain = true;
+    d->createFlood = true;
+    const float rest = d->scenery.floodRestY;
+    ASSERT_TRUE(waitFor([&] { return d->clock >= 551; }, 20000));
+    EXPECT_TRUE(d->floodActive);
+    EXPECT_FALSE(d->makeitRain);
+    EXPECT_TRUE(d->scenery.flood->visible);
+    wait(1000);
+    EXPECT_FLOAT_EQ(d->scenery.flood->y, rest);
+    command("arrivals", {"on"});
+    ASSERT_TRUE(waitFor([&] { return d->clock >= 800; }, 30000));
+    EXPECT_TRUE(d->queues[1].empty());
+    ASSERT_EQ(d->queues[2].size(), 1u) << "who queued before keeps his place";
+    int riders = 0;
+    for (int f : {3, 4})
+        for (auto& r : d->queues[f]) {
+            ++riders;
+            EXPECT_EQ(r.destinationY, 7 - f);
+        }
+    EXPECT_GE(riders, 5);
+    ASSERT_TRUE(waitFor([&] { return d->clock >= 813; }, 3000));
+    EXPECT_FALSE(d->floodActive);
+    wait(1000);
+    EXPECT_FLOAT_EQ(d->scenery.flood->y, rest + d->scenery.flood->height());
+}
+
+} // namespace
+} // namespace hl
