@@ -5,6 +5,7 @@
 #include "app/game_service_calls.h"
 #include "app/scene_registry.h"
 #include "app/settings.h"
+#include "platform/sdl/fast_forward.h"
 
 #include <nlohmann/json.hpp>
 
@@ -100,6 +101,9 @@ struct App::Impl {
     std::string tempRoot; // made for a headless run without folders of its own; removed at exit
     std::string dataDir, tempDir;
     double deviceMs = 0; // the device's time since the process started (runs on while suspended)
+    // Held by the desktop player to make the engine clock (and the wall clock) run faster.
+    FastForward fastForward;
+    std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
     std::unique_ptr<World> w;
     nlohmann::json writesSinceDump = nlohmann::json::array();
     nlohmann::json soundsSinceDump = nlohmann::json::array();
@@ -158,6 +162,14 @@ struct App::Impl {
         // Headless, the device's clock is the driver's virtual time, which runs on across a
         // restart as it would for a new process: the wall clock reads the start date plus it.
         if (opts.headless) so.elapsedMs = [this] { return deviceMs; };
+        // In a window the wall clock follows real time, also while the game is suspended, plus
+        // whatever fast-forward has gained.
+        realStart = std::chrono::steady_clock::now();
+        if (!opts.headless)
+            so.elapsedMs = [this] {
+                using Ms = std::chrono::duration<double, std::milli>;
+                return Ms(std::chrono::steady_clock::now() - realStart).count() + fastForward.wallGainMs();
+            };
         x.svc = makeServices(*x.eng, so);
 
         x.settings = std::make_unique<Settings>(
@@ -169,6 +181,7 @@ struct App::Impl {
         RunValues* run = &x.run;
         x.settings->setRandom([run] { return static_cast<unsigned>(run->rng()); });
 
+        fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});
         Game* g = x.game.get();
         for (const auto& [name, factory] : sceneRegistry())
@@ -355,7 +368,10 @@ struct App::Impl {
         while (deviceMs < end) {
             double step = std::min(Engine::kFrameMs, end - deviceMs);
             deviceMs += step;
-            if (!x.suspended) x.eng->step(x.eng->now() + step);
+            if (!x.suspended) {
+                x.eng->step(x.eng->now() + fastForward.engineSpan(step));
+                fastForward.update();
+            }
             if (x.svc.network) x.svc.network->poll();
             if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
         }
@@ -566,6 +582,8 @@ int App::runWindow() {
     cfg.windowH = o.windowH;
     cfg.fullscreen = o.fullscreen;
     cfg.keepRunning = o.keepRunning;
+    cfg.assetRoot = engine().config().assetRoot;
+    cfg.fastForward = &impl_->fastForward;
     // The desktop has no app icon: a pending badge shows in the window's title instead.
     auto windowId = std::make_shared<uint32_t>(0);
     auto shownBadge = std::make_shared<int>(0);

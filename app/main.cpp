@@ -2,18 +2,25 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "platform/driver.h"
+#include "platform/sdl/icon.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
-// The asset root defaults to assets/ beside the executable.
+// The asset root defaults to assets/ beside the executable (the build tree), or, for an installed
+// game, share/hoistling/assets beside its bin folder.
 std::string defaultAssets(const char* argv0) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) exe = std::filesystem::absolute(argv0, ec);
-    return (exe.parent_path() / "assets").string();
+    const std::filesystem::path beside = exe.parent_path() / "assets";
+    const std::filesystem::path installed =
+        exe.parent_path().parent_path() / "share" / "hoistling" / "assets";
+    if (!std::filesystem::is_directory(beside, ec) && std::filesystem::is_directory(installed, ec))
+        return installed.string();
+    return beside.string();
 }
 
 } // namespace
@@ -23,6 +30,7 @@ int main(int argc, char** argv) {
     auto opts = hl::parseOptions(argc, argv, &exitCode);
     if (!opts) return exitCode;
     if (opts->assets.empty()) opts->assets = defaultAssets(argc > 0 ? argv[0] : "hoistling");
+    if (!opts->writeIcons.empty()) return hl::writeIconTheme(opts->assets, opts->writeIcons) ? 0 : 1;
 
     hl::App app(*opts);
     if (!opts->script.empty()) return hl::runScript(app, opts->script);

@@ -46,7 +46,9 @@ const OptionDef kOptions[] = {
     {"--fullscreen", nullptr, "start in desktop fullscreen (F11 or Alt+Enter toggles)"},
     {"--window", "WxH", "window size in screen points (default: the display fitted to the monitor)"},
     {"--mute", nullptr, "play no sound at all"},
-    {"--keep-running", nullptr, "keep the game running while the window is minimised"},
+    {"--keep-running", nullptr, "keep the game running when the window loses the focus"},
+    {"--fast-forward-control", nullptr, "headless: show the fast-forward control beside the status bar"},
+    {"--write-icons", "DIR", "write the icon at the icon theme's sizes under DIR and exit"},
     {"--help", nullptr, "print this list and exit"},
     {"--version", nullptr, "print the version and exit"},
 };
@@ -216,6 +218,11 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
             o.mute = true;
         } else if (name == "--keep-running") {
             o.keepRunning = true;
+        } else if (name == "--fast-forward-control") {
+            o.fastForwardControl = true;
+        } else if (name == "--write-icons") {
+            if (value.empty()) return error("--write-icons needs DIR");
+            o.writeIcons = value;
         }
     }
     // The headless run is deterministic by default.

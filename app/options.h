@@ -25,10 +25,12 @@ struct GameOptions {
     bool amazonBuild = false;            // --amazon-build (or the build flag)
     std::string scene;                   // --scene NAME
     // desktop
-    bool fullscreen = false;             // --fullscreen
-    int windowW = 0, windowH = 0;        // --window WxH
-    bool mute = false;                   // --mute
-    bool keepRunning = false;            // --keep-running
+    bool fullscreen = false;         // --fullscreen
+    int windowW = 0, windowH = 0;    // --window WxH
+    bool mute = false;               // --mute
+    bool keepRunning = false;        // --keep-running
+    bool fastForwardControl = false; // --fast-forward-control (always shown in a window)
+    std::string writeIcons;          // --write-icons DIR
 };
 
 // Parses argv. On --help or --version prints and sets *exitCode 0; on an unknown or malformed

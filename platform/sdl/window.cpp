@@ -1,31 +1,28 @@
-// The desktop window loop: events become touches and lifecycle calls, and the engine's clock
-// follows real time at 30 frames per second, sleeping between frames.
+// The desktop window loop: events become touches, keys and lifecycle calls, and the engine's clock
+// follows real time (faster while fast-forward is held) at 30 frames per second, sleeping between
+// frames.
 #include "platform/sdl/window.h"
 
 #include "platform/driver.h"
-#include "platform/widgets.h"
+#include "platform/sdl/desktop_ui.h"
+#include "platform/sdl/fast_forward.h"
+#include "platform/sdl/icon.h"
+#include "platform/sdl/keyboard.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace hl {
 
-namespace {
-
-constexpr float kWheelStep = 40; // points a wheel notch scrolls a list
-
-// The largest window of the display's shape that fits the monitor's usable area.
-void fittedSize(const WindowConfig& cfg, int& w, int& h) {
-    const double aspect = double(std::max(1, cfg.displayW)) / std::max(1, cfg.displayH);
-    SDL_Rect usable{0, 0, cfg.displayW / 2, cfg.displayH / 2};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
-        usable = {0, 0, cfg.displayW / 2, cfg.displayH / 2};
-    // Leave room for the title bar and borders the window manager adds.
-    const int availW = std::max(160, usable.w - 16), availH = std::max(240, usable.h - 48);
+void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int& w, int& h) {
+    const double aspect = double(std::max(1, displayW)) / std::max(1, displayH);
+    // Room for the title bar and borders.
+    const int availW = std::max(160, usableW - 16), availH = std::max(240, usableH - 48);
     h = availH;
     w = int(std::lround(h * aspect));
     if (w > availW) {
@@ -34,22 +31,45 @@ void fittedSize(const WindowConfig& cfg, int& w, int& h) {
     }
 }
 
+namespace {
+
+constexpr int kIconSize = 64;
+constexpr int kHintMs = 3000;
+
 struct Pointer {
     float xStart = 0, yStart = 0;
 };
 
+// "/home/me/Pictures/x.png" -> "~/Pictures/x.png" for the notice.
+std::string shortPath(const std::string& p) {
+    const char* h = std::getenv("HOME");
+    std::string home = h ? h : "";
+    if (!home.empty() && p.rfind(home + "/", 0) == 0) return "~" + p.substr(home.size());
+    return p;
+}
+
 class Loop {
   public:
-    Loop(Engine& e, const WindowConfig& c, const WindowHooks& h) : eng(e), cfg(c), hooks(h) {}
+    Loop(Engine& e, const WindowConfig& c, const WindowHooks& h) : eng(e), cfg(c), hooks(h), ui(e) {}
 
     int run() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             SDL_Log("Couldn't start the video system: %s", SDL_GetError());
             return 1;
         }
+        // Art is scaled smoothly; texts are drawn at the window's own pixel size, so both stay crisp.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        // A fullscreen window that loses the focus stays put; the focus rule suspends the game.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         int w = cfg.windowW, h = cfg.windowH;
-        if (w <= 0 || h <= 0) fittedSize(cfg, w, h);
+        if (w <= 0 || h <= 0) {
+            SDL_Rect usable{0, 0, 0, 0};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+                SDL_Log("Couldn't read the monitor's size (%s); opening a half-size window", SDL_GetError());
+                usable = {0, 0, cfg.displayW / 2 + 16, cfg.displayH / 2 + 48};
+            }
+            fittedWindowSize(cfg.displayW, cfg.displayH, usable.w, usable.h, w, h);
+        }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         win =
@@ -59,12 +79,8 @@ class Loop {
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return 1;
         }
-        if (!cfg.iconPath.empty()) {
-            if (SDL_Surface* icon = IMG_Load(cfg.iconPath.c_str())) {
-                SDL_SetWindowIcon(win, icon);
-                SDL_FreeSurface(icon);
-            }
-        }
+        SDL_SetWindowMinimumSize(win, 160, 160);
+        setIcon();
         ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
         if (!ren) {
             SDL_Log("No accelerated renderer (%s); drawing in software", SDL_GetError());
@@ -77,6 +93,7 @@ class Loop {
             return 1;
         }
         eng.setRenderer(ren);
+        if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
         const double period = double(freq) * Engine::kFrameMs / 1000.0;
@@ -86,7 +103,7 @@ class Loop {
         while (running) {
             SDL_Event ev;
             if (suspended) {
-                // Nothing is drawn while minimised; wait for events instead of spinning.
+                // Nothing moves while suspended; wait for events instead of spinning.
                 if (SDL_WaitEventTimeout(&ev, 100)) handle(ev);
             }
             while (running && SDL_PollEvent(&ev))
@@ -100,9 +117,17 @@ class Loop {
             if (!suspended) {
                 // A stall (a dragged window, a debugger) is not replayed as a burst of game time.
                 dtMs = std::min(dtMs, 250.0);
-                double speed = hooks.speed ? std::max(0.0, hooks.speed()) : 1.0;
-                engineMs += dtMs * speed;
+                if (cfg.fastForward) {
+                    engineMs += cfg.fastForward->engineSpan(dtMs);
+                } else {
+                    const double speed = hooks.speed ? std::max(0.0, hooks.speed()) : 1.0;
+                    engineMs += dtMs * speed;
+                }
                 eng.step(engineMs);
+                if (cfg.fastForward) cfg.fastForward->update();
+            }
+            if (!minimised) {
+                // A window left visible behind another one still shows the frozen frame.
                 eng.render();
                 SDL_RenderPresent(ren);
             }
@@ -114,6 +139,7 @@ class Loop {
             next += period;
         }
         if (hooks.onExit) hooks.onExit();
+        ui.closeHelp();
         eng.setRenderer(nullptr);
         SDL_DestroyRenderer(ren);
         SDL_DestroyWindow(win);
@@ -125,11 +151,25 @@ class Loop {
     Engine& eng;
     const WindowConfig& cfg;
     const WindowHooks& hooks;
+    DesktopUi ui;
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
     bool running = true, suspended = false, mouseDown = false;
+    bool minimised = false, unfocused = false;
     std::map<SDL_FingerID, int> fingers; // SDL finger -> touch id (1, 2, ...)
     std::map<int, Pointer> pointers;     // touch id -> where it began
+
+    void setIcon() {
+        SDL_Surface* icon = nullptr;
+        if (!cfg.iconPath.empty()) icon = IMG_Load(cfg.iconPath.c_str());
+        if (!icon) icon = makeAppIcon(cfg.assetRoot, kIconSize);
+        if (!icon) {
+            SDL_Log("No window icon: its art is missing under %s", cfg.assetRoot.c_str());
+            return;
+        }
+        SDL_SetWindowIcon(win, icon);
+        SDL_FreeSurface(icon);
+    }
 
     // Window coordinates to content points; the content fills the whole window.
     void toContent(float wx, float wy, float& cx, float& cy) const {
@@ -137,6 +177,12 @@ class Loop {
         SDL_GetWindowSize(win, &w, &h);
         cx = wx * eng.contentWidth() / float(std::max(1, w));
         cy = wy * eng.contentHeight() / float(std::max(1, h));
+    }
+
+    void pointerInContent(float& cx, float& cy) const {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        toContent(float(mx), float(my), cx, cy);
     }
 
     void deliver(Phase ph, int id, float cx, float cy) {
@@ -161,10 +207,13 @@ class Loop {
             deliver(Phase::Cancelled, id, p.xStart, p.yStart);
         fingers.clear();
         mouseDown = false;
+        if (cfg.fastForward) cfg.fastForward->releaseAll();
     }
 
-    void setSuspended(bool s) {
-        if (cfg.keepRunning || s == suspended) return;
+    // Suspended while minimised, or while another window has the focus (unless kept running).
+    void updateSuspended() {
+        const bool s = minimised || (unfocused && !cfg.keepRunning);
+        if (s == suspended) return;
         suspended = s;
         if (s) {
             cancelTouches();
@@ -176,7 +225,71 @@ class Loop {
 
     void toggleFullscreen() {
         bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            SDL_Log("Couldn't change fullscreen: %s", SDL_GetError());
+    }
+
+    void screenshot() {
+        const std::string dir = picturesDir();
+        const std::string path = ui.screenshot(dir);
+        if (path.empty()) {
+            eng.log("Couldn't save a screenshot in " + dir + ": " + SDL_GetError());
+            ui.toast("Couldn't save the screenshot");
+            return;
+        }
+        eng.log("Screenshot saved to " + path);
+        ui.toast("Screenshot saved to " + shortPath(path));
+    }
+
+    void key(const SDL_KeyboardEvent& k, bool down) {
+        const keys::KeyAction a = keys::actionFor(k.keysym.sym, k.keysym.mod);
+        if (a.act == keys::Act::FastForward) {
+            if (cfg.fastForward && !k.repeat) cfg.fastForward->setKeyHeld(down);
+            return;
+        }
+        if (!down || (k.repeat && !a.repeats)) return;
+        // Keys that only the desktop has work while suspended too; game keys wait for the focus.
+        switch (a.act) {
+        case keys::Act::Fullscreen:
+            toggleFullscreen();
+            return;
+        case keys::Act::Screenshot:
+            screenshot();
+            return;
+        case keys::Act::Help:
+            ui.toggleHelp();
+            return;
+        default:
+            break;
+        }
+        if (suspended) return;
+        if (ui.helpOpen() && (a.act == keys::Act::Confirm || a.act == keys::Act::Dismiss)) {
+            ui.closeHelp();
+            return;
+        }
+        float cx = 0, cy = 0;
+        switch (a.act) {
+        case keys::Act::Tap:
+            keys::tapNamed(eng, a.target);
+            break;
+        case keys::Act::Confirm: {
+            std::string t = keys::confirmTarget(keys::visibleNames(eng));
+            if (!t.empty()) keys::tapNamed(eng, t);
+            break;
+        }
+        case keys::Act::Dismiss: {
+            std::string t = keys::dismissTarget(keys::visibleNames(eng));
+            if (!t.empty()) keys::tapNamed(eng, t);
+            break;
+        }
+        case keys::Act::Scroll:
+        case keys::Act::ScrollPage:
+            pointerInContent(cx, cy);
+            keys::scrollList(eng, cx, cy, float(a.amount), a.act == keys::Act::ScrollPage);
+            break;
+        default:
+            break;
+        }
     }
 
     void handle(const SDL_Event& ev) {
@@ -190,15 +303,25 @@ class Loop {
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
-                setSuspended(true);
+            case SDL_WINDOWEVENT_HIDDEN:
+                minimised = true;
+                updateSuspended();
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
-                setSuspended(false);
+                minimised = false;
+                updateSuspended();
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                unfocused = true;
+                // Nothing stays pressed in a window the player has left, also when kept running.
                 cancelTouches();
+                updateSuspended();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                unfocused = false;
+                updateSuspended();
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 running = false;
@@ -208,20 +331,19 @@ class Loop {
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            setSuspended(true);
+            minimised = true;
+            updateSuspended();
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            setSuspended(false);
+            minimised = false;
+            updateSuspended();
             break;
         case SDL_APP_TERMINATING:
             running = false;
             break;
         case SDL_KEYDOWN:
-            if (ev.key.repeat) break;
-            if (ev.key.keysym.sym == SDLK_F11 ||
-                ((ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) &&
-                 (ev.key.keysym.mod & KMOD_ALT)))
-                toggleFullscreen();
+        case SDL_KEYUP:
+            key(ev.key, ev.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || suspended)
@@ -244,13 +366,10 @@ class Loop {
             break;
         case SDL_MOUSEWHEEL: {
             // Unless the game took it, the wheel scrolls the list under the pointer.
-            if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) break;
-            int mx = 0, my = 0;
-            SDL_GetMouseState(&mx, &my);
-            toContent(float(mx), float(my), cx, cy);
+            if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0 || suspended) break;
+            pointerInContent(cx, cy);
             int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-            if (Node* hit = eng.hitTest(cx, cy))
-                if (ScrollList* list = ScrollList::holding(hit)) list->scrollBy(kWheelStep * float(steps));
+            keys::scrollList(eng, cx, cy, float(steps), false);
             break;
         }
         case SDL_FINGERDOWN: {
@@ -294,6 +413,7 @@ int runWindowLoop(DriverHost& host, WindowConfig cfg, WindowHooks hooks) {
         cfg.displayW = ec.displayW;
         cfg.displayH = ec.displayH;
     }
+    if (cfg.assetRoot.empty()) cfg.assetRoot = ec.assetRoot;
     return runWindowLoop(host.engine(), cfg, hooks);
 }
 

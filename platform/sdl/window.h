@@ -12,14 +12,21 @@ union SDL_Event;
 namespace hl {
 
 class DriverHost;
+class FastForward;
 
 struct WindowConfig {
     int displayW = 640, displayH = 1136; // the emulated display; the window keeps its shape
     int windowW = 0, windowH = 0;        // 0: the largest size of that shape that fits the monitor
     bool fullscreen = false;             // desktop fullscreen (F11 or Alt+Enter toggles)
-    bool keepRunning = false;            // minimising does not suspend the game
+    // Losing the focus (another window in front) suspends the game as leaving an app does; this
+    // turns that rule off. Minimising always suspends.
+    bool keepRunning = false;
     std::string title = "Hoistling";
-    std::string iconPath; // a PNG; none when empty or unreadable
+    std::string iconPath;  // a PNG; empty: the icon made from the art under assetRoot
+    std::string assetRoot; // for the icon
+    // Held F or the on-screen control speeds the engine clock (and keeps the wall clock's gain).
+    FastForward* fastForward = nullptr;
+    bool keyHint = true; // a short "F1: keys" notice at the start
 };
 
 struct WindowHooks {
@@ -29,13 +36,18 @@ struct WindowHooks {
     std::function<bool(const SDL_Event&)> onEvent;
     // Once a frame before the engine steps (network replies, notifications).
     std::function<void()> perFrame;
-    // Speed of the engine clock against real time (fast-forward); unset = 1.
+    // Speed of the engine clock against real time when no FastForward is given; unset = 1.
     std::function<double()> speed;
 };
 
+// The largest window of the display's shape that fits a monitor's usable area of usableW x
+// usableH, leaving room for the frame the window manager adds.
+void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int& w, int& h);
+
 // Opens the window and runs until it is closed (onExit is called, then 0 is returned). The engine
 // draws into the window's renderer; touches arrive through engine.touch in content points, the
-// content stretched over the whole window. Returns 1 when no window could be made.
+// content stretched over the whole window; keys act as touches on named touchables (keyboard.h).
+// Returns 1 when no window could be made.
 int runWindowLoop(Engine& eng, const WindowConfig& cfg, const WindowHooks& hooks);
 
 // The same for a driver host: lifecycle hooks left unset go to host.suspend(), resume(), quit().

@@ -1,0 +1,205 @@
+// The desktop keyboard: the key table, and keys carried out as touches on named touchables.
+#include "platform/sdl/keyboard.h"
+
+#include "platform/engine.h"
+#include "platform/widgets.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace hl::keys {
+
+namespace {
+
+constexpr float kLineStep = 40;    // points an arrow key scrolls, as a wheel notch does
+constexpr float kPageShare = 0.9f; // a page keeps a little of the previous window in view
+// Keyboard touches use an id of their own, so they never end a mouse press in progress.
+constexpr int kKeyTouchId = 900;
+
+bool startsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
+
+// alert.N -> N, else 0.
+int alertButton(const std::string& name) {
+    if (!startsWith(name, "alert.")) return 0;
+    return std::atoi(name.c_str() + 6);
+}
+
+// The tutorial cards and one-shot overlays are named after their art: tut1, tut_upgrade, ...
+bool isCard(const std::string& name) {
+    return startsWith(name, "tut");
+}
+
+// The lists shown on screen (a list's window is a clipping group that the list owns).
+void collectLists(Engine& eng, Group& g, std::vector<ScrollList*>& out) {
+    for (Node* n : g.children()) {
+        if (!n->visible || n->removed() || n->kind() != NodeKind::Group) continue;
+        Group& c = *static_cast<Group*>(n);
+        if (c.clip) {
+            ScrollList* l = ScrollList::holding(&c);
+            if (l && l->view() == &c && eng.shown(c)) {
+                out.push_back(l);
+                continue;
+            }
+        }
+        collectLists(eng, c, out);
+    }
+}
+
+} // namespace
+
+std::string floorFor(SDL_Keycode key) {
+    if (key == SDLK_b) return "floor.1";
+    if (key == SDLK_g) return "floor.2";
+    if (key >= SDLK_2 && key <= SDLK_9) return "floor." + std::to_string(key - SDLK_2 + 3);
+    if (key >= SDLK_KP_2 && key <= SDLK_KP_9) return "floor." + std::to_string(key - SDLK_KP_2 + 3);
+    return "";
+}
+
+KeyAction actionFor(SDL_Keycode key, uint16_t mod) {
+    const bool alt = (mod & KMOD_ALT) != 0;
+    const bool ctrlOrGui = (mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    KeyAction a;
+    switch (key) {
+    case SDLK_F11:
+        a.act = Act::Fullscreen;
+        return a;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        a.act = alt ? Act::Fullscreen : Act::Confirm;
+        return a;
+    case SDLK_F12:
+        a.act = Act::Screenshot;
+        return a;
+    default:
+        break;
+    }
+    // Shortcuts of the desktop (Ctrl+Q, Alt+Tab, ...) are not game keys.
+    if (alt || ctrlOrGui) return a;
+    switch (key) {
+    case SDLK_ESCAPE:
+        a.act = Act::Dismiss;
+        return a;
+    case SDLK_SPACE:
+        a.act = Act::Tap;
+        a.target = "statbar";
+        return a;
+    case SDLK_UP:
+        a = {Act::Scroll, "", 1, true};
+        return a;
+    case SDLK_DOWN:
+        a = {Act::Scroll, "", -1, true};
+        return a;
+    case SDLK_PAGEUP:
+        a = {Act::ScrollPage, "", 1, true};
+        return a;
+    case SDLK_PAGEDOWN:
+        a = {Act::ScrollPage, "", -1, true};
+        return a;
+    case SDLK_f:
+        a.act = Act::FastForward;
+        return a;
+    case SDLK_F1:
+    case SDLK_h:
+        a.act = Act::Help;
+        return a;
+    default:
+        break;
+    }
+    std::string floor = floorFor(key);
+    if (!floor.empty()) {
+        a.act = Act::Tap;
+        a.target = floor;
+    }
+    return a;
+}
+
+const std::vector<KeyHelp>& helpLines() {
+    static const std::vector<KeyHelp> lines = {
+        {"B, G, 2-9", "call or send the lift to that floor"},
+        {"Space", "pause or go on (the status bar)"},
+        {"Enter", "the card's or panel's button; an alert's first"},
+        {"Escape", "an alert's last button; close a view"},
+        {"Up, Down, PgUp, PgDn", "scroll the list (the wheel too)"},
+        {"F (hold)", "fast-forward: three times as fast"},
+        {"F11, Alt+Enter", "fullscreen on or off"},
+        {"F12", "screenshot into your Pictures folder"},
+        {"F1, H", "this card"},
+    };
+    return lines;
+}
+
+std::string confirmTarget(const std::vector<std::string>& touchables) {
+    for (const std::string& n : touchables)
+        if (alertButton(n) == 1) return n;
+    // The topmost main control: a card covers the panel below it.
+    for (auto it = touchables.rbegin(); it != touchables.rend(); ++it)
+        if (isCard(*it) || *it == "advert" || *it == "leaderboard" || *it == "button_play" ||
+            *it == "button_close")
+            return *it;
+    return "";
+}
+
+std::string dismissTarget(const std::vector<std::string>& touchables) {
+    int last = 0;
+    for (const std::string& n : touchables)
+        last = std::max(last, alertButton(n));
+    if (last > 0) return "alert." + std::to_string(last);
+    for (auto it = touchables.rbegin(); it != touchables.rend(); ++it)
+        if (*it == "advert" || *it == "leaderboard") return *it;
+    return "";
+}
+
+std::vector<std::string> visibleNames(Engine& eng) {
+    std::vector<std::string> out;
+    for (const Node* n : eng.touchables())
+        out.push_back(n->name);
+    return out;
+}
+
+bool tapNamed(Engine& eng, const std::string& name) {
+    Node* n = eng.findTouchable(name);
+    if (!n || !eng.shown(*n)) return false;
+    Bounds b = n->contentBounds();
+    const float x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    if (x < 0 || y < 0 || x > eng.contentWidth() || y > eng.contentHeight()) return false;
+    TouchEvent e;
+    e.id = kKeyTouchId;
+    e.x = e.xStart = x;
+    e.y = e.yStart = y;
+    e.phase = Phase::Began;
+    eng.touch(e);
+    e.phase = Phase::Ended;
+    eng.touch(e);
+    return true;
+}
+
+bool scrollList(Engine& eng, float px, float py, float dy, bool pages) {
+    ScrollList* list = nullptr;
+    if (Node* hit = eng.hitTest(px, py)) list = ScrollList::holding(hit);
+    if (!list) {
+        // No list under the pointer: the only one on screen, if there is exactly one.
+        // Under a modal layer (an alert, the key card) only what it holds can move, as for a finger.
+        std::vector<ScrollList*> lists;
+        Node* modal = eng.modal();
+        if (!modal)
+            collectLists(eng, eng.stage(), lists);
+        else if (modal->kind() == NodeKind::Group)
+            collectLists(eng, *static_cast<Group*>(modal), lists);
+        if (lists.size() != 1) return false;
+        list = lists.front();
+    }
+    if (!list) return false;
+    if (pages) {
+        const auto& clip = list->view()->clip;
+        const float windowH = clip ? clip->yMax - clip->yMin : eng.contentHeight() / 2;
+        dy *= windowH * kPageShare;
+    } else {
+        dy *= kLineStep;
+    }
+    list->scrollBy(dy);
+    return true;
+}
+
+} // namespace hl::keys
