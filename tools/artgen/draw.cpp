@@ -182,6 +182,21 @@ double text(cairo_t* cr, const std::string& s, const char* family, double size, 
     return h;
 }
 
+double textWidth(cairo_t* cr, const std::string& s, const char* family, double size) {
+    PangoLayout* layout = makeLayout(cr, s, family, size, 0, Align::Left);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    g_object_unref(layout);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+void textFit(cairo_t* cr, const std::string& s, const char* family, double size, double x, double y, double w,
+             double h, Color c, double outlineWidth, Color outline) {
+    const double tw = textWidth(cr, s, family, size);
+    if (tw > w - 2) size *= (w - 2) / tw;
+    textIn(cr, s, family, size, x - 20, y, w + 40, h, c, outlineWidth, outline);
+}
+
 void textIn(cairo_t* cr, const std::string& s, const char* family, double size, double x, double y, double w,
             double h, Color c, double outlineWidth, Color outline) {
     PangoLayout* layout = makeLayout(cr, s, family, size, w, Align::Center);

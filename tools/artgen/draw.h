@@ -85,6 +85,12 @@ double text(cairo_t* cr, const std::string& s, const char* family, double size, 
 void textIn(cairo_t* cr, const std::string& s, const char* family, double size, double x, double y, double w,
             double h, Color c, double outlineWidth = 0, Color outline = pal::outline);
 
+// The laid-out width of a one-line text.
+double textWidth(cairo_t* cr, const std::string& s, const char* family, double size);
+// Like textIn on one line, shrinking the size until the text fits the box's width.
+void textFit(cairo_t* cr, const std::string& s, const char* family, double size, double x, double y, double w,
+             double h, Color c, double outlineWidth = 0, Color outline = pal::outline);
+
 // A five-point star, a heart and a coin, used on many pictures.
 void star(cairo_t* cr, double cx, double cy, double r, Color c, double lineWidth = 1.0);
 void heart(cairo_t* cr, double cx, double cy, double s, Color c, double lineWidth = 1.0);

@@ -63,13 +63,17 @@ void drawDoor(cairo_t* cr, Color door, const std::string& title, Color sign, boo
         roundRect(cr, 278, 18, 10, 7, 1.5, lighter(door, 0.15), true, 0.6);
         ball(cr, 287.5, 27, 1.2, pal::gold, true, 0.5);
     }
-    // Its sign above, with the unit's name.
-    roundRect(cr, 242, 3, 72, 10, 3, sign, true, 0.8);
+    // Its sign above, with the unit's name, as large as the band allows so it reads at 1x.
+    roundRect(cr, 237, 2.2, 80, 12, 3.5, sign, true, 1);
+    pathRoundRect(cr, 238.5, 3.2, 77, 3, 1.5);
+    fillOnly(cr, withAlpha(pal::white, 0.22));
     const Color ink = (sign.r + sign.g + sign.b) / 3 > 0.55 ? pal::outline : pal::white;
-    textIn(cr, title, kHeadFont, 10, 242, 3, 72, 10, ink);
+    textFit(cr, title, kHeadFont, 13, 238, 2.4, 78, 12, ink);
 }
 
 // ---- props --------------------------------------------------------------------------------------
+
+const Color kSkinsForPrints[] = {hex(0xF2C6A0), hex(0x9C6B43), hex(0xE0A878)};
 
 void plant(cairo_t* cr, double x, double s = 1) {
     for (int i = 0; i < 5; ++i) {
@@ -129,6 +133,21 @@ void person(cairo_t* cr, int kind, double x, int frame, double scale = 0.85) {
     drawRiderFrame(cr, kind, 4 + frame % 4, x - 15 * scale, kFloorY - 34 * scale, scale);
 }
 
+// A call-centre headset worn on the head of a person drawn by person() at x.
+void headset(cairo_t* cr, double x, double scale = 0.85) {
+    const double hx = x - 15 * scale + 14.5 * scale, hy = kFloorY - 34 * scale + 10.5 * scale,
+                 r = 6.3 * scale;
+    cairo_arc(cr, hx, hy, r + 0.7, M_PI * 1.05, M_PI * 1.95);
+    strokeOnly(cr, pal::outline, 2.4);
+    cairo_arc(cr, hx, hy, r + 0.7, M_PI * 1.05, M_PI * 1.95);
+    strokeOnly(cr, pal::teal, 1.1);
+    roundRect(cr, hx - r - 1.6, hy - 2, 3.2, 4.4, 1.2, pal::teal, true, 0.7);
+    cairo_move_to(cr, hx - r, hy + 1.8);
+    cairo_curve_to(cr, hx - r, hy + 4.5, hx - r * 0.6, hy + 5, hx - r * 0.3, hy + 4.8);
+    strokeOnly(cr, pal::outline, 1);
+    ball(cr, hx - r * 0.25, hy + 4.8, 1.1, pal::red, true, 0.5);
+}
+
 void steam(cairo_t* cr, double x, double y, int frame) {
     for (int i = 0; i < 3; ++i) {
         double t = std::fmod(frame / 6.0 + i / 3.0, 1.0);
@@ -162,8 +181,8 @@ void screenTV(cairo_t* cr, double x, double y, double w, double h, int frame) {
 
 void sign(cairo_t* cr, double x, double y, double w, const std::string& s, Color bg, Color ink,
           bool lit = true) {
-    roundRect(cr, x, y, w, 10, 3, lit ? bg : darker(bg, 0.3), true, 0.8);
-    textIn(cr, s, kHeadFont, 10, x, y, w, 10, lit ? ink : withAlpha(ink, 0.6));
+    roundRect(cr, x, y - 1, w, 12, 3, lit ? bg : darker(bg, 0.3), true, 0.9);
+    textFit(cr, s, kHeadFont, 12, x, y - 0.8, w, 12, lit ? ink : withAlpha(ink, 0.6));
 }
 
 // ---- the families --------------------------------------------------------------------------------
@@ -366,12 +385,15 @@ void drawFloorBand(Canvas& c, int type, int unit, int frame) {
         person(cr, 21 + key % 7, 28, frame);
         person(cr, 30 + key % 5, 212, frame + 2);
         if (key == 21) {
-            // Headsets and a ringing phone.
-            for (double hx : {150.0, 216.0}) {
-                cairo_arc(cr, hx, kFloorY - 27, 3, M_PI, 2 * M_PI);
-                strokeOnly(cr, pal::outline, 1);
+            // Agents in headsets, a ringing phone on the desk.
+            headset(cr, 28);
+            headset(cr, 212);
+            roundRect(cr, 54, kFloorY - 14.5, 7, 3.5, 1.2, pal::red, true, 0.7);
+            if (frame % 2) {
+                textIn(cr, "RING!", kHeadFont, 12, 140, 2, 50, 12, pal::red, 0.8, pal::white);
+                for (double dx : {-5.0, 5.0})
+                    line(cr, 57.5 + dx, kFloorY - 19, 57.5 + dx * 1.4, kFloorY - 22, pal::red, 1);
             }
-            if (frame % 2) textIn(cr, "RING!", kHeadFont, 10, 150, 4, 40, 10, pal::red);
         }
         plant(cr, 236 - 4, 0.9);
         break;
@@ -583,23 +605,87 @@ void drawFloorBand(Canvas& c, int type, int unit, int frame) {
         ball(cr, 60, 14, 7, withAlpha(pal::orange, 0.8));
         break;
     case 63: {
+        // Bowling: a polished lane, the pins at the far end, a ball rolling and the score board.
+        gradientRect(cr, 20, kFloorY - 1, 220, 5, hex(0xE8C48A), hex(0xC99A5E));
+        line(cr, 20, kFloorY + 4, 240, kFloorY + 4, darker(hex(0xC99A5E), 0.3), 0.8);
+        for (int i = 0; i < 6; ++i)
+            line(cr, 140 + i * 16, kFloorY + 1, 144 + i * 16, kFloorY + 1, hex(0xA87A45), 0.8);
+        const bool strike = frame >= 5;
         for (int i = 0; i < 6; ++i) {
-            const double px = 30 + (i % 3) * 5 + (i / 3) * 2.5, py = kFloorY - 4 - (i / 3) * 6;
-            ellipseShape(cr, px, py, 1.8, 3.5, pal::white, true, 0.6);
+            const int col = i < 3 ? i : i - 3;
+            const double px = 26 + col * 5.5 + (i >= 3 ? 2.7 : 0), py = kFloorY - 1 - (i >= 3 ? 4.5 : 0);
+            cairo_save(cr);
+            cairo_translate(cr, px, py);
+            if (strike) cairo_rotate(cr, (i % 2 ? 0.9 : -0.7));
+            ellipseShape(cr, 0, -4.5, 2.2, 4.5, pal::white, true, 0.7);
+            cairo_rectangle(cr, -2, -6.5, 4, 1.1);
+            fillOnly(cr, pal::red);
+            cairo_restore(cr);
         }
-        const double bx = 230 - frame * 30;
-        ball(cr, bx, kFloorY - 4, 4, hex(0x3A3050));
-        cairo_rectangle(cr, 70, kFloorY, 170, 2);
-        fillOnly(cr, hex(0xE0C9A6));
+        const double bx = 214 - frame * 34;
+        if (!strike) {
+            ball(cr, bx, kFloorY - 4, 4, hex(0x3A3050));
+            ball(cr, bx - 1, kFloorY - 5.5, 0.7, pal::white, false);
+            ball(cr, bx + 1, kFloorY - 5.5, 0.7, pal::white, false);
+        }
+        roundRect(cr, 10, 4, 60, 14, 2, hex(0x1A1A22));
+        textFit(cr, strike ? "STRIKE!" : "SCORE 120", kHeadFont, 12, 10, 4, 60, 14,
+                strike ? pal::gold : hex(0x7FDBDA));
+        // The ball return with three balls, and the bowler who threw.
+        roundRect(cr, 196, kFloorY - 10, 26, 10, 3, hex(0x546E7A));
+        for (int i = 0; i < 3; ++i)
+            ball(cr, 201 + i * 8, kFloorY - 12, 3.2,
+                 hex(std::vector<uint32_t>{0xE63946, 0x4D96FF, 0x52B788}[i]), true, 0.7);
+        person(cr, 38, 180, frame);
         break;
     }
-    case 64:
-        roundRect(cr, 126, 4, 110, 20, 2, frame % 3 == 1 ? hex(0xFFFFFF) : hex(0xDDE6FF));
-        textIn(cr, "NOW SHOWING", kHeadFont, 10, 126, 4, 110, 20, pal::outline);
-        for (int i = 0; i < 8; ++i)
-            roundRect(cr, 6 + i * 9, kFloorY - 9, 8, 9, 2, pal::red, true, 0.6);
-        roundRect(cr, 160, kFloorY - 10, 8, 10, 1, hex(0xFFFFFF));
+    case 64: {
+        // A cinema: the big screen lit by the projector, rows of heads, popcorn at the stand.
+        cairo_move_to(cr, 236, 4);
+        cairo_line_to(cr, 128, 6);
+        cairo_line_to(cr, 128, 24);
+        cairo_close_path(cr);
+        fillOnly(cr, withAlpha(hex(0xFFF6C8), frame % 3 == 1 ? 0.28 : 0.18));
+        roundRect(cr, 126, 3, 86, 22, 2, hex(0x1A1A22));
+        {
+            const uint32_t scenes[] = {0x4FC3F7, 0xFF8A3D, 0x9B5DE5, 0x52B788, 0xF15BB5, 0xFFC93C};
+            const Color sky = hex(scenes[frame % 6]);
+            gradientRect(cr, 128, 5, 82, 18, lighter(sky, 0.35), sky);
+            cairo_move_to(cr, 128, 23);
+            cairo_line_to(cr, 150 + frame * 2, 12);
+            cairo_line_to(cr, 170, 19);
+            cairo_line_to(cr, 188 - frame, 10);
+            cairo_line_to(cr, 210, 23);
+            cairo_close_path(cr);
+            fillOnly(cr, darker(sky, 0.35));
+            ball(cr, 196 - frame * 3, 10, 3, hex(0xFFF3A0), false);
+        }
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 7; ++i) {
+                const double sx = 130 + i * 12 + row * 6, sy = kFloorY - 6 + row * 0;
+                if (row == 1 && i > 5) continue;
+                ball(cr, sx + 4, sy - 6 - row * 3 + ((i + frame) % 5 == 0 ? -0.7 : 0), 3,
+                     hex(std::vector<uint32_t>{0x5A3A22, 0x2B1D14, 0xE8C872, 0xA0522D,
+                                               0x1A1A1A}[(i + row) % 5]),
+                     true, 0.7);
+                if (row == 0) roundRect(cr, sx, sy - 4, 9, 10, 2, hex(0xB3263A), true, 0.8);
+            }
+        // Popcorn stand and a poster.
+        counter(cr, 8, 38, hex(0xE63946), 12);
+        for (int i = 0; i < 3; ++i) {
+            roundRect(cr, 13 + i * 11, kFloorY - 19, 7, 7, 1, pal::white, true, 0.6);
+            for (int k = 0; k < 4; ++k)
+                line(cr, 14.5 + i * 11 + k * 1.4, kFloorY - 19, 14.5 + i * 11 + k * 1.4, kFloorY - 12,
+                     pal::red, 0.6);
+            for (int k = 0; k < 3; ++k)
+                ball(cr, 14.5 + i * 11 + k * 2, kFloorY - 20, 1.5, hex(0xFFF3A0), true, 0.4);
+        }
+        roundRect(cr, 52, 5, 22, 27, 1.5, hex(0x1E2A4A));
+        star(cr, 63, 13, 5, pal::gold, 0.6);
+        for (int i = 0; i < 3; ++i)
+            ball(cr, 57 + i * 6, 25, 2, pal::gold, true, 0.5);
         break;
+    }
     case 65:
         for (int i = 0; i < 4; ++i) {
             const double x = 8 + i * 18 + (i >= 3 ? 100 : 0) + (i >= 2 ? 74 : 0);
@@ -637,19 +723,54 @@ void drawFloorBand(Canvas& c, int type, int unit, int frame) {
         person(cr, 50, 180, frame);
         sign(cr, 196, 8, 36, "ON AIR", frame % 2 ? pal::red : darker(pal::red, 0.3), pal::white);
         break;
-    case 73:
-        roundRect(cr, 130, 4, 40, 30, 2, hex(0xBDE7F5));
-        person(cr, 44, 150, 1);
-        roundRect(cr, 196, 14, 14, 10, 2, hex(0x37474F));
-        ball(cr, 203, 19, 3, hex(0x90CAF9), true, 0.6);
-        line(cr, 203, 24, 198, kFloorY, pal::outline, 1);
-        line(cr, 203, 24, 208, kFloorY, pal::outline, 1);
+    case 73: {
+        // A photo studio: a paper backdrop, two soft boxes, the camera on its tripod, prints on the wall.
+        cairo_move_to(cr, 132, 3);
+        cairo_line_to(cr, 176, 3);
+        cairo_line_to(cr, 176, kFloorY - 6);
+        cairo_curve_to(cr, 176, kFloorY, 176, kFloorY, 186, kFloorY);
+        cairo_line_to(cr, 122, kFloorY);
+        cairo_curve_to(cr, 132, kFloorY, 132, kFloorY, 132, kFloorY - 6);
+        cairo_close_path(cr);
+        fillShaded(cr, hex(0xBDE7F5), kFloorY - 6, 0.8);
+        roundRect(cr, 130, 2, 48, 3, 1.5, hex(0x546E7A), true, 0.7);
+        person(cr, 44, 154, frame == 2 ? 8 : 1);
+        for (double lx : {124.0, 188.0}) {
+            line(cr, lx, 14, lx, kFloorY, pal::outline, 1);
+            line(cr, lx, kFloorY, lx - 4, kFloorY, pal::outline, 1);
+            line(cr, lx, kFloorY, lx + 4, kFloorY, pal::outline, 1);
+            cairo_move_to(cr, lx - 6, 4);
+            cairo_line_to(cr, lx + 6, 4);
+            cairo_line_to(cr, lx + 3, 14);
+            cairo_line_to(cr, lx - 3, 14);
+            cairo_close_path(cr);
+            fillOutline(cr, frame == 2 ? hex(0xFFFDE0) : hex(0xF4F4F4), 0.8);
+        }
+        roundRect(cr, 200, 13, 16, 11, 2, hex(0x37474F));
+        roundRect(cr, 203, 10.5, 6, 3, 1, hex(0x37474F), true, 0.6);
+        ball(cr, 206, 18.5, 3.6, hex(0x90CAF9), true, 0.7);
+        ball(cr, 205, 17.5, 1, pal::white, false);
+        ball(cr, 213, 15, 1, frame == 2 ? pal::gold : pal::red, false);
+        line(cr, 208, 24, 202, kFloorY, pal::outline, 1);
+        line(cr, 208, 24, 214, kFloorY, pal::outline, 1);
+        line(cr, 208, 24, 208, kFloorY, pal::outline, 1);
+        person(cr, 30, 228, frame);
+        // Prints pinned on the wall.
+        for (int i = 0; i < 3; ++i) {
+            const double px = 8 + i * 24, py = 7 + (i % 2) * 3;
+            roundRect(cr, px, py, 18, 14, 1, pal::white, true, 0.8);
+            const uint32_t tones[] = {0x4FC3F7, 0xFFB74D, 0xA5D6A7};
+            roundRect(cr, px + 1.8, py + 1.8, 14.4, 10.4, 0.5, hex(tones[i]), false);
+            ball(cr, px + 9, py + 6, 2.6, kSkinsForPrints[i], false);
+            ball(cr, px + 9, py, 1.2, pal::red, true, 0.5);
+        }
         if (frame == 2) {
-            star(cr, 206, 12, 6, hex(0xFFFDE0), 0.6);
+            star(cr, 213, 15, 6, hex(0xFFFDE0), 0.6);
             cairo_rectangle(cr, 0, 2, 320, 32);
             fillOnly(cr, withAlpha(pal::white, 0.25));
         }
         break;
+    }
     case 74:
         line(cr, 124, 18, 238, 18, hex(0x8D6E63), 1.6);
         roundRect(cr, 6, 6, 72, 26, 2, hex(0xDDEAF2));
