@@ -79,57 +79,121 @@ void sun(Canvas& c, int theme) {
     }
 }
 
+// The lit part of a moon in phase k (1 crescent, 2 half, 3 gibbous, 4 full), lit from the right.
+void pathMoonPhase(cairo_t* cr, double cx, double cy, double r, int k) {
+    cairo_new_sub_path(cr);
+    if (k >= 4) {
+        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+        cairo_close_path(cr);
+        return;
+    }
+    cairo_arc(cr, cx, cy, r, -M_PI / 2, M_PI / 2);
+    if (k == 2) {
+        cairo_line_to(cr, cx, cy - r);
+    } else {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, r * (k == 1 ? 0.45 : 0.55), r);
+        if (k == 1)
+            cairo_arc_negative(cr, 0, 0, 1, M_PI / 2, -M_PI / 2);
+        else
+            cairo_arc(cr, 0, 0, 1, M_PI / 2, 3 * M_PI / 2);
+        cairo_restore(cr);
+    }
+    cairo_close_path(cr);
+}
+
 void moon(Canvas& c, int theme, int k) {
     cairo_t* cr = c.cr;
-    const double cx = c.w / 2, cy = c.h / 2, r = 22;
-    const Color body = theme == 1 ? hex(0xFFE8A3) : theme == 3 ? hex(0xC3A6FF) : hex(0xF4F1DE);
+    const double cx = c.w / 2, cy = c.h / 2, r = 19;
+    const Color body = theme == 1 ? hex(0xFFE8A3) : theme == 3 ? hex(0xC3A6FF) : hex(0xF7F3DC);
+    // A soft glow, stronger the fuller the moon.
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx + (4 - k) * 3, cy, r * 0.8, cx, cy, r * 1.55);
+    const double ga = 0.18 + 0.08 * k;
+    cairo_pattern_add_color_stop_rgba(glow, 0, body.r, body.g, body.b, ga);
+    cairo_pattern_add_color_stop_rgba(glow, 1, body.r, body.g, body.b, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    // The unlit disk shows faintly, so every phase still reads as a moon.
+    pathCircle(cr, cx, cy, r);
+    fillOnly(cr, withAlpha(mix(body, hex(0x1E2A5A), 0.7), 0.35));
+    pathCircle(cr, cx, cy, r);
+    strokeOnly(cr, withAlpha(pal::outline, 0.35), 1);
+    // The lit part with its craters and a lighter rim.
+    pathMoonPhase(cr, cx, cy, r, k);
+    fillOutline(cr, body, 1.2);
     cairo_save(cr);
-    // Phases 1..4: crescent, half, gibbous, full.
-    pathCircle(cr, cx, cy, r);
+    pathMoonPhase(cr, cx, cy, r, k);
     cairo_clip(cr);
-    pathCircle(cr, cx, cy, r);
-    fillOnly(cr, body);
-    for (int i = 0; i < 3; ++i)
-        ball(cr, cx - 8 + i * 9, cy - 6 + (i % 2) * 12, 3 + i, darker(body, 0.12), false);
-    if (k < 4) {
-        const double off = k == 1 ? 12 : k == 2 ? r : r * 1.55;
-        pathCircle(cr, cx - off, cy - (k == 1 ? 4 : 0), k == 2 ? r * 10 : r);
-        if (k == 2) {
-            cairo_new_path(cr);
-            cairo_rectangle(cr, cx - r, cy - r, r, 2 * r);
-        }
-        fillOnly(cr, withAlpha(hex(0x0A1540), 0.78));
+    {
+        // Rounded volume: lighter towards the light, a little darker at the far edge.
+        cairo_pattern_t* vol =
+            cairo_pattern_create_radial(cx + r * 0.35, cy - r * 0.35, r * 0.2, cx, cy, r * 1.1);
+        cairo_pattern_add_color_stop_rgba(vol, 0, 1, 1, 1, 0.25);
+        cairo_pattern_add_color_stop_rgba(vol, 0.7, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(vol, 1, 0.2, 0.15, 0.3, 0.18);
+        cairo_set_source(cr, vol);
+        cairo_paint(cr);
+        cairo_pattern_destroy(vol);
     }
+    const double craters[][3] = {{6, -7, 4}, {11, 6, 3}, {-4, 8, 3.5}, {-9, -4, 2.5}, {1, 1, 2}};
+    for (auto& cr3 : craters) {
+        ball(cr, cx + cr3[0], cy + cr3[1], cr3[2], darker(body, 0.1), false);
+        pathCircle(cr, cx + cr3[0] + 0.6, cy + cr3[1] + 0.6, cr3[2] * 0.7);
+        fillOnly(cr, withAlpha(darker(body, 0.2), 0.5));
+    }
+    pathCircle(cr, cx + r * 0.3, cy - r * 0.3, r * 0.35);
+    fillOnly(cr, withAlpha(pal::white, 0.25));
     cairo_restore(cr);
-    pathCircle(cr, cx, cy, r);
-    strokeOnly(cr, pal::outline, 1.2);
-    if (theme == 1) { // a bat across the moon
-        cairo_move_to(cr, cx - 12, cy + 2);
-        cairo_curve_to(cr, cx - 8, cy - 6, cx - 3, cy - 2, cx, cy + 2);
-        cairo_curve_to(cr, cx + 3, cy - 2, cx + 8, cy - 6, cx + 12, cy + 2);
-        cairo_curve_to(cr, cx + 6, cy, cx + 2, cy + 5, cx, cy + 4);
-        cairo_curve_to(cr, cx - 2, cy + 5, cx - 6, cy, cx - 12, cy + 2);
+    if (theme == 1) { // a bat flits across
+        const double bx = cx - 2 + k * 2, by = cy + 4;
+        cairo_move_to(cr, bx - 12, by + 2);
+        cairo_curve_to(cr, bx - 8, by - 6, bx - 3, by - 2, bx, by + 2);
+        cairo_curve_to(cr, bx + 3, by - 2, bx + 8, by - 6, bx + 12, by + 2);
+        cairo_curve_to(cr, bx + 6, by, bx + 2, by + 5, bx, by + 4);
+        cairo_curve_to(cr, bx - 2, by + 5, bx - 6, by, bx - 12, by + 2);
         fillOnly(cr, hex(0x1A1022));
     }
     if (theme == 2) {
-        for (double s : {-1.0, 1.0})
-            ball(cr, cx + s * 7, cy - 3, 2, pal::outline, false);
-        cairo_arc(cr, cx, cy + 3, 7, 0.2 * M_PI, 0.8 * M_PI);
-        strokeOnly(cr, pal::outline, 1.5);
-        cairo_move_to(cr, cx - 16, cy - 14);
-        cairo_curve_to(cr, cx - 6, cy - 32, cx + 10, cy - 28, cx + 22, cy - 22);
-        cairo_line_to(cr, cx + 14, cy - 12);
-        cairo_close_path(cr);
-        fillOutline(cr, pal::red, 1.2);
-        ball(cr, cx + 22, cy - 22, 3, pal::white);
+        if (k >= 3) { // a sleepy face under a Christmas hat on the round moon
+            const double fx = cx + (k == 3 ? 5 : 0);
+            for (double s : {-1.0, 1.0}) {
+                cairo_arc(cr, fx + s * 6, cy - 2, 2, 0.1 * M_PI, 0.9 * M_PI);
+                strokeOnly(cr, pal::outline, 1.2);
+            }
+            cairo_arc(cr, fx, cy + 4, 5, 0.2 * M_PI, 0.8 * M_PI);
+            strokeOnly(cr, pal::outline, 1.3);
+            cairo_move_to(cr, fx - 14, cy - 12);
+            cairo_curve_to(cr, fx - 5, cy - 28, fx + 9, cy - 25, fx + 20, cy - 20);
+            cairo_line_to(cr, fx + 12, cy - 10);
+            cairo_close_path(cr);
+            fillOutline(cr, pal::red, 1.2);
+            roundRect(cr, fx - 15, cy - 14, 28, 5, 2.5, pal::white, true, 1);
+            ball(cr, fx + 20, cy - 20, 3, pal::white);
+        } else {
+            star(cr, cx - 12, cy - 12, 3.5, hex(0xFFF3A0), 0.6);
+            star(cr, cx - 6, cy + 12, 2.5, hex(0xFFF3A0), 0.6);
+        }
     }
     if (theme == 3) { // a ringed planet
+        // The ring's front half passes in front of the globe.
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         cairo_rotate(cr, -0.35);
-        pathEllipse(cr, 0, 0, 29, 6);
-        strokeOnly(cr, hex(0xFFC93C), 3);
+        cairo_scale(cr, 28, 5.5);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0, M_PI);
         cairo_restore(cr);
+        strokeOnly(cr, pal::outline, 4.2);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, -0.35);
+        cairo_scale(cr, 28, 5.5);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0, M_PI);
+        cairo_restore(cr);
+        strokeOnly(cr, hex(0xFFC93C), 2.4);
     }
 }
 
@@ -156,69 +220,232 @@ void cloud(Canvas& c, int theme) {
     }
 }
 
+// ---- skylines: three layers of silhouettes, far to near, each with its roof details and windows.
+
+struct SkyPalette {
+    Color far, mid, near, lit, snow;
+};
+
+SkyPalette skyPalette(int theme) {
+    switch (theme) {
+    case 1:
+        return {hex(0x6A4A8C), hex(0x4A2E6B), hex(0x2E1A45), hex(0xFFB347), hex(0)};
+    case 2:
+        return {hex(0xB8CCE6), hex(0x8FA8CC), hex(0x667FA8), hex(0xFFE29A), hex(0xFFFFFF)};
+    case 3:
+        return {hex(0xC0605A), hex(0x8A3A4A), hex(0x5A2440), hex(0x7FF0E0), hex(0)};
+    default:
+        return {hex(0x9DB0D4), hex(0x6C7FA8), hex(0x4A5A82), hex(0xFFE9A0), hex(0)};
+    }
+}
+
+void windows(cairo_t* cr, Rng& rng, double x, double top, double w, double base, Color lit, Color dark,
+             double chance) {
+    for (double wy = top + 6; wy < base - 6; wy += 8)
+        for (double wx = x + 3.5; wx < x + w - 5; wx += 6) {
+            cairo_rectangle(cr, wx, wy, 3, 4);
+            fillOnly(cr, rng.uniform() < chance ? withAlpha(lit, 0.9) : withAlpha(dark, 0.5));
+        }
+}
+
+void waterTower(cairo_t* cr, double x, double top, Color col) {
+    line(cr, x - 4, top, x - 5, top - 7, col, 1.2);
+    line(cr, x + 4, top, x + 5, top - 7, col, 1.2);
+    roundRect(cr, x - 6, top - 16, 12, 10, 1.5, col, false);
+    cairo_move_to(cr, x - 7, top - 16);
+    cairo_line_to(cr, x, top - 21);
+    cairo_line_to(cr, x + 7, top - 16);
+    cairo_close_path(cr);
+    fillOnly(cr, col);
+    line(cr, x - 6, top - 12, x + 6, top - 12, lighter(col, 0.15), 0.8);
+}
+
+void antenna(cairo_t* cr, double x, double top, double h, Color col, bool light) {
+    line(cr, x, top, x, top - h, col, 1.4);
+    line(cr, x - 3, top - h * 0.4, x + 3, top - h * 0.4, col, 1);
+    if (light) ball(cr, x, top - h - 1, 1.8, pal::red, false);
+}
+
+void cityBlock(cairo_t* cr, Rng& rng, int theme, int layer, double x, double bw, double bh, double base,
+               const SkyPalette& p) {
+    const Color col = layer == 0 ? p.far : layer == 1 ? p.mid : p.near;
+    const double top = base - bh;
+    const int roof = rng.pick(6);
+    // The body, with crooked walls for Halloween.
+    const double tilt = theme == 1 ? rng.range(-5, 5) : 0;
+    cairo_move_to(cr, x, base);
+    cairo_line_to(cr, x + tilt, top);
+    if (theme == 1 || theme == 2) {
+        cairo_line_to(cr, x + bw / 2 + tilt * 1.4, top - bw * 0.45);
+    } else if (theme == 3) {
+        cairo_curve_to(cr, x, top - bw * 0.65, x + bw, top - bw * 0.65, x + bw, top);
+    } else if (roof == 1) { // stepped top
+        cairo_line_to(cr, x + bw * 0.2, top);
+        cairo_line_to(cr, x + bw * 0.2, top - 8);
+        cairo_line_to(cr, x + bw * 0.8, top - 8);
+        cairo_line_to(cr, x + bw * 0.8, top);
+    } else if (roof == 2 && layer == 0) { // a spire
+        cairo_line_to(cr, x + bw * 0.35, top);
+        cairo_line_to(cr, x + bw * 0.5, top - 22);
+        cairo_line_to(cr, x + bw * 0.65, top);
+    }
+    cairo_line_to(cr, x + bw + tilt, top);
+    cairo_line_to(cr, x + bw, base);
+    cairo_close_path(cr);
+    fillOnly(cr, col);
+    // Lit windows, more of them nearer.
+    if (theme != 3) {
+        windows(cr, rng, x, top, bw, base, p.lit, darker(col, 0.2), 0.22 + layer * 0.12);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            cairo_arc(cr, x + bw * (0.25 + i * 0.25), top - bw * 0.2 + 2, 1.8, 0, 2 * M_PI);
+            fillOnly(cr, withAlpha(p.lit, rng.uniform() < 0.6 ? 0.9 : 0.3));
+        }
+        // Glass highlight on the dome.
+        cairo_arc(cr, x + bw / 2, top, bw * 0.38, M_PI * 1.15, M_PI * 1.45);
+        strokeOnly(cr, withAlpha(pal::white, 0.35), 1.6);
+        windows(cr, rng, x, top + 2, bw, base, p.lit, darker(col, 0.2), 0.3);
+    }
+    // Roof details.
+    if (theme == 0) {
+        if (roof == 0 || roof == 3) waterTower(cr, x + bw * (roof == 0 ? 0.3 : 0.7), top, col);
+        if (roof == 4 || (roof == 2 && layer > 0))
+            antenna(cr, x + bw * 0.5, top, 12 + rng.range(0, 10), col, layer == 0);
+        if (roof == 5) {
+            roundRect(cr, x + 3, top - 5, 8, 5, 0.5, col, false);
+            roundRect(cr, x + bw - 11, top - 4, 7, 4, 0.5, col, false);
+        }
+    }
+    if (theme == 2) { // snow on the roofs and a chimney puffing
+        cairo_move_to(cr, x - 1 + tilt, top + 1);
+        cairo_line_to(cr, x + bw / 2 + tilt * 1.4, top - bw * 0.45);
+        cairo_line_to(cr, x + bw + 1 + tilt, top + 1);
+        strokeOnly(cr, p.snow, 3.2);
+        if (roof % 2 == 0) {
+            roundRect(cr, x + bw * 0.7, top - bw * 0.35 - 6, 4, 9, 0.5, col, false);
+            roundRect(cr, x + bw * 0.7 - 0.5, top - bw * 0.35 - 7, 5, 2, 1, p.snow, false);
+            for (int i = 0; i < 3; ++i)
+                ball(cr, x + bw * 0.7 + 2 + i * 2, top - bw * 0.35 - 10 - i * 4, 1.6 + i * 0.6,
+                     withAlpha(pal::white, 0.6 - i * 0.15), false);
+        }
+    }
+    if (theme == 3 && roof % 2 == 0) {
+        // A dish or a mast on the dome.
+        const double ax = x + bw / 2, ay = top - bw * 0.48;
+        if (roof == 0) {
+            line(cr, ax, ay, ax, ay - 8, col, 1.4);
+            cairo_arc(cr, ax + 2, ay - 10, 5, M_PI * 0.25, M_PI * 1.25);
+            cairo_close_path(cr);
+            fillOnly(cr, col);
+        } else {
+            antenna(cr, ax, ay, 14, col, true);
+        }
+    }
+    if (theme == 1 && roof % 3 == 0) { // a crooked chimney
+        const double chx = x + bw * 0.7 + tilt;
+        cairo_move_to(cr, chx, top - bw * 0.2);
+        cairo_line_to(cr, chx + 1.5, top - bw * 0.2 - 9);
+        cairo_line_to(cr, chx + 5.5, top - bw * 0.2 - 8);
+        cairo_line_to(cr, chx + 4, top - bw * 0.15);
+        cairo_close_path(cr);
+        fillOnly(cr, col);
+    }
+}
+
 void skyline(Canvas& c, int theme) {
     cairo_t* cr = c.cr;
     Rng rng(77 + theme);
     const double base = c.h;
-    const Color far = theme == 1   ? hex(0x4A2E6B)
-                      : theme == 2 ? hex(0x9FB8D8)
-                      : theme == 3 ? hex(0x8A2E3A)
-                                   : hex(0x6C7FA8);
-    const Color near = darker(far, 0.25);
-    if (theme == 1) { // a moonlit hill with crooked houses
-        cairo_move_to(cr, 0, base);
-        cairo_curve_to(cr, 60, base - 90, 200, base - 120, 320, base - 50);
+    const SkyPalette p = skyPalette(theme);
+    if (theme == 1) { // a moonlit hill with a lit rim, a haunted house and bare trees on it
+        cairo_move_to(cr, 0, base - 40);
+        cairo_curve_to(cr, 60, base - 110, 180, base - 150, 320, base - 70);
         cairo_line_to(cr, 320, base);
+        cairo_line_to(cr, 0, base);
         cairo_close_path(cr);
-        fillOnly(cr, far);
-    }
-    for (int layer = 0; layer < 2; ++layer) {
-        double x = -5 + layer * 12;
-        const Color col = layer == 0 ? far : near;
-        while (x < 320) {
-            const double bw = rng.range(22, 40), bh = layer == 0 ? rng.range(60, 140) : rng.range(35, 90);
-            const double tilt = theme == 1 ? rng.range(-4, 4) : 0;
-            cairo_move_to(cr, x, base);
-            cairo_line_to(cr, x + tilt, base - bh);
-            if (theme == 1 || theme == 2) { // pointed roofs
-                cairo_line_to(cr, x + bw / 2 + tilt, base - bh - 14);
-            }
-            if (theme == 3) { // domes
-                cairo_curve_to(cr, x, base - bh - bw * 0.6, x + bw, base - bh - bw * 0.6, x + bw, base - bh);
-            }
-            cairo_line_to(cr, x + bw + tilt, base - bh);
-            cairo_line_to(cr, x + bw, base);
-            cairo_close_path(cr);
-            fillOnly(cr, col);
-            if (theme == 2) {
-                cairo_move_to(cr, x, base - bh);
-                cairo_line_to(cr, x + bw / 2, base - bh - 14);
-                cairo_line_to(cr, x + bw, base - bh);
-                strokeOnly(cr, pal::white, 3);
-            }
-            if (theme == 3 && rng.uniform() < 0.5) {
-                line(cr, x + bw / 2, base - bh - bw * 0.45, x + bw / 2, base - bh - bw * 0.45 - 16, col, 1.5);
-                ball(cr, x + bw / 2, base - bh - bw * 0.45 - 17, 2, pal::red, false);
-            }
-            // Windows, lit in warm tones for the evening.
-            for (double wy = base - bh + 8; wy < base - 6; wy += 9)
-                for (double wx = x + 4; wx < x + bw - 6; wx += 7)
-                    if (rng.uniform() < 0.35) {
-                        cairo_rectangle(cr, wx, wy, 3, 4);
-                        fillOnly(cr, withAlpha(layer ? pal::gold : hex(0xFFF3A0), 0.7));
-                    }
-            x += bw + rng.range(0, 6);
+        fillOnly(cr, hex(0x3A2556));
+        cairo_move_to(cr, 0, base - 40);
+        cairo_curve_to(cr, 60, base - 110, 180, base - 150, 320, base - 70);
+        strokeOnly(cr, withAlpha(hex(0xFFE8A3), 0.55), 2);
+        // The house on the crest.
+        const double hx = 150, hy = base - 127;
+        cairo_move_to(cr, hx - 16, hy + 12);
+        cairo_line_to(cr, hx - 14, hy - 10);
+        cairo_line_to(cr, hx - 2, hy - 26);
+        cairo_line_to(cr, hx + 6, hy - 12);
+        cairo_line_to(cr, hx + 10, hy - 30);
+        cairo_line_to(cr, hx + 16, hy - 12);
+        cairo_line_to(cr, hx + 18, hy + 12);
+        cairo_close_path(cr);
+        fillOnly(cr, hex(0x2A1840));
+        for (double wx : {-8.0, 4.0})
+            roundRect(cr, hx + wx, hy - 6, 4, 5, 1, hex(0xFFB347), false);
+        roundRect(cr, hx + 9, hy - 22, 3, 4, 1, hex(0xFFB347), false);
+        for (double tx : {70.0, 230.0, 280.0}) {
+            const double ty = tx < 100 ? base - 90 : tx < 250 ? base - 115 : base - 95;
+            line(cr, tx, ty + 20, tx, ty - 4, hex(0x2A1840), 2.2);
+            line(cr, tx, ty + 4, tx - 8, ty - 6, hex(0x2A1840), 1.4);
+            line(cr, tx, ty, tx + 7, ty - 9, hex(0x2A1840), 1.4);
+            line(cr, tx - 5, ty - 3, tx - 7, ty - 10, hex(0x2A1840), 1);
         }
     }
-    if (theme == 2) { // a Christmas tree on the skyline
-        for (int i = 0; i < 3; ++i) {
-            cairo_move_to(cr, 250 - 22 + i * 5, base - 10 - i * 18);
-            cairo_line_to(cr, 250, base - 40 - i * 18);
-            cairo_line_to(cr, 250 + 22 - i * 5, base - 10 - i * 18);
+    if (theme == 3) { // a red planet: far mesas, then craters in the ground
+        cairo_move_to(cr, 0, base - 50);
+        for (int i = 0; i <= 8; ++i)
+            cairo_line_to(cr, i * 40, base - 50 - ((i * 37) % 5) * 8 - (i % 2) * 10);
+        cairo_line_to(cr, 320, base);
+        cairo_line_to(cr, 0, base);
+        cairo_close_path(cr);
+        fillOnly(cr, hex(0xD9826A));
+        // A second, small moon low in the sky.
+        ball(cr, 40, 40, 7, hex(0xF2C6A0), false);
+        ball(cr, 42, 38, 2, hex(0xE0A878), false);
+    }
+    for (int layer = 0; layer < 3; ++layer) {
+        double x = -8 + layer * 9;
+        while (x < 320) {
+            const double bw = layer == 2 ? rng.range(26, 44) : rng.range(20, 36);
+            const double bh = layer == 0   ? rng.range(80, 140)
+                              : layer == 1 ? rng.range(50, 100)
+                                           : rng.range(22, 55);
+            if (theme != 1 || layer > 0) cityBlock(cr, rng, theme, layer, x, bw, bh, base, p);
+            x += bw + rng.range(layer == 0 ? 4 : 0, layer == 0 ? 14 : 5);
+        }
+    }
+    if (theme == 2) { // a big Christmas tree with baubles and a star
+        const double tx = 250;
+        roundRect(cr, tx - 3, base - 12, 6, 12, 1, hex(0x6D4C2E), false);
+        for (int i = 0; i < 4; ++i) {
+            cairo_move_to(cr, tx - 26 + i * 5, base - 10 - i * 17);
+            cairo_line_to(cr, tx, base - 38 - i * 17);
+            cairo_line_to(cr, tx + 26 - i * 5, base - 10 - i * 17);
             cairo_close_path(cr);
             fillOutline(cr, hex(0x2E7D4F), 1.2);
+            cairo_move_to(cr, tx - 24 + i * 5, base - 11 - i * 17);
+            cairo_line_to(cr, tx + 24 - i * 5, base - 11 - i * 17);
+            strokeOnly(cr, pal::white, 2);
         }
-        star(cr, 250, base - 78, 6, pal::gold, 1);
+        const uint32_t baubles[] = {0xE63946, 0xFFC93C, 0x4D96FF, 0xF15BB5};
+        for (int i = 0; i < 10; ++i)
+            ball(cr, tx - 16 + std::fmod(i * 13.0, 32) * (1 - (i / 3) * 0.18), base - 16 - (i / 3) * 17, 2,
+                 hex(baubles[i % 4]), true, 0.6);
+        star(cr, tx, base - 90, 7, pal::gold, 1);
+        // Snow drifts along the bottom.
+        for (int i = 0; i < 9; ++i)
+            ellipseShape(cr, i * 40 + 10, base, 26, 6, pal::white, false);
+    }
+    if (theme == 3) { // domes near the ground with a tube between them, and craters
+        for (double dx : {60.0, 200.0}) {
+            cairo_arc(cr, dx, base, 22, M_PI, 2 * M_PI);
+            cairo_close_path(cr);
+            fillOutline(cr, withAlpha(hex(0xBDE7F5), 0.75), 1.2);
+            cairo_arc(cr, dx, base, 17, M_PI * 1.15, M_PI * 1.45);
+            strokeOnly(cr, withAlpha(pal::white, 0.7), 2);
+            roundRect(cr, dx - 6, base - 8, 12, 8, 2, hex(0x7FF0E0), false);
+        }
+        roundRect(cr, 82, base - 8, 96, 6, 3, hex(0xB0BEC5), true, 1);
+        for (double dx : {120.0, 280.0})
+            ellipseShape(cr, dx, base - 2, 14, 3, hex(0x7A2E2A), false);
     }
 }
 
