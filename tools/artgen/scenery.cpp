@@ -599,30 +599,52 @@ void advert(Canvas& c, int n, int frame) {
 
 void crane(Canvas& c, int frame) {
     cairo_t* cr = c.cr;
-    const double mx = 40, base = c.h;
-    // Mast, jib and counter-jib in yellow lattice.
-    for (int i = 0; i < 9; ++i) {
-        const double y = base - i * 13;
-        line(cr, mx - 6, y, mx + 6, y - 13, hex(0xE0A800), 1);
-        line(cr, mx + 6, y, mx - 6, y - 13, hex(0xE0A800), 1);
+    const double mx = 40, base = c.h, mastW = 16, jibY = 16, jibH = 9;
+    const Color yellow = hex(0xFFD23F), shade = hex(0xE0A800);
+    // The mast: two chords with a lattice, a thick outline so it reads against any sky.
+    for (int i = 0; i < 10; ++i) {
+        const double y = base - i * 12;
+        line(cr, mx - mastW / 2, y, mx + mastW / 2, y - 12, shade, 1.6);
+        line(cr, mx - mastW / 2, y - 12, mx + mastW / 2, y - 12, shade, 1.2);
     }
-    line(cr, mx - 6, base, mx - 6, 20, pal::outline, 2.5);
-    line(cr, mx + 6, base, mx + 6, 20, pal::outline, 2.5);
-    line(cr, mx - 6, base, mx - 6, 20, hex(0xFFD23F), 1.6);
-    line(cr, mx + 6, base, mx + 6, 20, hex(0xFFD23F), 1.6);
-    roundRect(cr, 4, 14, 168, 7, 2, hex(0xFFD23F));
-    roundRect(cr, 8, 20, 20, 12, 2, hex(0x78909C)); // counterweight
-    roundRect(cr, mx - 2, 2, 4, 12, 1, hex(0xFFD23F));
-    line(cr, mx, 2, 12, 14, pal::outline, 1);
-    line(cr, mx, 2, 168, 14, pal::outline, 1);
-    roundRect(cr, mx + 6, 21, 14, 12, 2, hex(0x4D96FF)); // cab
-    // The trolley and hook run along the jib frame by frame.
-    const double tx = 80 + frame * 14, drop = 50 + std::sin(frame) * 6;
-    roundRect(cr, tx - 5, 20, 10, 4, 1, hex(0x546E7A));
-    line(cr, tx, 24, tx, 24 + drop, pal::outline, 1);
-    roundRect(cr, tx - 10, 24 + drop, 20, 8, 1, hex(0xC0392B));
+    for (double s : {-1.0, 1.0}) {
+        line(cr, mx + s * mastW / 2, base, mx + s * mastW / 2, jibY + jibH, pal::outline, 4.2);
+        line(cr, mx + s * mastW / 2, base, mx + s * mastW / 2, jibY + jibH, yellow, 2.6);
+    }
+    // The jib and counter-jib as a truss.
+    roundRect(cr, 4, jibY, 166, 2.6, 1, yellow, true, 1);
+    roundRect(cr, 4, jibY + jibH - 2.6, 166, 2.6, 1, yellow, true, 1);
+    for (int i = 0; i < 16; ++i) {
+        const double x = 6 + i * 10.2;
+        line(cr, x, jibY + jibH - 1.5, x + 5.1, jibY + 1.5, shade, 1.3);
+        line(cr, x + 5.1, jibY + 1.5, x + 10.2, jibY + jibH - 1.5, shade, 1.3);
+    }
+    // The tower head with its ties, the counterweights and the driver's cab.
+    cairo_move_to(cr, mx - 5, jibY);
+    cairo_line_to(cr, mx, 1);
+    cairo_line_to(cr, mx + 5, jibY);
+    cairo_close_path(cr);
+    fillOutline(cr, yellow, 1.2);
+    line(cr, mx, 2, 8, jibY, pal::outline, 1.2);
+    line(cr, mx, 2, 166, jibY, pal::outline, 1.2);
     for (int i = 0; i < 3; ++i)
-        line(cr, tx - 10 + i * 7, 24 + drop, tx - 7 + i * 7, 32 + drop, darker(hex(0xC0392B), 0.3), 0.8);
+        roundRect(cr, 6 + i * 7, jibY + jibH, 6.5, 12, 1, hex(0x78909C), true, 1);
+    roundRect(cr, mx + mastW / 2 - 1, jibY + jibH, 18, 14, 2.5, hex(0x4D96FF), true, 1);
+    roundRect(cr, mx + mastW / 2 + 3, jibY + jibH + 2.5, 11, 6, 1.5, hex(0xBDE7F5), true, 0.8);
+    // A warning light on top that blinks.
+    ball(cr, mx, 2, 2.4, frame % 2 ? pal::red : hex(0xFFB3B3), true, 0.8);
+    // The trolley and hook run along the jib frame by frame, carrying a bundle of steel beams.
+    const double tx = 80 + frame * 14, drop = 48 + std::sin(frame) * 6, hy = jibY + jibH + drop;
+    roundRect(cr, tx - 6, jibY + jibH - 1, 12, 5, 1.5, hex(0x546E7A), true, 1);
+    line(cr, tx - 1.5, jibY + jibH + 3, tx - 1.5, hy - 6, pal::outline, 1.2);
+    line(cr, tx + 1.5, jibY + jibH + 3, tx + 1.5, hy - 6, pal::outline, 1.2);
+    roundRect(cr, tx - 3.5, hy - 7, 7, 5, 1.5, pal::orange, true, 1);
+    line(cr, tx, hy - 2, tx - 12, hy + 4, pal::outline, 1);
+    line(cr, tx, hy - 2, tx + 12, hy + 4, pal::outline, 1);
+    for (int i = 0; i < 2; ++i)
+        roundRect(cr, tx - 16, hy + 4 + i * 5, 32, 5, 1, hex(0xC0392B), true, 1);
+    for (int i = 0; i < 2; ++i)
+        line(cr, tx - 14, hy + 6.5 + i * 5, tx + 14, hy + 6.5 + i * 5, darker(hex(0xC0392B), 0.3), 0.8);
 }
 
 void bird(Canvas& c, int frame) {
@@ -733,13 +755,40 @@ void flyer(Canvas& c, const std::string& name, int frame) {
 void mothership(Canvas& c, int frame) {
     cairo_t* cr = c.cr;
     const double cx = c.w / 2;
-    // A beam under the ship, a dome on top, and rim lights chasing round over four frames.
-    cairo_move_to(cr, cx - 30, 170);
-    cairo_line_to(cr, cx + 30, 170);
-    cairo_line_to(cr, cx + 70, c.h);
-    cairo_line_to(cr, cx - 70, c.h);
-    cairo_close_path(cr);
-    fillOnly(cr, withAlpha(hex(0xFFFDE0), 0.25 + 0.05 * frame));
+    // A bright beam under the ship, fading to the ground, with rings of light sliding down it; a dome
+    // on top, and rim lights chasing round over four frames.
+    {
+        cairo_pattern_t* beam = cairo_pattern_create_linear(0, 166, 0, c.h);
+        cairo_pattern_add_color_stop_rgba(beam, 0, 0.85, 1.0, 0.65, 0.85);
+        cairo_pattern_add_color_stop_rgba(beam, 0.6, 0.85, 1.0, 0.7, 0.55);
+        cairo_pattern_add_color_stop_rgba(beam, 1, 0.95, 1.0, 0.85, 0.15);
+        cairo_move_to(cr, cx - 28, 166);
+        cairo_line_to(cr, cx + 28, 166);
+        cairo_line_to(cr, cx + 74, c.h);
+        cairo_line_to(cr, cx - 74, c.h);
+        cairo_close_path(cr);
+        cairo_set_source(cr, beam);
+        cairo_fill(cr);
+        cairo_pattern_destroy(beam);
+        // A bright core.
+        cairo_move_to(cr, cx - 10, 166);
+        cairo_line_to(cr, cx + 10, 166);
+        cairo_line_to(cr, cx + 26, c.h);
+        cairo_line_to(cr, cx - 26, c.h);
+        cairo_close_path(cr);
+        fillOnly(cr, withAlpha(pal::white, 0.35));
+        for (int i = 0; i < 3; ++i) {
+            const double t = std::fmod((i + frame / 4.0) / 3.0, 1.0), y = 172 + t * (c.h - 180);
+            const double hw = 28 + (y - 166) / (c.h - 166) * 46;
+            pathEllipse(cr, cx, y, hw, 4 + t * 4);
+            strokeOnly(cr, withAlpha(hex(0xE8FFD0), 0.8 - t * 0.5), 2);
+        }
+        for (int i = 0; i < 6; ++i) {
+            const double sx = cx - 40 + std::fmod(i * 29.0 + frame * 7, 80),
+                         sy = 190 + std::fmod(i * 41.0 + frame * 23, 95);
+            star(cr, sx, sy, 2.4, withAlpha(pal::white, 0.9), 0.4);
+        }
+    }
     pathEllipse(cr, cx, 86, 70, 58);
     fillOutline(cr, withAlpha(hex(0xBDE7F5), 0.9), 2);
     drawRiderFrame(cr, 18, 4 + frame, cx - 30, 50, 2.0);
