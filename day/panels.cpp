@@ -19,6 +19,12 @@ namespace hl {
 
 // What the panels keep beyond the shared handles.
 struct PanelsExtra {
+    explicit PanelsExtra(const Scene* o) : owner(o) {}
+    // The day scene is being deleted (also when the whole engine goes): its rain is forgotten.
+    ~PanelsExtra() { rainForget(owner); }
+    PanelsExtra(const PanelsExtra&) = delete;
+    PanelsExtra& operator=(const PanelsExtra&) = delete;
+    const Scene* owner;
     Group* root = nullptr; // the open panel's objects (removed whole when it closes)
     Button* mainButton = nullptr;
     Image* twitterBtn = nullptr;
@@ -45,7 +51,7 @@ const Color kGreen = rgb(0x2E, 0x9E, 0x5B);
 const Color kYellow = rgb(0xFF, 0xE0, 0x3C);
 
 PanelsExtra& extra(DayScene& d) {
-    if (!d.panelsExtra) d.panelsExtra = std::make_shared<PanelsExtra>();
+    if (!d.panelsExtra) d.panelsExtra = std::make_shared<PanelsExtra>(&d);
     return *d.panelsExtra;
 }
 
@@ -491,7 +497,7 @@ void panelsDestroyed(DayScene& d) {
         eng.cancel(d.panelsExtra->share2);
         eng.cancel(d.panelsExtra->riseRemove);
     }
-    rainStop();
+    rainForget(&d);
     // The advert timer is left to run: the interstitial follows the report into the shop.
 }
 

@@ -8,9 +8,10 @@ namespace {
 constexpr const char* kDropName = "rainDrop";
 constexpr float kPi = 3.14159265358979f;
 
+// Never destroyed: at exit the engine may already be gone, and a rain has nothing to give back.
 Rain& dayRain() {
-    static Rain rain;
-    return rain;
+    static Rain* rain = new Rain;
+    return *rain;
 }
 } // namespace
 
@@ -51,14 +52,23 @@ void rainStop() {
 bool rainFalling() {
     return dayRain().running();
 }
+void rainForget(const Scene* owner) {
+    if (owner && dayRain().scene() == owner) dayRain().forget();
+}
 
 Rain::~Rain() {
     stop();
 }
 
 void Rain::start(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd) {
-    stop();
+    // A rain of the scene now running is stopped; one left by an earlier scene (or engine) went
+    // with it, so its handler is only forgotten.
+    if (eng_ == &eng && scene_ == eng.scene())
+        stop();
+    else
+        forget();
     eng_ = &eng;
+    scene_ = eng.scene();
     group_ = &group;
     const float h = eng.contentHeight();
     const float w = eng.contentWidth();
@@ -123,9 +133,15 @@ void Rain::resume() {
 
 void Rain::stop() {
     pause();
+    forget();
+}
+
+void Rain::forget() {
+    handler_ = -1;
     drops_.clear();
     group_ = nullptr;
     eng_ = nullptr;
+    scene_ = nullptr;
 }
 
 } // namespace hl

@@ -39,6 +39,9 @@ void rainResume();
 void rainStop();
 // Whether the day's rain is falling (not paused).
 bool rainFalling();
+// The scene `owner` is being deleted: a rain it started is forgotten without touching the engine
+// (which drops the scene's frame handlers itself, and may be going away as well).
+void rainForget(const Scene* owner);
 
 // One rain; the module above keeps one of these. Tests drive step() directly.
 class Rain {
@@ -62,6 +65,9 @@ class Rain {
     float dx() const { return dx_; }
     float dy() const { return dy_; }
     size_t drops() const { return drops_.size(); }
+    const Scene* scene() const { return scene_; }
+    // Drops every reference without touching the engine.
+    void forget();
 
   private:
     struct Drop {
@@ -70,6 +76,7 @@ class Rain {
     };
     Engine* eng_ = nullptr;
     Group* group_ = nullptr;
+    const Scene* scene_ = nullptr; // the scene current when it started
     std::vector<Drop> drops_;
     float rainFloor_ = 0, dx_ = 0, dy_ = 0;
     int handler_ = -1;

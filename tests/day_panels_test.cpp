@@ -352,9 +352,11 @@ struct DayFixture : ::testing::Test {
         opts.online = false;
         app = std::make_unique<App>(opts);
         app->start();
-        // A player past the first-day lessons.
-        for (const char* k : {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor",
-                              "tutorials.firstday", "tutorials.twitter"})
+        // A player who has seen every first-time card, so nothing stops the clock unasked.
+        for (const char* k :
+             {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor", "tutorials.firstday",
+              "tutorials.twitter", "tutorials.firstVIP", "tutorials.firstchopper", "tutorials.firstrelative",
+              "tutorials.firstfugitive", "tutorials.firstAlien", "tutorials.firstKaiju"})
             app->set(k, 1);
     }
     DayScene& day() {
