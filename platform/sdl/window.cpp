@@ -92,6 +92,10 @@ class Loop {
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return 1;
         }
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(ren, &info) == 0)
+            SDL_Log("Drawing with the %s renderer%s", info.name ? info.name : "?",
+                    (info.flags & SDL_RENDERER_SOFTWARE) ? " (software)" : "");
         eng.setRenderer(ren);
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
 
@@ -215,6 +219,9 @@ class Loop {
         const bool s = minimised || (unfocused && !cfg.keepRunning);
         if (s == suspended) return;
         suspended = s;
+        eng.log(
+            s ? (minimised ? "Suspended: the window was minimised" : "Suspended: the window lost the focus")
+              : "Resumed");
         if (s) {
             cancelTouches();
             if (hooks.onSuspend) hooks.onSuspend();
