@@ -35,6 +35,18 @@ void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, Color c) {
     fillOutline(cr, c, 1.2);
 }
 
+void arrowLeft(cairo_t* cr, double x, double y) {
+    cairo_move_to(cr, x, y - 3);
+    cairo_line_to(cr, x - 8, y - 3);
+    cairo_line_to(cr, x - 8, y - 6);
+    cairo_line_to(cr, x - 14, y);
+    cairo_line_to(cr, x - 8, y + 6);
+    cairo_line_to(cr, x - 8, y + 3);
+    cairo_line_to(cr, x, y + 3);
+    cairo_close_path(cr);
+    fillOutline(cr, pal::orange, 1);
+}
+
 void balloonWith(cairo_t* cr, double cx, double cy, const std::string& label, Color fill, double s = 1) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -107,6 +119,73 @@ const std::map<std::string, Card>& cardTexts() {
     return cards;
 }
 
+// A close-up of three floors around the shaft for the first-day lessons: the lift glows so the eye
+// finds it first, the rider and the finger say what to do.
+void liftLesson(Canvas& c, const std::string& key, double x, double y, double w, double h) {
+    cairo_t* cr = c.cr;
+    const double left = 58, span = 196; // the part of each band that shows
+    const double s = w / span, fh = 40 * s, top = y + h - 3 * fh - 4;
+    const int units[][2] = {{4, 1}, {3, 2}, {1, 2}};
+    // A cloud or two in the sky above the tower.
+    for (int i = 0; i < 2; ++i) {
+        const double cx = x + w * (0.68 - i * 0.45), cy = y + 14 + i * 6;
+        for (int k = 0; k < 3; ++k)
+            ball(cr, cx + (k - 1) * 9, cy + (k == 1 ? -3 : 0), k == 1 ? 8 : 6, pal::white, false);
+        roundRect(cr, cx - 15, cy - 1, 30, 7, 3.5, pal::white, false);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, x - left * s, top);
+    cairo_scale(cr, s, s);
+    for (int i = 0; i < 3; ++i) {
+        Canvas b = c;
+        b.w = 320, b.h = 40;
+        cairo_save(cr);
+        cairo_translate(cr, 0, i * 40);
+        drawFloorBand(b, units[i][0], units[i][1], i);
+        Canvas wall = c;
+        wall.w = 40, wall.h = 40;
+        cairo_translate(cr, 80, 0);
+        drawSceneryArt(wall, "shaft1_wall");
+        cairo_restore(cr);
+    }
+    const int liftRow = key == "tut1" || key == "tut2" || key == "tut7" ? 2 : key == "tut3" ? 0 : 1;
+    const int load = key == "tut3" || key == "tut4" ? 1 : 0;
+    // The glow around the lift.
+    cairo_pattern_t* glow =
+        cairo_pattern_create_radial(100, liftRow * 40 + 20, 14, 100, liftRow * 40 + 20, 40);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.93, 0.5, 0.9);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.93, 0.5, 0);
+    cairo_set_source(cr, glow);
+    cairo_rectangle(cr, 50, liftRow * 40 - 20, 100, 80);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    drawLiftCar(cr, 82, liftRow * 40 + 1, 1, load);
+    pathRoundRect(cr, 80.5, liftRow * 40 - 0.5, 39, 40, 6);
+    strokeOnly(cr, pal::orange, 2.2);
+    drawRiderFrame(cr, 0, 5, 118, liftRow * 40 + 3, 0.9); // Benno beside his lift
+    if (key == "tut4") {
+        drawRiderFrame(cr, 27, 17, 170, 40 + 4, 1);
+        coin(cr, 186, 40 + 4, 6, 0.9);
+        textIn(cr, "+10", kHeadFont, 12, 192, 40 - 1, 30, 12, pal::green, 0.8, pal::white);
+    } else if (key == "tut3") {
+        drawRiderFrame(cr, 27, 1, 122, 4, 1);
+        arrowLeft(cr, 150, 12);
+    } else {
+        drawRiderFrame(cr, 27, 4, 134, 4, 1);
+        balloonWith(cr, 150, -5, "2", pal::white, 0.75);
+    }
+    cairo_restore(cr);
+    if (key == "tut2") finger(cr, x + (200 - left) * s, top + 0.55 * fh, 1.3);
+    if (key == "tut7") {
+        finger(cr, x + (210 - left) * s, top + 1.5 * fh, 1.1);
+        for (int i = 0; i < 2; ++i) {
+            roundRect(cr, x + 6, y + 8 + i * 30, 30, 26, 6, pal::white, true, 1.2);
+            textIn(cr, i ? "1" : "3", kHeadFont, 20, x + 6, y + 8 + i * 30, 30, 26, pal::outline);
+        }
+        arrow(cr, x + 80, y + 26, x + 44, y + 22, pal::orange);
+    }
+}
+
 void cardPicture(Canvas& c, const std::string& key, double x, double y, double w, double h) {
     cairo_t* cr = c.cr;
     cairo_save(cr);
@@ -115,30 +194,7 @@ void cardPicture(Canvas& c, const std::string& key, double x, double y, double w
     gradientRect(cr, x, y, w, h, hex(0x4875FF), hex(0xFED371));
     const double bw = w - 20, bx = x + 10;
     if (key == "tut1" || key == "tut2" || key == "tut3" || key == "tut4" || key == "tut7") {
-        const double top = y + h / 2 - 50;
-        const int units[][2] = {{4, 1}, {3, 1}, {1, 1}};
-        for (int i = 0; i < 3; ++i)
-            band(c, bx, top + i * bw / 8, bw, units[i][0], units[i][1], i);
-        const double s = bw / 320.0, fh = bw / 8;
-        const double liftX = bx + 84 * s;
-        const int liftRow = key == "tut1" || key == "tut2" ? 2 : key == "tut3" ? 0 : 1;
-        liftAt(cr, liftX, top + liftRow * fh + 1 * s, s, 1, key == "tut3" || key == "tut4" ? 1 : 0);
-        if (key != "tut4") {
-            drawRiderFrame(cr, 27, 4, bx + 130 * s, top + 4 * s, s);
-            balloonWith(cr, bx + 145 * s, top - 4, "2", pal::white, 0.8);
-        } else {
-            drawRiderFrame(cr, 27, 16, bx + 180 * s, top + fh + 4 * s, s);
-            coin(cr, bx + 200 * s, top + fh - 6, 8, 1);
-        }
-        if (key == "tut2" || key == "tut4")
-            finger(cr, bx + 200 * s, top + (key == "tut2" ? 0.5 : 1.5) * fh, 1.3);
-        if (key == "tut7") {
-            for (int i = 0; i < 2; ++i) {
-                roundRect(cr, x + 8, y + 10 + i * 34, 34, 28, 6, pal::white, true, 1.2);
-                textIn(cr, i ? "1" : "3", kHeadFont, 20, x + 8, y + 10 + i * 34, 34, 28, pal::outline);
-            }
-            arrow(cr, x + 80, y + 30, x + 48, y + 26, pal::orange);
-        }
+        liftLesson(c, key, x, y, w, h);
     } else if (key == "tut5") {
         drawRiderFrame(cr, 0, 9, x + w / 2 - 45, y + h / 2 - 55, 3.0);
         star(cr, x + 40, y + 30, 12, pal::gold, 1.2);
@@ -224,70 +280,199 @@ void drawCard(Canvas& c, const std::string& key) {
     fillShaded(cr, pal::cream, py + ph - 12, 2);
     roundRect(cr, px + 10, py + 12, pw - 20, 44, 12, pal::orange, true, 1.5);
     textIn(cr, card.heading, kHeadFont, 30, px + 10, py + 12, pw - 20, 44, pal::white, 1.2);
-    cardPicture(c, key, px + 16, py + 68, pw - 32, ph * 0.42);
-    const double ty = py + 76 + ph * 0.42;
+    cardPicture(c, key, px + 16, py + 68, pw - 32, ph * 0.48);
+    const double ty = py + 76 + ph * 0.48;
     text(cr, card.body, kBodyFont, 17, c.w / 2, ty, pal::outline, Align::Center, pw - 40);
     textIn(cr, "TAP TO CONTINUE", kHeadFont, 16, px, py + ph - 36, pw, 24, pal::teal);
+}
+
+// A jagged shout balloon for noises, its point towards (tx, ty).
+void shout(cairo_t* cr, double cx, double cy, double rx, double ry, double tx, double ty,
+           const std::string& s, double size) {
+    const int spikes = 14;
+    const double a0 = std::atan2(ty - cy, tx - cx);
+    for (int i = 0; i <= spikes * 2; ++i) {
+        const double a = a0 + i * M_PI / spikes;
+        const bool tip = i % 2 == 0;
+        double rr = tip ? 1.18 : 0.9;
+        if (i == 0 || i == spikes * 2) {
+            // The point that says who is shouting.
+            const double px = tx, py = ty;
+            i == 0 ? cairo_move_to(cr, px, py) : cairo_line_to(cr, px, py);
+            continue;
+        }
+        const double px = cx + std::cos(a) * rx * rr, py = cy + std::sin(a) * ry * rr;
+        cairo_line_to(cr, px, py);
+    }
+    cairo_close_path(cr);
+    fillOutline(cr, hex(0xFFF3A0), 1.5);
+    textIn(cr, s, kHeadFont, size, cx - rx, cy - ry, rx * 2, ry * 2, pal::red, 0.8, pal::white);
+}
+
+void speechBalloon(cairo_t* cr, double x, double y, double bw, double bh, const std::string& s, double tailX,
+                   double tailY) {
+    pathRoundRect(cr, x, y, bw, bh, bh / 2);
+    fillOutline(cr, pal::white, 1.5);
+    const double bx = std::max(x + 8, std::min(x + bw - 14, tailX - 3));
+    cairo_move_to(cr, bx, y + bh - 1.5);
+    cairo_line_to(cr, tailX, tailY);
+    cairo_line_to(cr, bx + 9, y + bh - 1.5);
+    fillOnly(cr, pal::white);
+    cairo_move_to(cr, bx, y + bh - 0.6);
+    cairo_line_to(cr, tailX, tailY);
+    cairo_line_to(cr, bx + 9, y + bh - 0.6);
+    strokeOnly(cr, pal::outline, 1.5);
+    textIn(cr, s, kBodyFont, 13, x + 4, y, bw - 8, bh, pal::outline);
+}
+
+void speedLines(cairo_t* cr, double x, double y, int n, double len) {
+    for (int i = 0; i < n; ++i)
+        line(cr, x - len + i * 4, y + i * 7, x - 2, y + i * 7, withAlpha(pal::outline, 0.7), 1.5);
 }
 
 void comicPanel(Canvas& c, int n) {
     cairo_t* cr = c.cr;
     const double w = c.w, h = c.h;
-    const Color bg[] = {hex(0xFFE29A), hex(0xBDE7F5), hex(0xFFD6D6), hex(0xC8F0D8)};
-    pathRoundRect(cr, 2, 2, w - 4, h - 4, 6);
-    fillOnly(cr, bg[n - 1]);
     cairo_save(cr);
     pathRoundRect(cr, 2, 2, w - 4, h - 4, 6);
     cairo_clip(cr);
-    auto speech = [&](double x, double y, double bw, const std::string& s, double tailX) {
-        pathRoundRect(cr, x, y, bw, 26, 12);
-        cairo_move_to(cr, tailX - 5, y + 25);
-        cairo_line_to(cr, tailX, y + 36);
-        cairo_line_to(cr, tailX + 6, y + 25);
-        fillOutline(cr, pal::white, 1.5);
-        textIn(cr, s, kBodyFont, 13, x + 4, y, bw - 8, 26, pal::outline);
-    };
     switch (n) {
-    case 1: { // the alarm clock rings
-        ball(cr, 60, 62, 28, pal::red, true, 2);
-        ball(cr, 60, 62, 22, pal::white, true, 1.5);
-        line(cr, 60, 62, 60, 46, pal::outline, 2.5);
-        line(cr, 60, 62, 72, 66, pal::outline, 2.5);
-        ball(cr, 38, 34, 8, pal::gold, true, 1.5);
-        ball(cr, 82, 34, 8, pal::gold, true, 1.5);
-        for (int i = 0; i < 3; ++i) {
-            cairo_arc(cr, 60, 62, 34 + i * 6, -0.9, -0.3);
+    case 1: { // dawn in Benno's bedroom: the alarm clock rings him awake
+        gradientRect(cr, 0, 0, w, h, hex(0xFFE8C2), hex(0xF6D3A6));
+        // The window with the sun coming up over the city.
+        roundRect(cr, 16, 12, 62, 48, 3, hex(0xFFFFFF), true, 1.5);
+        cairo_save(cr);
+        cairo_rectangle(cr, 19, 15, 56, 42);
+        cairo_clip(cr);
+        gradientRect(cr, 19, 15, 56, 42, hex(0xFF9E7A), hex(0xFFE29A));
+        ball(cr, 47, 50, 11, hex(0xFFD23F), false);
+        for (int i = 0; i < 6; ++i)
+            roundRect(cr, 19 + i * 10, 42 - (i * 7) % 13, 9, 30, 0.5, hex(0x9C7AA8), false);
+        cairo_restore(cr);
+        line(cr, 47, 14, 47, 58, pal::white, 2.5);
+        line(cr, 18, 36, 76, 36, pal::white, 2.5);
+        // The bed, with Benno sitting up under the blanket, wide awake.
+        roundRect(cr, 96, 58, 120, 34, 6, hex(0x7FB3D5), true, 1.5);
+        roundRect(cr, 92, 40, 10, 56, 4, hex(0x9C6B43), true, 1.5);
+        roundRect(cr, 106, 52, 26, 12, 6, pal::white, true, 1.2);
+        drawRiderFrame(cr, 0, 5, 104, 22, 1.6);
+        roundRect(cr, 100, 64, 112, 26, 6, hex(0x5E9BD1), true, 1.5);
+        for (int i = 0; i < 4; ++i)
+            line(cr, 108 + i * 26, 68, 122 + i * 26, 86, withAlpha(pal::white, 0.4), 2);
+        // The nightstand and the ringing clock, shaking.
+        roundRect(cr, 222, 70, 44, 26, 3, hex(0xB08850), true, 1.5);
+        line(cr, 226, 82, 262, 82, darker(hex(0xB08850), 0.3), 1);
+        cairo_save(cr);
+        cairo_translate(cr, 244, 56);
+        cairo_rotate(cr, -0.15);
+        ball(cr, -8, -13, 5, pal::gold, true, 1.2);
+        ball(cr, 8, -13, 5, pal::gold, true, 1.2);
+        ball(cr, 0, 0, 13, pal::red, true, 1.5);
+        ball(cr, 0, 0, 9.5, pal::white, true, 1);
+        line(cr, 0, 0, 0, -7, pal::outline, 1.8);
+        line(cr, 0, 0, 5, 2, pal::outline, 1.8);
+        line(cr, -8, 11, -11, 15, pal::outline, 2);
+        line(cr, 8, 11, 11, 15, pal::outline, 2);
+        cairo_restore(cr);
+        for (int i = 0; i < 2; ++i) {
+            cairo_arc(cr, 244, 56, 18 + i * 5, -2.6, -1.9);
+            strokeOnly(cr, pal::outline, 1.5);
+            cairo_arc(cr, 244, 56, 18 + i * 5, -1.2, -0.5);
             strokeOnly(cr, pal::outline, 1.5);
         }
-        drawRiderFrame(cr, 0, 5, 150, 18, 2.3);
-        speech(110, 8, 96, "RIIING!", 130);
-        textIn(cr, "7:00", kHeadFont, 26, 196, 50, 80, 40, pal::red, 1, pal::white);
+        shout(cr, 196, 22, 30, 13, 232, 44, "RIIING!", 17);
+        speechBalloon(cr, 132, 4, 40, 20, "!!", 122, 30);
         break;
     }
-    case 2: { // Benno hurries to the tower
-        for (int i = 0; i < 4; ++i)
-            roundRect(cr, 190, 8 + i * 24, 80, 22, 2,
-                      hex(std::vector<uint32_t>{0xDDE6EE, 0xFFE4EC, 0xF3E3C3, 0xEADBC8}[i]), true, 1);
-        drawRiderFrame(cr, 0, 1, 60, 20, 2.3);
+    case 2: { // Benno runs down the street to the tower
+        gradientRect(cr, 0, 0, w, h, hex(0x8EC9F5), hex(0xDDF1FF));
+        ball(cr, 30, 20, 10, hex(0xFFD23F), false);
+        // Houses and trees behind, the pavement in front.
+        const uint32_t fronts[] = {0xF4A7B9, 0xFFD59E, 0xA8D8B9, 0xC3B1E1};
+        for (int i = 0; i < 4; ++i) {
+            const double bx = 4 + i * 44, bh = 34 + (i % 2) * 10;
+            roundRect(cr, bx, 84 - bh, 40, bh, 2, hex(fronts[i]), true, 1.2);
+            for (int k = 0; k < 2; ++k)
+                roundRect(cr, bx + 6 + k * 16, 84 - bh + 8, 10, 9, 1.5, hex(0xBDE7F5), true, 0.8);
+            cairo_move_to(cr, bx - 2, 84 - bh);
+            cairo_line_to(cr, bx + 20, 84 - bh - 12);
+            cairo_line_to(cr, bx + 42, 84 - bh);
+            cairo_close_path(cr);
+            fillOutline(cr, darker(hex(fronts[i]), 0.25), 1.2);
+        }
+        cairo_rectangle(cr, 0, 84, w, 20);
+        fillOnly(cr, hex(0xB8B2A8));
+        line(cr, 0, 84, w, 84, pal::outline, 1.2);
+        for (int i = 0; i < 14; ++i)
+            line(cr, i * 22, 84, i * 22 - 6, 104, hex(0x9A948A), 1);
+        // The tower at the right, with its lobby door open.
+        roundRect(cr, 212, 4, 62, 84, 3, hex(0xEADBC8), true, 1.5);
+        for (int r = 0; r < 5; ++r)
+            for (int k = 0; k < 3; ++k)
+                roundRect(cr, 218 + k * 18, 10 + r * 14, 13, 9, 1.5,
+                          r % 2 == k % 2 ? hex(0xFFE29A) : hex(0xBDE7F5), true, 0.8);
+        roundRect(cr, 230, 72, 26, 16, 2, hex(0x6C8A9A), true, 1.2);
+        roundRect(cr, 222, 58, 42, 13, 3, pal::orange, true, 1.2);
+        textFit(cr, "LIFT", kHeadFont, 12, 222, 58, 42, 13, pal::white);
+        // Benno running, with speed lines and dust puffs.
+        cairo_save(cr); // he runs towards the tower, so face right
+        cairo_translate(cr, 110 + 30 * 1.6, 30);
+        cairo_scale(cr, -1, 1);
+        drawRiderFrame(cr, 0, 2, 0, 0, 1.6);
+        cairo_restore(cr);
+        speedLines(cr, 108, 48, 4, 30);
         for (int i = 0; i < 3; ++i)
-            line(cr, 20 + i * 4, 50 + i * 10, 50, 50 + i * 10, pal::outline, 1.5);
-        speech(100, 8, 90, "I'm late!", 112);
+            ball(cr, 104 - i * 10, 84 - i, 3 + i, withAlpha(pal::white, 0.85 - i * 0.2), true, 0.8);
+        speechBalloon(cr, 124, 4, 76, 22, "I'm late!", 136, 34);
         break;
     }
-    case 3: { // riders wait at a stuck lift
-        liftAt(cr, 20, 30, 1.6, 1, 0);
-        textIn(cr, "?", kHeadFont, 40, 20, 26, 58, 60, pal::red, 1.5, pal::white);
+    case 3: { // the lobby: the lift is stuck and the riders are getting cross
+        gradientRect(cr, 0, 0, w, h, hex(0xF1E3CF), hex(0xE5D2B8));
+        cairo_rectangle(cr, 0, 88, w, 16);
+        fillOnly(cr, hex(0xC8A27A));
+        line(cr, 0, 88, w, 88, pal::outline, 1.2);
+        // The lift doors, shut, an indicator showing dashes and a sign.
+        roundRect(cr, 14, 20, 56, 68, 3, hex(0x9EA7AD), true, 1.5);
+        roundRect(cr, 19, 26, 46, 62, 2, hex(0xC5CDD2), true, 1);
+        line(cr, 42, 26, 42, 88, pal::outline, 1.2);
+        roundRect(cr, 26, 6, 32, 12, 3, hex(0x1A1A22), true, 1);
+        textFit(cr, "- -", kHeadFont, 12, 26, 6, 32, 12, pal::red);
+        roundRect(cr, 22, 46, 40, 14, 2, pal::gold, true, 1.2);
+        textFit(cr, "STUCK!", kHeadFont, 12, 22, 46, 40, 14, pal::outline);
+        ball(cr, 76, 52, 3, pal::red, true, 1);
+        // A crowd, some stamping, some checking the time.
+        const int kinds[] = {21, 26, 32, 37, 43, 24};
+        for (int i = 0; i < 6; ++i)
+            drawRiderFrame(cr, kinds[i], i % 2 ? 8 + (i % 4) : 6, 80 + i * 31, 40 + (i % 2) * 2, 1.45);
+        speechBalloon(cr, 86, 4, 58, 22, "Hey!", 104, 36);
+        speechBalloon(cr, 150, 4, 58, 22, "Hello?", 160, 38);
+        speechBalloon(cr, 214, 4, 60, 22, "Lift?!", 236, 38);
+        break;
+    }
+    default: { // inside the lift: Benno at the controls with a grin, and off they go
+        gradientRect(cr, 0, 0, w, h, hex(0xE8D7A6), hex(0xD4B483));
         for (int i = 0; i < 5; ++i)
-            drawRiderFrame(cr, 21 + i * 5, 8 + (i % 4), 90 + i * 36, 34, 1.9);
-        speech(110, 4, 80, "Hey!", 130);
-        speech(196, 4, 76, "Lift?!", 220);
-        break;
-    }
-    default: { // Benno takes the controls
-        liftAt(cr, 160, 20, 1.9, 2, 3);
-        drawRiderFrame(cr, 0, 10, 70, 16, 2.4);
-        speech(8, 6, 112, "Going up!", 100);
-        star(cr, 250, 20, 10, pal::gold, 1.2);
+            roundRect(cr, 8 + i * 56, 8, 48, 76, 4, withAlpha(lighter(hex(0xE8D7A6), 0.25), 0.8), true, 0.8);
+        cairo_rectangle(cr, 0, 90, w, 14);
+        fillOnly(cr, hex(0x9C6B43));
+        line(cr, 0, 90, w, 90, pal::outline, 1.2);
+        // The control panel with glowing buttons, a big lever, and the floor display going up.
+        roundRect(cr, 20, 28, 34, 58, 4, hex(0xB0BEC5), true, 1.5);
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 2; ++k)
+                ball(cr, 30 + k * 14, 38 + r * 11, 3.6, r == 1 && k == 0 ? pal::gold : hex(0xFFF6E0), true,
+                     1);
+        roundRect(cr, 24, 8, 26, 16, 3, hex(0x1A1A22), true, 1);
+        textFit(cr, "3\u25B2", kHeadFont, 13, 24, 8, 26, 16, pal::green);
+        drawRiderFrame(cr, 0, 10, 56, 28, 1.75);
+        // Happy riders behind him.
+        const int kinds[] = {22, 33, 41, 29};
+        for (int i = 0; i < 4; ++i)
+            drawRiderFrame(cr, kinds[i], 5 + (i % 2) * 2, 150 + i * 30, 36 + (i % 2) * 2, 1.45);
+        for (int i = 0; i < 3; ++i)
+            heart(cr, 170 + i * 36, 30 - (i % 2) * 6, 4, pal::pink, 1);
+        speechBalloon(cr, 84, 4, 88, 22, "Going up!", 82, 32);
+        star(cr, 262, 16, 8, pal::gold, 1.2);
         break;
     }
     }
