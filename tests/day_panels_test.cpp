@@ -639,6 +639,30 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     EXPECT_GT(d.clock, clock);
 }
 
+TEST_F(DayFixture, ReportShareWithDoubleMoneyPaysTwentyOnceAfterTheTally) {
+    app->set("numBoosters", 3);
+    app->set("boosters[3]", 1);
+    enterDay(5);
+    DayScene& d = day();
+    ASSERT_TRUE(tap("button_play"));
+    app->wait(300);
+    d.tally.score = 7;
+    endOfDay(d);
+    // Before the tally the post is not offered: the reward would reach the balance twice.
+    ASSERT_TRUE(tap("button_posttweet"));
+    EXPECT_FALSE(app->game().svc.share->isOpen());
+    app->wait(600);
+    const double xp = app->game().rec.curXP, worth = app->game().rec.netWorth;
+    ASSERT_TRUE(tap("button_posttweet"));
+    ASSERT_TRUE(app->game().svc.share->isOpen());
+    app->game().svc.share->press(1);
+    EXPECT_EQ(d.tally.score, 27);
+    EXPECT_EQ(app->game().rec.curXP, xp + 20);
+    EXPECT_EQ(app->game().rec.netWorth, worth + 20);
+    EXPECT_TRUE(showing("27"));
+    EXPECT_FALSE(app->engine().findTouchable("button_posttweet")) << "one post a day";
+}
+
 // ---- the rain ------------------------------------------------------------------------------
 
 TEST(Rain, PresetsFallOnAFixedCycleAndPauseFreezesThem) {
