@@ -350,6 +350,9 @@ void openStartPanel(DayScene& d) {
     hint->y = barH + hint->height() / 2 + 2;
 
     Image* bg = picture(d, root, "art/bg_popup.png", cx, cy + 10);
+    // On the short screen the popup moves down just enough to leave the hint in view.
+    const float hintBottom = hint->y + hint->height() / 2;
+    if (bg->y - bg->height() / 2 < hintBottom + 2) bg->y = hintBottom + 2 + bg->height() / 2;
     const float top = bg->y - bg->height() / 2;
 
     StartPanelInput in;
