@@ -65,8 +65,9 @@ double envAD(double t, double a, double d) {
     return std::exp(-(t - a) / d);
 }
 
+// A pulse wave without DC, whatever its duty.
 double square(double phase, double duty = 0.5) {
-    return std::fmod(phase, 1.0) < duty ? 1.0 : -1.0;
+    return (std::fmod(phase, 1.0) < duty ? 1.0 : -1.0) - (2 * duty - 1);
 }
 double tri(double phase) {
     double p = std::fmod(phase, 1.0);
@@ -111,9 +112,31 @@ void addTone(Buf& b, double t0, double dur, double f0, double f1, double amp, in
     }
 }
 
-// Soft attack and tail, then peak normalisation to about -3 dBFS.
-void finish(Buf& b, double fadeIn = 0.003, double fadeOut = 0.02, double peak = 0.707) {
+// Soft attack and tail, then peak normalisation to about -3 dBFS. One-shot effects are also
+// smoothed above 12 kHz and DC-blocked first, so the encoder's filter adds no overshoot; loops
+// skip that, as a filter's state would leave a seam at the loop point.
+void finish(Buf& b, double fadeIn = 0.003, double fadeOut = 0.02, double peak = 0.72, bool smooth = true) {
     int fi = samplesFor(fadeIn), fo = samplesFor(fadeOut), n = static_cast<int>(b.size());
+    if (!smooth && n > 0) { // a loop keeps its seam: take out only the mean
+        double mean = 0;
+        for (float v : b)
+            mean += v;
+        mean /= n;
+        for (float& v : b)
+            v = static_cast<float>(v - mean);
+    }
+    if (smooth) {
+        Biquad lp;
+        lp.set(0, 12000, 0.7);
+        double prevIn = 0, prevOut = 0;
+        const double r = 1 - TAU * 15 / SR;
+        for (float& v : b) {
+            const double x = lp.run(v);
+            prevOut = x - prevIn + r * prevOut;
+            prevIn = x;
+            v = static_cast<float>(prevOut);
+        }
+    }
     for (int i = 0; i < fi && i < n; ++i)
         b[i] *= static_cast<float>(i / static_cast<double>(fi));
     for (int i = 0; i < fo && i < n; ++i)
@@ -126,26 +149,56 @@ void finish(Buf& b, double fadeIn = 0.003, double fadeOut = 0.02, double peak = 
             v = static_cast<float>(v * peak / m);
 }
 
-// A vowel-ish voice: a pulse train through formant filters.
-void addVoice(Buf& b, double t0, double dur, double pitch0, double pitch1, double f1a, double f1b, double f2a,
-              double f2b, double amp, uint32_t seed) {
-    Biquad bp1, bp2, bp3;
+// A sung vowel by additive synthesis: each harmonic of the glottal tone is weighted by the vowel's
+// formant resonances, so the voice stays smooth while the formants glide. `vowel(u)` gives the
+// formant frequencies (Hz) at u in [0, 1] of the note; `pitch(u)` the fundamental.
+struct Formants {
+    double f[4];
+};
+void addSungVowel(Buf& b, double t0, double dur, const std::function<double(double)>& pitch,
+                  const std::function<Formants(double)>& vowel, double amp, double breath, uint32_t seed,
+                  double attack = 0.04, double release = 0.12) {
+    const double bw[4] = {80, 100, 140, 200};
+    const int start = samplesFor(t0), n = samplesFor(dur);
+    const int K = 40;
+    std::vector<double> phase(K + 1, 0.0), gain(K + 1, 0.0), target(K + 1, 0.0);
     Noise nz(seed);
-    int start = samplesFor(t0), n = samplesFor(dur);
-    double phase = 0;
+    Biquad br1, br2;
+    double vibPhase = (seed % 100) / 100.0;
     for (int i = 0; i < n && start + i < static_cast<int>(b.size()); ++i) {
-        double t = i / SR, u = t / dur;
-        double pitch = pitch0 + (pitch1 - pitch0) * u + 3 * std::sin(TAU * 5.5 * t);
-        phase += pitch / SR;
-        double src = saw(phase) * 0.8 + nz.next() * 0.08;
-        if (i % 64 == 0) {
-            bp1.set(1, f1a + (f1b - f1a) * u, 6);
-            bp2.set(1, f2a + (f2b - f2a) * u, 8);
-            bp3.set(1, 2800, 8);
+        const double t = i / SR, u = t / dur;
+        vibPhase += 5.2 / SR;
+        const double f0 = pitch(u) * (1 + 0.012 * std::sin(TAU * vibPhase) * std::min(1.0, t / 0.15));
+        if (i % 32 == 0) {
+            const Formants fm = vowel(u);
+            double norm = 0;
+            for (int k = 1; k <= K; ++k) {
+                const double fk = k * f0;
+                double g = fk < 5500 ? 1.0 / k : 0.0; // source roll-off with lip radiation
+                for (int j = 0; j < 4; ++j) {
+                    const double F = fm.f[j];
+                    g *= F * F /
+                         std::sqrt((F * F - fk * fk) * (F * F - fk * fk) + (bw[j] * fk) * (bw[j] * fk));
+                }
+                target[k] = g;
+                norm += g * g;
+            }
+            norm = std::sqrt(norm);
+            for (int k = 1; k <= K; ++k)
+                target[k] /= norm > 0 ? norm : 1;
+            br1.set(1, fm.f[0], 3);
+            br2.set(1, fm.f[1], 4);
         }
-        double v = bp1.run(src) * 1.0 + bp2.run(src) * 0.7 + bp3.run(src) * 0.25;
-        double e = std::min(1.0, t / 0.03) * std::min(1.0, (dur - t) / 0.12);
-        b[start + i] += static_cast<float>(amp * v * e);
+        double v = 0;
+        for (int k = 1; k <= K; ++k) {
+            gain[k] += (target[k] - gain[k]) * 0.01;
+            phase[k] += k * f0 / SR;
+            if (gain[k] > 1e-4) v += gain[k] * std::sin(TAU * phase[k]);
+        }
+        const double nzv = nz.next();
+        v += breath * (br1.run(nzv) + 0.6 * br2.run(nzv));
+        const double e = std::min(1.0, t / attack) * std::min(1.0, (dur - t) / release);
+        b[start + i] += static_cast<float>(amp * v * std::max(0.0, e));
     }
 }
 
@@ -256,7 +309,7 @@ Buf sfxChopper() {
     hp.set(1, 2400, 1.5);
     for (auto& v : b)
         v += static_cast<float>(hp.run(nz.next()) * 0.05);
-    finish(b, 0.0005, 0.0005);
+    finish(b, 0.0005, 0.0005, 0.72, false);
     return b;
 }
 Buf sfxAlien(bool second) {
@@ -327,19 +380,43 @@ Buf sfxRain() {
         addNoiseBurst(b, t0, 0.03, 1, 4000 + 2000 * drops.next(), 3000, 4, 0.5, 0.001, 0.006, 100 + k);
     }
     b = loopify(b, 0.25);
-    finish(b, 0, 0);
+    finish(b, 0, 0, 0.72, false);
     return b;
 }
 Buf sfxYay() {
-    Buf b(samplesFor(0.85));
+    // A little crowd shouting "yay!": voices of different ages, each gliding from "ee" through "eh"
+    // to "ih" with a rise and fall of pitch, slightly out of step, over a soft wash of breath.
+    Buf b(samplesFor(0.9));
     Noise nz(21);
-    for (int v = 0; v < 7; ++v) {
-        double t0 = 0.01 + 0.05 * (nz.next() * 0.5 + 0.5);
-        double p = 190 + 170 * (nz.next() * 0.5 + 0.5);
-        addVoice(b, t0, 0.7, p, p * 1.35, 650, 350, 1750, 2350, 0.35, 30 + v);
+    for (int v = 0; v < 8; ++v) {
+        const double t0 = 0.01 + 0.06 * (nz.next() * 0.5 + 0.5);
+        const bool child = v % 3 == 0;
+        const double base = child   ? 330 + 60 * nz.next()
+                            : v % 2 ? 230 + 30 * nz.next()
+                                    : 150 + 20 * nz.next();
+        const double scale = child ? 1.18 : v % 2 ? 1.08 : 1.0; // smaller voices, higher formants
+        const double dur = 0.55 + 0.12 * (nz.next() * 0.5 + 0.5);
+        auto pitch = [base](double u) {
+            return base * (1.0 + 0.35 * std::sin(M_PI * std::min(1.0, u * 1.3)));
+        };
+        auto vowel = [scale](double u) {
+            const double a = std::min(1.0, u / 0.18), c = std::clamp((u - 0.45) / 0.4, 0.0, 1.0);
+            Formants f;
+            const double ee[4] = {290, 2250, 2900, 3600}, eh[4] = {560, 1850, 2550, 3500},
+                         ih[4] = {420, 2050, 2650, 3500};
+            for (int j = 0; j < 4; ++j) {
+                const double x = ee[j] + (eh[j] - ee[j]) * a;
+                f.f[j] = (x + (ih[j] - x) * c) * scale;
+            }
+            return f;
+        };
+        addSungVowel(b, t0, dur, pitch, vowel, 0.3, 0.015, 30 + v, 0.03, 0.2);
     }
-    addNoiseBurst(b, 0, 0.8, 1, 2500, 2000, 1, 0.08, 0.05, 0.3, 77);
-    finish(b, 0.01, 0.08);
+    // A few claps underneath.
+    for (int k = 0; k < 10; ++k)
+        addNoiseBurst(b, 0.05 + k * 0.07 + 0.02 * nz.next(), 0.05, 1, 1400 + 300 * nz.next(), 1200, 1.2, 0.12,
+                      0.001, 0.012, 300 + k);
+    finish(b, 0.01, 0.1);
     return b;
 }
 Buf sfxRoar() {
@@ -393,12 +470,27 @@ void addJingle(Buf& b, double t0, double amp, uint32_t seed) {
     addNoiseBurst(b, t0, 0.05, 2, 7000, 7000, 0.7, amp * 0.4, 0.001, 0.015, seed + 7);
 }
 Buf sfxSanta() {
-    Buf b(samplesFor(1.3));
-    addVoice(b, 0.0, 0.3, 120, 105, 520, 480, 880, 820, 0.6, 3);
-    addVoice(b, 0.38, 0.45, 118, 98, 520, 460, 880, 800, 0.6, 4);
-    for (int k = 0; k < 10; ++k)
-        addJingle(b, 0.05 + k * 0.12, 0.25, 50 + k);
-    finish(b, 0.01, 0.08);
+    // "Ho, ho, ho!": a deep, round voice, each "ho" breathed in with an h, the last one longest,
+    // with sleigh bells behind.
+    Buf b(samplesFor(1.5));
+    const double at[] = {0.0, 0.34, 0.68}, len[] = {0.26, 0.26, 0.62}, p0[] = {128, 120, 124};
+    for (int k = 0; k < 3; ++k) {
+        addNoiseBurst(b, at[k], 0.07, 1, 700, 900, 1.0, 0.35, 0.01, 0.04, 90 + k); // the h
+        const double start = p0[k], last = k == 2 ? 0.78 : 0.9;
+        auto pitch = [start, last](double u) { return start * (1.0 - (1.0 - last) * u); };
+        auto vowel = [](double u) {
+            // "oh" closing towards "oo".
+            const double oh[4] = {480, 820, 2500, 3300}, oo[4] = {360, 700, 2400, 3200};
+            Formants f;
+            for (int j = 0; j < 4; ++j)
+                f.f[j] = oh[j] + (oo[j] - oh[j]) * u * u;
+            return f;
+        };
+        addSungVowel(b, at[k] + 0.04, len[k], pitch, vowel, 0.75, 0.01, 40 + k, 0.03, k == 2 ? 0.3 : 0.08);
+    }
+    for (int k = 0; k < 11; ++k)
+        addJingle(b, 0.05 + k * 0.13, 0.12, 50 + k);
+    finish(b, 0.01, 0.1);
     return b;
 }
 Buf sfxRobot() {
@@ -455,6 +547,12 @@ Buf sfxThunder() {
         double e = envAD(t, 0.08, 0.55) * (0.7 + 0.3 * std::sin(TAU * 3.1 * t));
         b[i] += static_cast<float>(lp2.run(lp.run(nz.next())) * 3.0 * e);
     }
+    // Squeeze the rumble up towards the crack, so the whole clap carries.
+    float m = 0;
+    for (float v : b)
+        m = std::max(m, std::fabs(v));
+    for (float& v : b)
+        v = static_cast<float>(std::tanh(3.0 * v / m));
     finish(b, 0.003, 0.2);
     return b;
 }
@@ -539,96 +637,180 @@ void drumNoise(Track& tr, double t0, double amp, double decay, double freq, int 
     }
 }
 
+void noteBell(Track& tr, double t0, double note, double amp, double decay) {
+    // The lift's "ding", as a wink in the music.
+    const double f = midiHz(note), partials[][2] = {{1, 1}, {2.0, 0.4}, {2.76, 0.22}, {5.4, 0.08}};
+    const int start = samplesFor(t0), n = samplesFor(decay * 5);
+    for (int i = 0; i < n; ++i) {
+        const double t = i / SR;
+        double v = 0;
+        for (auto& p : partials)
+            v += p[1] * std::sin(TAU * f * p[0] * t) * std::exp(-t / (decay / std::sqrt(p[0])));
+        tr.add(start + i, amp * v * std::min(1.0, t / 0.002));
+    }
+}
+
 struct Chord {
     int root;               // midi note of the root (bass octave)
     std::vector<int> tones; // chord tones above the root, in semitones
 };
 
+// A melody note: start and length in beats from the start of its section, midi note.
+struct Note {
+    double beat, len;
+    int pitch;
+};
+
+// The relaxed main theme: an eight-bar A over I-vi-ii-V-iii-VI7-ii-V, and a bridge that borrows
+// the minor iv for a wink before walking home through D7 and G7.
+const std::vector<Note> kMainA = {
+    {0, 1.5, 76},  {1.5, 0.5, 74},  {2, 1, 76},    {3, 1, 79},      {4, 1.5, 81},    {5.5, 0.5, 79},
+    {6, 2, 76},    {8, 1, 77},      {9, 0.5, 76},  {9.5, 0.5, 74},  {10, 1, 72},     {11, 1, 74},
+    {12, 2, 71},   {14.5, 0.5, 67}, {15, 0.5, 69}, {15.5, 0.5, 71}, {16, 1.5, 79},   {17.5, 0.5, 76},
+    {18, 1, 74},   {19, 1, 71},     {20, 1, 73},   {21, 0.5, 76},   {21.5, 1.5, 79}, {23, 1, 77},
+    {24, 1.5, 77}, {25.5, 0.5, 76}, {26, 1, 74},   {27, 1, 69},     {28, 1, 71},     {29, 0.5, 74},
+    {29.5, 2, 79},
+};
+const std::vector<Note> kMainB = {
+    {0, 1, 81},      {1, 0.5, 79},    {1.5, 0.5, 81}, {2, 1.5, 84},    {3.5, 0.5, 81}, {4, 1.5, 80},
+    {5.5, 0.5, 79},  {6, 1, 77},      {7, 1, 75},     {8, 1.5, 76},    {9.5, 0.5, 74}, {10, 0.5, 76},
+    {10.5, 1.5, 79}, {12, 1, 81},     {13, 0.5, 79},  {13.5, 0.5, 76}, {14, 1.5, 73},  {16, 0.5, 74},
+    {16.5, 0.5, 78}, {17, 1, 81},     {18, 1, 84},    {19, 1, 81},     {20, 1.5, 78},  {21.5, 0.5, 76},
+    {22, 2, 74},     {24, 1, 77},     {25, 1, 81},    {26, 1, 84},     {27, 1, 81},    {28, 1, 79},
+    {29, 0.5, 77},   {29.5, 0.5, 74}, {30, 1, 71},    {31, 1, 67},
+};
+// The busy day theme: the same harmony in running eighths, and a call-and-response tag.
+const std::vector<Note> kDayA = {
+    {0, .5, 79},    {.5, .5, 76},   {1, .5, 79},    {1.5, .5, 81},  {2, 1, 79},     {3, .5, 76},
+    {3.5, .5, 72},  {4, .5, 81},    {4.5, .5, 84},  {5, .5, 81},    {5.5, .5, 79},  {6, 1.5, 76},
+    {8, .5, 77},    {8.5, .5, 81},  {9, .5, 77},    {9.5, .5, 76},  {10, 1, 74},    {11, .5, 77},
+    {11.5, .5, 81}, {12, 1, 83},    {13, .5, 81},   {13.5, .5, 79}, {14, .5, 77},   {14.5, .5, 74},
+    {15, 1, 71},    {16, .5, 76},   {16.5, .5, 79}, {17, .5, 83},   {17.5, .5, 86}, {18, 1, 83},
+    {19, 1, 79},    {20, .5, 85},   {20.5, .5, 81}, {21, .5, 79},   {21.5, .5, 76}, {22, 1, 73},
+    {23, .5, 76},   {23.5, .5, 79}, {24, 1, 77},    {25, .5, 76},   {25.5, .5, 77}, {26, 1, 81},
+    {27, 1, 84},    {28, .5, 83},   {28.5, .5, 81}, {29, .5, 79},   {29.5, .5, 77}, {30, .5, 74},
+    {30.5, .5, 71}, {31, 1, 67},
+};
+const std::vector<Note> kDayB = {
+    {0, 1.5, 84},    {1.5, .5, 81}, {2, .5, 77},    {2.5, .5, 81},  {3, 1, 84},     {4, 1.5, 80},
+    {5.5, .5, 77},   {6, .5, 72},   {6.5, .5, 75},  {7, 1, 77},     {8, 1, 79},     {9, .5, 83},
+    {9.5, .5, 79},   {10, 1, 76},   {11, 1, 74},    {12, .5, 76},   {12.5, .5, 79}, {13, .5, 81},
+    {13.5, 1.5, 85}, {15, 1, 81},   {16, .5, 86},   {16.5, .5, 84}, {17, .5, 81},   {17.5, .5, 78},
+    {18, 1, 74},     {19, 1, 78},   {20, 1.5, 81},  {21.5, .5, 78}, {22, .5, 81},   {22.5, 1.5, 84},
+    {24, 1, 86},     {25, .5, 84},  {25.5, .5, 81}, {26, 1, 77},    {27, 1, 74},    {28, .5, 79},
+    {28.5, .5, 77},  {29, .5, 74},  {29.5, .5, 71}, {30, .5, 74},   {30.5, .5, 77}, {31, 1, 79},
+};
+const std::vector<Note> kDayC = {
+    {0, .5, 84},  {1, .5, 79},    {2, .5, 76},  {2.5, .5, 79},  {3, 1, 84},     {4, .5, 81},  {5, .5, 77},
+    {6, .5, 72},  {6.5, .5, 77},  {7, 1, 81},   {8, .5, 83},    {9, .5, 79},    {10, .5, 76}, {10.5, .5, 79},
+    {11, 1, 83},  {12, .5, 84},   {13, .5, 81}, {14, .5, 76},   {14.5, .5, 81}, {15, 1, 84},  {16, 1, 86},
+    {17, .5, 84}, {17.5, .5, 81}, {18, 1, 77},  {19, 1, 81},    {20, 1, 83},    {21, .5, 81}, {21.5, .5, 79},
+    {22, 1, 77},  {23, 1, 74},    {24, .5, 76}, {24.5, .5, 79}, {25, 1.5, 84},  {28, .5, 86}, {28.5, .5, 83},
+    {29, .5, 79}, {29.5, .5, 77}, {30, .5, 74}, {30.5, .5, 71}, {31, 1, 67},
+};
+
 Buf music(bool day) {
-    // Lift music with a wink: ii-V-I turns over a walking bass, a chiptune lead on top.
+    // Lift music with a wink: a hand-written tune over ii-V turns, a bass line, electric piano,
+    // light drums, and the lift's bell at the top of the loop.
     const Chord I{48, {0, 4, 7, 11}}, vi{45, {0, 3, 7, 10}}, ii{50, {0, 3, 7, 10}}, V{43, {0, 4, 7, 10}},
         iii{52, {0, 3, 7, 10}}, VI7{45, {0, 4, 7, 10}}, IV{41, {0, 4, 7, 11}}, iv{41, {0, 3, 7, 10}},
         II7{50, {0, 4, 7, 10}};
     const std::vector<Chord> A = {I, vi, ii, V, iii, VI7, ii, V};
     const std::vector<Chord> B = {IV, iv, iii, VI7, II7, II7, ii, V};
-    std::vector<Chord> form;
-    for (const auto* part : {&A, &A, &B, &A})
-        form.insert(form.end(), part->begin(), part->end());
-    if (day) form.insert(form.end(), A.begin(), A.end()); // the day theme runs five sections
+    const std::vector<Chord> C = {I, IV, iii, vi, ii, V, I, V};
+    struct Section {
+        const std::vector<Chord>* chords;
+        const std::vector<Note>* tune;
+        int lift; // octave lift of the tune, in semitones
+    };
+    std::vector<Section> form;
+    if (day)
+        form = {{&A, &kDayA, 0}, {&A, &kDayA, 0}, {&B, &kDayB, 0}, {&A, &kDayA, 0}, {&C, &kDayC, 0}};
+    else
+        form = {{&A, &kMainA, 0}, {&A, &kMainA, 0}, {&B, &kMainB, 0}, {&A, &kMainA, 0}};
 
     Track tr;
-    tr.bpm = day ? 126 : 94;
-    tr.swing = day ? 0.12 : 0.34;
-    const int bars = static_cast<int>(form.size());
+    tr.bpm = day ? 132 : 94;
+    tr.swing = day ? 0.16 : 0.34;
+    const int bars = static_cast<int>(form.size()) * 8;
     tr.buf.assign(samplesFor(bars * 4 * tr.beatSec()), 0.0f);
+    auto chordAt = [&](int bar) -> const Chord& { return (*form[bar / 8].chords)[bar % 8]; };
 
-    Noise rnd(day ? 99 : 42);
-    // One melody phrase per section letter, reused so the tune is memorable.
-    auto phraseNotes = [&](const Chord& c, int bar, int variant) {
-        std::vector<std::pair<double, int>> out; // beat offset, note
-        static const double rhythmsMain[][6] = {
-            {0, 1.5, 2, 3, -1, -1}, {0.5, 1, 2.5, -1, -1, -1}, {0, 1, 1.5, 2, 3, -1}, {0, 2, -1, -1, -1, -1}};
-        static const double rhythmsDay[][6] = {{0, 0.5, 1, 1.5, 2, 3},
-                                               {0, 0.5, 1.5, 2, 2.5, 3.5},
-                                               {0, 1, 1.5, 2.5, 3, -1},
-                                               {0, 0.5, 1, 2, -1, -1}};
-        const double* r = day ? rhythmsDay[(bar + variant) % 4] : rhythmsMain[(bar + variant) % 4];
-        Noise nz(static_cast<uint32_t>(bar * 31 + variant * 7 + (day ? 500 : 0)));
-        int prev = 0;
-        for (int k = 0; k < 6 && r[k] >= 0; ++k) {
-            int idx = static_cast<int>((nz.next() * 0.5 + 0.5) * 4) % 4;
-            if (k > 0 && std::abs(idx - prev) > 2) idx = (idx + prev) / 2;
-            prev = idx;
-            out.push_back({r[k], c.root + 24 + c.tones[idx] + (nz.next() > 0.6 ? 12 : 0)});
-        }
-        return out;
-    };
-
-    for (int bar = 0; bar < bars; ++bar) {
-        const Chord& c = form[bar];
-        const Chord& nextC = form[(bar + 1) % bars];
-        const double b0 = bar * 4;
-        // Walking bass: root, fifth or third, then a step toward the next root.
-        int walk[4] = {c.root, c.root + c.tones[1 + (bar % 2)], c.root + c.tones[2],
-                       nextC.root + ((bar % 3) ? -1 : 1)};
-        for (int q = 0; q < 4; ++q)
-            noteBass(tr, tr.at(b0 + q), tr.beatSec() * 0.9, walk[q] - 12 + 12, 0.32);
-        // Comping: electric piano on two and four (and a push in the day theme).
-        for (double beat : day ? std::vector<double>{0.5, 1.5, 2.5, 3.5} : std::vector<double>{1, 2.5, 3}) {
-            for (int tone : c.tones)
-                noteEP(tr, tr.at(b0 + beat), tr.beatSec() * 0.45, c.root + 12 + tone, 0.055);
-        }
-        // Lead: section A and B phrases; the last bar of each 8 ends on a long chord tone.
-        const int section = bar / 8, inSection = bar % 8;
-        const bool isB = (section == 2);
-        if (inSection == 7) {
-            notePulse(tr, tr.at(b0), tr.beatSec() * 2.5, c.root + 24 + c.tones[0] + 7, 0.11, 0.25, 0.006);
-        } else {
-            for (auto [beat, note] : phraseNotes(c, inSection + (isB ? 8 : 0), section == 3 ? 1 : 0)) {
-                notePulse(tr, tr.at(b0 + beat), tr.beatSec() * (day ? 0.42 : 0.7), note, 0.1,
-                          day ? 0.125 : 0.25, 0.004);
-            }
-        }
-        // A chiptune arpeggio sparkles in the day theme.
-        if (day) {
-            for (int s = 0; s < 16; ++s) {
-                int tone = c.tones[s % 4] + ((s / 4) % 2) * 12;
-                notePulse(tr, b0 * tr.beatSec() + s * tr.beatSec() / 4, tr.beatSec() / 8, c.root + 36 + tone,
-                          0.025, 0.5, 0);
-            }
-        }
-        // Drums: soft kick, rim on two and four, swung hats (brushes in the main theme).
-        for (int q = 0; q < 4; ++q) {
-            if (q == 0 || q == 2 || (day && q == 3 && bar % 2)) drumKick(tr, tr.at(b0 + q), day ? 0.5 : 0.35);
-            if (q == 1 || q == 3)
-                drumNoise(tr, tr.at(b0 + q), day ? 0.35 : 0.2, day ? 0.03 : 0.06, day ? 1800 : 2500, 1,
-                          static_cast<uint32_t>(bar * 4 + q));
-            drumNoise(tr, tr.at(b0 + q), 0.12, 0.012, 8000, 2, static_cast<uint32_t>(900 + bar * 8 + q));
-            drumNoise(tr, tr.at(b0 + q + 0.5), 0.09, 0.01, 8000, 2,
-                      static_cast<uint32_t>(1900 + bar * 8 + q));
+    for (size_t sIdx = 0; sIdx < form.size(); ++sIdx) {
+        const Section& sec = form[sIdx];
+        const double s0 = sIdx * 32;
+        // The tune: a chiptune pulse lead; in the day theme an octave-up echo doubles the last A.
+        for (const Note& nt : *sec.tune) {
+            const double len = nt.len * tr.beatSec() * (day ? 0.85 : 0.92);
+            notePulse(tr, tr.at(s0 + nt.beat), len, nt.pitch + sec.lift, day ? 0.11 : 0.1, day ? 0.125 : 0.25,
+                      day ? 0.003 : 0.005);
+            if (!day && sIdx == 3) noteEP(tr, tr.at(s0 + nt.beat), len, nt.pitch - 12, 0.05);
+            if (day && sIdx == 3)
+                notePulse(tr, tr.at(s0 + nt.beat) + 0.01, len * 0.6, nt.pitch + 12, 0.03, 0.5, 0);
         }
     }
-    (void)rnd;
+
+    for (int bar = 0; bar < bars; ++bar) {
+        const Chord& c = chordAt(bar);
+        const Chord& nextC = chordAt((bar + 1) % bars);
+        const double b0 = bar * 4;
+        const bool bridge = form[bar / 8].chords == &B;
+        if (!day && !bridge) {
+            // Bossa bass: root, fifth, fifth, and a pick-up root.
+            const int fifth = c.root + 7 - 12;
+            noteBass(tr, tr.at(b0), tr.beatSec() * 1.4, c.root, 0.34);
+            noteBass(tr, tr.at(b0 + 1.5), tr.beatSec() * 0.45, fifth, 0.3);
+            noteBass(tr, tr.at(b0 + 2), tr.beatSec() * 1.4, fifth, 0.3);
+            noteBass(tr, tr.at(b0 + 3.5), tr.beatSec() * 0.45, c.root, 0.3);
+        } else {
+            // Walking: root, a chord tone, the fifth, then a half step into the next root.
+            const int approach = nextC.root + ((bar % 2) ? -1 : 1);
+            const int walk[4] = {c.root, c.root + c.tones[1 + (bar % 2)], c.root + c.tones[2], approach};
+            for (int q = 0; q < 4; ++q)
+                noteBass(tr, tr.at(b0 + q), tr.beatSec() * 0.85, walk[q], 0.33);
+        }
+        // Electric piano: bossa pushes in the main theme, off-beat stabs in the day theme.
+        const std::vector<double> comp =
+            day ? std::vector<double>{0.5, 1.5, 2.5, 3.5} : std::vector<double>{0, 1.5, 3};
+        for (double beat : comp)
+            for (int tone : c.tones)
+                noteEP(tr, tr.at(b0 + beat), tr.beatSec() * (day ? 0.3 : 0.6), c.root + 12 + tone,
+                       day ? 0.045 : 0.05);
+        // A chiptune arpeggio sparkles quietly through the day theme's last two sections.
+        if (day && bar >= 24)
+            for (int s = 0; s < 8; ++s)
+                notePulse(tr, tr.at(b0 + s * 0.5), tr.beatSec() / 5, c.root + 36 + c.tones[s % 4], 0.022, 0.5,
+                          0);
+        // Drums: brushes and a rim on the clave in the main theme; kick, snare and hats in the day.
+        for (int q = 0; q < 4; ++q) {
+            const uint32_t seed = static_cast<uint32_t>(bar * 8 + q);
+            if (day) {
+                if (q == 0 || q == 2 || (q == 3 && bar % 4 == 3)) drumKick(tr, tr.at(b0 + q), 0.5);
+                if (q == 1 || q == 3) drumNoise(tr, tr.at(b0 + q), 0.32, 0.035, 1900, 1, seed);
+                drumNoise(tr, tr.at(b0 + q), 0.1, 0.012, 8000, 2, 900 + seed);
+                drumNoise(tr, tr.at(b0 + q + 0.5), 0.08, q == 3 ? 0.05 : 0.01, 8000, 2, 1900 + seed);
+            } else {
+                if (q == 0 || q == 2) drumKick(tr, tr.at(b0 + q), 0.3);
+                drumNoise(tr, tr.at(b0 + q), 0.07, 0.05, 5000, 1, 900 + seed); // brush sweeps
+                drumNoise(tr, tr.at(b0 + q + 0.5), 0.05, 0.03, 5000, 1, 1900 + seed);
+            }
+        }
+        if (!day) {
+            // The rim plays a 3-2 clave over each two bars.
+            static const double clave[] = {0, 1.5, 3, 5, 6};
+            if (bar % 2 == 0)
+                for (double cb : clave)
+                    drumNoise(tr, tr.at(b0 + cb), 0.16, 0.008, 2600, 1,
+                              static_cast<uint32_t>(5000 + bar * 9 + cb * 2));
+        }
+    }
+    // The wink: the lift's two-note ding at the top of the loop (and before the day theme's tag).
+    noteBell(tr, 0, 88, 0.09, 0.35);
+    noteBell(tr, tr.at(0.5), 84, 0.07, 0.45);
+    if (day) {
+        noteBell(tr, tr.at(128 - 1), 88, 0.07, 0.3);
+        noteBell(tr, tr.at(128 - 0.5), 84, 0.06, 0.4);
+    }
     // Gentle saturation, then the common peak.
     for (float& v : tr.buf)
         v = static_cast<float>(std::tanh(v * 1.2));
