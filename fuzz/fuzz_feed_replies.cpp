@@ -65,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(opened == isSafeWebAddress(link), "openURL and the check disagree");
     FUZZ_CHECK(w->sys->opened().size() == before + (opened ? 1 : 0), "opened list");
     if (opened) FUZZ_CHECK(plainlyWeb(link), "opened %s", link.c_str());
-    if (w->sys->opened().size() > 1000) w = new World(); // keep the record small (the old one leaks)
+    if (w->sys->opened().size() > 1000) w->sys = makeSystem(ServiceOptions{}, {}); // keep the record small
     return 0;
 }
