@@ -974,13 +974,34 @@ bool drawFloorArt(Canvas& c, const std::string& name) {
         const Room room{hex(colors[(n - 1) % 9]), darker(hex(colors[(n - 1) % 9]), 0.4),
                         darker(hex(colors[(n - 1) % 9]), 0.2)};
         drawRoomShell(c.cr, room);
-        roundRect(c.cr, 130, 6, 150, 24, 6, pal::cream);
+        // Bunting along the ceiling, then a big prize plate that reads at 1x.
+        for (int i = 0; i < 14; ++i) {
+            const double bx = 6 + i * 22;
+            if (bx > 76 && bx < 122) continue;
+            cairo_move_to(c.cr, bx, 2);
+            cairo_line_to(c.cr, bx + 10, 2);
+            cairo_line_to(c.cr, bx + 5, 9);
+            cairo_close_path(c.cr);
+            fillOutline(c.cr, i % 2 ? pal::gold : pal::white, 0.7);
+        }
+        dropShadow(c.cr, 126, 4, 188, 30, 8, 2, 0.25);
+        roundRect(c.cr, 126, 4, 188, 30, 8, pal::cream, true, 1.2);
         const bool money = n == 3 || n == 5 || n == 7;
         if (money)
-            coin(c.cr, 146, 18, 8, 1);
+            coin(c.cr, 144, 19, 10, 1);
         else
-            star(c.cr, 146, 18, 8, pal::gold, 1);
-        textIn(c.cr, labels[(n - 1) % 9], kHeadFont, 16, 156, 6, 124, 24, pal::outline);
+            star(c.cr, 144, 19, 11, pal::gold, 1);
+        textFit(c.cr, labels[(n - 1) % 9], kHeadFont, 24, 158, 4.5, 152, 30,
+                darker(hex(colors[(n - 1) % 9]), 0.35));
+        // A gift box on the left of the floor, the prize waiting to be won.
+        roundRect(c.cr, 22, 16, 26, 18, 2, hex(colors[(n - 1) % 9]), true, 1);
+        roundRect(c.cr, 20, 12, 30, 6, 2, lighter(hex(colors[(n - 1) % 9]), 0.2), true, 1);
+        cairo_rectangle(c.cr, 33, 12, 4, 22);
+        fillOnly(c.cr, pal::gold);
+        for (double s : {-1.0, 1.0}) {
+            pathEllipse(c.cr, 35 + s * 4, 9.5, 4, 2.6);
+            fillOutline(c.cr, pal::gold, 0.8);
+        }
         return true;
     }
     return false;
