@@ -2,7 +2,8 @@
 //
 // The day has one rain at a time, kept by this module: rainNew() fills the drops' group and
 // registers the frame handler; rainPause() only removes the handler (the drops freeze where they
-// are), rainResume() registers it again. The scene calls rainStop() when it goes.
+// are), rainResume() registers it again. The day's panels forget the rain when the scene is
+// deleted (rainForget), so a later day never touches an engine or group that has gone.
 #pragma once
 
 #include "platform/engine.h"
@@ -35,7 +36,7 @@ using RandomInt = std::function<int(int lo, int hi)>;
 void rainNew(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd);
 void rainPause();
 void rainResume();
-// Forgets the rain (the scene's teardown); the drops stay in their group, which the scene owns.
+// Stops the rain now running for good (its handler removed); the drops stay in their group.
 void rainStop();
 // Whether the day's rain is falling (not paused).
 bool rainFalling();
