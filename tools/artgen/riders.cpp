@@ -482,8 +482,8 @@ void drawHairCap(cairo_t* cr, const Look& l, double hx, double hy, double r, boo
         fillOnly(cr, withAlpha(darker(l.skin, 0.2), 0.6));
         cairo_restore(cr);
         cairo_move_to(cr, hx - r * 0.35, hy - r * 0.75);
-        cairo_curve_to(cr, hx - r * 0.5, hy - r * 1.5, hx + r * 0.1, hy - r * 1.9, hx + r * 0.45,
-                       hy - r * 1.55);
+        cairo_curve_to(cr, hx - r * 0.5, hy - r * 1.35, hx + r * 0.1, hy - r * 1.65, hx + r * 0.45,
+                       hy - r * 1.4);
         cairo_curve_to(cr, hx + r * 0.35, hy - r * 1.2, hx + r * 0.4, hy - r * 0.95, hx + r * 0.35,
                        hy - r * 0.8);
         cairo_close_path(cr);
