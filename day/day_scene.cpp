@@ -207,7 +207,7 @@ void DayScene::build() {
 }
 
 void DayScene::destroyed() {
-    rainStop();
+    rainForget(this); // a day built after this one keeps its own rain
     panelsDestroyed(*this);
     eng.cancel(tickTimer);
     eng.cancel(arrivalTimer);

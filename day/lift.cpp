@@ -546,7 +546,6 @@ void restack(DayScene& d) {
     };
     up(d.scenery.city);
     up(d.kaiju.image);
-    up(d.scenery.flood);
     up(d.scenery.ground);
     up(d.scenery.bit1);
     up(d.scenery.bit2);
@@ -555,6 +554,8 @@ void restack(DayScene& d) {
         if (f < d.lift.shaftWalls.size()) up(d.lift.shaftWalls[f]);
         if (f < d.lift.shaftLabels.size()) up(d.lift.shaftLabels[f]);
     }
+    // The bands span the whole width: the water must stand in front of them to be seen at all.
+    up(d.scenery.flood);
     up(d.tower.towertop);
     up(d.tower.bboard);
     for (size_t i = 1; i < d.tower.bboardads.size(); ++i)

@@ -109,7 +109,9 @@ void flyerLeg(DayScene& d, int state) {
     switch (state) {
     case 1:
         tw.x = d.W / 2 + 90;
-        tw.y = roofTop(d) - kFlyerH / 2;
+        // The roof's slab lies 12 points below the top of its picture, the skids 10 points above
+        // the bottom of the flyer's frame.
+        tw.y = roofTop(d) + 12 + 10 - kFlyerH / 2;
         tw.onComplete = [&d](Node&) { flyerLanded(d); };
         f.flydown = eng.to(*f.image, tw);
         break;
