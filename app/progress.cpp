@@ -290,7 +290,7 @@ nlohmann::json progressDump(const ProgressRecord& rec) {
 void writeEndOfDay(const ProgressRecord& rec, Settings& settings, bool bonusDay) {
     if (!bonusDay) {
         for (const char* k :
-             {"boughtAlready.store", "boughtAlready.newfloor", "boughtAlready.lobby", "boughtAlready.ad"})
+             {"boughtAlready.newfloor", "boughtAlready.lobby", "boughtAlready.store", "boughtAlready.ad"})
             writeKey(rec, settings, k);
     }
     for (const char* k :

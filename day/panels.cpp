@@ -740,12 +740,7 @@ void closeNormalDay(ProgressRecord& rec, Settings& settings, const std::function
     rec.boughtAlready.lobby = 0;
     rec.boughtAlready.store = 0;
     rec.boughtAlready.ad = 0;
-    for (const char* k :
-         {"boughtAlready.newfloor", "boughtAlready.lobby", "boughtAlready.store", "boughtAlready.ad"})
-        writeKey(rec, settings, k);
-    // The purchase marks went out just above in the day's own order; what follows is the group every
-    // day ends with (the bonus-day form of the save writes only that group).
-    writeEndOfDay(rec, settings, true);
+    writeEndOfDay(rec, settings, false);
 }
 
 void closeBonusDay(ProgressRecord& rec, Settings& settings, const std::array<int, 5>& setAside) {

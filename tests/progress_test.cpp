@@ -258,7 +258,7 @@ TEST_F(ProgressRecordTest, EndOfDayAndWorkshopWriteInTheirOrder) {
         "boosterCtrs[1]", "boosterCtrs[2]", "boosterCtrs[3]", "boosterCtrs[4]",
         "event.status",   "challenge.num",  "challenge.ctr",  "numSkillPts",
         "numDays",        "curXP",          "roundCtr",       "netWorth"};
-    std::vector<std::string> normal = {"boughtAlready.store", "boughtAlready.newfloor", "boughtAlready.lobby",
+    std::vector<std::string> normal = {"boughtAlready.newfloor", "boughtAlready.lobby", "boughtAlready.store",
                                        "boughtAlready.ad"};
     normal.insert(normal.end(), finalGroup.begin(), finalGroup.end());
 
