@@ -708,22 +708,64 @@ void flyer(Canvas& c, const std::string& name, int frame) {
         line(cr, 6 + (frame ? 2 : -2), 20, 6 - (frame ? 2 : -2), 34, pal::outline, 1.5);
         textIn(cr, "VIP", kHeadFont, 10, 42, 30, 22, 12, pal::white);
     } else if (startsWith(name, "bg_ship")) {
+        // A ghost ship: a curved hull with glowing portholes, tattered sails that flap, a wisp of
+        // green mist beneath and a little ghost waving from the deck.
         const double bob = frame ? 1.5 : 0;
-        cairo_move_to(cr, 10, 36 + bob);
-        cairo_line_to(cr, 94, 36 + bob);
-        cairo_line_to(cr, 82, 54 + bob);
-        cairo_line_to(cr, 22, 54 + bob);
-        cairo_close_path(cr);
-        fillShaded(cr, hex(0x4A3A5A), 46 + bob);
-        line(cr, 52, 36 + bob, 52, 4, pal::outline, 2);
-        for (int i = 0; i < 2; ++i) {
-            cairo_move_to(cr, 54, 6 + i * 14 + bob);
-            cairo_curve_to(cr, 72 + (frame ? 3 : 0), 8 + i * 14, 72 + (frame ? 3 : 0), 16 + i * 14, 54,
-                           18 + i * 14 + bob);
-            fillOutline(cr, withAlpha(hex(0xD8E8D0), variant == 1 ? 0.85 : 0.7));
+        const Color hull = hex(0x4A3A5A), glowC = hex(0x9BE37A);
+        for (int i = 0; i < 4; ++i)
+            ellipseShape(cr, 22 + i * 20, 57 + bob - (i % 2), 12, 3.5, withAlpha(glowC, 0.35), false);
+        line(cr, 40, 38 + bob, 40, 6 + bob, pal::outline, 2.2);
+        line(cr, 66, 38 + bob, 66, 2 + bob, pal::outline, 2.2);
+        const double flap = frame ? 3 : 0;
+        for (int m = 0; m < 2; ++m) {
+            const double mx = m ? 66 : 40, top = (m ? 4 : 9) + bob, hgt = m ? 28 : 22, wid = m ? 22 : 18;
+            cairo_move_to(cr, mx + 1, top);
+            cairo_curve_to(cr, mx + wid * 0.6 + flap, top + 2, mx + wid + flap, top + hgt * 0.4,
+                           mx + wid * 0.9, top + hgt);
+            for (int k = 0; k < 4; ++k) // the torn lower edge
+                cairo_line_to(cr, mx + wid * 0.9 - (k + 0.5) * wid * 0.22, top + hgt - (k % 2 ? 0 : 4));
+            cairo_line_to(cr, mx + 1, top + hgt);
+            cairo_close_path(cr);
+            fillOutline(cr, withAlpha(hex(0xD8E8D0), variant == 1 ? 0.9 : 0.75), 1.2);
+            pathCircle(cr, mx + wid * 0.45, top + hgt * 0.45, 2);
+            fillOnly(cr, withAlpha(hull, 0.6));
         }
-        ball(cr, 30, 44 + bob, 2.5, hex(0x9BE37A), true, 0.6);
-        ball(cr, 70, 44 + bob, 2.5, hex(0x9BE37A), true, 0.6);
+        // A ragged flag with a skull-less, friendly ghost face.
+        cairo_move_to(cr, 66, 2 + bob);
+        cairo_line_to(cr, 80 + flap, 4 + bob);
+        cairo_line_to(cr, 76 + flap, 7 + bob);
+        cairo_line_to(cr, 80 + flap, 10 + bob);
+        cairo_line_to(cr, 66, 10 + bob);
+        cairo_close_path(cr);
+        fillOutline(cr, hex(0x2A1840), 0.8);
+        // The hull with planks and portholes.
+        cairo_move_to(cr, 4, 34 + bob);
+        cairo_line_to(cr, 100, 34 + bob);
+        cairo_curve_to(cr, 96, 48 + bob, 88, 54 + bob, 78, 54 + bob);
+        cairo_line_to(cr, 24, 54 + bob);
+        cairo_curve_to(cr, 14, 54 + bob, 8, 46 + bob, 4, 34 + bob);
+        cairo_close_path(cr);
+        fillShaded(cr, hull, 47 + bob, 1.5);
+        for (double py : {40.0, 46.0})
+            line(cr, 10, py + bob, 96, py + bob, darker(hull, 0.25), 0.9);
+        roundRect(cr, 2, 31 + bob, 100, 4, 2, lighter(hull, 0.15), true, 1);
+        for (int i = 0; i < 4; ++i) {
+            const bool lit = (i + frame) % 2 == 0;
+            ball(cr, 26 + i * 17, 44 + bob, 3, lit ? glowC : darker(glowC, 0.3), true, 0.8);
+        }
+        // The little ghost on deck waves.
+        const double gx = 88, gy = 24 + bob;
+        cairo_move_to(cr, gx - 5, gy + 8);
+        cairo_curve_to(cr, gx - 6, gy - 6, gx + 6, gy - 6, gx + 5, gy + 8);
+        cairo_line_to(cr, gx + 2.5, gy + 6);
+        cairo_line_to(cr, gx, gy + 8);
+        cairo_line_to(cr, gx - 2.5, gy + 6);
+        cairo_close_path(cr);
+        fillOutline(cr, hex(0xF8F8FF), 1);
+        for (double sx : {-1.8, 1.8})
+            ball(cr, gx + sx, gy - 0.5, 0.9, pal::outline, false);
+        line(cr, gx + 5, gy + 2, gx + 9, gy - (frame ? 3 : 0), pal::outline, 2.4);
+        line(cr, gx + 5, gy + 2, gx + 9, gy - (frame ? 3 : 0), hex(0xF8F8FF), 1.2);
     } else if (startsWith(name, "bg_sleigh")) {
         for (int i = 0; i < (variant == 1 ? 2 : 1); ++i) {
             const double rx = 8 + i * 20, leg = frame ? 3 : -3;
