@@ -574,7 +574,9 @@ void buildTitleScenery(Game& g, Group& parent, TitleScenery& s) {
         wall->x = wallX;
         wall->y = lay.floorY(f);
         s.walls.push_back(wall);
-        Text* label = eng.newText(parent, floorLabel(f), g.run.fontName, 22);
+        // The title's decorative shaft counts its upper floors from 1 ("B", "G", "1", "2", ...).
+        const std::string text = f == 1 ? "B" : f == 2 ? "G" : std::to_string(f - 2);
+        Text* label = eng.newText(parent, text, g.run.fontName, 22);
         label->x = wallX - wall->width() / 2 - 10;
         label->y = lay.floorY(f);
         label->alpha = 0.25f;
