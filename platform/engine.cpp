@@ -428,6 +428,14 @@ std::shared_ptr<Texture> Engine::texture(const std::string& path) {
         if (I.missingLogged.insert(path).second) log("Couldn't load image " + path + ": " + IMG_GetError());
         return nullptr;
     }
+    // One pixel layout for every picture: the renderers' own (SDL's fast blitters and the GL upload
+    // without a swizzle). PNGs decode as RGBA bytes, which the software renderer blends slowly.
+    if (surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(surf);
+            surf = conv;
+        }
+    }
     auto t = std::make_shared<Texture>();
     t->path = path;
     t->surface = surf;

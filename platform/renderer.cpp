@@ -379,6 +379,28 @@ struct Walk {
         }
     }
 
+    // An upright vertical gradient as one solid band per colour step: the software renderer fills
+    // rows at memory speed, where a shaded triangle pair costs it a frame's worth of time.
+    void gradientBands(float l, float t, float rr, float b, SDL_Color c0, SDL_Color c1) {
+        const int rows = int(b - t);
+        if (rows <= 0 || rr <= l) return;
+        int steps = std::max({std::abs(c1.r - c0.r), std::abs(c1.g - c0.g), std::abs(c1.b - c0.b),
+                              std::abs(c1.a - c0.a)}) +
+                    1;
+        steps = std::clamp(steps, 1, rows);
+        const bool opaque = c0.a == 255 && c1.a == 255;
+        SDL_SetRenderDrawBlendMode(r, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        for (int i = 0; i < steps; ++i) {
+            const int y0 = rows * i / steps, y1 = rows * (i + 1) / steps;
+            const float k = (i + 0.5f) / float(steps);
+            auto mix = [k](Uint8 a, Uint8 z) { return Uint8(std::lround(a + (z - a) * k)); };
+            SDL_SetRenderDrawColor(r, mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b), mix(c0.a, c1.a));
+            SDL_FRect band{l, t + float(y0), rr - l, float(y1 - y0)};
+            SDL_RenderFillRectF(r, &band);
+        }
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    }
+
     void drawRect(const RectShape& n, const Affine& m, float alpha) {
         const float w = n.width(), h = n.height();
         if (w <= 0 || h <= 0) return;
@@ -391,13 +413,20 @@ struct Walk {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
         if (top.a * alpha > 0 || bottom.a * alpha > 0) {
-            if (rad == 0 && !n.gradient && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+            const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+            if (rad == 0 && n.gradient && upright) {
+                SDL_FPoint p0 = m.apply(x0, y0), p1 = m.apply(x0 + w, y0 + h);
+                gradientBands(std::round(p0.x), std::round(p0.y), std::round(p1.x), std::round(p1.y),
+                              toSdl(top, alpha), toSdl(bottom, alpha));
+            } else if (rad == 0 && !n.gradient && upright) {
                 SDL_FPoint p0 = m.apply(x0, y0), p1 = m.apply(x0 + w, y0 + h);
                 SDL_FRect fr{std::round(p0.x), std::round(p0.y), std::round(p1.x) - std::round(p0.x),
                              std::round(p1.y) - std::round(p0.y)};
                 SDL_Color c = toSdl(top, alpha);
+                if (c.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE); // a plain fill
                 SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
                 SDL_RenderFillRectF(r, &fr);
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
             } else {
                 roundedOutline(st.outer, x0, y0, w, h, rad, rad > 0 ? seg : 0);
                 auto& v = st.verts;
