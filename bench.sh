@@ -6,6 +6,17 @@ cd "$(dirname "$0")"
 scripts/build.sh build >/dev/null
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+# The window benchmarks need a display: a private Xvfb (OpenGL on Mesa) unless one is set already.
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1400x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+  read -r -t 10 xvfb_line <&3 || true
+  read -r -t 10 disp <&3 || true
+  xvfb_pid=${xvfb_line#pid }
+  [ -n "${disp:-}" ] && export DISPLAY=":$disp"
+fi
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
+
 status=0
 rows=()
 for src in bench/*.cpp; do

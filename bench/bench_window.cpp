@@ -175,14 +175,15 @@ int gameRun(const std::string& mode, double seconds) {
                 gaps.push_back(frames[i] - frames[i - 1]);
             std::vector<double> sorted = gaps;
             std::sort(sorted.begin(), sorted.end());
-            const double p99 = sorted[std::min(sorted.size() - 1, size_t(std::ceil(0.99 * sorted.size())) - 1)];
+            const double p99 =
+                sorted[std::min(sorted.size() - 1, size_t(std::ceil(0.99 * sorted.size())) - 1)];
             int missed = 0;
             for (double g : gaps)
                 missed += g > 1.5 * Engine::kFrameMs ? int(std::lround(g / Engine::kFrameMs)) - 1 : 0;
             rusage ru{};
             getrusage(RUSAGE_SELF, &ru);
-            std::printf("%.2f %.3f %.2f %d %.1f %.1f\n", 100 * cpu / wall, 1000.0 * double(gaps.size()) / wall, p99,
-                        missed, ru.ru_maxrss / 1024.0, wall / 1000);
+            std::printf("%.2f %.3f %.2f %d %.1f %.1f\n", 100 * cpu / wall,
+                        1000.0 * double(gaps.size()) / wall, p99, missed, ru.ru_maxrss / 1024.0, wall / 1000);
         }
     }
     std::error_code ec;
@@ -220,18 +221,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0); // sounds decoded and mixed as with a device
 
     // 3: best of three for both, as the first run also warms the file cache.
     double bare = 1e9, bytes = 0, first = 1e9;
     for (int i = 0; i < (quick ? 1 : 3); ++i) {
         double ms = 0, b = 0;
-        if (std::sscanf(child({"--run", "bare"}).c_str(), "%lf %lf", &ms, &b) == 2 && ms < bare) bare = ms, bytes = b;
+        if (std::sscanf(child({"--run", "bare"}).c_str(), "%lf %lf", &ms, &b) == 2 && ms < bare)
+            bare = ms, bytes = b;
         double f = 0;
         if (std::sscanf(child({"--run", "startup"}).c_str(), "%lf", &f) == 1) first = std::min(first, f);
     }
-    std::printf("3 start-up on 2 cores: first title frame %.0f ms (target < 500 ms) %s; bare sequential decode "
-                "%.0f ms of %.1f MB = %.1f MB/s; first frame / bare decode %.2fx\n",
-                first, first < 500 ? "ok" : "MISS", bare, bytes / 1e6, bytes / 1e6 / (bare / 1000), first / bare);
+    std::printf(
+        "3 start-up on 2 cores: first title frame %.0f ms (target < 500 ms) %s; bare sequential decode "
+        "%.0f ms of %.1f MB = %.1f MB/s; first frame / bare decode %.2fx\n",
+        first, first < 500 ? "ok" : "MISS", bare, bytes / 1e6, bytes / 1e6 / (bare / 1000), first / bare);
 
     const std::string secs = quick ? "2" : "60";
     for (const char* mode : {"title", "day"}) {
@@ -244,9 +248,10 @@ int main(int argc, char** argv) {
         }
         const double cap = std::strcmp(mode, "title") == 0 ? 5 : 25;
         const bool paced = std::fabs(fps - 30.0) < 0.05 && std::fabs(p99 - Engine::kFrameMs) <= 2;
-        std::printf("4 %s, %.0f s in a window: CPU %.1f%% of a core (target < %.0f%%) %s; %.2f fps, p99 interval "
-                    "%.2f ms (target 30.0 fps, <= 35.3 ms) %s, %d frames missed\n",
-                    mode, wall, cpu, cap, cpu < cap ? "ok" : "MISS", fps, p99, paced ? "ok" : "MISS", missed);
+        std::printf(
+            "4 %s, %.0f s in a window: CPU %.1f%% of a core (target < %.0f%%) %s; %.2f fps, p99 interval "
+            "%.2f ms (target 30.0 fps, <= 35.3 ms) %s, %d frames missed\n",
+            mode, wall, cpu, cap, cpu < cap ? "ok" : "MISS", fps, p99, paced ? "ok" : "MISS", missed);
         if (std::strcmp(mode, "day") == 0)
             std::printf("8 memory, busy day in a window: peak resident %.1f MB (target < 150 MB) %s\n", rss,
                         rss < 150 ? "ok" : "MISS");

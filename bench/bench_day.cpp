@@ -1,0 +1,90 @@
+// A whole normal day of 10 floors simulated headless, played by a simple scripted player that
+// sweeps the tower floor by floor, from the play button to the end-of-day report, against the game
+// time it covers (the day's clock runs 102 s at most).
+//
+// Usage: bench_day [--quick]
+#include "app/app.h"
+#include "app/options.h"
+#include "platform/driver.h"
+#include "platform/engine.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace hl;
+
+namespace {
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    auto dir = std::filesystem::temp_directory_path() / ("hl-bench-day-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+
+    // The set-up: a returning player with 10 floors, the day's start panel up.
+    auto prelude = dir / "prelude.scn", play = dir / "play.scn";
+    {
+        std::ofstream s(prelude);
+        for (const char* k : {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor",
+                              "tutorials.firstday", "tutorials.twitter"})
+            s << "set " << k << " 1\n";
+        s << "set numDays 5\nset numFloors 10\nset valSpeed 3\nset valCapacity 2\nstart\nwait 100\ngoto "
+             "game\n"
+          << "expect day.panel == \"start\"\n";
+    }
+    // The player: up and down the tower, a stop per floor, until the day has ended (or its clock
+    // has run out).
+    const double gameMs = quick ? 5000 : 104000;
+    {
+        std::ofstream s(play);
+        s << "tap button_play\n";
+        double t = 0;
+        int f = 2, dir = 1;
+        while (t < gameMs) {
+            s << "tap floor." << f << "\nwait 1200\n";
+            t += 1200;
+            if (f + dir > 10 || f + dir < 1) dir = -dir;
+            f += dir;
+        }
+        if (!quick) s << "expect day.panel == \"report\"\n";
+    }
+
+    GameOptions o;
+    o.headless = true;
+    o.assets = HOISTLING_ASSET_ROOT;
+    o.dataDir = (dir / "data").string();
+    o.tempDir = (dir / "temp").string();
+    o.seed = 3;
+    std::filesystem::create_directories(o.dataDir);
+    std::filesystem::create_directories(o.tempDir);
+    int rc = 0;
+    {
+        App app(o);
+        rc = runScript(app, prelude.string());
+        const double v0 = app.engine().now(), t0 = nowMs();
+        if (rc == 0) rc = runScript(app, play.string());
+        const double wall = nowMs() - t0, virt = app.engine().now() - v0;
+        auto st = app.state();
+        std::printf(
+            "5 day headless, 10 floors, scripted sweeps: %.0f ms of game time in %.1f ms, %.0fx real time "
+            "(target >= 5000x) %s; score %s, ended with the %s panel\n",
+            virt, wall, virt / wall, virt / wall >= 5000 ? "ok" : "MISS",
+            st["day"].is_object() ? st["day"]["score"].dump().c_str() : "-",
+            st["day"].is_object() ? st["day"]["panel"].dump().c_str() : "-");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return rc;
+}
