@@ -18,3 +18,6 @@ echo "== tests (sanitizers) =="
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900)
+
+echo "== fuzz targets (clang, libFuzzer; ten seconds each, all at once) =="
+./fuzz.sh 10

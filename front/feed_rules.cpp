@@ -59,7 +59,22 @@ void applySaleReply(const std::string& body, std::array<double, 8>& onSaleToday)
         start = comma + 1;
     }
     if (!body.empty() && body[0] == ',' && !pieces.empty()) pieces.erase(pieces.begin());
-    for (size_t n = 1; n <= pieces.size() && n < onSaleToday.size(); ++n) onSaleToday[n] = readField(pieces[n - 1]);
+    for (size_t n = 1; n <= pieces.size() && n < onSaleToday.size(); ++n)
+        onSaleToday[n] = readField(pieces[n - 1]);
+}
+
+std::string tickerLine(const std::string& body) {
+    size_t n = body.size();
+    if (n > kMaxTickerMessage) {
+        n = kMaxTickerMessage;
+        // Back off continuation bytes so the cut falls before a character's first byte.
+        while (n > 0 && (static_cast<unsigned char>(body[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    std::string out = body.substr(0, n);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return out;
 }
 
 } // namespace hl

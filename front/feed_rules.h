@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace hl {
@@ -20,5 +21,11 @@ FeedVariant feedVariant(const std::string& platform, const std::string& model);
 // pieces between commas; an empty piece at the very start is dropped, a trailing comma adds no
 // field, a piece that does not read as a number counts as 0.
 void applySaleReply(const std::string& body, std::array<double, 8>& onSaleToday);
+
+// The message as the ticker shows it: one line (control characters become spaces), at most
+// kMaxTickerMessage bytes, cut between whole UTF-8 characters. A reply may be 64 KiB, and one
+// line that long would be drawn as a single texture hundreds of thousands of pixels wide.
+inline constexpr size_t kMaxTickerMessage = 512;
+std::string tickerLine(const std::string& body);
 
 } // namespace hl

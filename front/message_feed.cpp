@@ -82,7 +82,7 @@ void MessageFeed::onMessage(const HttpReply& r) {
     messageReady_ = false;
     if (!r.ok) return;
     // The text is taken whatever the status (so the scroll starts); only a 200 makes it ready.
-    message_ = r.body;
+    message_ = tickerLine(r.body);
     text_->setText(message_);
     if (r.status == 200) messageReady_ = true;
 }

@@ -1,6 +1,7 @@
-// The message and link replies as the title uses them: the message becomes the ticker's text (laid
+// The message and link replies as the title uses them: the message becomes the ticker's line (laid
 // out and drawn), the link goes to the system's open-address operation when the band is tapped.
 // The input is "message \0 link"; without a zero byte it is the link alone and the message too.
+#include "front/feed_rules.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/engine.h"
 #include "platform/services.h"
@@ -54,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string message = z == std::string::npos ? in : in.substr(0, z);
     std::string link = z == std::string::npos ? in : in.substr(z + 1);
 
-    w->text->setText(message);
+    const std::string line = tickerLine(message);
+    FUZZ_CHECK(line.size() <= kMaxTickerMessage, "ticker line of %zu bytes", line.size());
+    for (unsigned char c : line)
+        FUZZ_CHECK(c >= 0x20 && c != 0x7f, "control character %d", c);
+    w->text->setText(line);
     float width = w->text->width();
     FUZZ_CHECK(width >= 0 && width < 1e7f, "width %g", width);
     w->text->x = 320 - width / 2; // somewhere along its scroll

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -121,6 +122,36 @@ TEST(HostileSaveFile, InvalidUtf8MessageIsLaidOutAndDrawn) {
     EXPECT_GT(t->width(), 0);
     EXPECT_LT(t->width(), 2000);
     eng.render();
+}
+
+long peakMb() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024;
+}
+
+TEST(HostileMessage, TheTickerShowsOneShortLineWhateverTheReply) {
+    // A 64 KiB reply drawn as one line made a texture 877,500 pixels wide (750 MB, minutes to draw).
+    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
+    Text* t = eng.newText(eng.stage(), "", "SuplexmentaryComicNC", 16);
+    eng.render();
+    {
+        std::ofstream f("/proc/self/clear_refs"); // the peak starts again from here, where allowed
+        f << "5";
+    }
+    long before = peakMb();
+    std::string line = tickerLine(std::string(65000, 'W'));
+    EXPECT_EQ(line.size(), kMaxTickerMessage);
+    t->setText(line);
+    eng.render();
+    EXPECT_LT(peakMb() - before, 50);
+    // Cut between whole characters; control characters become spaces.
+    std::string euros;
+    for (int i = 0; i < 300; ++i)
+        euros += "\xe2\x82\xac";
+    EXPECT_EQ(tickerLine(euros).size(), kMaxTickerMessage / 3 * 3);
+    EXPECT_EQ(tickerLine("Sale\ntoday\r\t!\x7f"), "Sale today  ! ");
+    EXPECT_EQ(tickerLine("Welcome to the tower!"), "Welcome to the tower!");
 }
 
 TEST(HostileAddresses, OnlyHttpAndHttpsAddressesOpen) {
