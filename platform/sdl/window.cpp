@@ -309,8 +309,8 @@ class Loop {
         switch (ev.type) {
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
+            // (HIDDEN is left out: a window is hidden and shown once while it is being made.)
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
                 minimised = true;
                 updateSuspended();
                 break;
