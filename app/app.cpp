@@ -550,6 +550,11 @@ bool App::answer(int button, std::string& error) {
 
 bool App::command(const std::string& name, const std::vector<std::string>& args, std::string& error) {
     Engine& eng = *impl_->w->eng;
+    // The weather switch holds for the days built after it, whatever the scene now.
+    if (name == "weather" && args.size() == 1) {
+        game().run.forcedWeather = args[0] == "drawn" ? "" : args[0];
+        return true;
+    }
     auto* cmds = dynamic_cast<SceneCommands*>(eng.scene());
     if (!cmds) {
         error = "the scene " + (eng.sceneName().empty() ? std::string("(none)") : eng.sceneName()) +

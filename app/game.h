@@ -34,6 +34,9 @@ struct RunValues {
     int availableChannel = -1;
     int TIMERSIM_SPEED = 0;
     bool amazonBuild = false;
+    // A test switch of the driver: "none", "storm", "snow" or "flood" replaces the weather each new
+    // day draws (after the draw, so every other random choice stays the same); "" keeps the draw.
+    std::string forcedWeather;
     // The boosters armed before a bonus day, set aside while it runs (restored when it is closed).
     std::array<int, 5> boostersBeforeBonus{};
     // The rider sheets, [1..71].

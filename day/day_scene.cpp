@@ -78,6 +78,10 @@ void daySetUp(DayScene& d) {
 
     if (d.rnd(1, 5) == 1) d.makeitRain = true;
     if (d.makeitRain && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
+    if (const std::string& w = g.run.forcedWeather; !w.empty()) {
+        d.makeitRain = w != "none";
+        d.createFlood = w == "flood";
+    }
 
     if (!d.createFlood && rec.numDays >= 11) {
         if (d.rnd(1, 50) == 1) d.triggerKaiju = true;
@@ -117,6 +121,8 @@ void setUpWeather(DayScene& d) {
     if (d.dayTheme == 1) d.precipitation = 1;
     if (d.dayTheme == 2) d.precipitation = 3;
     if (d.createFlood) d.precipitation = 1;
+    if (d.g.run.forcedWeather == "storm") d.precipitation = 1;
+    if (d.g.run.forcedWeather == "snow") d.precipitation = 3;
 
     float groundTop = floorY(d, 2) + d.tower.floorht / 2;
     if (d.scenery.ground) groundTop = d.scenery.ground->contentBounds().yMin;

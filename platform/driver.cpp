@@ -349,6 +349,13 @@ std::string parseLine(const std::string& text, Command& c) {
         if (argc != 1 || (c.args[0] != "on" && c.args[0] != "off")) return "arrivals needs on or off";
         return "";
     }
+    if (n == "weather") {
+        static const char* kinds[] = {"drawn", "none", "storm", "snow", "flood"};
+        if (argc == 1)
+            for (const char* k : kinds)
+                if (c.args[0] == k) return "";
+        return "weather needs drawn, none, storm, snow or flood";
+    }
     if (n == "dump" || n == "shot") {
         if (n == "shot" && c.rest.empty()) return "shot needs a file";
         c.args = c.rest.empty() ? std::vector<std::string>{} : std::vector<std::string>{nameArg(c.rest)};
@@ -484,7 +491,7 @@ class Runner {
         } else if (n == "restart") {
             touching = false;
             host.restart();
-        } else if (n == "spawn" || n == "arrivals") {
+        } else if (n == "spawn" || n == "arrivals" || n == "weather") {
             if (!host.command(n, c.args, err)) return fail(err.empty() ? n + " failed" : err);
         } else if (n == "dump") {
             json doc = host.state();
