@@ -133,5 +133,59 @@ TEST_F(SceneTest, EveryPrizeFloorPaysItsPrize) {
     EXPECT_EQ(seen.size(), 9u);
 }
 
+// The whole loop of a bonus round: the draw that lands on floor 2 starts a themed bonus day at once;
+// the day runs without the armed booster and leaves the pending construction alone; closing its report
+// comes back to the shop with the booster armed again and the day counter unchanged.
+TEST_F(SceneTest, BonusRoundPlaysAThemedDayAndComesBackToTheShop) {
+    App app(opts);
+    app.start();
+    for (const char* t : {"intro", "balloons", "destfloor", "firstday", "twitter", "firstVIP", "firstchopper",
+                          "firstrelative", "firstfugitive", "firstAlien", "firstKaiju"})
+        app.set(std::string("tutorials.") + t, 1);
+    app.set("numDays", 20);
+    app.set("numBoosters", 4);
+    app.set("boosters[1]", 1);
+    app.set("boosterCtrs[1]", 2);
+    app.set("event.status", 1);
+    app.set("boughtAlready.newfloor", 1);
+    std::string err;
+    bool bonus = false;
+    for (int draw = 0; draw < 60 && !bonus; ++draw) {
+        app.set("curXP", 1000);
+        app.gotoScene("minigame");
+        tap(app, "mg_button_go");
+        ASSERT_TRUE(app.answer(1, err)) << err;
+        // Another floor: the next goto drops that draw and the money is set again.
+        bonus = minigameStopFloor(app.state()["minigame"]["target"]) == kBonusRoundFloor;
+    }
+    ASSERT_TRUE(bonus);
+    for (int t = 0; t < 80 && app.state()["scene"] == "minigame"; ++t)
+        app.wait(100);
+    json s = app.state();
+    ASSERT_EQ(s["scene"], "game");
+    EXPECT_EQ(s["runtime"]["bonuslevel"], true);
+    EXPECT_GT(s["day"]["dayTheme"].get<int>(), 0);
+    EXPECT_EQ(s["day"]["tuning"]["capacity"], 3) << "no booster acts on a bonus day";
+    EXPECT_EQ(s["day"]["showCrane"], false);
+    EXPECT_EQ(s["progress"]["curXP"], 700);
+
+    ASSERT_TRUE(app.command("arrivals", {"off"}, err)) << err;
+    tap(app, "button_play");
+    for (int t = 0; t < 250 && app.state()["day"]["panel"] != "report"; ++t)
+        app.wait(500);
+    app.wait(2000);
+    tap(app, "button_close");
+    s = app.state();
+    ASSERT_EQ(s["scene"], "upgrade");
+    const json& p = s["progress"];
+    EXPECT_EQ(s["runtime"]["bonuslevel"], false);
+    EXPECT_EQ(p["numDays"], 20);
+    EXPECT_EQ(p["boosters[1]"], 1);
+    EXPECT_EQ(p["boosterCtrs[1]"], 2);
+    EXPECT_EQ(p["event.status"], 1) << "the construction waits for the next normal day";
+    EXPECT_EQ(p["boughtAlready.newfloor"], 1);
+    EXPECT_EQ(s["saved"]["boosters[1]"], 1);
+}
+
 } // namespace
 } // namespace hl
