@@ -258,13 +258,16 @@ void undoVisit(ProgressRecord& rec, Settings& settings, ShopVisit& visit) {
     visit = ShopVisit{};
 }
 
-int endGameCheck(ProgressRecord& rec, Settings& settings) {
+int endGameCheck(ProgressRecord& rec, Settings& settings,
+                 const std::function<void(const std::string&)>& unlock) {
     if (rec.numFloors == kMaxFloors && rec.endgame1 == 0) {
+        if (unlock) unlock("XW1");
         rec.endgame1 = 1;
         writeKey(rec, settings, "endgame1");
         return 1;
     }
     if (ownedSkillPoints(rec) == kMaxSkillPoints && rec.endgame2 == 0) {
+        if (unlock) unlock("XW2");
         rec.endgame2 = 1;
         writeKey(rec, settings, "endgame2");
         return 2;

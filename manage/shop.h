@@ -73,9 +73,11 @@ Purchase buyItem(ProgressRecord& rec, Settings& settings, ShopVisit& visit, Shop
 // UNDO's six steps (the caller asks first, and does nothing while visit.total is 0).
 void undoVisit(ProgressRecord& rec, Settings& settings, ShopVisit& visit);
 
-// The end-game check on entering: 1 for the ten floors, 2 for the fifteen points, 0 for none; the
-// flag of the message chosen is set and saved. At most one per visit.
-int endGameCheck(ProgressRecord& rec, Settings& settings);
+// The end-game check on entering: 1 for the ten floors, 2 for the fifteen points, 0 for none. For
+// the message chosen, its achievement goes to `unlock` ("XW1", "XW2"), then its flag is set and saved.
+// At most one per visit.
+int endGameCheck(ProgressRecord& rec, Settings& settings,
+                 const std::function<void(const std::string&)>& unlock = nullptr);
 // The last line of message 1 or 2.
 std::string endGameLine(int message);
 

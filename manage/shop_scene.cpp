@@ -85,9 +85,8 @@ class ShopScene : public Scene {
         // 6. An interstitial advert.
         g_.svc.adverts->showInterstitial();
         // 7. The end-game goals.
-        const int message = endGameCheck(g_.rec, g_.settings);
+        const int message = endGameCheck(g_.rec, g_.settings, [this](const std::string& id) { achieve(id); });
         if (message != 0) {
-            achieve(message == 1 ? "XW1" : "XW2");
             messageTimer_ = g_.eng.timer(1000, [this, message] { showEndGame(message); });
         }
         // 8. The shop tutorial, online only.

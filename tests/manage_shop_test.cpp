@@ -252,12 +252,18 @@ TEST_F(ShopFixture, EndGameMessagesOnePerVisit) {
     rec.numFloors = 10;
     rec.valSpeed = rec.valCapacity = rec.valFeatures = 5;
     rec.numSkillPts = 0;
-    EXPECT_EQ(endGameCheck(rec, *st), 1) << "floors first";
+    // The achievement comes before its flag is saved.
+    std::vector<std::string> unlocked;
+    auto unlock = [&](const std::string& id) {
+        unlocked.push_back(id + (saved(id == "XW1" ? "endgame1" : "endgame2") == 1 ? " late" : ""));
+    };
+    EXPECT_EQ(endGameCheck(rec, *st, unlock), 1) << "floors first";
     EXPECT_EQ(saved("endgame1"), 1);
     EXPECT_EQ(rec.endgame2, 0);
-    EXPECT_EQ(endGameCheck(rec, *st), 2) << "the points wait for the next visit";
+    EXPECT_EQ(endGameCheck(rec, *st, unlock), 2) << "the points wait for the next visit";
     EXPECT_EQ(saved("endgame2"), 1);
-    EXPECT_EQ(endGameCheck(rec, *st), 0);
+    EXPECT_EQ(endGameCheck(rec, *st, unlock), 0);
+    EXPECT_EQ(unlocked, (std::vector<std::string>{"XW1", "XW2"}));
     EXPECT_EQ(endGameLine(1), "all 10 floors!");
     EXPECT_EQ(endGameLine(2), "all 15 skill points!");
 }
