@@ -12,6 +12,7 @@
 #include "manage/boosters.h"
 #include "platform/widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -33,10 +34,11 @@ struct PanelsExtra {
     Text* message = nullptr;
     Text* bonusLine = nullptr;
     Image* bonusIcon = nullptr;
-    bool tallied = false;    // the report's tally has run
-    bool closeShown = false; // the report's close button is up
-    bool leaving = false;    // the close button was released
-    bool sharing = false;    // a mid-day share is under way
+    float columnLeft = 0, columnRight = 0; // the report's message column, right of Benno's face
+    bool tallied = false;                  // the report's tally has run
+    bool closeShown = false;               // the report's close button is up
+    bool leaving = false;                  // the close button was released
+    bool sharing = false;                  // a mid-day share is under way
     TimerId share1, share2;
     TimerId riseRemove;
 };
@@ -169,12 +171,19 @@ void advertCadence(DayScene& d) {
         1000, [ads]() { ads->showInterstitial(); }, 1, false);
 }
 
+// The money icon stands just right of the bonus line, whose width grows with the number.
+void placeBonusIcon(PanelsExtra& x) {
+    if (!x.bonusLine || !x.bonusIcon) return;
+    x.bonusIcon->x = x.bonusLine->x + x.bonusLine->width() / 2 + 4 + x.bonusIcon->width() / 2;
+}
+
 void countUpTick(DayScene& d) {
     PanelsExtra& x = extra(d);
     if (d.tally.bonus < d.panels.bonusTarget) {
         d.playSfx("sfx_pbar");
         d.tally.bonus = bonusStep(d.tally.bonus, d.panels.bonusTarget);
         if (x.bonusLine) x.bonusLine->setText("BONUS:         " + std::to_string(d.tally.bonus));
+        placeBonusIcon(x);
         return;
     }
     // Nothing left to add: the bonus is paid and the next challenge opens.
@@ -203,9 +212,21 @@ void runTally(DayScene& d) {
             x.message->setWrap(175);
             x.message->visible = true;
             Group& root = *x.root;
-            const float y = x.message->y + 30;
-            x.bonusLine = text(d, root, "BONUS:         0", d.g.run.fontName2, 18, d.W / 2 + 35, y, kGreen);
-            x.bonusIcon = picture(d, root, "art/mippoyen.png", d.W / 2 + 100, y);
+            // The wrapped message and the bonus line under it, centred together where the message
+            // stood, so the two lines of the message never run into the bonus.
+            const float centre = x.message->y;
+            x.bonusLine = text(d, root, "BONUS:         0", d.g.run.fontName2, 16, 0, 0, kGreen);
+            x.bonusIcon = picture(d, root, "art/mippoyen.png", 0, 0);
+            const float msgH = x.message->height();
+            const float lineH = std::max(x.bonusLine->height(), x.bonusIcon->height());
+            const float block = msgH + 4 + lineH;
+            x.message->y = centre - block / 2 + msgH / 2;
+            x.bonusLine->y = centre + block / 2 - lineH / 2;
+            x.bonusIcon->y = x.bonusLine->y;
+            // The line and its icon centred in the column beside the face.
+            const float pairW = x.bonusLine->width() + 4 + x.bonusIcon->width();
+            x.bonusLine->x = (x.columnLeft + x.columnRight) / 2 - pairW / 2 + x.bonusLine->width() / 2;
+            placeBonusIcon(x);
         }
         d.panels.countUp = d.eng.timer(
             50, [&d]() { countUpTick(d); }, 0);
@@ -301,7 +322,9 @@ void openReport(DayScene& d) {
     // Benno's face and the message by the band.
     const ReportBand band = reportBand(roundedRating(r), d.bonusDay);
     Image* big = picture(d, root, "art/bigpanel.png", cx, top + 235);
-    picture(d, root, bandFace(band), big->x - big->width() / 2 + 50, big->y);
+    Image* face = picture(d, root, bandFace(band), big->x - big->width() / 2 + 50, big->y);
+    x.columnLeft = face->x + face->width() / 2;
+    x.columnRight = big->x + big->width() / 2;
     const auto& msgs = bandMessages(band);
     const std::string msg = msgs[static_cast<size_t>(d.rnd(1, static_cast<int>(msgs.size())) - 1)];
     x.message = text(d, root, msg, f2, 22, cx + 40, big->y - 12);

@@ -12,10 +12,12 @@
 #include "day/scoring.h"
 #include "manage/boosters.h"
 #include "platform/services.h"
+#include "platform/texture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -567,6 +569,36 @@ TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
     endOfDay(d);
     app->wait(510); // the tally runs and draws the bonus
     ASSERT_TRUE(showing("Challenge complete!"));
+    // The message wraps to two lines: the bonus line sits below it, its coin right of the number.
+    std::function<Node*(Group&, const std::function<bool(Node&)>&)> find =
+        [&](Group& g, const std::function<bool(Node&)>& want) -> Node* {
+        for (Node* n : g.children()) {
+            if (want(*n)) return n;
+            if (n->kind() == NodeKind::Group)
+                if (Node* f = find(static_cast<Group&>(*n), want)) return f;
+        }
+        return nullptr;
+    };
+    auto textNode = [&](const std::string& prefix) {
+        return find(*d.panels.group, [&](Node& n) {
+            return n.kind() == NodeKind::Text && static_cast<Text&>(n).text().rfind(prefix, 0) == 0;
+        });
+    };
+    Node* message = textNode("Challenge complete!");
+    Node* bonus = textNode("BONUS:");
+    Node* coin = find(*d.panels.group, [](Node& n) {
+        auto& tex = static_cast<Image&>(n).texture;
+        return n.kind() == NodeKind::Image && tex && tex->path.find("mippoyen") != std::string::npos;
+    });
+    ASSERT_TRUE(message && bonus && coin);
+    // Boxes from the measured sizes (the panel's groups stand at the origin).
+    auto box = [](const Node* n) {
+        return Bounds{n->x - n->width() * n->anchorX, n->y - n->height() * n->anchorY,
+                      n->x + n->width() * (1 - n->anchorX), n->y + n->height() * (1 - n->anchorY)};
+    };
+    ASSERT_GT(message->height(), 30.f); // two lines
+    EXPECT_LE(box(message).yMax, box(bonus).yMin);
+    EXPECT_LE(box(bonus).xMax, box(coin).xMin);
     d.panels.bonusTarget = 14;
     std::vector<std::string> lines;
     auto line = [&]() {
