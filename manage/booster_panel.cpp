@@ -78,7 +78,7 @@ void BoosterPanel::build(Game& g, Group& parent, const Layout& lay, Hooks hooks)
         selector_[k]->visible = rec.boosters[k] == 1;
     }
     descY_ = lay.descY;
-    desc_ = placeText(g, parent, "", font2, lay.descSize, W + 200, descY_, kInk);
+    desc_ = placeText(g, parent, "", font2, lay.descSize, W + 200, descY_, rgb(24, 110, 108));
     desc_->visible = false;
     for (int k = 1; k <= 4; ++k)
         if (rec.boosters[k] == 1) slideDescriptionIn(k);

@@ -169,27 +169,34 @@ class MinigameScene : public Scene {
         balance_ = placeText(g_, root, "", g_.run.fontName, 26, W / 2 + 10, 28, rgb(255, 246, 224));
         showBalance();
 
-        const float by = H - 34;
+        // The controls fill the band under the frame's "LUCKY LIFT" (the frame art is 568 points high,
+        // its title ends 50 points above the bottom and is stretched with it on a short screen).
+        const float titleBottom = (568.f - 50.f) * H / 568.f;
+        const float by = (titleBottom + H) / 2;
+        const float controlScale = std::clamp((H - titleBottom - 2) / 50.f, 0.8f, 1.f);
+        auto control = [&](float x) {
+            Group* g = g_.eng.newGroup(root);
+            g->x = x;
+            g->y = by;
+            g->scale(controlScale);
+            return g;
+        };
         ButtonDef back;
         back.image = "art/mg_button_back.png";
         back.pressed = "art/mg_button_back_dn.png";
-        back.x = 52;
-        back.y = by;
         back.onPress = [this] { g_.playSfx("sfx_step"); };
         back.onRelease = [this] { backPressed(); };
-        Button::create(g_.eng, root, back);
+        Button::create(g_.eng, *control(52), back);
         ButtonDef go;
         go.image = "art/mg_button_go.png";
         go.pressed = "art/mg_button_go_dn.png";
-        go.x = 160;
-        go.y = by;
         go.onRelease = [this] { goPressed(); };
-        Button::create(g_.eng, root, go);
-        priceTag_ = placeImage(g_, root, "art/mg_price.png", 268, by);
-        priceTagUp_ = placeImage(g_, root, "art/mg_price_up.png", 268, by);
+        Button::create(g_.eng, *control(160), go);
+        Group* tag = control(268);
+        priceTag_ = placeImage(g_, *tag, "art/mg_price.png", 0, 0);
+        priceTagUp_ = placeImage(g_, *tag, "art/mg_price_up.png", 0, 0);
         priceTagUp_->visible = false;
-        priceText_ =
-            placeText(g_, root, std::to_string(price_), g_.run.fontName, 24, 268, by, rgb(43, 34, 51));
+        priceText_ = placeText(g_, *tag, std::to_string(price_), g_.run.fontName, 24, 0, 0, rgb(43, 34, 51));
 
         shade_ = g_.eng.newRect(root, W, H);
         anchor::TopLeft(*shade_);

@@ -307,9 +307,10 @@ class ShopScene : public Scene {
         mask_->alpha = 160.f / 255.f;
         message_ = g_.eng.newGroup(*view);
         placeImage(g_, *message_, "art/bg_endgame.png", W / 2, H / 2);
-        placeText(g_, *message_, messageLines_[0], g_.run.fontName, 40, W / 2, H / 2 - 40, rgb(255, 138, 61));
-        placeText(g_, *message_, messageLines_[1], g_.run.fontName2, 18, W / 2, H / 2 + 4, kInk);
-        placeText(g_, *message_, messageLines_[2], g_.run.fontName2, 20, W / 2, H / 2 + 32, kInk);
+        // The picture's panel spans 60 points either side of its centre, darker in its lower part.
+        placeText(g_, *message_, messageLines_[0], g_.run.fontName, 40, W / 2, H / 2 - 30, rgb(255, 138, 61));
+        placeText(g_, *message_, messageLines_[1], g_.run.fontName2, 18, W / 2, H / 2 + 6, kInk);
+        placeText(g_, *message_, messageLines_[2], g_.run.fontName2, 20, W / 2, H / 2 + 36, kInk);
         message_->x = -W;
         g_.playSfx("sfx_yay");
         g_.playSfx("sfx_swipe");

@@ -180,7 +180,8 @@ class WorkshopScene : public Scene {
         const float shelf = boxTop + boxStep * 3;
         BoosterPanel::Layout lay;
         if (tallPanel) {
-            lay = {shelf + 41, 0.75f, 20, shelf + 58, 14, shelf + 71, shelf + 82, 11, shelf + 93, 12};
+            // Everything inside the shelf, the description line above its shaded foot.
+            lay = {shelf + 43, 0.66f, 19, shelf + 59, 13, shelf + 69, shelf + 79, 11, shelf + 90, 12};
         } else {
             lay = {shelf + 33, 0.55f, 15, shelf + 46, 12, shelf + 55, shelf + 65, 10, shelf + 80, 11};
         }
