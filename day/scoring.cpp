@@ -142,6 +142,8 @@ void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
         char buf[24];
         std::snprintf(buf, sizeof buf, "+%i", total);
         Text* t = d.eng.newText(*d.view, buf, d.g.run.fontName2, 22);
+        // Money green: white is lost on the pale floor bands and their signs.
+        t->color = rgb(0x2E, 0x9E, 0x5B);
         t->x = x;
         t->y = y;
         d.floatText = t;
