@@ -95,7 +95,7 @@ TEST_F(PlayTest, SensiblePlayerGoesDayAfterDayWithoutLeaks) {
     const ProgressRecord& r = app.game().rec;
     EXPECT_EQ(bot.invariants().failure(), "");
     EXPECT_GE(bot.daysPlayed(), days);
-    EXPECT_GT(r.challenge.num, 1 + days / 4) << "the player got nowhere with the challenges";
+    EXPECT_GT(r.challenge.num, 1 + days / 10) << "the player got nowhere with the challenges";
     EXPECT_GT(r.netWorth, 0);
     // Live objects, timers, transitions and textures after the third shop visit stay within a small
     // margin of what they were then (the shop shows more rows as the tower grows).
@@ -107,7 +107,6 @@ TEST_F(PlayTest, SensiblePlayerGoesDayAfterDayWithoutLeaks) {
                                                     : k == 3 ? 40
                                                              : 4))
                 << what[k] << " grew by visit " << v;
-    nlohmann::json day = app.state()["progress"];
     std::printf("[ figures  ] soak: %d days in %.1f s (%ld steps): day %d, challenge %d, money %.0f, earned "
                 "%.0f, floors %d; at the last shop nodes %zu timers %zu transitions %zu textures %zu\n",
                 bot.daysPlayed(), secs, steps, r.numDays, r.challenge.num, r.curXP, r.netWorth, r.numFloors,

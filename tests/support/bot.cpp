@@ -181,8 +181,13 @@ void Bot::step() {
         scene_ = scene;
         sceneSteps_ = 0;
         ++visits_[scene];
-        shopped_ = placed_ = played_ = boosted_ = false;
-        shopRow_ = 0;
+        boosted_ = placed_ = false;
+        if (scene == "upgrade" && daysPlayed_ != shopDay_) {
+            // The day's shopping is done once, however often the shop is entered that day.
+            shopDay_ = daysPlayed_;
+            shopped_ = played_ = drawn_ = false;
+            shopRow_ = 0;
+        }
     }
     ++sceneSteps_;
     if (std::getenv("HOISTLING_BOT_TRACE") && sceneSteps_ % 40 == 1) {
@@ -304,9 +309,9 @@ void Bot::shop() {
     std::vector<std::string> wanted;
     for (const auto& row : s.value("rows", nlohmann::json::array())) {
         std::string t = row.value("title", "");
-        if (row.contains("price") && t != "Lucky Draw" && t.find("Free") == std::string::npos &&
-            t.find("Video") == std::string::npos && t.find("Like") == std::string::npos &&
-            t.find("Follow") == std::string::npos)
+        if (row.contains("price") && t.find("Mini Game") == std::string::npos &&
+            t.find("Free") == std::string::npos && t.find("Video") == std::string::npos &&
+            t.find("Like") == std::string::npos && t.find("Follow") == std::string::npos)
             wanted.push_back(t);
     }
     if (!shopped_ && shopRow_ < static_cast<int>(wanted.size())) {
@@ -318,9 +323,10 @@ void Bot::shop() {
     const ProgressRecord& r = app_.game().rec;
     if (!played_ && r.curXP > 2000 && std::uniform_int_distribution<int>(0, 3)(rng_) == 0) {
         played_ = true;
-        for (const auto& row : s.value("rows", nlohmann::json::array()))
-            if (row.value("title", "") == "Lucky Draw" && tapNamed(app_, "row:Lucky Draw"))
-                return app_.wait(600);
+        for (const auto& row : s.value("rows", nlohmann::json::array())) {
+            std::string t = row.value("title", "");
+            if (t.find("Mini Game") != std::string::npos && tapNamed(app_, "row:" + t)) return app_.wait(600);
+        }
     }
     played_ = true;
     // Units bought but not placed: the planner.
@@ -339,7 +345,8 @@ void Bot::shop() {
 
 void Bot::planner() {
     nlohmann::json p = sceneDump(app_);
-    if (!placed_) {
+    // Placed once per visit; a refused exit (a floor left empty) places again.
+    if (!placed_ || sceneSteps_ % 5 == 0) {
         placed_ = true;
         const ProgressRecord& r = app_.game().rec;
         // Put each unplaced unit on a floor by its plus button, as far as the floors go.
@@ -356,8 +363,8 @@ void Bot::planner() {
 
 void Bot::minigame() {
     nlohmann::json m = sceneDump(app_);
-    if (m.value("ready", false) && !played_) {
-        played_ = true;
+    if (m.value("ready", false) && !drawn_) {
+        drawn_ = true;
         tapNamed(app_, "mg_button_go");
         return app_.wait(8000);
     }

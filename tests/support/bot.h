@@ -65,7 +65,8 @@ class Bot {
     int sceneSteps_ = 0;
     int daysPlayed_ = 0;
     int shopRow_ = 0;
-    bool shopped_ = false, placed_ = false, played_ = false, boosted_ = false;
+    int shopDay_ = -1;
+    bool shopped_ = false, placed_ = false, played_ = false, boosted_ = false, drawn_ = false;
 };
 
 // The monkey: seeded random taps on touchables and anywhere, drags, alert answers and waits; now
