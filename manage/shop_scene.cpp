@@ -272,7 +272,8 @@ class ShopScene : public Scene {
         if (floating_) return;
         floating_ = g_.eng.newText(*view, "-" + std::to_string(price), g_.run.fontName2, 20);
         anchor::CenterLeft(*floating_);
-        floating_->x = money_->x;
+        // Beside the balance, so the digits stay readable while it rises.
+        floating_->x = money_->x + money_->width() + 6;
         floating_->y = money_->y;
         floating_->color = rgb(230, 57, 70);
         Tween tw;
