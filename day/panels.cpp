@@ -327,7 +327,8 @@ void openReport(DayScene& d) {
     x.columnRight = big->x + big->width() / 2;
     const auto& msgs = bandMessages(band);
     const std::string msg = msgs[static_cast<size_t>(d.rnd(1, static_cast<int>(msgs.size())) - 1)];
-    x.message = text(d, root, msg, f2, 22, cx + 40, big->y - 12);
+    // Centred in the column beside the face.
+    x.message = text(d, root, msg, f2, 22, (x.columnLeft + x.columnRight) / 2, big->y);
     x.message->visible = false;
 
     ButtonDef def;
