@@ -68,9 +68,9 @@ TEST(DayTuning, ValuesFollowTheRecordAtTheEdges) {
 }
 
 TEST(DayClock, TextIsTwelveHourWithoutSpace) {
-    const std::pair<int, const char*> cases[] = {{420, "7:00AM"},  {425, "7:05AM"},  {719, "11:59AM"},
-                                                 {720, "12:00PM"}, {780, "1:00PM"},  {1020, "5:00PM"},
-                                                 {1200, "8:00PM"}, {1439, "11:59PM"}};
+    const std::pair<int, const char*> cases[] = {{420, "7:00AM"},  {425, "7:05AM"},   {719, "11:59AM"},
+                                                 {720, "12:00PM"}, {780, "1:00PM"},   {1020, "5:00PM"},
+                                                 {1200, "8:00PM"}, {1439, "11:59PM"}, {1440, "12:00AM"}};
     for (auto [m, text] : cases)
         EXPECT_EQ(clockText(m), text) << m;
 }
