@@ -359,10 +359,15 @@ Packed pack(const std::vector<Op>& ops) {
     p.atlas->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(p.atlas->surface, nullptr, 0);
     for (Texture* t : texs) {
-        if (!t->surface) continue;
+        SDL_Surface* px = t->pixels(); // read again if the upload let them go
+        if (!px) continue;
         SDL_Rect d{p.at[t].x, p.at[t].y, t->w, t->h};
-        SDL_SetSurfaceBlendMode(t->surface, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(t->surface, nullptr, p.atlas->surface, &d);
+        SDL_SetSurfaceBlendMode(px, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(px, nullptr, p.atlas->surface, &d);
+        if (!t->file.empty() && t->tex) {
+            SDL_FreeSurface(t->surface);
+            t->surface = nullptr;
+        }
     }
     return p;
 }
@@ -394,6 +399,8 @@ struct Bare {
                     t = packed->atlas->forRenderer(r);
                 } else {
                     t = op.tex->forRenderer(r);
+                    src.x += op.tex->ox; // the engine's atlas page, when it packed the picture
+                    src.y += op.tex->oy;
                 }
                 if (t != last) ++switches, last = t;
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -17,7 +17,6 @@ namespace hl {
 namespace {
 constexpr double kCrossfadeMs = 400;
 constexpr size_t kLogKeep = 2000;
-constexpr int kMaxImageSide = 8192; // decoding limit: larger pictures are refused
 
 enum Prop { PX, PY, PXS, PYS, PROT, PALPHA };
 
@@ -418,29 +417,39 @@ std::shared_ptr<Texture> Engine::texture(const std::string& path) {
     auto it = I.textures.find(path);
     if (it != I.textures.end())
         if (auto t = it->second.lock()) return t;
-    SDL_Surface* surf = IMG_Load(resolve(cfg_.assetRoot, path).c_str());
-    if (surf && (surf->w > kMaxImageSide || surf->h > kMaxImageSide)) {
-        SDL_FreeSurface(surf);
-        surf = nullptr;
-        SDL_SetError("larger than %d pixels", kMaxImageSide);
-    }
-    if (!surf) {
-        if (I.missingLogged.insert(path).second) log("Couldn't load image " + path + ": " + IMG_GetError());
-        return nullptr;
-    }
-    // One pixel layout for every picture: the renderers' own (SDL's fast blitters and the GL upload
-    // without a swizzle). PNGs decode as RGBA bytes, which the software renderer blends slowly.
-    if (surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            SDL_FreeSurface(surf);
-            surf = conv;
-        }
-    }
     auto t = std::make_shared<Texture>();
     t->path = path;
-    t->surface = surf;
-    t->w = surf->w;
-    t->h = surf->h;
+    t->file = resolve(cfg_.assetRoot, path);
+    // The size is all a picture needs until it is drawn, and a PNG's header gives it: headless runs
+    // never decode what they never draw. Anything else is decoded now, so errors show at once.
+    auto known = I.sizes.find(path);
+    int w = 0, h = 0;
+    if (known != I.sizes.end()) {
+        w = known->second.first;
+        h = known->second.second;
+    } else if (Texture::pngSize(t->file, w, h)) {
+        if (w > Texture::kMaxSide || h > Texture::kMaxSide) {
+            if (I.missingLogged.insert(path).second)
+                log("Couldn't load image " + path + ": larger than " + std::to_string(Texture::kMaxSide) +
+                    " pixels");
+            return nullptr;
+        }
+        I.sizes[path] = {w, h};
+    } else {
+        std::string err;
+        SDL_Surface* surf = Texture::decode(t->file, err);
+        if (!surf) {
+            if (I.missingLogged.insert(path).second) log("Couldn't load image " + path + ": " + err);
+            return nullptr;
+        }
+        t->surface = surf;
+        w = surf->w;
+        h = surf->h;
+    }
+    t->w = w;
+    t->h = h;
+    // A window draws what it loads soon: decode it on a worker thread meanwhile.
+    if (!cfg_.headless || I.window) t->prefetch();
     I.textures[path] = t;
     return t;
 }

@@ -145,6 +145,7 @@ struct Engine::Impl {
     // ---- textures and drawing ----
     std::unordered_map<std::string, std::weak_ptr<Texture>> textures;
     std::set<std::string> missingLogged;
+    std::unordered_map<std::string, std::pair<int, int>> sizes; // pixel sizes read from headers
     mutable std::unordered_map<std::string, bool> exists;
     std::unique_ptr<Renderer> renderer;
     SDL_Renderer* window = nullptr;

@@ -539,7 +539,7 @@ struct Walk {
         const Text::Cache* cache = textCache(n);
         if (!cache || !cache->tex) return;
         SDL_Texture* t = cache->tex->forRenderer(r);
-        SDL_Rect src{0, 0, cache->tex->w, cache->tex->h};
+        SDL_Rect src{cache->tex->ox, cache->tex->oy, cache->tex->w, cache->tex->h};
         drawTexture(t, src, -n.anchorX * cache->w, -n.anchorY * cache->h, cache->w, cache->h, m,
                     mul(n.color, n.tint), alpha);
     }
@@ -547,7 +547,7 @@ struct Walk {
     void drawImage(const Image& n, const Affine& m, float alpha) {
         if (!n.texture) return;
         SDL_Texture* t = n.texture->forRenderer(r);
-        SDL_Rect src{0, 0, n.texture->w, n.texture->h};
+        SDL_Rect src{n.texture->ox, n.texture->oy, n.texture->w, n.texture->h};
         const float w = n.width(), h = n.height();
         drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha);
     }
@@ -557,7 +557,8 @@ struct Walk {
         if (!sh.texture || sh.frameW <= 0 || sh.frameH <= 0) return;
         SDL_Texture* t = sh.texture->forRenderer(r);
         const int f = std::max(0, n.sheetFrame() - 1), cols = std::max(1, sh.columns);
-        SDL_Rect src{(f % cols) * sh.frameW, (f / cols) * sh.frameH, sh.frameW, sh.frameH};
+        SDL_Rect src{sh.texture->ox + (f % cols) * sh.frameW, sh.texture->oy + (f / cols) * sh.frameH,
+                     sh.frameW, sh.frameH};
         const float w = n.width(), h = n.height();
         drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha);
     }

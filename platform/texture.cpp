@@ -1,40 +1,409 @@
-// Pictures: decoded pixels kept on the CPU side, GPU textures made per renderer on first draw.
+// Pictures: sizes read from the file header, pixels decoded on demand (ahead of time on worker
+// threads in a window), GPU textures made per renderer on first draw. A hardware renderer gets
+// small pictures packed into shared atlas pages: switching textures is what costs it most.
 #include "platform/texture.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace hl {
 
 namespace {
+
 // Every texture holding an SDL texture, so one renderer's can be freed before it goes.
 // Never freed, so textures kept in static objects may still be destroyed at exit.
 std::unordered_set<Texture*>& withGpu() {
     static auto* set = new std::unordered_set<Texture*>;
     return *set;
 }
+
+// ---- decoding on worker threads ---------------------------------------------------------------
+
+class DecodePool {
+  public:
+    void add(std::weak_ptr<Texture::Pending> p) {
+        std::lock_guard<std::mutex> lock(m_);
+        if (threads_.empty()) start();
+        queue_.push_back(std::move(p));
+        cv_.notify_one();
+    }
+    ~DecodePool() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+            queue_.clear();
+        }
+        cv_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+    }
+
+  private:
+    void start() {
+        // The decoders initialise themselves on first use; do that here, not in two threads at once.
+        IMG_Init(IMG_INIT_PNG);
+        unsigned n = std::thread::hardware_concurrency();
+        n = std::clamp(n > 1 ? n - 1 : 1u, 1u, 4u);
+        for (unsigned i = 0; i < n; ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+    void work();
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::weak_ptr<Texture::Pending>> queue_;
+    std::vector<std::thread> threads_;
+    bool stop_ = false;
+};
+
+DecodePool& pool() {
+    static DecodePool p;
+    return p;
+}
+
+} // namespace
+
+struct Texture::Pending {
+    enum State { Queued, Running, Done };
+    std::mutex m;
+    std::condition_variable cv;
+    State state = Queued;
+    std::string file, error;
+    SDL_Surface* result = nullptr;
+    ~Pending() {
+        if (result) SDL_FreeSurface(result);
+    }
+    // Decodes here unless a worker already took it; true when the caller should decode itself.
+    bool claim() {
+        std::lock_guard<std::mutex> lock(m);
+        if (state != Queued) return false;
+        state = Running;
+        return true;
+    }
+    void finish(SDL_Surface* s, std::string err) {
+        std::lock_guard<std::mutex> lock(m);
+        result = s;
+        error = std::move(err);
+        state = Done;
+        cv.notify_all();
+    }
+};
+
+void DecodePool::work() {
+    for (;;) {
+        std::shared_ptr<Texture::Pending> p;
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            cv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            p = queue_.front().lock();
+            queue_.pop_front();
+        }
+        if (!p || !p->claim()) continue; // its texture is gone, or the main thread took it
+        std::string err;
+        SDL_Surface* s = Texture::decode(p->file, err);
+        p->finish(s, std::move(err));
+    }
+}
+
+SDL_Surface* Texture::decode(const std::string& file, std::string& error) {
+    SDL_Surface* surf = IMG_Load(file.c_str());
+    if (!surf) {
+        error = IMG_GetError();
+        return nullptr;
+    }
+    if (surf->w > kMaxSide || surf->h > kMaxSide) {
+        SDL_FreeSurface(surf);
+        error = "larger than " + std::to_string(kMaxSide) + " pixels";
+        return nullptr;
+    }
+    // One pixel layout for every picture: the renderers' own (SDL's fast blitters and the GL upload
+    // without a swizzle). PNGs decode as RGBA bytes, which the software renderer blends slowly.
+    if (surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(surf);
+            surf = conv;
+        }
+    }
+    return surf;
+}
+
+bool Texture::pngSize(const std::string& file, int& w, int& h) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    unsigned char b[24];
+    const bool got = std::fread(b, 1, sizeof b, f) == sizeof b;
+    std::fclose(f);
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!got || std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    auto be = [&](int at) {
+        return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    };
+    const uint32_t pw = be(16), ph = be(20);
+    if (pw == 0 || ph == 0 || pw > 0x7fffffff || ph > 0x7fffffff) return false;
+    w = int(pw);
+    h = int(ph);
+    return true;
+}
+
+Texture::Texture() = default;
+
+void Texture::prefetch() {
+    if (surface || pending_ || failed_ || file.empty()) return;
+    pending_ = std::make_shared<Pending>();
+    pending_->file = file;
+    pool().add(pending_);
+}
+
+SDL_Surface* Texture::pixels() {
+    if (surface || failed_) return surface;
+    if (file.empty()) return nullptr;
+    std::string err;
+    if (pending_) {
+        if (pending_->claim()) {
+            surface = decode(file, err);
+        } else {
+            std::unique_lock<std::mutex> lock(pending_->m);
+            pending_->cv.wait(lock, [&] { return pending_->state == Pending::Done; });
+            surface = pending_->result;
+            pending_->result = nullptr;
+            err = pending_->error;
+        }
+        pending_.reset();
+    } else {
+        surface = decode(file, err);
+    }
+    if (surface && (surface->w != w || surface->h != h) && w > 0) {
+        // The file changed under us since its size was read: believe the pixels.
+        w = surface->w;
+        h = surface->h;
+    }
+    if (!surface) {
+        failed_ = true;
+        SDL_Log("Couldn't load image %s: %s", path.empty() ? file.c_str() : path.c_str(), err.c_str());
+    }
+    return surface;
+}
+
+// ---- atlas pages ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kPageSide = 2048;
+constexpr int kPad = 2;       // edge pixels repeated around each picture, so filtering never bleeds
+constexpr int kMaxCell = 520; // larger pictures keep a texture of their own
+constexpr int kMaxPages = 4;  // per renderer; beyond them pictures get their own textures
+constexpr int kRound = 8;     // cells rounded up, so pictures of near sizes (texts) reuse cells
+
+struct Page {
+    SDL_Renderer* r = nullptr;
+    SDL_Texture* tex = nullptr;
+    int live = 0;
+    struct Shelf {
+        int y, h, x;
+    };
+    std::vector<Shelf> shelves;
+    int bottom = 0;
+    std::map<std::pair<int, int>, std::vector<SDL_Point>> freeCells;
+
+    bool place(int cw, int ch, SDL_Point& at) {
+        auto it = freeCells.find({cw, ch});
+        if (it != freeCells.end() && !it->second.empty()) {
+            at = it->second.back();
+            it->second.pop_back();
+            return true;
+        }
+        for (Shelf& s : shelves)
+            if (s.h == ch && s.x + cw <= kPageSide) {
+                at = {s.x, s.y};
+                s.x += cw;
+                return true;
+            }
+        if (bottom + ch > kPageSide) return false;
+        shelves.push_back({bottom, ch, cw});
+        at = {0, bottom};
+        bottom += ch;
+        return true;
+    }
+};
+
+std::vector<std::shared_ptr<Page>>& pages() {
+    static auto* v = new std::vector<std::shared_ptr<Page>>;
+    return *v;
+}
+
+// Per renderer: whether it packs (hardware renderers do; the software one draws each copy by itself
+// and gains nothing from it).
+std::unordered_map<SDL_Renderer*, bool>& packs() {
+    static auto* m = new std::unordered_map<SDL_Renderer*, bool>;
+    return *m;
+}
+
+bool packsFor(SDL_Renderer* r) {
+    auto it = packs().find(r);
+    if (it != packs().end()) return it->second;
+    SDL_RendererInfo info{};
+    bool yes = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+               std::strcmp(info.name, "software") != 0 &&
+               (info.max_texture_width == 0 || info.max_texture_width >= kPageSide) &&
+               (info.max_texture_height == 0 || info.max_texture_height >= kPageSide);
+    if (std::getenv("HOISTLING_NO_ATLAS")) yes = false; // for comparing with and without
+    return packs()[r] = yes;
+}
+
+std::shared_ptr<Page> newPage(SDL_Renderer* r) {
+    SDL_Texture* t =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
+    if (!t) return nullptr;
+    // Static textures start undefined: clear the page once.
+    std::vector<Uint32> zero(size_t(kPageSide) * 64, 0);
+    for (int y = 0; y < kPageSide; y += 64) {
+        SDL_Rect band{0, y, kPageSide, 64};
+        SDL_UpdateTexture(t, &band, zero.data(), kPageSide * 4);
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    auto p = std::make_shared<Page>();
+    p->r = r;
+    p->tex = t;
+    pages().push_back(p);
+    return p;
+}
+
+void dropPage(const std::shared_ptr<Page>& p) {
+    if (p->tex) SDL_DestroyTexture(p->tex);
+    p->tex = nullptr;
+    auto& v = pages();
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+
+} // namespace
+
+struct Texture::Slot {
+    std::shared_ptr<Page> page;
+    SDL_Rect cell;
+};
+
+void Texture::dropSlot() {
+    if (!slot_) return;
+    std::shared_ptr<Page> p = slot_->page;
+    if (p->tex) {
+        p->freeCells[{slot_->cell.w, slot_->cell.h}].push_back({slot_->cell.x, slot_->cell.y});
+        if (--p->live == 0) dropPage(p);
+    }
+    slot_.reset();
+}
+
+namespace {
+
+// Copies s into a cell with its edge pixels repeated kPad times around it.
+bool upload(SDL_Texture* page, const SDL_Rect& cell, SDL_Surface* s) {
+    SDL_Surface* src = s;
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888)
+        src = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!src) return false;
+    const int w = src->w, h = src->h, pw = w + 2 * kPad, ph = h + 2 * kPad;
+    std::vector<Uint32> buf(size_t(pw) * size_t(ph));
+    if (SDL_MUSTLOCK(src)) SDL_LockSurface(src);
+    for (int y = 0; y < ph; ++y) {
+        const int sy = std::clamp(y - kPad, 0, h - 1);
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch);
+        Uint32* out = &buf[size_t(y) * size_t(pw)];
+        for (int x = 0; x < kPad; ++x)
+            out[x] = row[0], out[pw - 1 - x] = row[w - 1];
+        std::memcpy(out + kPad, row, size_t(w) * 4);
+    }
+    if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
+    if (src != s) SDL_FreeSurface(src);
+    SDL_Rect r{cell.x, cell.y, pw, ph};
+    return SDL_UpdateTexture(page, &r, buf.data(), pw * 4) == 0;
+}
+
+int roundUp(int v) {
+    return (v + kRound - 1) / kRound * kRound;
+}
+
 } // namespace
 
 Texture::~Texture() {
     if (tex) {
-        SDL_DestroyTexture(tex);
+        if (slot_)
+            dropSlot();
+        else
+            SDL_DestroyTexture(tex);
         withGpu().erase(this);
     }
     if (surface) SDL_FreeSurface(surface);
 }
 
 SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
-    if (!r || !surface) return nullptr;
+    if (!r) return nullptr;
     if (tex && owner == r) return tex;
-    if (tex) SDL_DestroyTexture(tex);
-    tex = SDL_CreateTextureFromSurface(r, surface);
-    owner = tex ? r : nullptr;
-    if (tex)
-        withGpu().insert(this);
-    else
+    if (tex) {
+        if (slot_)
+            dropSlot();
+        else
+            SDL_DestroyTexture(tex);
+        tex = nullptr;
+        owner = nullptr;
         withGpu().erase(this);
+    }
+    SDL_Surface* s = pixels();
+    if (!s) return nullptr;
+    ox = oy = 0;
+    if (s->w + 2 * kPad <= kMaxCell && s->h + 2 * kPad <= kMaxCell && packsFor(r)) {
+        const int cw = roundUp(s->w + 2 * kPad), ch = roundUp(s->h + 2 * kPad);
+        std::vector<std::shared_ptr<Page>> mine;
+        for (auto& p : pages())
+            if (p->r == r && p->tex) mine.push_back(p);
+        SDL_Point at{};
+        std::shared_ptr<Page> home;
+        for (auto& p : mine)
+            if (p->place(cw, ch, at)) {
+                home = p;
+                break;
+            }
+        if (!home && int(mine.size()) < kMaxPages)
+            if ((home = newPage(r)) && !home->place(cw, ch, at)) home = nullptr;
+        if (home) {
+            SDL_Rect cell{at.x, at.y, cw, ch};
+            if (upload(home->tex, cell, s)) {
+                ++home->live;
+                slot_ = std::make_unique<Slot>();
+                slot_->page = home;
+                slot_->cell = cell;
+                tex = home->tex;
+                ox = at.x + kPad;
+                oy = at.y + kPad;
+            } else {
+                home->freeCells[{cw, ch}].push_back(at);
+                if (home->live == 0) dropPage(home);
+            }
+        }
+    }
+    if (!tex) tex = SDL_CreateTextureFromSurface(r, s);
+    owner = tex ? r : nullptr;
+    if (tex) {
+        withGpu().insert(this);
+        // Pictures from files can be read again for another renderer: keep one copy, not two.
+        if (!file.empty()) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
+    }
     return tex;
 }
 
@@ -44,11 +413,21 @@ void Texture::releaseRenderer(SDL_Renderer* r) {
     for (Texture* t : withGpu())
         if (t->owner == r) mine.push_back(t);
     for (Texture* t : mine) {
-        SDL_DestroyTexture(t->tex);
+        if (t->slot_)
+            t->slot_.reset(); // the page goes below
+        else
+            SDL_DestroyTexture(t->tex);
         t->tex = nullptr;
         t->owner = nullptr;
+        t->ox = t->oy = 0;
         withGpu().erase(t);
     }
+    std::vector<std::shared_ptr<Page>> gone;
+    for (auto& p : pages())
+        if (p->r == r) gone.push_back(p);
+    for (auto& p : gone)
+        dropPage(p);
+    packs().erase(r);
 }
 
 } // namespace hl
