@@ -16,7 +16,8 @@ bool pngHeaderSize(const std::string& bytes, int* w, int* h) {
     if (bytes.compare(12, 4, "IHDR") != 0) return false;
     auto be32 = [&](size_t at) {
         uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        for (size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
         return v;
     };
     uint32_t pw = be32(16), ph = be32(20);
@@ -27,7 +28,8 @@ bool pngHeaderSize(const std::string& bytes, int* w, int* h) {
 }
 
 MessageFeed::MessageFeed(Game& g, Group& parent, const std::string& serverUrl) : g_(g), base_(serverUrl) {
-    while (!base_.empty() && base_.back() == '/') base_.pop_back();
+    while (!base_.empty() && base_.back() == '/')
+        base_.pop_back();
     const float W = g.eng.contentWidth();
 
     // The band, the text and the icon all stay hidden until message, link and icon have arrived.
@@ -52,20 +54,27 @@ MessageFeed::MessageFeed(Game& g, Group& parent, const std::string& serverUrl) :
 
     // Requests go out only when the network was there at start-up; an address is needed too.
     if (!g.run.online || base_.empty()) return;
-    scrollTimer_ = g.eng.timer(100, [this] { scroll(); }, 0);
+    scrollTimer_ = g.eng.timer(
+        100, [this] { scroll(); }, 0);
     variant_ = feedVariant(g.run.whichPlatform, g.svc.system->model());
     const std::string script = base_ + "/scripts/game_messages.php?game=";
     auto& net = *g.svc.network;
     reqMessage_ = net.get(script + urlEncode(variant_.gameKey), [this](const HttpReply& r) { onMessage(r); });
-    reqLink_ = net.get(script + urlEncode(variant_.gameKey + "_link"), [this](const HttpReply& r) { onLink(r); });
-    reqSale_ = net.get(script + urlEncode(variant_.gameKey + "_sale"), [this](const HttpReply& r) { onSale(r); });
+    reqLink_ =
+        net.get(script + urlEncode(variant_.gameKey + "_link"), [this](const HttpReply& r) { onLink(r); });
+    reqSale_ =
+        net.get(script + urlEncode(variant_.gameKey + "_sale"), [this](const HttpReply& r) { onSale(r); });
     reqIcon_ = net.download(base_ + "/scripts/" + variant_.iconFile,
                             g.svc.files->path(Folder::Temporary, "xw_ticker_icon.png"),
                             [this](const HttpReply& r) { onIcon(r); });
-    checkTimer_ = g.eng.timer(1000, [this] { check(); }, 0);
+    checkTimer_ = g.eng.timer(
+        1000, [this] { check(); }, 0);
 }
 
-MessageFeed::~MessageFeed() { stop(); }
+// The title stops the feed on every way out (its destroyed()). A feed dropped with the whole game,
+// at exit or restart, must not reach back: the game's context, the network and the engine are
+// already going, and their timers and requests go with them.
+MessageFeed::~MessageFeed() = default;
 
 void MessageFeed::stop() {
     if (stopped_) return;
@@ -81,9 +90,9 @@ void MessageFeed::onMessage(const HttpReply& r) {
     reqMessage_ = 0;
     messageReady_ = false;
     if (!r.ok) return;
-    // The text is taken whatever the status (so the scroll starts); only a 200 makes it ready.
+    // The text is taken whatever the status (so the scroll starts); only a 200 makes it ready. The
+    // ticker itself stays empty until the check shows it, wherever the empty text has got to.
     message_ = tickerLine(r.body);
-    text_->setText(message_);
     if (r.status == 200) messageReady_ = true;
 }
 
@@ -104,16 +113,19 @@ void MessageFeed::onSale(const HttpReply& r) {
 void MessageFeed::onIcon(const HttpReply& r) {
     reqIcon_ = 0;
     iconReady_ = false;
-    if (!r.ok || r.status != 200) {
+    if (!r.ok) {
         g_.log("Network error! Download failed!");
         return;
     }
+    // A reply with another status is no icon, but the transfer itself did not fail.
+    if (r.status != 200) return;
     // The size is checked from the header before the image is decoded.
     std::string why;
     auto bytes = g_.svc.files->read(Folder::Temporary, "xw_ticker_icon.png", &why);
     int w = 0, h = 0;
     if (!bytes || !pngHeaderSize(*bytes, &w, &h) || w > kMaxTickerIconSide || h > kMaxTickerIconSide) {
-        g_.log("Ticker icon refused: not a PNG of at most " + std::to_string(kMaxTickerIconSide) + " pixels a side");
+        g_.log("Ticker icon refused: not a PNG of at most " + std::to_string(kMaxTickerIconSide) +
+               " pixels a side");
         return;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));

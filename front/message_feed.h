@@ -21,7 +21,8 @@ class MessageFeed {
     // Builds the hidden ticker in parent and, when `online`, sends the four requests.
     MessageFeed(Game& g, Group& parent, const std::string& serverUrl);
     ~MessageFeed();
-    // Cancels the timers, the fade and the requests (the title's way out).
+    // Cancels the timers, the fade and the requests: the title's way out, which must call it (the
+    // destructor touches nothing, so the feed can go with the rest of the game at exit).
     void stop();
 
     bool messageReady() const { return messageReady_; }
