@@ -14,7 +14,8 @@ void Game::playSfx(const std::string& name) const {
 }
 
 void startPlayClock(Game& g) {
-    g.run.startTime = g.svc.system ? g.svc.system->millis() : g.eng.now();
+    // Whole milliseconds since the app started, rounded down.
+    g.run.startTime = std::floor(g.svc.system ? g.svc.system->millis() : g.eng.now());
 }
 
 void accountPlayTime(Game& g) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hl {
@@ -67,7 +68,8 @@ class TitleScene : public Scene {
         }
 
         // 5. The animation timer and the slide-in.
-        animTimer_ = eng.timer(100, [this] { animate(); }, 0);
+        animTimer_ = eng.timer(
+            100, [this] { animate(); }, 0);
         slideTimer_ = eng.timer(500, [this] { slideIn(); });
 
         // 6. The message feed, when the network was there at start-up.
@@ -81,9 +83,11 @@ class TitleScene : public Scene {
     std::string dumpKey() const override { return "title"; }
     void dump(nlohmann::json& out) const override {
         nlohmann::json feed = nullptr;
-        if (feed_) feed_->dump(feed);
-        else feed = {{"messageReady", false}, {"linkReady", false}, {"iconReady", false},
-                     {"message", ""},         {"link", ""},         {"shown", false}};
+        if (feed_)
+            feed_->dump(feed);
+        else
+            feed = {{"messageReady", false}, {"linkReady", false}, {"iconReady", false},
+                    {"message", ""},         {"link", ""},         {"shown", false}};
         out = {{"continueMode", continueMode_}, {"versionText", version_->text()}, {"feed", feed}};
     }
 
@@ -102,7 +106,9 @@ class TitleScene : public Scene {
                 self.scale(1.1f);
                 g_.eng.setFocus(&self, e.id);
                 break;
-            case Phase::Moved: self.scale(1); break;
+            case Phase::Moved:
+                self.scale(1);
+                break;
             case Phase::Ended:
                 self.scale(1);
                 g_.eng.setFocus(nullptr, e.id);
@@ -134,7 +140,8 @@ class TitleScene : public Scene {
     void animate() {
         animateTitleScenery(g_, *scenery_);
         // The buttons stay above the flashing sign.
-        for (Image* b : buttons_) b->toFront();
+        for (Image* b : buttons_)
+            b->toFront();
         version_->toFront();
     }
 
@@ -164,16 +171,9 @@ class TitleScene : public Scene {
     }
 
     void newGame() {
-        auto& st = g_.settings;
-        st.deleteFile();
-        st.load();
-        st.set("sfx", g_.rec.sfx);
-        st.set("music", g_.rec.music);
-        int lobby = 1;
-        if (auto v = st.get("valLobby"); v && v->is_number()) lobby = v->get<int>();
-        g_.rec.valLobby = lobby;
-        initUnitList(g_.rec, lobby);
-        loadData(g_.rec, st);
+        // Delete the save, reload the empty store, keep the sound choice, rebuild the catalogue with
+        // the stored lobby level (now 1) and reload the record: the one path the app defines.
+        hl::newGame(g_);
         stopAll();
         startPlayClock(g_);
         g_.eng.gotoScene("game", "crossfade");
@@ -217,8 +217,11 @@ class TitleScene : public Scene {
     void swapVersionText() {
         showingTime_ = !showingTime_;
         if (showingTime_) {
+            // Read afresh from the store, as loadData would read it (a number stored as text
+            // counts); anything unreadable shows 0.
             long long secs = 0;
-            if (auto v = g_.settings.get("timePlayed"); v && v->is_number()) secs = v->get<long long>();
+            if (auto v = g_.settings.get("timePlayed"))
+                if (auto n = toNumber(*v); n && *n > 0) secs = static_cast<long long>(std::min(*n, 1e15));
             version_->setText(convertTime(secs));
         } else {
             version_->setText(g_.run.vernum);
