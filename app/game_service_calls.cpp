@@ -62,7 +62,8 @@ void postScore(Game& g) {
 
 void showLeaderboard(Game& g) {
     if (!serviceUsable(g)) return;
-    g.svc.gameService->showLeaderboard(kLeaderboardId, "Week");
+    // iOS opens the board on the last week; Android the service's own view of every score.
+    g.svc.gameService->showLeaderboard(kLeaderboardId, g.run.whichPlatform == "Android" ? "All" : "Week");
 }
 
 } // namespace hl

@@ -22,7 +22,7 @@ void loadAchievements(Game& g);
 bool unlockAchievement(Game& g, const std::string& id, double percent = 100);
 // Posts netWorth as the player's score (end of every day, bonus days included).
 void postScore(Game& g);
-// Opens the leaderboard view for the last week.
+// Opens the leaderboard view: the last week on iOS, the service's general view on Android.
 void showLeaderboard(Game& g);
 
 // The cached percent of an achievement, or -1 when the cache does not hold it.
