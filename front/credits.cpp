@@ -16,7 +16,7 @@ constexpr Quotation kQuotations[5] = {
     {"The journey of a thousand miles", "begins with one step.", "Lao Tzu"},
     {"Well done is better", "than well said.", "Benjamin Franklin"},
     {"It does not matter how slowly you go", "as long as you do not stop.", "Confucius"},
-    {"Nothing will work", "unless you do.", "Maya Angelou"},
+    {"Well begun", "is half done.", "Aristotle"},
     {"Patience is bitter,", "but its fruit is sweet.", "Jean-Jacques Rousseau"},
 };
 
@@ -115,7 +115,8 @@ class CastScene : public Scene {
             top += l.gap;
         }
 
-        anim_ = eng.timer(100, [this] { animate(); }, 0);
+        anim_ = eng.timer(
+            100, [this] { animate(); }, 0);
     }
 
     std::string dumpKey() const override { return "cast"; }
