@@ -108,9 +108,11 @@ TEST_F(PlayTest, SensiblePlayerGoesDayAfterDayWithoutLeaks) {
                                                              : 4))
                 << what[k] << " grew by visit " << v;
     std::printf("[ figures  ] soak: %d days in %.1f s (%ld steps): day %d, challenge %d, money %.0f, earned "
-                "%.0f, floors %d; at the last shop nodes %zu timers %zu transitions %zu textures %zu\n",
+                "%.0f, floors %d, lift %d/%d/%d, skill points %d; at the last shop nodes %zu timers %zu "
+                "transitions %zu textures %zu\n",
                 bot.daysPlayed(), secs, steps, r.numDays, r.challenge.num, r.curXP, r.netWorth, r.numFloors,
-                atShop.back()[0], atShop.back()[1], atShop.back()[2], atShop.back()[3]);
+                r.valSpeed, r.valCapacity, r.valFeatures, r.numSkillPts, atShop.back()[0], atShop.back()[1],
+                atShop.back()[2], atShop.back()[3]);
 }
 
 } // namespace

@@ -255,25 +255,22 @@ void Bot::playDay() {
     if (d->doneMoving && d->lift.requests.empty()) {
         const int cur = d->lift.curFloor;
         const bool room = d->lift.numPassengers < d->tuning.capacity;
-        int best = 0;
-        double bestScore = -1;
-        for (int f = 1; f < static_cast<int>(d->queues.size()); ++f) {
-            double score = -1;
-            if (room && !d->queues[f].empty() && f != cur) {
-                int longest = 0;
-                for (const Rider& r : d->queues[f])
-                    longest = std::max(longest, r.patience);
-                score = longest + 2.0 * static_cast<double>(d->queues[f].size());
-            }
+        // Sweep up and down like a building's own lift: the nearest floor ahead that has a rider
+        // to drop or (with room) riders waiting; turn round at the last one.
+        auto wanted = [&](int f) {
             for (const Rider& r : d->lift.passengers)
-                if (r.destinationY == f) score = std::max(score, r.patience + 8.0);
-            score -= std::abs(f - cur) * 0.5; // nearer is cheaper
-            if (score > bestScore && f != cur) {
-                bestScore = score;
-                best = f;
-            }
+                if (r.destinationY == f) return true;
+            return room && !d->queues[f].empty();
+        };
+        const int top = static_cast<int>(d->queues.size()) - 1;
+        int best = 0;
+        for (int turn = 0; turn < 2 && !best; ++turn, dir_ = -dir_)
+            for (int f = cur + dir_; f >= 1 && f <= top && !best; f += dir_)
+                if (wanted(f)) best = f;
+        if (best) {
+            dir_ = best > cur ? 1 : -1;
+            tapNamed(app_, "floor." + std::to_string(best));
         }
-        if (best > 0 && bestScore > -1) tapNamed(app_, "floor." + std::to_string(best));
     }
     app_.wait(250);
 }
@@ -281,17 +278,17 @@ void Bot::playDay() {
 void Bot::workshop() {
     nlohmann::json w = sceneDump(app_);
     if (w.value("numSkillPts", 0) > 0 && sceneSteps_ < 60) {
-        // Speed first, then capacity, then features, each as far as it goes.
-        static const char* tracks[] = {"speed", "capacity", "features"};
-        int pick = sceneSteps_ % 3;
-        if (w.value(std::string("val") + (pick == 0   ? "Speed"
-                                          : pick == 1 ? "Capacity"
-                                                      : "Features"),
-                    0) < 5) {
-            tapNamed(app_, std::string(tracks[pick]) + ".plus");
-            return app_.wait(100);
+        // Speed first (it brings the riders sooner), then the features it may need, then capacity;
+        // a refused plus leaves the value as it was and the next track is tried.
+        static const char* tracks[] = {"speed", "features", "capacity"};
+        static const char* vals[] = {"valSpeed", "valFeatures", "valCapacity"};
+        for (int t = 0; t < 3; ++t) {
+            int before = w.value(vals[t], 0);
+            if (before >= 5) continue;
+            tapNamed(app_, std::string(tracks[t]) + ".plus");
+            if (sceneDump(app_).value(vals[t], 0) > before) break;
         }
-        return app_.wait(50);
+        return app_.wait(100);
     }
     if (!boosted_) {
         boosted_ = true;
@@ -306,18 +303,49 @@ void Bot::workshop() {
 
 void Bot::shop() {
     nlohmann::json s = sceneDump(app_);
-    std::vector<std::string> wanted;
+    if (std::getenv("HOISTLING_BOT_TRACE") && sceneSteps_ == 3)
+        std::printf("shop: money %.0f rows %s\n", app_.game().rec.curXP,
+                    s.value("rows", nlohmann::json()).dump().c_str());
+    // What a careful player buys: a new unit first (it opens the next floor), then the floor, then
+    // the lobby; skill points only with money to spare over the cheapest of those.
+    const double money = app_.game().rec.curXP;
+    bool waiting = false; // a unit bought and not yet on a floor
+    for (size_t i = 3; i < app_.game().rec.floorunits.size(); ++i)
+        waiting |= !app_.game().rec.floorunits[i].locked && app_.game().rec.floorunits[i].assignedfloor == 0;
+    std::vector<std::pair<int, std::string>> wanted; // rank, title
+    double cheapestGrowth = 1e18;
     for (const auto& row : s.value("rows", nlohmann::json::array())) {
-        std::string t = row.value("title", "");
-        if (row.contains("price") && t.find("Mini Game") == std::string::npos &&
-            t.find("Free") == std::string::npos && t.find("Video") == std::string::npos &&
-            t.find("Like") == std::string::npos && t.find("Follow") == std::string::npos)
-            wanted.push_back(t);
+        std::string t = row.value("title", ""), sub = row.value("subtitle", "");
+        if (!row.contains("price") || t.find("Mini Game") != std::string::npos ||
+            t.find("Free") != std::string::npos || t.find("Video") != std::string::npos ||
+            t.find("Like") != std::string::npos || t.find("Follow") != std::string::npos ||
+            sub.find("first") != std::string::npos)
+            continue;
+        double price = row.value("price", 0.0);
+        // A bought unit waits for its floor: the floor comes before the next unit.
+        int rank = t == "Skill Point"                     ? 3
+                   : t == "New Floor"                     ? 0
+                   : t.find("Lobby") != std::string::npos ? 2
+                   : waiting                              ? 4
+                                                          : 1;
+        if (rank == 4) continue;
+        if (rank < 3) cheapestGrowth = std::min(cheapestGrowth, price);
+        if (price <= money) wanted.push_back({rank, t});
     }
+    if (app_.game().rec.valSpeed + app_.game().rec.numSkillPts < 5)
+        for (auto& w : wanted)
+            if (w.first == 3) w.first = -1;
+    std::stable_sort(wanted.begin(), wanted.end());
     if (!shopped_ && shopRow_ < static_cast<int>(wanted.size())) {
-        // One tap on each thing for sale; the shop refuses what the money does not cover.
-        tapNamed(app_, "row:" + wanted[static_cast<size_t>(shopRow_++)]);
-        return app_.wait(300);
+        const auto& [rank, title] = wanted[static_cast<size_t>(shopRow_++)];
+        // Until the lift is at full speed (riders then come twice as often), skill points first.
+        const ProgressRecord& pr = app_.game().rec;
+        bool speedFirst = rank == 3 && pr.valSpeed + pr.numSkillPts < 5;
+        if (rank < 3 || speedFirst || money >= 2 * cheapestGrowth || cheapestGrowth > 1e17) {
+            tapNamed(app_, "row:" + title);
+            return app_.wait(300);
+        }
+        return;
     }
     shopped_ = true;
     const ProgressRecord& r = app_.game().rec;
@@ -329,11 +357,11 @@ void Bot::shop() {
         }
     }
     played_ = true;
-    // Units bought but not placed: the planner.
+    // Now and then the planner, to put any unit left over on a floor.
     bool unplaced = false;
     for (size_t i = 1; i < r.floorunits.size(); ++i)
         unplaced |= !r.floorunits[i].locked && r.floorunits[i].assignedfloor == 0;
-    if (unplaced && !placed_) {
+    if (unplaced && !placed_ && daysPlayed_ % 10 == 9) {
         placed_ = true;
         if (tapNamed(app_, "tab_collection_dn")) return app_.wait(600);
     }

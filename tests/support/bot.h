@@ -66,6 +66,7 @@ class Bot {
     int daysPlayed_ = 0;
     int shopRow_ = 0;
     int shopDay_ = -1;
+    int dir_ = 1; // the lift's sweep: 1 up, -1 down
     bool shopped_ = false, placed_ = false, played_ = false, boosted_ = false, drawn_ = false;
 };
 
