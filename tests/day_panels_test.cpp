@@ -446,9 +446,11 @@ TEST_F(DayFixture, BillboardRotatesThroughNineAndStartsOver) {
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1}));
     // The current advert is the uppermost of the nine.
     Sprite* cur = d.tower.bboardads[static_cast<size_t>(d.adCtr)];
-    for (int n = 1; n <= 9; ++n)
-        if (n != d.adCtr)
+    for (int n = 1; n <= 9; ++n) {
+        if (n != d.adCtr) {
             EXPECT_LT(d.view->indexOf(d.tower.bboardads[static_cast<size_t>(n)]), d.view->indexOf(cur));
+        }
+    }
 
     // Pausing freezes it; resuming restarts the current advert's display.
     ASSERT_TRUE(tap("statbar"));
