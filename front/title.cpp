@@ -127,15 +127,17 @@ class TitleScene : public Scene {
 
     void slideIn() {
         g_.playSfx("sfx_swipe");
-        int ms = 100;
-        for (Image* b : buttons_) {
+        slideStart_ = g_.eng.now();
+        for (size_t i = 0; i < buttons_.size(); ++i) {
             Tween t;
-            t.x = W_ + 3 - b->width() / 2;
-            t.time = ms;
-            g_.eng.to(*b, t);
-            ms += 50;
+            t.x = W_ + 3 - buttons_[i]->width() / 2;
+            t.time = slideMs(static_cast<int>(i));
+            g_.eng.to(*buttons_[i], t);
         }
     }
+
+    // The first button slides in 100 ms, each next one 50 ms slower.
+    static int slideMs(int index) { return 100 + 50 * index; }
 
     void animate() {
         animateTitleScenery(g_, *scenery_);
@@ -202,6 +204,16 @@ class TitleScene : public Scene {
         b->y = y;
         buttons_[soundIndex_] = b;
         old->remove();
+        // Switched while the column is still sliding in: the new image finishes the old one's slide.
+        if (slideStart_ >= 0) {
+            double left = slideMs(soundIndex_) - (g_.eng.now() - slideStart_);
+            if (left > 0) {
+                Tween t;
+                t.x = W_ + 3 - b->width() / 2;
+                t.time = static_cast<int>(std::ceil(left));
+                g_.eng.to(*b, t);
+            }
+        }
     }
 
     void leaderboard() {
@@ -235,6 +247,7 @@ class TitleScene : public Scene {
     Text* version_ = nullptr;
     std::vector<Image*> buttons_;
     int soundIndex_ = 0;
+    double slideStart_ = -1; // engine time the slide-in began; -1 before
     TimerId animTimer_, slideTimer_;
     std::unique_ptr<MessageFeed> feed_;
 };
