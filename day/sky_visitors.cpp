@@ -535,6 +535,14 @@ void stormEnd(DayScene& d) {
         d.eng.to(*clouds, up);
     }
     rainPause();
+    // A paused rain keeps its drops where they stopped; once the storm is over they would hang in
+    // the sky for the rest of the day, so they fade out with the clouds.
+    if (d.rainGroup) {
+        Tween fade;
+        fade.alpha = 0;
+        fade.time = 2000;
+        d.eng.to(*d.rainGroup, fade);
+    }
     if (d.rainChannel >= 0 && d.g.svc.audio) d.g.svc.audio->stop(d.rainChannel);
     d.rainChannel = -1;
     for (auto& c : d.scenery.clouds)
