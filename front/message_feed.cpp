@@ -141,9 +141,10 @@ void MessageFeed::onIcon(const HttpReply& r) {
     tex->h = surf->h;
     tex->surface = surf;
     iconReady_ = true;
-    // Shown at its natural size in points (the file is drawn for the display's pixels).
-    float scale = g_.eng.contentScale();
-    icon_ = band_->parent()->add(std::make_unique<Image>(g_.eng, tex, surf->w * scale, surf->h * scale));
+    // Shown at its natural size: like any picture without a "_2x" file, one pixel a point (an icon
+    // 40 pixels high reaches down to the band's lower edge).
+    icon_ = band_->parent()->add(
+        std::make_unique<Image>(g_.eng, tex, static_cast<float>(surf->w), static_cast<float>(surf->h)));
     anchor::TopLeft(*icon_);
     icon_->x = 0;
     icon_->y = 0;
