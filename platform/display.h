@@ -316,6 +316,8 @@ class Text : public Node {
 
     float width() const override;
     float height() const override;
+    // Its measured box, so a text can be hit by a touch and laid out by its bounds.
+    Bounds localBounds() const override { return {0, 0, width(), height()}; }
 
     // The engine's cache of the rasterised string (platform/text_cache.h); dropped when text,
     // font, size or wrap change, and made again by the renderer on the next draw.

@@ -718,3 +718,26 @@ TEST_F(ArtFixture, TexturesAreSharedPerFileAndAMissingFileIsLoggedOnce) {
 
 } // namespace
 } // namespace hl
+
+namespace hl {
+namespace {
+
+TEST(TextBounds, ATextIsHitInsideItsMeasuredBox) {
+    EngineConfig cfg;
+    cfg.headless = true;
+    Engine eng(cfg);
+    Text* t = eng.newText(eng.stage(), "Touch me", "SuplexmentaryComicNC", 20);
+    anchor::TopLeft(*t);
+    t->x = 50;
+    t->y = 100;
+    int hits = 0;
+    t->onTouch = [&](Node&, const TouchEvent&) { return ++hits, true; };
+    Bounds b = t->contentBounds();
+    ASSERT_GT(b.width(), 20);
+    ASSERT_GT(b.height(), 10);
+    EXPECT_EQ(eng.hitTest(b.xMin + b.width() * 0.75f, b.yMin + b.height() / 2), t);
+    EXPECT_EQ(eng.hitTest(b.xMax + 5, b.yMin + 1), nullptr);
+}
+
+} // namespace
+} // namespace hl
