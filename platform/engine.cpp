@@ -625,6 +625,8 @@ bool inBox(const Bounds& b, Vec2 p) {
 // Front-to-back list of nodes with a listener under the point, below root (m: root's parent map).
 void collectHits(const Engine::Impl& I, Node* n, const Affine& parentM, Vec2 pt, std::vector<Node*>& out) {
     if (!n->visible || n->removed() || I.isFading(n)) return;
+    // A leaf nobody listens to can be skipped before its size (a text's layout) is worked out.
+    if (n->kind() != NodeKind::Group && !n->onTouch) return;
     Affine m = parentM * localAffine(*n);
     Affine inv;
     bool invertible = m.invert(inv);

@@ -199,19 +199,20 @@ TextMetrics measureText(const std::string& text, const std::string& font, float 
     TTF_Font* f = openFont(font, static_cast<int>(std::lround(size * ppp)));
     if (!f) return {};
     if (text.empty()) return {0, TTF_FontLineSkip(f) / ppp};
-    if (wrapWidth <= 0 && text.find('\n') == std::string::npos) {
-        int w = 0, h = 0;
-        TTF_SizeUTF8(f, text.c_str(), &w, &h);
-        return {w / ppp, h / ppp};
-    }
-    // Wrapped layout is the library's; measure the surface it makes, and remember the answer.
+    // Layout is the library's and costs a shaping pass; the same strings (clock, scores, labels)
+    // come back again and again, so remember the answers.
     static std::unordered_map<std::string, TextMetrics> memo;
     std::string key =
         font + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(wrapWidth) + '\x1f' + text;
     auto it = memo.find(key);
     if (it != memo.end()) return it->second;
     TextMetrics m;
-    if (SDL_Surface* s = rasterise(text, font, size, wrapWidth, Align::Left, ppp)) {
+    if (wrapWidth <= 0 && text.find('\n') == std::string::npos) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, text.c_str(), &w, &h);
+        m = {w / ppp, h / ppp};
+    } else if (SDL_Surface* s = rasterise(text, font, size, wrapWidth, Align::Left, ppp)) {
+        // Wrapped: measure the surface it makes.
         m = {s->w / ppp, s->h / ppp};
         SDL_FreeSurface(s);
     }

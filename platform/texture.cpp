@@ -202,10 +202,13 @@ SDL_Surface* Texture::pixels() {
 
 namespace {
 
-constexpr int kPageSide = 2048;
+// One page holds every rider sheet with the day's pictures and texts beside them, so a queue of
+// riders, balloons and labels draws from one texture. A page is never cleared: every cell is
+// written whole, edges included, so the parts no cell uses are never touched (nor made resident).
+constexpr int kPageSide = 4096;
 constexpr int kPad = 2;       // edge pixels repeated around each picture, so filtering never bleeds
-constexpr int kMaxCell = 520; // larger pictures keep a texture of their own
-constexpr int kMaxPages = 4;  // per renderer; beyond them pictures get their own textures
+constexpr int kMaxCell = 660; // larger pictures (skies, cranes) keep a texture of their own
+constexpr int kMaxPages = 3;  // per renderer; beyond them pictures get their own textures
 constexpr int kRound = 8;     // cells rounded up, so pictures of near sizes (texts) reuse cells
 
 struct Page {
@@ -226,12 +229,16 @@ struct Page {
             it->second.pop_back();
             return true;
         }
+        // The lowest shelf it fits, wasting at most a quarter of the shelf's height.
+        Shelf* best = nullptr;
         for (Shelf& s : shelves)
-            if (s.h == ch && s.x + cw <= kPageSide) {
-                at = {s.x, s.y};
-                s.x += cw;
-                return true;
-            }
+            if (s.h >= ch && s.h * 3 <= ch * 4 && s.x + cw <= kPageSide && (!best || s.h < best->h))
+                best = &s;
+        if (best) {
+            at = {best->x, best->y};
+            best->x += cw;
+            return true;
+        }
         if (bottom + ch > kPageSide) return false;
         shelves.push_back({bottom, ch, cw});
         at = {0, bottom};
@@ -268,12 +275,6 @@ std::shared_ptr<Page> newPage(SDL_Renderer* r) {
     SDL_Texture* t =
         SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
     if (!t) return nullptr;
-    // Static textures start undefined: clear the page once.
-    std::vector<Uint32> zero(size_t(kPageSide) * 64, 0);
-    for (int y = 0; y < kPageSide; y += 64) {
-        SDL_Rect band{0, y, kPageSide, 64};
-        SDL_UpdateTexture(t, &band, zero.data(), kPageSide * 4);
-    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     auto p = std::make_shared<Page>();
     p->r = r;
