@@ -27,6 +27,33 @@ bool pngHeaderSize(const std::string& bytes, int* w, int* h) {
     return true;
 }
 
+SDL_Surface* decodeTickerIcon(const std::string& bytes, std::string* why) {
+    // The size comes from the header and is checked before anything is decoded.
+    int w = 0, h = 0;
+    if (!pngHeaderSize(bytes, &w, &h)) {
+        *why = "not a PNG";
+        return nullptr;
+    }
+    if (w > kMaxTickerIconSide || h > kMaxTickerIconSide) {
+        *why = std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
+               std::to_string(kMaxTickerIconSide) + " a side";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surf = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!surf) {
+        *why = std::string("could not be decoded: ") + IMG_GetError();
+        return nullptr;
+    }
+    if (surf->w != w || surf->h != h) {
+        SDL_FreeSurface(surf);
+        *why = "decoded size differs from its header";
+        return nullptr;
+    }
+    return surf;
+}
+
 MessageFeed::MessageFeed(Game& g, Group& parent, const std::string& serverUrl) : g_(g), base_(serverUrl) {
     while (!base_.empty() && base_.back() == '/')
         base_.pop_back();
@@ -119,20 +146,11 @@ void MessageFeed::onIcon(const HttpReply& r) {
     }
     // A reply with another status is no icon, but the transfer itself did not fail.
     if (r.status != 200) return;
-    // The size is checked from the header before the image is decoded.
     std::string why;
     auto bytes = g_.svc.files->read(Folder::Temporary, "xw_ticker_icon.png", &why);
-    int w = 0, h = 0;
-    if (!bytes || !pngHeaderSize(*bytes, &w, &h) || w > kMaxTickerIconSide || h > kMaxTickerIconSide) {
-        g_.log("Ticker icon refused: not a PNG of at most " + std::to_string(kMaxTickerIconSide) +
-               " pixels a side");
-        return;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    SDL_Surface* surf = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    SDL_Surface* surf = bytes ? decodeTickerIcon(*bytes, &why) : nullptr;
     if (!surf) {
-        g_.log(std::string("Ticker icon could not be decoded: ") + IMG_GetError());
+        g_.log("Ticker icon refused: " + why);
         return;
     }
     auto tex = std::make_shared<Texture>();

@@ -9,12 +9,17 @@
 
 #include <string>
 
+struct SDL_Surface;
+
 namespace hl {
 
 // The icon is read from its PNG header first and refused past this size, before anything is decoded.
 inline constexpr int kMaxTickerIconSide = 1024;
 // Width and height from a PNG file's header; false when it is not a PNG or is cut short.
 bool pngHeaderSize(const std::string& bytes, int* w, int* h);
+// Decodes a downloaded ticker icon, refusing one that is not a PNG or whose header declares more
+// than kMaxTickerIconSide pixels a side (before decoding). Null with *why set when refused.
+SDL_Surface* decodeTickerIcon(const std::string& bytes, std::string* why);
 
 class MessageFeed {
   public:

@@ -64,6 +64,15 @@ TEST(TickerIcon, PngHeaderSize) {
     EXPECT_FALSE(pngHeaderSize(png + be(10), &w, &h));              // cut short
     EXPECT_FALSE(pngHeaderSize("GIF89a" + std::string(40, 'x'), &w, &h)); // not a PNG
     EXPECT_FALSE(pngHeaderSize(png + be(0) + be(5), &w, &h));        // zero width
+
+    // The decoder refuses before decoding: a kilobyte declaring 100,000 pixels a side, and no PNG.
+    std::string why;
+    std::string giant = png + be(100000) + be(100000) + std::string(1000, '\0');
+    EXPECT_EQ(decodeTickerIcon(giant, &why), nullptr);
+    EXPECT_NE(why.find("a side"), std::string::npos) << why;
+    why.clear();
+    EXPECT_EQ(decodeTickerIcon("GIF89a" + std::string(40, 'x'), &why), nullptr);
+    EXPECT_EQ(why, "not a PNG");
 }
 
 } // namespace
