@@ -6,13 +6,12 @@
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/scoring.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace hl {
@@ -238,32 +237,12 @@ TEST(ChallengeCounting, LiftLoadAndTheBoosterRule) {
 
 // ---- on a headless day ---------------------------------------------------------------------
 
-struct ChallengeDay : ::testing::Test {
-    fs::path dir;
-    GameOptions opts;
-    std::unique_ptr<App> app;
+struct ChallengeDay : test::GameHarness {
     DayScene* d = nullptr;
 
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-challenge-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        opts.headless = true;
-        opts.dataDir = (dir / "data").string();
-        opts.tempDir = (dir / "temp").string();
-        opts.assets = HOISTLING_ASSET_ROOT;
-        opts.seed = 1;
-        opts.online = false;
-    }
-    void TearDown() override {
-        app.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     // A day after the lessons with the given values, built under its start panel.
     void buildDay(std::vector<std::pair<std::string, json>> values) {
-        app.reset();
-        app = std::make_unique<App>(opts);
-        app->start();
+        startApp();
         for (auto& [k, v] : std::vector<std::pair<std::string, json>>{{"numDays", 5},
                                                                       {"tutorials.intro", 1},
                                                                       {"tutorials.balloons", 1},
@@ -284,27 +263,6 @@ struct ChallengeDay : ::testing::Test {
         tap("button_play");
         ASSERT_FALSE(d->gamePaused);
     }
-    void command(const std::string& name, std::vector<std::string> args) {
-        std::string err;
-        ASSERT_TRUE(app->command(name, args, err)) << err;
-    }
-    void spawn(int floor, int dest, int kind) {
-        command("spawn", {std::to_string(floor), std::to_string(dest), std::to_string(kind)});
-    }
-    void tap(const std::string& name) {
-        Engine& eng = app->engine();
-        Node* n = eng.findTouchable(name);
-        ASSERT_NE(n, nullptr) << name;
-        Bounds b = n->contentBounds();
-        TouchEvent e;
-        e.x = e.xStart = (b.xMin + b.xMax) / 2;
-        e.y = e.yStart = (b.yMin + b.yMax) / 2;
-        e.phase = Phase::Began;
-        eng.touch(e);
-        e.phase = Phase::Ended;
-        eng.touch(e);
-    }
-    json texts() { return app->state()["texts"]; }
     static bool has(const json& list, const std::string& s) {
         return std::find(list.begin(), list.end(), json(s)) != list.end();
     }

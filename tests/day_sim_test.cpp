@@ -6,47 +6,26 @@
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/riders.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <optional>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace hl {
 namespace {
 
-struct DaySim : ::testing::Test {
-    fs::path dir;
-    GameOptions opts;
-    std::unique_ptr<App> app;
+struct DaySim : test::GameHarness {
     DayScene* d = nullptr;
-
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-day-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        opts.headless = true;
-        opts.dataDir = (dir / "data").string();
-        opts.tempDir = (dir / "temp").string();
-        opts.assets = HOISTLING_ASSET_ROOT;
-        opts.seed = 1;
-        opts.online = false;
-    }
-    void TearDown() override {
-        app.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 
     // A day after the lessons (day 2, no cards), with the given record values, started and with
     // arrivals off so the test places every rider itself.
     void startDay(std::vector<std::pair<std::string, json>> values = {}) {
-        app = std::make_unique<App>(opts);
-        app->start();
+        startApp();
         for (auto& [k, v] : std::vector<std::pair<std::string, json>>{{"numDays", 2},
                                                                       {"tutorials.intro", 1},
                                                                       {"tutorials.balloons", 1},
@@ -63,27 +42,6 @@ struct DaySim : ::testing::Test {
         tap("button_play");
         ASSERT_FALSE(d->gamePaused);
     }
-    void command(const std::string& name, std::vector<std::string> args) {
-        std::string err;
-        ASSERT_TRUE(app->command(name, args, err)) << err;
-    }
-    void spawn(int floor, int dest, int kind) {
-        command("spawn", {std::to_string(floor), std::to_string(dest), std::to_string(kind)});
-    }
-    void tap(const std::string& name) {
-        Engine& eng = app->engine();
-        Node* n = eng.findTouchable(name);
-        ASSERT_NE(n, nullptr) << name;
-        Bounds b = n->contentBounds();
-        TouchEvent e;
-        e.x = e.xStart = (b.xMin + b.xMax) / 2;
-        e.y = e.yStart = (b.yMin + b.yMax) / 2;
-        e.phase = Phase::Began;
-        eng.touch(e);
-        e.phase = Phase::Ended;
-        eng.touch(e);
-    }
-    void wait(double ms) { app->wait(ms); }
     json sounds() { return app->state()["sounds"]; }
     static int count(const json& list, const std::string& s) {
         return static_cast<int>(std::count(list.begin(), list.end(), json(s)));

@@ -8,45 +8,24 @@
 #include "day/riders.h"
 #include "day/sky_visitors.h"
 #include "day/visitors.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace hl {
 namespace {
 
-struct VisitorDay : ::testing::Test {
-    fs::path dir;
-    GameOptions opts;
-    std::unique_ptr<App> app;
+struct VisitorDay : test::GameHarness {
     DayScene* d = nullptr;
 
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-visitors-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        opts.headless = true;
-        opts.dataDir = (dir / "data").string();
-        opts.tempDir = (dir / "temp").string();
-        opts.assets = HOISTLING_ASSET_ROOT;
-        opts.seed = 1;
-        opts.online = false;
-    }
-    void TearDown() override {
-        app.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     // A day after every lesson and first-time visitor (unless values say otherwise), started; the
     // arrivals are off unless `arrivals`.
     void startDay(std::vector<std::pair<std::string, json>> values, bool arrivals = false) {
-        app.reset();
-        app = std::make_unique<App>(opts);
-        app->start();
+        startApp();
         for (const char* k :
              {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor", "tutorials.firstday",
               "tutorials.twitter", "tutorials.firstKaiju", "tutorials.firstVIP", "tutorials.firstchopper",
@@ -63,27 +42,6 @@ struct VisitorDay : ::testing::Test {
         tap("button_play");
         ASSERT_FALSE(d->gamePaused);
     }
-    void command(const std::string& name, std::vector<std::string> args) {
-        std::string err;
-        ASSERT_TRUE(app->command(name, args, err)) << err;
-    }
-    void spawn(int floor, int dest, int kind) {
-        command("spawn", {std::to_string(floor), std::to_string(dest), std::to_string(kind)});
-    }
-    void tap(const std::string& name) {
-        Engine& eng = app->engine();
-        Node* n = eng.findTouchable(name);
-        ASSERT_NE(n, nullptr) << name;
-        Bounds b = n->contentBounds();
-        TouchEvent e;
-        e.x = e.xStart = (b.xMin + b.xMax) / 2;
-        e.y = e.yStart = (b.yMin + b.yMax) / 2;
-        e.phase = Phase::Began;
-        eng.touch(e);
-        e.phase = Phase::Ended;
-        eng.touch(e);
-    }
-    void wait(double ms) { app->wait(ms); }
     // Waits in 100 ms steps, at most `ms`, until pred holds.
     template <typename Pred> bool waitFor(Pred pred, double ms) {
         for (double t = 0; t < ms; t += 100) {
