@@ -233,6 +233,9 @@ std::vector<AssetEntry> buildManifest() {
     b.image("house_advert", 320, 568);
     b.image("ui_share_panel", 280, 200);
 
+    // The app icon, for the window and the desktop's icon theme.
+    b.image("app_icon", 256, 256);
+
     // The sound table, in its own order.
     b.file("track_xw.mp3", AssetKind::Music, "mus_maintrack");
     b.file("track_xwround.mp3", AssetKind::Music, "mus_roundtrack");

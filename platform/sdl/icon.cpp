@@ -1,4 +1,5 @@
-// The game's icon from its own art, drawn with SDL surfaces (no renderer or window needed).
+// The game's icon: the generator's own icon art, or, when an older asset root lacks it, one put
+// together from the lift and rider art. SDL surfaces only (no renderer or window needed).
 #include "platform/sdl/icon.h"
 
 #include <SDL.h>
@@ -8,11 +9,14 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace hl {
 
 namespace {
 
+// Largest first: every size is shrunk from the most detail there is.
+constexpr const char* kIconArt[] = {"art/app_icon_2x.png", "art/app_icon.png"};
 constexpr const char* kCar = "art/lift1_active_2x.png";
 constexpr const char* kRider = "art/man25_anim_2x.png"; // first frame: a rider facing us
 constexpr int kRiderFrameW = 60, kRiderFrameH = 70;
@@ -74,15 +78,75 @@ void blitFit(SDL_Surface* src, const SDL_Rect* from, SDL_Surface* dst, SDL_Rect 
     }
 }
 
-} // namespace
+// The source pixels each output pixel covers along one axis, with their shares of it.
+struct Tap {
+    int src;
+    float w;
+};
+std::vector<std::vector<Tap>> areaTaps(int from, int to) {
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(to));
+    const double r = double(from) / double(to);
+    for (int i = 0; i < to; ++i) {
+        const double a = i * r, b = (i + 1) * r;
+        for (int j = int(a); j < from && j < b; ++j) {
+            const double w = std::min(b, j + 1.0) - std::max(a, double(j));
+            if (w > 1e-9) taps[size_t(i)].push_back({j, float(w / r)});
+        }
+    }
+    return taps;
+}
 
-SDL_Surface* makeAppIcon(const std::string& assetRoot, int size) {
-    if (size <= 0) return nullptr;
-    const std::string root = assetRoot.empty() ? std::string(".") : assetRoot;
+// An area-averaged RGBA32 copy of src at w x h, shrinking only. Colours are weighted by alpha so the
+// transparent corners (black at zero alpha) do not darken the tile's rim.
+SDL_Surface* shrunk(SDL_Surface* src, int w, int h) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    const auto tx = areaTaps(src->w, w), ty = areaTaps(src->h, h);
+    std::vector<float> row(size_t(w) * 4);
+    SDL_LockSurface(src);
+    SDL_LockSurface(out);
+    for (int y = 0; y < h; ++y) {
+        std::fill(row.begin(), row.end(), 0.f);
+        for (const Tap& vy : ty[size_t(y)]) {
+            const auto* in = static_cast<const Uint8*>(src->pixels) + vy.src * src->pitch;
+            for (int x = 0; x < w; ++x) {
+                float* acc = &row[size_t(x) * 4];
+                for (const Tap& vx : tx[size_t(x)]) {
+                    const Uint8* p = in + vx.src * 4;
+                    const float wa = vy.w * vx.w * float(p[3]);
+                    acc[0] += wa * float(p[0]);
+                    acc[1] += wa * float(p[1]);
+                    acc[2] += wa * float(p[2]);
+                    acc[3] += wa;
+                }
+            }
+        }
+        auto* o = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < w; ++x) {
+            const float* acc = &row[size_t(x) * 4];
+            const float a = acc[3];
+            for (int k = 0; k < 3; ++k)
+                o[x * 4 + k] = a > 0 ? Uint8(std::clamp(acc[k] / a + 0.5f, 0.f, 255.f)) : 0;
+            o[x * 4 + 3] = Uint8(std::clamp(a + 0.5f, 0.f, 255.f));
+        }
+    }
+    SDL_UnlockSurface(out);
+    SDL_UnlockSurface(src);
+    return out;
+}
+
+// The icon art at its largest, or null when the asset root has none.
+SDL_Surface* loadIconArt(const std::string& root) {
+    for (const char* rel : kIconArt)
+        if (SDL_Surface* s = loadRGBA(root + "/" + rel)) return s;
+    return nullptr;
+}
+
+// The stand-in icon from the lift and a rider, at 256 x 256, or null without the lift art.
+SDL_Surface* composedIcon(const std::string& root) {
     SDL_Surface* car = loadRGBA(root + "/" + kCar);
     if (!car) return nullptr;
     SDL_Surface* rider = loadRGBA(root + "/" + kRider);
-    // Drawn at 256 and scaled down once, so the small sizes stay smooth.
     const int big = 256;
     SDL_Surface* tile = SDL_CreateRGBSurfaceWithFormat(0, big, big, 32, SDL_PIXELFORMAT_RGBA32);
     if (!tile) {
@@ -102,15 +166,28 @@ SDL_Surface* makeAppIcon(const std::string& assetRoot, int size) {
     }
     SDL_FreeSurface(car);
     SDL_FreeSurface(rider);
-    // Halved step by step, so the small sizes stay smooth rather than skipping pixels.
-    SDL_Surface* cur = tile;
-    while (cur && cur->w / 2 >= size) {
-        SDL_Surface* half = scaled(cur, nullptr, cur->w / 2, cur->h / 2);
-        SDL_FreeSurface(cur);
-        cur = half;
-    }
-    SDL_Surface* out = cur && cur->w != size ? scaled(cur, nullptr, size, size) : cur;
-    if (out != cur) SDL_FreeSurface(cur);
+    return tile;
+}
+
+std::string rootOf(const std::string& assetRoot) {
+    return assetRoot.empty() ? std::string(".") : assetRoot;
+}
+
+} // namespace
+
+SDL_Surface* loadAppIcon(const std::string& assetRoot) {
+    const std::string root = rootOf(assetRoot);
+    if (SDL_Surface* s = loadIconArt(root)) return s;
+    return composedIcon(root);
+}
+
+SDL_Surface* makeAppIcon(const std::string& assetRoot, int size) {
+    if (size <= 0) return nullptr;
+    SDL_Surface* big = loadAppIcon(assetRoot);
+    if (!big || (big->w == size && big->h == size)) return big;
+    SDL_Surface* out =
+        big->w > size && big->h > size ? shrunk(big, size, size) : scaled(big, nullptr, size, size);
+    SDL_FreeSurface(big);
     return out;
 }
 

@@ -1,5 +1,6 @@
-// The game's icon, put together from its own art: a lift car with a rider in it on a sky-blue
-// tile. Used for the window and, written at the usual sizes, for the desktop's icon theme.
+// The game's icon: the generated art/app_icon.png (Benno in a lit lift car), or, for an asset root
+// without it, a lift car with a rider in it on a sky-blue tile put together from the other art. Used
+// for the window and, written at the usual sizes, for the desktop's icon theme.
 #pragma once
 
 #include <string>
@@ -7,6 +8,9 @@
 struct SDL_Surface;
 
 namespace hl {
+
+// The icon at the largest size the art has (the caller frees it), or null when the art is missing.
+SDL_Surface* loadAppIcon(const std::string& assetRoot);
 
 // A size x size RGBA surface (the caller frees it), or null when the art is missing.
 SDL_Surface* makeAppIcon(const std::string& assetRoot, int size);

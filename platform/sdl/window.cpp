@@ -33,7 +33,6 @@ void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int&
 
 namespace {
 
-constexpr int kIconSize = 64;
 constexpr int kHintMs = 3000;
 
 struct Pointer {
@@ -166,7 +165,7 @@ class Loop {
     void setIcon() {
         SDL_Surface* icon = nullptr;
         if (!cfg.iconPath.empty()) icon = IMG_Load(cfg.iconPath.c_str());
-        if (!icon) icon = makeAppIcon(cfg.assetRoot, kIconSize);
+        if (!icon) icon = loadAppIcon(cfg.assetRoot); // the largest art; the window system scales it
         if (!icon) {
             SDL_Log("No window icon: its art is missing under %s", cfg.assetRoot.c_str());
             return;

@@ -32,6 +32,7 @@ void drawAsset(Canvas& c, const std::string& name) {
     if (drawSceneryArt(c, name)) return;
     if (drawUiArt(c, name)) return;
     if (drawCardArt(c, name)) return;
+    if (drawIconArt(c, name)) return;
     drawFallback(c, name);
 }
 
