@@ -1,6 +1,8 @@
-// Sound over SDL_mixer: every sound decoded whole at load, played by name on numbered channels.
-// Without a device (headless, a server, CI) the same bookkeeping runs silently, so the game sees
-// the same channel numbers and the driver the same records either way.
+// Sound over SDL_mixer: every sound decoded whole, played by name on numbered channels. The
+// decoding runs on a worker thread from load() on, so start-up does not wait for it; a sound played
+// before its decode is done starts the moment it is. Without a device (headless, a server, CI) the
+// same bookkeeping runs silently, so the game sees the same channel numbers and the driver the
+// same records either way.
 #include "platform/services.h"
 
 #include <SDL.h>
@@ -8,12 +10,51 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace hl {
 
 namespace {
+
+// One sound's decode. The worker that finishes it also starts the play asked for meanwhile.
+struct Decode {
+    enum State { Queued, Running, Done };
+    std::mutex m;
+    std::condition_variable cv;
+    State state = Queued;
+    std::string file;
+    Mix_Chunk* chunk = nullptr;
+    std::string error;
+    bool errorLogged = false;
+    int channel = -1; // a play waiting for the decode
+    int loops = 0;
+    bool paused = false;
+
+    bool claim() {
+        std::lock_guard<std::mutex> lock(m);
+        if (state != Queued) return false;
+        state = Running;
+        return true;
+    }
+    void run() {
+        Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+        std::lock_guard<std::mutex> lock(m);
+        chunk = c;
+        if (!c) error = Mix_GetError();
+        state = Done;
+        if (channel >= 0 && chunk && Mix_PlayChannel(channel, chunk, loops) == channel && paused)
+            Mix_Pause(channel);
+        channel = -1;
+        cv.notify_all();
+    }
+};
 
 class MixerAudio : public Audio {
   public:
@@ -39,9 +80,17 @@ class MixerAudio : public Audio {
 
     ~MixerAudio() override {
         if (!device_) return;
+        {
+            std::lock_guard<std::mutex> lock(qm_);
+            stop_ = true;
+            queue_.clear();
+        }
+        qcv_.notify_all();
+        for (auto& t : workers_)
+            t.join();
         Mix_HaltChannel(-1);
-        for (auto& [name, chunk] : chunks_)
-            Mix_FreeChunk(chunk);
+        for (auto& [name, d] : chunks_)
+            if (d->chunk) Mix_FreeChunk(d->chunk);
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -50,19 +99,34 @@ class MixerAudio : public Audio {
     bool load(const std::string& name, const std::string& file) override {
         std::string path =
             (file.empty() || file[0] == '/' || opts_.assetRoot.empty()) ? file : opts_.assetRoot + "/" + file;
-        if (device_) {
-            Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-            if (!c) {
-                log("Audio: couldn't load " + file + ": " + Mix_GetError());
-                return false;
-            }
-            if (auto old = chunks_.find(name); old != chunks_.end()) Mix_FreeChunk(old->second);
-            chunks_[name] = c;
-            return true;
-        }
         if (::access(path.c_str(), R_OK) != 0) {
             log("Audio: couldn't load " + file);
             return false;
+        }
+        if (device_) {
+            if (auto old = chunks_.find(name); old != chunks_.end()) {
+                Decode& d = *old->second;
+                wait(d);
+                for (int i = 0; i < count(); ++i)
+                    if (Mix_GetChunk(i) == d.chunk && d.chunk) Mix_HaltChannel(i);
+                if (d.chunk) Mix_FreeChunk(d.chunk);
+                d.chunk = nullptr;
+            }
+            auto d = std::make_shared<Decode>();
+            d->file = path;
+            chunks_[name] = d;
+            std::lock_guard<std::mutex> lock(qm_);
+            if (workers_.empty()) {
+                // One: SDL_mixer holds the device's lock while it decodes, so more would only queue
+                // on it (and a play started by a worker would wait behind another decode).
+                workers_.emplace_back([this] { work(); });
+            }
+            // The music first: it is the longest, and the title starts it at once.
+            if (name.rfind("mus_", 0) == 0)
+                queue_.push_front(d);
+            else
+                queue_.push_back(d);
+            qcv_.notify_one();
         }
         return true;
     }
@@ -78,8 +142,25 @@ class MixerAudio : public Audio {
         ch.seq = ++seq_;
         ch.real = false;
         if (device_) {
+            dropWaiting(channel);
             auto it = chunks_.find(name);
-            if (it != chunks_.end() && Mix_PlayChannel(channel, it->second, loops) == channel) ch.real = true;
+            if (it != chunks_.end()) {
+                Decode& d = *it->second;
+                std::unique_lock<std::mutex> lock(d.m);
+                if (d.state == Decode::Done) {
+                    lock.unlock();
+                    if (d.chunk && Mix_PlayChannel(channel, d.chunk, loops) == channel) ch.real = true;
+                    logError(d);
+                } else {
+                    // Still decoding: the worker starts it when done (a channel of its own meanwhile).
+                    if (Mix_Playing(channel)) Mix_HaltChannel(channel);
+                    d.channel = channel;
+                    d.loops = loops;
+                    d.paused = false;
+                    ch.waiting = it->second;
+                    ch.real = true;
+                }
+            }
         }
         // Silently, a sound played a fixed number of times is over at once; a loop lasts until stopped.
         ch.busy = ch.real || loops < 0;
@@ -103,6 +184,7 @@ class MixerAudio : public Audio {
     void stop(int channel) override {
         forEach(channel, [&](int i) {
             Channel& ch = channels_[static_cast<size_t>(i)];
+            if (device_) dropWaiting(i);
             if (device_ && ch.real) Mix_HaltChannel(i);
             ch.busy = ch.real = ch.paused = false;
             ch.name.clear();
@@ -111,14 +193,20 @@ class MixerAudio : public Audio {
 
     void pause(int channel) override {
         forEach(channel, [&](int i) {
-            if (device_) Mix_Pause(i);
+            if (device_) {
+                setWaitingPaused(i, true);
+                Mix_Pause(i);
+            }
             channels_[static_cast<size_t>(i)].paused = busy(i);
         });
     }
 
     void resume(int channel) override {
         forEach(channel, [&](int i) {
-            if (device_) Mix_Resume(i);
+            if (device_) {
+                setWaitingPaused(i, false);
+                Mix_Resume(i);
+            }
             channels_[static_cast<size_t>(i)].paused = false;
         });
     }
@@ -158,13 +246,70 @@ class MixerAudio : public Audio {
         bool busy = false, paused = false, real = false;
         float volume = 1;
         uint64_t seq = 0;
+        std::shared_ptr<Decode> waiting; // the decode this channel's play waits for
     };
+
+    void work() {
+        for (;;) {
+            std::shared_ptr<Decode> d;
+            {
+                std::unique_lock<std::mutex> lock(qm_);
+                qcv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+                if (stop_) return;
+                d = queue_.front();
+                queue_.pop_front();
+            }
+            if (d->claim()) d->run();
+        }
+    }
+
+    // Until its decode is done: decoded here if no worker has begun it, else waited for.
+    void wait(Decode& d) {
+        if (d.claim()) {
+            d.run();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(d.m);
+        d.cv.wait(lock, [&] { return d.state == Decode::Done; });
+    }
+
+    void logError(Decode& d) {
+        if (d.chunk || d.errorLogged) return;
+        d.errorLogged = true;
+        log("Audio: couldn't load " + d.file + ": " + d.error);
+    }
+
+    // Forgets a play still waiting for its decode on channel i.
+    void dropWaiting(int i) {
+        auto& w = channels_[static_cast<size_t>(i)].waiting;
+        if (!w) return;
+        {
+            std::lock_guard<std::mutex> lock(w->m);
+            if (w->channel == i) w->channel = -1;
+        }
+        w.reset();
+    }
+
+    void setWaitingPaused(int i, bool on) {
+        auto& w = channels_[static_cast<size_t>(i)].waiting;
+        if (!w) return;
+        std::lock_guard<std::mutex> lock(w->m);
+        if (w->channel == i) w->paused = on;
+    }
+
+    // Whether channel i still waits for a decode (and so counts as playing).
+    bool waitingOn(int i) const {
+        const auto& w = channels_[static_cast<size_t>(i)].waiting;
+        if (!w) return false;
+        std::lock_guard<std::mutex> lock(w->m);
+        return w->channel == i;
+    }
 
     int count() const { return static_cast<int>(channels_.size()); }
 
     bool busy(int i) const {
         const Channel& ch = channels_[static_cast<size_t>(i)];
-        if (device_ && ch.real) return Mix_Playing(i) != 0;
+        if (device_ && ch.real) return waitingOn(i) || Mix_Playing(i) != 0;
         return ch.busy;
     }
 
@@ -187,7 +332,12 @@ class MixerAudio : public Audio {
     bool device_ = false;
     bool ambient_ = false;
     std::vector<Channel> channels_;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, std::shared_ptr<Decode>> chunks_;
+    std::mutex qm_;
+    std::condition_variable qcv_;
+    std::deque<std::shared_ptr<Decode>> queue_;
+    std::vector<std::thread> workers_;
+    bool stop_ = false;
     std::vector<std::string> played_;
     uint64_t seq_ = 0;
 };
