@@ -25,7 +25,6 @@ constexpr KindTexts kKinds[5] = {
 bool validKind(int k) {
     return k >= 1 && k <= 4;
 }
-const Color kInk = rgb(43, 34, 51);
 } // namespace
 
 std::string boosterLabelLine1(int k) {

@@ -64,4 +64,33 @@ double playClockMillis(const Game& g) {
     return std::floor(g.svc.system->millis());
 }
 
+Button* makeScreenButton(Game& g, Group& parent, ButtonDef def, std::function<void()> press,
+                         std::function<bool()> blocked, std::function<void()> action) {
+    def.onPress = std::move(press);
+    def.onRelease = [blocked = std::move(blocked), action = std::move(action)] {
+        if (!blocked()) action();
+    };
+    return Button::create(g.eng, parent, def);
+}
+
+void drawUnitRow(Game& g, Group& row, float w, float h, const std::string& icon, const std::string& title,
+                 const std::string& subtitle) {
+    Image* bg = g.eng.newImageRect(row, "art/bg_list.png", w, h);
+    anchor::TopLeft(*bg);
+    Image* pic = g.eng.newImageRect(row, icon, 40, 40);
+    anchor::Center(*pic);
+    pic->x = 28;
+    pic->y = h / 2;
+    Text* t = g.eng.newText(row, title, g.run.fontName2, 14);
+    anchor::CenterLeft(*t);
+    t->x = 56;
+    t->y = h / 2 - 8;
+    t->color = kInk;
+    Text* sub = g.eng.newText(row, subtitle, g.run.fontName2, 10);
+    anchor::CenterLeft(*sub);
+    sub->x = 56;
+    sub->y = h / 2 + 9;
+    sub->color = rgb(110, 96, 120);
+}
+
 } // namespace hl

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/game.h"
+#include "platform/widgets.h"
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,19 @@ class Lifeline {
   private:
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
+
+// The ink of the screens' texts on their cream panels.
+inline constexpr Color kInk = rgb(43, 34, 51);
+
+// A screen's button: touch-down runs `press` (the screen's step sound), the release runs `action`
+// unless `blocked` says the screen takes no input now (a tutorial up, or leaving).
+Button* makeScreenButton(Game& g, Group& parent, ButtonDef def, std::function<void()> press,
+                         std::function<bool()> blocked, std::function<void()> action);
+
+// The common look of a unit row in the planner and the shop: the list background, the unit's icon
+// at 40 x 40, its title and its subtitle.
+void drawUnitRow(Game& g, Group& row, float w, float h, const std::string& icon, const std::string& title,
+                 const std::string& subtitle);
 
 // An image at its own size, anchored at its centre at (x, y).
 Image* placeImage(Game& g, Group& parent, const std::string& path, float x, float y);

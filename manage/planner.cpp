@@ -89,7 +89,6 @@ std::string plannerCounter(const ProgressRecord& rec) {
 
 namespace {
 
-const Color kInk = rgb(43, 34, 51);
 const Color kRed = rgb(230, 57, 70);
 
 class PlannerScene : public Scene {
@@ -173,11 +172,8 @@ class PlannerScene : public Scene {
         def.y = y;
         def.name = name;
         def.pressScale = scale;
-        def.onPress = [this] { press(); };
-        def.onRelease = [this, action] {
-            if (!blocked()) action();
-        };
-        return Button::create(g_.eng, parent, def);
+        return makeScreenButton(
+            g_, parent, def, [this] { press(); }, [this] { return blocked(); }, std::move(action));
     }
 
     void renderRow(Group& row, int index, float w, float h) {
@@ -187,22 +183,7 @@ class PlannerScene : public Scene {
             placeText(g_, row, r.title, g_.run.fontName, 18, w / 2, h / 2, kInk);
             return;
         }
-        Image* bg = g_.eng.newImageRect(row, "art/bg_list.png", w, h);
-        anchor::TopLeft(*bg);
-        Image* icon = g_.eng.newImageRect(row, r.icon, 40, 40);
-        anchor::Center(*icon);
-        icon->x = 28;
-        icon->y = h / 2;
-        Text* title = g_.eng.newText(row, r.title, g_.run.fontName2, 14);
-        anchor::CenterLeft(*title);
-        title->x = 56;
-        title->y = h / 2 - 8;
-        title->color = kInk;
-        Text* sub = g_.eng.newText(row, r.subtitle, g_.run.fontName2, 10);
-        anchor::CenterLeft(*sub);
-        sub->x = 56;
-        sub->y = h / 2 + 9;
-        sub->color = rgb(110, 96, 120);
+        drawUnitRow(g_, row, w, h, r.icon, r.title, r.subtitle);
         makeButton(
             row, "art/button_minus.png", "", 232, h / 2, [this, index] { move(index, Direction::Down); },
             "row:" + r.title + ":minus", 1.1f);

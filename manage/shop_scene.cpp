@@ -19,7 +19,6 @@ namespace hl {
 namespace {
 
 const Color kCream = rgb(255, 246, 224);
-const Color kInk = rgb(43, 34, 51);
 
 std::string moneyText(double v) {
     return std::to_string(static_cast<long long>(std::floor(v)));
@@ -141,11 +140,8 @@ class ShopScene : public Scene {
         def.x = x;
         def.y = y;
         def.name = name;
-        def.onPress = [this] { press(); };
-        def.onRelease = [this, action] {
-            if (!blocked()) action();
-        };
-        return Button::create(g_.eng, parent, def);
+        return makeScreenButton(
+            g_, parent, def, [this] { press(); }, [this] { return blocked(); }, std::move(action));
     }
 
     // buildUpgradeList, then a fresh list widget filled from its top.
@@ -173,22 +169,7 @@ class ShopScene : public Scene {
             placeText(g_, row, r.title, g_.run.fontName, 18, w / 2, h / 2, kInk);
             return;
         }
-        Image* bg = g_.eng.newImageRect(row, "art/bg_list.png", w, h);
-        anchor::TopLeft(*bg);
-        Image* icon = g_.eng.newImageRect(row, r.image, 40, 40);
-        anchor::Center(*icon);
-        icon->x = 28;
-        icon->y = h / 2;
-        Text* title = g_.eng.newText(row, r.title, g_.run.fontName2, 14);
-        anchor::CenterLeft(*title);
-        title->x = 56;
-        title->y = h / 2 - 8;
-        title->color = kInk;
-        Text* sub = g_.eng.newText(row, r.subtitle, g_.run.fontName2, 10);
-        anchor::CenterLeft(*sub);
-        sub->x = 56;
-        sub->y = h / 2 + 9;
-        sub->color = rgb(110, 96, 120);
+        drawUnitRow(g_, row, w, h, r.image, r.title, r.subtitle);
 
         std::string art = "art/button_buy.png", label = std::to_string(r.price), side = "art/mippoyen.png";
         if (r.price == 0)

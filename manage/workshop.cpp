@@ -117,8 +117,6 @@ std::string countText(int n) {
 
 namespace {
 
-const Color kInk = rgb(43, 34, 51);
-
 const char* trackName(Track t) {
     switch (t) {
     case Track::Speed:
@@ -242,11 +240,8 @@ class WorkshopScene : public Scene {
         def.y = y;
         def.name = name;
         def.pressScale = scale;
-        def.onPress = [this] { press(); };
-        def.onRelease = [this, action] {
-            if (!blocked()) action();
-        };
-        return Button::create(g_.eng, root, def);
+        return makeScreenButton(
+            g_, root, def, [this] { press(); }, [this] { return blocked(); }, std::move(action));
     }
 
     // One track in its box (top edge boxTop, height boxH): picture on the left, the label and the
