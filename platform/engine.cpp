@@ -897,6 +897,100 @@ void Engine::render() {
     texSwitches_ = I.renderer->lastSwitches();
 }
 
+namespace {
+
+// FNV-1a over the values that decide what a frame shows.
+struct Signature {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void add(const T& v) { bytes(&v, sizeof v); }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+    void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+
+    void node(const Node& n) {
+        if (!n.visible || n.removed() || n.alpha <= 0) {
+            add(uint8_t(0));
+            return;
+        }
+        add(&n);
+        add(n.x), add(n.y), add(n.xScale), add(n.yScale), add(n.rotation), add(n.alpha);
+        add(n.anchorX), add(n.anchorY);
+        add(n.tint);
+        switch (n.kind()) {
+        case NodeKind::Group: {
+            const auto& g = static_cast<const Group&>(n);
+            add(g.clip.has_value());
+            if (g.clip) add(g.clip->xMin), add(g.clip->yMin), add(g.clip->xMax), add(g.clip->yMax);
+            add(g.numChildren());
+            for (const Node* c : g.children())
+                node(*c);
+            break;
+        }
+        case NodeKind::Image: {
+            const auto& im = static_cast<const Image&>(n);
+            add(im.texture.get());
+            add(im.width()), add(im.height());
+            break;
+        }
+        case NodeKind::Sprite: {
+            const auto& sp = static_cast<const Sprite&>(n);
+            add(&sp.sheet());
+            add(sp.sheetFrame());
+            add(sp.width()), add(sp.height());
+            break;
+        }
+        case NodeKind::Text: {
+            const auto& t = static_cast<const Text&>(n);
+            add(t.text()), add(t.font()), add(t.fontSize()), add(t.wrapWidth()), add(t.align);
+            add(t.color);
+            break;
+        }
+        case NodeKind::Rect: {
+            const auto& r = static_cast<const RectShape&>(n);
+            add(r.width()), add(r.height()), add(r.fill), add(r.gradient), add(r.fill2);
+            add(r.strokeWidth), add(r.stroke), add(r.cornerRadius);
+            break;
+        }
+        case NodeKind::Line: {
+            const auto& l = static_cast<const Line&>(n);
+            add(l.color), add(l.strokeWidth), add(l.points.size());
+            if (!l.points.empty()) bytes(l.points.data(), l.points.size() * sizeof(Vec2));
+            break;
+        }
+        }
+    }
+};
+
+// A frame is drawn at least this often even when nothing moved, so a window whose contents the
+// system lost shows again soon.
+constexpr uint64_t kRedrawEveryFrames = 15;
+
+} // namespace
+
+bool Engine::frameChanged() {
+    Signature sig;
+    sig.node(*stage_);
+    if (SDL_Renderer* r = renderer()) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        sig.add(w), sig.add(h);
+    }
+    if (sig.h == 0) sig.h = 1; // 0 marks "draw the next frame"
+    const bool changed = sig.h != lastSignature_ || frames_ >= lastDrawFrame_ + kRedrawEveryFrames;
+    if (changed) {
+        lastSignature_ = sig.h;
+        lastDrawFrame_ = frames_;
+    }
+    return changed;
+}
+
 bool Engine::capture(const std::string& file) {
     render();
     return impl_->renderer && impl_->renderer->savePNG(file);

@@ -191,6 +191,12 @@ class Engine {
     void setRenderer(SDL_Renderer* r);
     SDL_Renderer* renderer() const;
     void render();
+    // Whether the next frame would look different from the last one drawn (or the output changed,
+    // or a while has passed): a window skips render and present when it would not. The clock, the
+    // timers and the listeners run either way.
+    bool frameChanged();
+    // Forces the next frameChanged() to say yes (the window was exposed or resized).
+    void invalidateFrame() { lastSignature_ = 0; }
     // Renders the current frame offscreen (headless) or reads the window, and writes a PNG.
     bool capture(const std::string& file);
     // Called every frame after the frame listeners; the backend presents.
@@ -222,6 +228,8 @@ class Engine {
     uint64_t frames_ = 0;
     size_t liveNodes_ = 0;
     size_t texSwitches_ = 0;
+    uint64_t lastSignature_ = 0;
+    uint64_t lastDrawFrame_ = 0;
     std::unique_ptr<Group> stage_;
     Group* sceneLayer_ = nullptr;
     Group* overlay_ = nullptr;

@@ -129,8 +129,9 @@ class Loop {
                 eng.step(engineMs);
                 if (cfg.fastForward) cfg.fastForward->update();
             }
-            if (!minimised) {
-                // A window left visible behind another one still shows the frozen frame.
+            // A window left visible behind another one still shows the frozen frame. A frame that
+            // would look as the last one did is not drawn again.
+            if (!minimised && eng.frameChanged()) {
                 eng.render();
                 SDL_RenderPresent(ren);
             }
@@ -307,6 +308,7 @@ class Loop {
         float cx, cy;
         switch (ev.type) {
         case SDL_WINDOWEVENT:
+            eng.invalidateFrame(); // exposed, resized, shown: draw it afresh
             switch (ev.window.event) {
             // (HIDDEN is left out: a window is hidden and shown once while it is being made.)
             case SDL_WINDOWEVENT_MINIMIZED:
