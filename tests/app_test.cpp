@@ -3,36 +3,18 @@
 #include "app/app.h"
 #include "app/game_service_calls.h"
 #include "app/settings.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace hl {
 namespace {
 
-struct AppCoreTest : ::testing::Test {
-    fs::path dir;
-    GameOptions opts;
-
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-app-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        opts.headless = true;
-        opts.dataDir = (dir / "data").string();
-        opts.tempDir = (dir / "temp").string();
-        opts.assets = HOISTLING_ASSET_ROOT;
-        opts.seed = 1;
-        opts.online = false;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+struct AppCoreTest : test::HeadlessTest {
     static bool hasLine(const json& log, const std::string& prefix) {
         for (const auto& l : log)
             if (l.get<std::string>().rfind(prefix, 0) == 0) return true;

@@ -8,6 +8,7 @@
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
 #include "platform/widgets.h"
+#include "tests/support/game_fixture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -263,24 +264,8 @@ TEST_F(DesktopEngine, TheControlSitsUnderTheDayStatusBarAndWorksWhileHeld) {
     EXPECT_EQ(eng->findTouchable("fastforward"), nullptr);
 }
 
-struct DesktopAppTest : ::testing::Test {
-    fs::path dir;
-    GameOptions opts;
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-desktop-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        opts.headless = true;
-        opts.dataDir = (dir / "data").string();
-        opts.tempDir = (dir / "temp").string();
-        opts.assets = HOISTLING_ASSET_ROOT;
-        opts.seed = 1;
-        opts.online = false;
-        opts.date = "2026-06-15T10:00:00";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+struct DesktopAppTest : test::HeadlessTest {
+    void SetUp() override { opts.date = "2026-06-15T10:00:00"; }
 };
 
 TEST_F(DesktopAppTest, HoldingTheControlRunsTheDayThreeTimesAsFast) {

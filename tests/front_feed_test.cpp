@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #ifdef HOISTLING_HAVE_HTTPLIB
+#include "tests/support/game_fixture.h"
 #include "tests/support/http_server.h"
 
 #include <algorithm>
@@ -49,30 +50,17 @@ struct FeedReplies {
     int delayMs = 0; // every reply waits this long
 };
 
-struct FeedTest : ::testing::Test {
-    fs::path dir;
-    GameOptions opts;
+struct FeedTest : test::HeadlessTest {
     std::unique_ptr<test::LoopbackServer> server;
     std::mutex m;
     std::vector<std::string> asked; // game keys and icon paths, as the server saw them
 
     void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-feed-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        opts.headless = true;
-        opts.dataDir = (dir / "data").string();
-        opts.tempDir = (dir / "temp").string();
         fs::create_directories(opts.dataDir);
         fs::create_directories(opts.tempDir);
-        opts.assets = HOISTLING_ASSET_ROOT;
-        opts.seed = 1;
         opts.online = true;
     }
-    void TearDown() override {
-        server.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { server.reset(); }
 
     void serve(const FeedReplies& r) {
         const std::string icon = readFile(fs::path(HOISTLING_ASSET_ROOT) / "art" / "bg_sun.png");
@@ -121,16 +109,7 @@ struct FeedTest : ::testing::Test {
     }
 
     static void tap(App& app, const std::string& name) {
-        Node* n = app.engine().findTouchable(name);
-        ASSERT_NE(n, nullptr) << name;
-        const Bounds b = n->contentBounds();
-        TouchEvent e;
-        e.x = e.xStart = (b.xMin + b.xMax) / 2;
-        e.y = e.yStart = (b.yMin + b.yMax) / 2;
-        e.phase = Phase::Began;
-        app.engine().touch(e);
-        e.phase = Phase::Ended;
-        app.engine().touch(e);
+        ASSERT_TRUE(test::tapTouchable(app.engine(), name)) << name;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "manage/minigame.h"
 #include "platform/driver.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,7 @@ using nlohmann::json;
 namespace hl {
 namespace {
 
-struct SceneTest : ::testing::Test {
-    fs::path dir;
-    GameOptions opts;
-
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-scenes-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        opts.headless = true;
-        opts.dataDir = (dir / "data").string();
-        opts.tempDir = (dir / "temp").string();
-        opts.assets = HOISTLING_ASSET_ROOT;
-        opts.seed = 1;
-        opts.online = false;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+struct SceneTest : test::HeadlessTest {};
 
 // The scenarios that need the network up at start-up; the scenario runner starts them offline.
 TEST_F(SceneTest, OnlineScenarios) {
@@ -50,16 +33,7 @@ TEST_F(SceneTest, OnlineScenarios) {
 }
 
 void tap(App& app, const std::string& name) {
-    Node* n = app.engine().findTouchable(name);
-    ASSERT_NE(n, nullptr) << name;
-    const Bounds b = n->contentBounds();
-    TouchEvent e;
-    e.x = e.xStart = (b.xMin + b.xMax) / 2;
-    e.y = e.yStart = (b.yMin + b.yMax) / 2;
-    e.phase = Phase::Began;
-    app.engine().touch(e);
-    e.phase = Phase::Ended;
-    app.engine().touch(e);
+    ASSERT_TRUE(test::tapTouchable(app.engine(), name)) << name;
 }
 
 // Each draw lands on the floor its drawn number names and pays that floor's prize; the generator is

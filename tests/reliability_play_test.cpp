@@ -4,14 +4,12 @@
 #include "app/app.h"
 #include "platform/engine.h"
 #include "tests/support/bot.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace hl {
 namespace {
@@ -21,23 +19,8 @@ long envOr(const char* name, long fallback) {
     return v && *v ? std::max(1L, std::atol(v)) : fallback;
 }
 
-struct PlayTest : ::testing::Test {
-    fs::path dir;
-    GameOptions opts;
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-play-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        opts.headless = true;
-        opts.dataDir = (dir / "data").string();
-        opts.tempDir = (dir / "temp").string();
-        opts.assets = HOISTLING_ASSET_ROOT;
-        opts.online = false;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+// Each test picks its own seed.
+struct PlayTest : test::HeadlessTest {};
 
 TEST_F(PlayTest, MonkeyOverEveryScreenKeepsTheInvariants) {
     const long events = envOr("HOISTLING_MONKEY_EVENTS", 50000);
