@@ -13,6 +13,7 @@
 #include "manage/boosters.h"
 #include "platform/services.h"
 #include "platform/texture.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +35,6 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-struct TempDir {
-    fs::path dir;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "hoistling-panels-XXXXXX").string();
-        dir = mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
 
 // ---- the start panel -----------------------------------------------------------------------
 
@@ -208,13 +197,13 @@ TEST(Report, AdvertCadenceEverySecondNormalDay) {
 // ---- the close button's bookkeeping --------------------------------------------------------
 
 struct CloseFixture : ::testing::Test {
-    TempDir tmp;
+    test::TempDir tmp;
     std::unique_ptr<Files> files;
     std::unique_ptr<Settings> st;
     ProgressRecord rec;
 
     void SetUp() override {
-        files = makeFiles((tmp.dir / "docs").string(), (tmp.dir / "temp").string(), {});
+        files = makeFiles((tmp.path / "docs").string(), (tmp.path / "temp").string(), {});
         st = std::make_unique<Settings>(*files, [](const std::string&) {});
         st->load();
         resetToStartupValues(rec);
@@ -340,20 +329,11 @@ TEST(Scenery, FloorArtAndTheConstructionOverrides) {
 
 // ---- the day scene, headless ---------------------------------------------------------------
 
-struct DayFixture : ::testing::Test {
-    TempDir tmp;
-    GameOptions opts;
-    std::unique_ptr<App> app;
+struct DayFixture : test::GameHarness {
+    DayFixture() : GameHarness(7) {}
 
     void SetUp() override {
-        opts.headless = true;
-        opts.dataDir = (tmp.dir / "data").string();
-        opts.tempDir = (tmp.dir / "temp").string();
-        opts.assets = HOISTLING_ASSET_ROOT;
-        opts.seed = 7;
-        opts.online = false;
-        app = std::make_unique<App>(opts);
-        app->start();
+        startApp();
         // A player who has seen every first-time card, so nothing stops the clock unasked.
         for (const char* k :
              {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor", "tutorials.firstday",
@@ -372,30 +352,8 @@ struct DayFixture : ::testing::Test {
         ASSERT_EQ(app->engine().sceneName(), "game");
         day().arrivalsEnabled = false;
     }
-    bool tap(const std::string& name) {
-        Node* n = app->engine().findTouchable(name);
-        if (!n) return false;
-        Bounds b = n->contentBounds();
-        TouchEvent e;
-        e.x = e.xStart = (b.xMin + b.xMax) / 2;
-        e.y = e.yStart = (b.yMin + b.yMax) / 2;
-        e.phase = Phase::Began;
-        app->engine().touch(e);
-        e.phase = Phase::Ended;
-        app->engine().touch(e);
-        return true;
-    }
-    std::vector<std::string> texts() {
-        std::vector<std::string> out;
-        const json s = app->state();
-        for (const auto& t : s["texts"])
-            out.push_back(t.get<std::string>());
-        return out;
-    }
-    bool showing(const std::string& s) {
-        auto t = texts();
-        return std::find(t.begin(), t.end(), s) != t.end();
-    }
+    // Some taps here are expected to miss, so a missing touchable is the caller's to judge.
+    bool tap(const std::string& name) { return tapIfShown(name); }
 };
 
 TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
@@ -661,7 +619,7 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     ASSERT_TRUE(tap("twitter"));
     app->wait(100);
     EXPECT_TRUE(d.gamePaused);
-    EXPECT_TRUE(fs::exists(tmp.dir / "temp" / "screenshot.png"));
+    EXPECT_TRUE(fs::exists(tmp.path / "temp" / "screenshot.png"));
     app->wait(100);
     ASSERT_TRUE(app->game().svc.share->isOpen());
     const int clock = d.clock;

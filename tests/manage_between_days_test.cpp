@@ -7,35 +7,17 @@
 #include "manage/planner.h"
 #include "manage/workshop.h"
 #include "platform/services.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace hl {
 namespace {
 
-struct StoreFixture : ::testing::Test {
-    fs::path dir;
-    std::unique_ptr<Files> files;
-    std::unique_ptr<Settings> st;
-    ProgressRecord rec;
-
+struct StoreFixture : test::RecordTest {
     void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-manage-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        files = makeFiles(dir.string(), (dir / "tmp").string(), {});
-        st = std::make_unique<Settings>(*files, [](const std::string&) {});
-        st->load();
-        resetToStartupValues(rec);
-        initUnitList(rec, 1);
+        RecordTest::SetUp();
         loadData(rec, *st);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     nlohmann::json saved(const std::string& key) const { return st->get(key).value_or(nullptr); }
 };

@@ -4,38 +4,19 @@
 #include "app/settings.h"
 #include "app/unit_table.h"
 #include "platform/services.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace hl {
 namespace {
 
-struct ProgressRecordTest : ::testing::Test {
-    fs::path dir;
-    std::unique_ptr<Files> files;
-    std::unique_ptr<Settings> st;
-    ProgressRecord rec;
-
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "hoistling-progress-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        files = makeFiles(dir.string(), (dir / "tmp").string(), {});
-        st = std::make_unique<Settings>(*files, [](const std::string&) {});
-        st->load();
-        resetToStartupValues(rec);
-        initUnitList(rec, 1);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+struct ProgressRecordTest : test::RecordTest {
     // Stores the values, then loads the record from a fresh catalogue.
     void loadWith(const std::map<std::string, json>& values) {
         for (const auto& [k, v] : values)
