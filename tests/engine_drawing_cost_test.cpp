@@ -1,0 +1,172 @@
+// What keeps drawing cheap: pictures decoded only when drawn, and frames that would look the same
+// as the last one left undrawn.
+#include "platform/engine.h"
+#include "platform/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace hl {
+namespace {
+
+struct DrawFixture : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        std::string t = (fs::temp_directory_path() / "hoistling-draw-XXXXXX").string();
+        dir = mkdtemp(t.data());
+        fs::create_directories(dir / "art");
+        png("art/red.png", 16, 8, 220, 20, 20);
+        png("art/sheet.png", 40, 10, 20, 200, 20);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void png(const std::string& rel, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+        ASSERT_EQ(IMG_SavePNG(s, (dir / rel).c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    EngineConfig config() const {
+        EngineConfig c;
+        c.displayW = 320;
+        c.displayH = 480;
+        c.headless = true;
+        c.assetRoot = dir.string();
+        return c;
+    }
+};
+
+TEST_F(DrawFixture, HeadlessPicturesKnowTheirSizeUndecodedAndDecodeWhenDrawn) {
+    Engine eng(config());
+    Image* img = eng.newImageRectNoDimensions(eng.stage(), "art/red.png");
+    ASSERT_TRUE(img->texture);
+    EXPECT_EQ(img->texture->surface, nullptr); // from the header alone
+    EXPECT_FLOAT_EQ(img->width(), 16);
+    EXPECT_FLOAT_EQ(img->height(), 8);
+    img->x = 100;
+    img->y = 100;
+
+    // A screenshot still shows it: the pixels are read when the frame is drawn.
+    fs::path shot = dir / "shot.png";
+    ASSERT_TRUE(eng.capture(shot.string()));
+    SDL_Surface* s = IMG_Load(shot.c_str());
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    ASSERT_NE(rgba, nullptr);
+    // The 568-point content is squeezed into 480 pixels: its centre lands on row 84.
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + 84 * rgba->pitch + 100 * 4;
+    EXPECT_GT(p[0], 200);
+    EXPECT_LT(p[1], 40);
+    SDL_FreeSurface(rgba);
+}
+
+TEST_F(DrawFixture, APictureWhoseHeaderIsFineButWhoseDataIsNotDrawsNothing) {
+    {
+        // A valid header, then junk where the image data should be.
+        std::ifstream in(dir / "art/red.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        bytes.resize(40);
+        bytes += std::string(64, '\x55');
+        std::ofstream(dir / "art/broken.png", std::ios::binary) << bytes;
+    }
+    Engine eng(config());
+    Image* img = eng.newImageRectNoDimensions(eng.stage(), "art/broken.png");
+    ASSERT_TRUE(img->texture);
+    EXPECT_FLOAT_EQ(img->width(), 16);
+    EXPECT_TRUE(eng.capture((dir / "shot.png").string()));
+    EXPECT_EQ(img->texture->pixels(), nullptr);
+    EXPECT_TRUE(eng.capture((dir / "shot.png").string())); // not tried again, no crash
+}
+
+TEST_F(DrawFixture, PrefetchedPixelsArriveFromTheWorkerAndMatchTheFile) {
+    std::vector<std::shared_ptr<Texture>> texs;
+    for (int i = 0; i < 12; ++i) {
+        auto t = std::make_shared<Texture>();
+        t->file = (dir / (i % 2 ? "art/red.png" : "art/sheet.png")).string();
+        t->prefetch();
+        texs.push_back(t);
+    }
+    texs.resize(6); // some go before their decode is done: nothing leaks or crashes
+    for (size_t i = 0; i < texs.size(); ++i) {
+        SDL_Surface* s = texs[i]->pixels();
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(s->w, i % 2 ? 16 : 40);
+        EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
+    }
+}
+
+TEST_F(DrawFixture, AFrameCountsAsChangedOnlyWhenSomethingShownChanges) {
+    Engine eng(config());
+    Group* g = eng.newGroup(eng.stage());
+    Image* img = eng.newImageRectNoDimensions(*g, "art/red.png");
+    auto sheet = eng.newImageSheet("art/sheet.png", 10, 10, 4);
+    Sprite* sp = eng.newSprite(*g, sheet, {Sequence{"all", 1, 4, {}, 0, 0, false}});
+    Text* txt = eng.newText(*g, "12", "SuplexmentaryComicNC", 12);
+    RectShape* r = eng.newRect(*g, 10, 10);
+    Line* ln = eng.newLine(*g, {{0, 0}, {5, 5}});
+    Image* hidden = eng.newImageRectNoDimensions(*g, "art/red.png");
+    hidden->visible = false;
+
+    EXPECT_TRUE(eng.frameChanged()); // the first frame
+    EXPECT_FALSE(eng.frameChanged());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"moved", [&] { img->x += 1; }},
+        {"faded", [&] { g->alpha = 0.5f; }},
+        {"scaled", [&] { sp->xScale = 2; }},
+        {"turned", [&] { r->rotation = 10; }},
+        {"tinted", [&] { img->setFillColor(rgb(10, 20, 30)); }},
+        {"another frame", [&] { sp->setFrame(3); }},
+        {"new words", [&] { txt->setText("13"); }},
+        {"recoloured text", [&] { txt->color = rgb(255, 0, 0); }},
+        {"refilled", [&] { r->fill = rgb(1, 2, 3); }},
+        {"line bent",
+         [&] {
+             ln->points[1] = {6, 2};
+         }},
+        {"shown", [&] { hidden->visible = true; }},
+        {"restacked", [&] { img->toFront(); }},
+        {"removed", [&] { sp->remove(); }},
+        {"clipped",
+         [&] {
+             g->clip = Bounds{0, 0, 5, 5};
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_TRUE(eng.frameChanged()) << c.what;
+        EXPECT_FALSE(eng.frameChanged()) << c.what << ", asked again";
+    }
+
+    // Nothing moves, yet a frame is drawn again every half second; and on demand.
+    int drawn = 0;
+    for (int f = 0; f < 30; ++f) {
+        eng.step(eng.now() + Engine::kFrameMs);
+        drawn += eng.frameChanged();
+    }
+    EXPECT_EQ(drawn, 2);
+    eng.invalidateFrame();
+    EXPECT_TRUE(eng.frameChanged());
+}
+
+} // namespace
+} // namespace hl
