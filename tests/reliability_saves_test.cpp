@@ -4,6 +4,7 @@
 #include "app/progress.h"
 #include "app/settings.h"
 #include "platform/services.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,16 +69,8 @@ long progressOf(const json& doc) {
     return (b - 1) * static_cast<long>(kBurst.size()) + done;
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "hoistling-saves-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : test::TempDir {
+    TempDir() : test::TempDir("hoistling-saves") {}
     std::vector<std::string> strays() const {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(path))

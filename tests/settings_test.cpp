@@ -1,6 +1,7 @@
 // The save store: the scramble, every way a file can fail to load, and writes that survive a kill.
 #include "app/settings.h"
 #include "platform/services.h"
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,7 @@ using nlohmann::json;
 namespace hl {
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "hoistling-settings-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using test::TempDir;
 
 struct SaveStoreTest : ::testing::Test {
     TempDir dir;
