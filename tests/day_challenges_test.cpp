@@ -280,7 +280,9 @@ TEST_F(ChallengeDay, ProgressCarriesOverOrStartsAgainByKind) {
         EXPECT_EQ(app->state()["progress"]["challenge.ctr"], c.expected);
         EXPECT_TRUE(has(texts(), "CHALLENGE " + std::to_string(c.num) + " of 60"));
         EXPECT_TRUE(has(texts(), challengeEntry(c.num)->str2));
-        if (*c.progress) EXPECT_TRUE(has(texts(), c.progress));
+        if (*c.progress) {
+            EXPECT_TRUE(has(texts(), c.progress));
+        }
     }
 }
 

@@ -251,7 +251,9 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
-        if (r->curFloor >= 3) EXPECT_LE(r->destinationY, 2);
+        if (r->curFloor >= 3) {
+            EXPECT_LE(r->destinationY, 2);
+        }
         EXPECT_NE(r->destinationY, r->curFloor);
     }
     d->clock = 600;

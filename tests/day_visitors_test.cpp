@@ -103,7 +103,9 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         EXPECT_FALSE(d->tutorialmode);
         ASSERT_FALSE(d->queues[c.startFloor].empty());
         EXPECT_EQ(d->queues[c.startFloor].back().type, w.type);
-        if (c.kindLo == 3) EXPECT_EQ(d->relativeStatus, 1);
+        if (c.kindLo == 3) {
+            EXPECT_EQ(d->relativeStatus, 1);
+        }
         if (c.kindLo == 5) {
             EXPECT_TRUE(d->caseactive);
             EXPECT_EQ(d->fugitive.type, w.type);
