@@ -312,12 +312,12 @@ struct Walk {
 
     // Draws src of texture t over the local box (x0, y0, w, h) under m.
     void drawTexture(SDL_Texture* t, const SDL_Rect& src, float x0, float y0, float w, float h,
-                     const Affine& m, Color mod, float alpha) {
+                     const Affine& m, Color mod, float alpha, bool opaque = false) {
         if (!t || w <= 0 || h <= 0) return;
         float a = std::clamp(mod.a * alpha, 0.f, 1.f);
         if (a <= 0) return;
         useTexture(t);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(t, opaque && toByte(a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(t, toByte(mod.r), toByte(mod.g), toByte(mod.b));
         SDL_SetTextureAlphaMod(t, toByte(a));
 
@@ -550,7 +550,7 @@ struct Walk {
         SDL_Texture* t = n.texture->forRenderer(r);
         SDL_Rect src{n.texture->ox, n.texture->oy, n.texture->w, n.texture->h};
         const float w = n.width(), h = n.height();
-        drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha);
+        drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha, n.texture->opaque);
     }
 
     void drawSprite(const Sprite& n, const Affine& m, float alpha) {
@@ -561,7 +561,7 @@ struct Walk {
         SDL_Rect src{sh.texture->ox + (f % cols) * sh.frameW, sh.texture->oy + (f / cols) * sh.frameH,
                      sh.frameW, sh.frameH};
         const float w = n.width(), h = n.height();
-        drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha);
+        drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha, sh.texture->opaque);
     }
 
     void setClip(const SDL_Rect* rc) {

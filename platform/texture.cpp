@@ -191,6 +191,22 @@ SDL_Surface* Texture::pixels() {
         w = surface->w;
         h = surface->h;
     }
+    if (surface) {
+        // Opaque pictures (skies, the city, floors) can be drawn without reading back what is
+        // under them, which a software rasteriser pays for per pixel.
+        opaque = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h && opaque; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              size_t(y) * size_t(surface->pitch));
+            for (int x = 0; x < surface->w; ++x)
+                if ((row[x] >> 24) != 0xff) {
+                    opaque = false;
+                    break;
+                }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
     if (!surface) {
         failed_ = true;
         SDL_Log("Couldn't load image %s: %s", path.empty() ? file.c_str() : path.c_str(), err.c_str());

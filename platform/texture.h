@@ -19,7 +19,8 @@ struct Texture {
     SDL_Surface* surface = nullptr; // the decoded pixels; dropped after upload when `file` can give them back
     SDL_Texture* tex = nullptr;     // made lazily for `owner` (an atlas page shared with others, or its own)
     SDL_Renderer* owner = nullptr;
-    int ox = 0, oy = 0; // where its pixels sit in `tex`
+    int ox = 0, oy = 0;  // where its pixels sit in `tex`
+    bool opaque = false; // every pixel fully opaque (known once decoded): drawn without blending
 
     Texture();
     ~Texture(); // frees both
