@@ -547,8 +547,9 @@ TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
     Node* message = textNode("Challenge complete!");
     Node* bonus = textNode("BONUS:");
     Node* coin = find(*d.panels.group, [](Node& n) {
+        if (n.kind() != NodeKind::Image) return false;
         auto& tex = static_cast<Image&>(n).texture;
-        return n.kind() == NodeKind::Image && tex && tex->path.find("mippoyen") != std::string::npos;
+        return tex && tex->path.find("mippoyen") != std::string::npos;
     });
     ASSERT_TRUE(message && bonus && coin);
     // Boxes from the measured sizes (the panel's groups stand at the origin).
