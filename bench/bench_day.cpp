@@ -10,12 +10,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace hl;
 
@@ -70,20 +72,32 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(o.dataDir);
     std::filesystem::create_directories(o.tempDir);
     int rc = 0;
-    {
+    // The same day five times over (fresh data each time), as this machine is shared: the best and
+    // the median run.
+    std::vector<double> walls;
+    double virt = 0;
+    std::string score = "-", panel = "-";
+    for (int run = 0; run < (quick ? 1 : 5) && rc == 0; ++run) {
+        std::error_code ec;
+        std::filesystem::remove_all(o.dataDir, ec);
+        std::filesystem::create_directories(o.dataDir);
         App app(o);
         rc = runScript(app, prelude.string());
         const double v0 = app.engine().now(), t0 = nowMs();
         if (rc == 0) rc = runScript(app, play.string());
-        const double wall = nowMs() - t0, virt = app.engine().now() - v0;
+        walls.push_back(nowMs() - t0);
+        virt = app.engine().now() - v0;
         auto st = app.state();
-        std::printf(
-            "5 day headless, 10 floors, scripted sweeps: %.0f ms of game time in %.1f ms, %.0fx real time "
-            "(target >= 5000x) %s; score %s, ended with the %s panel\n",
-            virt, wall, virt / wall, virt / wall >= 5000 ? "ok" : "MISS",
-            st["day"].is_object() ? st["day"]["score"].dump().c_str() : "-",
-            st["day"].is_object() ? st["day"]["panel"].dump().c_str() : "-");
+        if (st["day"].is_object()) score = st["day"]["score"].dump(), panel = st["day"]["panel"].dump();
     }
+    std::sort(walls.begin(), walls.end());
+    const double best = walls.front(), median = walls[walls.size() / 2];
+    std::printf(
+        "5 day headless, 10 floors, scripted sweeps: %.0f ms of game time in %.1f ms (median of %zu "
+        "runs %.1f ms), %.0fx real time (median %.0fx; target >= 5000x) %s; score %s, ended with the %s "
+        "panel\n",
+        virt, best, walls.size(), median, virt / best, virt / median, virt / median >= 5000 ? "ok" : "MISS",
+        score.c_str(), panel.c_str());
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return rc;
