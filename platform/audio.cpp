@@ -61,7 +61,7 @@ class MixerAudio : public Audio {
     MixerAudio(const AudioOptions& o, LogFn logFn) : opts_(o), log_(std::move(logFn)) {
         channels_.resize(static_cast<size_t>(opts_.channels > 0 ? opts_.channels : 16));
         if (!opts_.real) {
-            logSilent("headless");
+            log("Audio: " + opts_.silentWhy + "; running silently");
             return;
         }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

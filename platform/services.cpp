@@ -12,6 +12,7 @@ Services makeServices(Engine& eng, const ServiceOptions& o) {
     s.files = makeFiles(opts.dataDir, opts.tempDir, log);
     AudioOptions ao;
     ao.real = !opts.headless && !opts.mute;
+    ao.silentWhy = opts.headless ? "no device (headless)" : "muted";
     ao.otherAudio = opts.otherAudio;
     ao.assetRoot = eng.config().assetRoot;
     s.audio = makeAudio(ao, log);

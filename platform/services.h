@@ -120,6 +120,7 @@ class Audio {
 
 struct AudioOptions {
     bool real = false;       // open the audio device and play for real
+    std::string silentWhy = "headless"; // said in the log when not real ("muted" for --mute)
     bool otherAudio = false; // another app is playing music (--other-audio)
     std::string assetRoot;   // relative sound files are found here
     int channels = 16;
