@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #if __has_include("platform/sdl/window.h")
 #include "platform/sdl/window.h"
@@ -107,6 +108,9 @@ struct App::Impl {
     std::unique_ptr<World> w;
     nlohmann::json writesSinceDump = nlohmann::json::array();
     nlohmann::json soundsSinceDump = nlohmann::json::array();
+#ifdef HOISTLING_HAS_WINDOW
+    std::unique_ptr<ScriptWindow> scriptWindow; // a script run in a real window
+#endif
 
     explicit Impl(const GameOptions& o) : opts(o) {
         dataDir = opts.dataDir;
@@ -126,6 +130,9 @@ struct App::Impl {
     }
 
     ~Impl() {
+#ifdef HOISTLING_HAS_WINDOW
+        scriptWindow.reset(); // takes the renderer back from the engine first
+#endif
         w.reset();
         if (!tempRoot.empty()) {
             std::error_code ec;
@@ -362,6 +369,9 @@ struct App::Impl {
     void wait(double ms) {
         World& x = *w;
         if (!(ms > 0)) return;
+#ifdef HOISTLING_HAS_WINDOW
+        if (scriptWindow) return waitInWindow(ms);
+#endif
         // Transfers in flight finish first; their replies arrive at the start of the span.
         if (x.svc.network) x.svc.network->drain();
         double end = deviceMs + ms;
@@ -376,6 +386,40 @@ struct App::Impl {
             if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
         }
     }
+
+#ifdef HOISTLING_HAS_WINDOW
+    // The same span in real time in the window: frames every 1000/30 ms, each advancing the clocks
+    // by the real time it took (a stall is not replayed as a burst), replies delivered each frame
+    // as the window loop does.
+    void waitInWindow(double ms) {
+        World& x = *w;
+        using Clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(Engine::kFrameMs));
+        const double end = deviceMs + ms;
+        Clock::time_point last = Clock::now(), next = last + period;
+        while (deviceMs < end) {
+            if (!scriptWindow->pump()) throw ScriptWindowClosed();
+            std::this_thread::sleep_until(next);
+            const Clock::time_point now = Clock::now();
+            const double dt = std::chrono::duration<double, std::milli>(now - last).count();
+            last = now;
+            next = now > next + 2 * period ? now + period : next + period;
+            const double step = std::min({dt, 250.0, end - deviceMs});
+            deviceMs += step;
+            if (!x.suspended) {
+                x.eng->step(x.eng->now() + fastForward.engineSpan(step));
+                fastForward.update();
+            }
+            if (x.svc.network) x.svc.network->poll();
+            if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
+            if (x.eng->frameChanged()) {
+                x.eng->render();
+                scriptWindow->present();
+            }
+        }
+    }
+#endif
 
     // ---- the state document ----
 
@@ -514,10 +558,16 @@ void App::quit() {
 
 void App::restart() {
     quit();
+#ifdef HOISTLING_HAS_WINDOW
+    if (impl_->scriptWindow) impl_->scriptWindow->attach(nullptr);
+#endif
     impl_->w.reset();
     impl_->writesSinceDump = nlohmann::json::array();
     impl_->soundsSinceDump = nlohmann::json::array();
     impl_->build();
+#ifdef HOISTLING_HAS_WINDOW
+    if (impl_->scriptWindow) impl_->scriptWindow->attach(impl_->w->eng.get());
+#endif
 }
 
 void App::wait(double ms) {
@@ -574,12 +624,18 @@ void App::afterDump() {
 }
 
 bool App::shot(const std::string& file) {
-    return impl_->w->eng->capture(file);
+    // In a window the frame is read back before it is presented.
+    const bool ok = impl_->w->eng->capture(file);
+#ifdef HOISTLING_HAS_WINDOW
+    if (impl_->scriptWindow) impl_->scriptWindow->present();
+#endif
+    return ok;
 }
 
-int App::runWindow() {
 #ifdef HOISTLING_HAS_WINDOW
-    const GameOptions& o = impl_->opts;
+namespace {
+
+WindowConfig windowConfig(const GameOptions& o, const std::string& assetRoot) {
     WindowConfig cfg;
     cfg.displayW = o.displayW;
     cfg.displayH = o.displayH;
@@ -587,7 +643,28 @@ int App::runWindow() {
     cfg.windowH = o.windowH;
     cfg.fullscreen = o.fullscreen;
     cfg.keepRunning = o.keepRunning;
-    cfg.assetRoot = engine().config().assetRoot;
+    cfg.assetRoot = assetRoot;
+    return cfg;
+}
+
+} // namespace
+#endif
+
+bool App::openScriptWindow() {
+#ifdef HOISTLING_HAS_WINDOW
+    auto win = std::make_unique<ScriptWindow>();
+    if (!win->open(engine(), windowConfig(impl_->opts, engine().config().assetRoot))) return false;
+    impl_->scriptWindow = std::move(win);
+    return true;
+#else
+    engine().log("This build has no window");
+    return false;
+#endif
+}
+
+int App::runWindow() {
+#ifdef HOISTLING_HAS_WINDOW
+    WindowConfig cfg = windowConfig(impl_->opts, engine().config().assetRoot);
     cfg.fastForward = &impl_->fastForward;
     // The desktop has no app icon: a pending badge shows in the window's title instead.
     auto windowId = std::make_shared<uint32_t>(0);

@@ -7,8 +7,14 @@
 #include "platform/driver.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace hl {
+
+// Thrown out of wait() when the player closes a script run's window: the script ends there.
+struct ScriptWindowClosed : std::runtime_error {
+    ScriptWindowClosed() : std::runtime_error("the window was closed") {}
+};
 
 class App : public DriverHost {
   public:
@@ -36,6 +42,9 @@ class App : public DriverHost {
 
     // Runs the game in a real window until it is closed; returns the exit code.
     int runWindow();
+    // For a script run without --headless: opens the game's window, after which wait() runs in
+    // real time and shot() reads the window back. False when no window could be made.
+    bool openScriptWindow();
 
     struct Impl;
 

@@ -33,7 +33,22 @@ int main(int argc, char** argv) {
     if (!opts->writeIcons.empty()) return hl::writeIconTheme(opts->assets, opts->writeIcons) ? 0 : 1;
 
     hl::App app(*opts);
-    if (!opts->script.empty()) return hl::runScript(app, opts->script);
+    if (!opts->script.empty()) {
+        if (opts->headless) return hl::runScript(app, opts->script);
+        // The same commands in a real window in real time.
+        if (!app.openScriptWindow()) {
+            app.engine().log("Couldn't open a window for the script; --headless runs it without one");
+            return 1;
+        }
+        try {
+            return hl::runScript(app, opts->script);
+        } catch (const hl::ScriptWindowClosed&) {
+            // Closing the window ends the script as a quit would.
+            app.engine().log("The window was closed; the script ends here");
+            app.quit();
+            return 0;
+        }
+    }
     if (opts->headless) {
         // Without a script: start up once, then leave (a smoke run).
         app.start();

@@ -47,54 +47,82 @@ std::string shortPath(const std::string& p) {
     return p;
 }
 
+void setWindowIcon(SDL_Window* win, const WindowConfig& cfg) {
+    SDL_Surface* icon = nullptr;
+    if (!cfg.iconPath.empty()) icon = IMG_Load(cfg.iconPath.c_str());
+    if (!icon) icon = loadAppIcon(cfg.assetRoot); // the largest art; the window system scales it
+    if (!icon) {
+        SDL_Log("No window icon: its art is missing under %s", cfg.assetRoot.c_str());
+        return;
+    }
+    SDL_SetWindowIcon(win, icon);
+    SDL_FreeSurface(icon);
+}
+
+// The window of the display's shape and its renderer (software when nothing faster is there).
+bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren) {
+    win = nullptr;
+    ren = nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        SDL_Log("Couldn't start the video system: %s", SDL_GetError());
+        return false;
+    }
+    // Art is scaled smoothly; texts are drawn at the window's own pixel size, so both stay crisp.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // A fullscreen window that loses the focus stays put; the focus rule suspends the game.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    int w = cfg.windowW, h = cfg.windowH;
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+            SDL_Log("Couldn't read the monitor's size (%s); opening a half-size window", SDL_GetError());
+            usable = {0, 0, cfg.displayW / 2 + 16, cfg.displayH / 2 + 48};
+        }
+        fittedWindowSize(cfg.displayW, cfg.displayH, usable.w, usable.h, w, h);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    win = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!win) {
+        SDL_Log("Couldn't open a window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(win, 160, 160);
+    setWindowIcon(win, cfg);
+    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    if (!ren) {
+        SDL_Log("No accelerated renderer (%s); drawing in software", SDL_GetError());
+        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!ren) {
+        SDL_Log("Couldn't make a renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(win);
+        win = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(ren, &info) == 0)
+        SDL_Log("Drawing with the %s renderer%s", info.name ? info.name : "?",
+                (info.flags & SDL_RENDERER_SOFTWARE) ? " (software)" : "");
+    return true;
+}
+
+void closeGameWindow(SDL_Window*& win, SDL_Renderer*& ren) {
+    if (ren) SDL_DestroyRenderer(ren);
+    if (win) SDL_DestroyWindow(win);
+    ren = nullptr;
+    win = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 class Loop {
   public:
     Loop(Engine& e, const WindowConfig& c, const WindowHooks& h) : eng(e), cfg(c), hooks(h), ui(e) {}
 
     int run() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            SDL_Log("Couldn't start the video system: %s", SDL_GetError());
-            return 1;
-        }
-        // Art is scaled smoothly; texts are drawn at the window's own pixel size, so both stay crisp.
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        // A fullscreen window that loses the focus stays put; the focus rule suspends the game.
-        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        int w = cfg.windowW, h = cfg.windowH;
-        if (w <= 0 || h <= 0) {
-            SDL_Rect usable{0, 0, 0, 0};
-            if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-                SDL_Log("Couldn't read the monitor's size (%s); opening a half-size window", SDL_GetError());
-                usable = {0, 0, cfg.displayW / 2 + 16, cfg.displayH / 2 + 48};
-            }
-            fittedWindowSize(cfg.displayW, cfg.displayH, usable.w, usable.h, w, h);
-        }
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        win =
-            SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!win) {
-            SDL_Log("Couldn't open a window: %s", SDL_GetError());
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-            return 1;
-        }
-        SDL_SetWindowMinimumSize(win, 160, 160);
-        setIcon();
-        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-        if (!ren) {
-            SDL_Log("No accelerated renderer (%s); drawing in software", SDL_GetError());
-            ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (!ren) {
-            SDL_Log("Couldn't make a renderer: %s", SDL_GetError());
-            SDL_DestroyWindow(win);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-            return 1;
-        }
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(ren, &info) == 0)
-            SDL_Log("Drawing with the %s renderer%s", info.name ? info.name : "?",
-                    (info.flags & SDL_RENDERER_SOFTWARE) ? " (software)" : "");
+        if (!openGameWindow(cfg, win, ren)) return 1;
         eng.setRenderer(ren);
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
 
@@ -145,9 +173,7 @@ class Loop {
         if (hooks.onExit) hooks.onExit();
         ui.closeHelp();
         eng.setRenderer(nullptr);
-        SDL_DestroyRenderer(ren);
-        SDL_DestroyWindow(win);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        closeGameWindow(win, ren);
         return 0;
     }
 
@@ -162,18 +188,6 @@ class Loop {
     bool minimised = false, unfocused = false;
     std::map<SDL_FingerID, int> fingers; // SDL finger -> touch id (1, 2, ...)
     std::map<int, Pointer> pointers;     // touch id -> where it began
-
-    void setIcon() {
-        SDL_Surface* icon = nullptr;
-        if (!cfg.iconPath.empty()) icon = IMG_Load(cfg.iconPath.c_str());
-        if (!icon) icon = loadAppIcon(cfg.assetRoot); // the largest art; the window system scales it
-        if (!icon) {
-            SDL_Log("No window icon: its art is missing under %s", cfg.assetRoot.c_str());
-            return;
-        }
-        SDL_SetWindowIcon(win, icon);
-        SDL_FreeSurface(icon);
-    }
 
     // Window coordinates to content points; the content fills the whole window.
     void toContent(float wx, float wy, float& cx, float& cy) const {
@@ -423,6 +437,46 @@ int runWindowLoop(DriverHost& host, WindowConfig cfg, WindowHooks hooks) {
     }
     if (cfg.assetRoot.empty()) cfg.assetRoot = ec.assetRoot;
     return runWindowLoop(host.engine(), cfg, hooks);
+}
+
+bool ScriptWindow::open(Engine& eng, const WindowConfig& cfg) {
+    close();
+    if (!openGameWindow(cfg, win_, ren_)) return false;
+    attach(&eng);
+    return true;
+}
+
+void ScriptWindow::attach(Engine* eng) {
+    if (eng_) eng_->setRenderer(nullptr);
+    eng_ = win_ ? eng : nullptr;
+    if (eng_) {
+        eng_->setRenderer(ren_);
+        eng_->invalidateFrame();
+    }
+}
+
+bool ScriptWindow::pump() {
+    if (!win_) return false;
+    bool open = true;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT || ev.type == SDL_APP_TERMINATING ||
+            (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
+            open = false;
+        else if (ev.type == SDL_WINDOWEVENT && eng_)
+            eng_->invalidateFrame(); // exposed, resized: draw it afresh
+    }
+    return open;
+}
+
+void ScriptWindow::present() {
+    if (ren_) SDL_RenderPresent(ren_);
+}
+
+void ScriptWindow::close() {
+    if (!win_) return;
+    attach(nullptr);
+    closeGameWindow(win_, ren_);
 }
 
 } // namespace hl

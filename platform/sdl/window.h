@@ -8,6 +8,8 @@
 #include <string>
 
 union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
 
 namespace hl {
 
@@ -52,5 +54,30 @@ int runWindowLoop(Engine& eng, const WindowConfig& cfg, const WindowHooks& hooks
 
 // The same for a driver host: lifecycle hooks left unset go to host.suspend(), resume(), quit().
 int runWindowLoop(DriverHost& host, WindowConfig cfg = {}, WindowHooks hooks = {});
+
+// The game's window for a script run without --headless: the same window and renderer as
+// runWindowLoop's, but the caller drives the frames (the driver's wait runs them in real time).
+class ScriptWindow {
+  public:
+    ScriptWindow() = default;
+    ScriptWindow(const ScriptWindow&) = delete;
+    ScriptWindow& operator=(const ScriptWindow&) = delete;
+    ~ScriptWindow() { close(); }
+
+    // Opens the window and hands its renderer to eng; false when no window could be made.
+    bool open(Engine& eng, const WindowConfig& cfg);
+    // Hands the renderer to another engine (one built afresh); nullptr takes it back.
+    void attach(Engine* eng);
+    // Polls the window's events; false once the player has closed it.
+    bool pump();
+    // Shows what was last rendered.
+    void present();
+    void close();
+
+  private:
+    SDL_Window* win_ = nullptr;
+    SDL_Renderer* ren_ = nullptr;
+    Engine* eng_ = nullptr;
+};
 
 } // namespace hl
