@@ -110,6 +110,7 @@ struct App::Impl {
     nlohmann::json soundsSinceDump = nlohmann::json::array();
 #ifdef HOISTLING_HAS_WINDOW
     std::unique_ptr<ScriptWindow> scriptWindow; // a script run in a real window
+    bool windowClosed = false;                  // the player closed that window
 #endif
 
     explicit Impl(const GameOptions& o) : opts(o) {
@@ -195,7 +196,9 @@ struct App::Impl {
             x.eng->registerScene(name, [g, f = factory] { return f(*g); });
     }
 
-    Game& game() { return *w->game; }
+    Game& game() {
+        return *w->game;
+    }
 
     // ---- the lifecycle ----
 
@@ -399,7 +402,11 @@ struct App::Impl {
         const double end = deviceMs + ms;
         Clock::time_point last = Clock::now(), next = last + period;
         while (deviceMs < end) {
-            if (!scriptWindow->pump()) throw ScriptWindowClosed();
+            if (!scriptWindow->pump()) {
+                // The player closed the window: the exit event, and the script stops after this wait.
+                windowClosed = true;
+                return;
+            }
             std::this_thread::sleep_until(next);
             const Clock::time_point now = Clock::now();
             const double dt = std::chrono::duration<double, std::milli>(now - last).count();
@@ -616,6 +623,10 @@ bool App::command(const std::string& name, const std::vector<std::string>& args,
 
 nlohmann::json App::state() {
     return impl_->state();
+}
+
+bool App::ended() const {
+    return impl_->windowClosed;
 }
 
 void App::afterDump() {

@@ -7,14 +7,8 @@
 #include "platform/driver.h"
 
 #include <memory>
-#include <stdexcept>
 
 namespace hl {
-
-// Thrown out of wait() when the player closes a script run's window: the script ends there.
-struct ScriptWindowClosed : std::runtime_error {
-    ScriptWindowClosed() : std::runtime_error("the window was closed") {}
-};
 
 class App : public DriverHost {
   public:
@@ -39,6 +33,7 @@ class App : public DriverHost {
     nlohmann::json state() override;
     bool shot(const std::string& file) override;
     void afterDump() override;
+    bool ended() const override;
 
     // Runs the game in a real window until it is closed; returns the exit code.
     int runWindow();

@@ -40,14 +40,10 @@ int main(int argc, char** argv) {
             app.engine().log("Couldn't open a window for the script; --headless runs it without one");
             return 1;
         }
-        try {
-            return hl::runScript(app, opts->script);
-        } catch (const hl::ScriptWindowClosed&) {
-            // Closing the window ends the script as a quit would.
-            app.engine().log("The window was closed; the script ends here");
-            app.quit();
-            return 0;
-        }
+        int code = hl::runScript(app, opts->script);
+        // Closing the window ends the script as a quit would.
+        if (app.ended()) app.quit();
+        return code;
     }
     if (opts->headless) {
         // Without a script: start up once, then leave (a smoke run).

@@ -397,6 +397,11 @@ class Runner {
                 break;
             }
             if (quitting) break;
+            if (host.ended()) {
+                std::cerr << file << ':' << line << ": the window was closed; the script ends here"
+                          << std::endl;
+                break;
+            }
         }
         return failed ? 1 : 0;
     }

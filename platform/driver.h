@@ -35,6 +35,9 @@ class DriverHost {
     // after each `dump` has written its document.
     virtual nlohmann::json state() = 0;
     virtual void afterDump() {}
+    // True once the game has ended on its own (the player closed a script run's window): the
+    // script stops there, as after `quit`, with the expectations counted so far.
+    virtual bool ended() const { return false; }
     virtual bool shot(const std::string& file) = 0;
     // Scrolls the list holding the object named `name` until it is on screen. The default finds the
     // object anywhere in the tree (clipped or off the window included) and asks its ScrollList to
