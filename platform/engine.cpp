@@ -880,6 +880,15 @@ void Engine::setRenderer(SDL_Renderer* r) {
     if (r) I.renderer = Renderer::onWindow(r);
 }
 
+Renderer* Engine::frameRenderer() const {
+    return impl_->renderer.get();
+}
+
+void Engine::invalidateFrame() {
+    lastSignature_ = 0;
+    if (impl_->renderer) impl_->renderer->invalidate();
+}
+
 SDL_Renderer* Engine::renderer() const {
     return impl_->renderer ? impl_->renderer->sdl() : impl_->window;
 }

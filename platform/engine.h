@@ -196,7 +196,9 @@ class Engine {
     // timers and the listeners run either way.
     bool frameChanged();
     // Forces the next frameChanged() to say yes (the window was exposed or resized).
-    void invalidateFrame() { lastSignature_ = 0; }
+    void invalidateFrame();
+    // The renderer drawing the stage (null until one is set or made).
+    Renderer* frameRenderer() const;
     // Renders the current frame offscreen (headless) or reads the window, and writes a PNG.
     bool capture(const std::string& file);
     // Called every frame after the frame listeners; the backend presents.

@@ -222,11 +222,39 @@ TextMetrics measureText(const std::string& text, const std::string& font, float 
 
 // ---- the renderer -------------------------------------------------------------------------------
 
+// One drawing call of a frame. A frame is first listed, then drawn; the list is kept (as hashes and
+// boxes) so the next frame on an output that keeps its pixels redraws only what changed.
+struct DrawItem {
+    enum Kind : uint8_t { Copy, CopyEx, Geometry, Fill };
+    Kind kind = Fill;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    bool clipped = false;
+    SDL_Texture* tex = nullptr;
+    SDL_Rect src{0, 0, 0, 0};
+    SDL_FRect dst{0, 0, 0, 0};
+    double angle = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    SDL_Color color{255, 255, 255, 255}; // the texture's colour and alpha mods, or the fill colour
+    int v0 = 0, vn = 0, i0 = 0, in = 0;  // geometry: ranges of the frame's vertices and indices
+    SDL_Rect clip{0, 0, 0, 0};
+    SDL_Rect bounds{0, 0, 0, 0}; // every output pixel it can touch
+    uint64_t hash = 0;           // of everything that decides those pixels
+};
+
+struct DrawMark {
+    uint64_t hash;
+    SDL_Rect bounds;
+};
+
 struct Renderer::State {
+    std::vector<SDL_FPoint> outer, inner;
+    std::vector<DrawItem> items;
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
-    std::vector<SDL_FPoint> outer, inner;
-    SDL_Texture* lastTex = nullptr;
+    std::vector<DrawMark> last; // the items of the frame the output shows
+    std::vector<SDL_Rect> damage;
+    int lastW = 0, lastH = 0;
+    bool preserved = false, whole = true;
 };
 
 Renderer::Renderer() : st_(std::make_unique<State>()) {}
@@ -294,38 +322,94 @@ bool Renderer::savePNG(const std::string& file) {
 
 namespace {
 
-// Everything one draw needs while it walks the tree.
+// FNV-1a.
+struct Hash {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void add(const T& v) { bytes(&v, sizeof v); }
+    void add(const SDL_Rect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
+    void add(const SDL_FRect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
+    void add(const SDL_Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+};
+
+// Walks the tree and lists what a frame draws, in order.
 struct Walk {
-    SDL_Renderer* r;
     Renderer::State& st;
-    size_t& switches;
-    float ppp; // pixels per point used to rasterise texts
+    float ppp;       // pixels per point used to rasterise texts
+    SDL_Rect output; // the output's pixels
     SDL_Rect clip{0, 0, 0, 0};
     bool clipped = false;
 
-    void useTexture(SDL_Texture* t) {
-        if (t != st.lastTex) {
-            ++switches;
-            st.lastTex = t;
+    // Finishes an item covering (l, t)-(r, b): nothing outside the clip or the output counts, and an
+    // item of which nothing shows is left out. `content` tells which pixels its texture holds.
+    void push(DrawItem& it, float l, float t, float r, float b, uint64_t content) {
+        SDL_Rect box{int(std::floor(l)), int(std::floor(t)), 0, 0};
+        box.w = int(std::ceil(r)) - box.x;
+        box.h = int(std::ceil(b)) - box.y;
+        SDL_Rect in;
+        if (!SDL_IntersectRect(&box, &output, &in)) return;
+        if (clipped && !SDL_IntersectRect(&in, &clip, &in)) return;
+        it.clipped = clipped;
+        it.clip = clipped ? clip : output;
+        it.bounds = in;
+        Hash h;
+        h.add(it.kind), h.add(it.blend), h.add(it.tex), h.add(content), h.add(it.src), h.add(it.dst);
+        h.add(it.angle), h.add(it.flip), h.add(it.color), h.add(it.clip), h.add(it.bounds);
+        if (it.kind == DrawItem::Geometry) {
+            h.bytes(st.verts.data() + it.v0, size_t(it.vn) * sizeof(SDL_Vertex));
+            h.bytes(st.indices.data() + it.i0, size_t(it.in) * sizeof(int));
+        }
+        it.hash = h.h;
+        st.items.push_back(it);
+    }
+
+    // Geometry from the vertices and indices added since v0, i0 (indices counted from v0).
+    void pushGeometry(DrawItem& it, size_t v0, size_t i0, uint64_t content) {
+        if (st.indices.size() == i0) {
+            st.verts.resize(v0);
+            return;
+        }
+        it.kind = DrawItem::Geometry;
+        it.v0 = int(v0);
+        it.vn = int(st.verts.size() - v0);
+        it.i0 = int(i0);
+        it.in = int(st.indices.size() - i0);
+        for (size_t k = i0; k < st.indices.size(); ++k)
+            st.indices[k] -= int(v0); // counted from the item's first vertex
+        float l = st.verts[v0].position.x, t = st.verts[v0].position.y, r = l, b = t;
+        for (size_t k = v0; k < st.verts.size(); ++k) {
+            const SDL_FPoint& p = st.verts[k].position;
+            l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
+        }
+        const size_t before = st.items.size();
+        push(it, l - 1, t - 1, r + 1, b + 1, content);
+        if (st.items.size() == before) {
+            st.verts.resize(v0);
+            st.indices.resize(i0);
         }
     }
 
     // Draws src of texture t over the local box (x0, y0, w, h) under m.
-    void drawTexture(SDL_Texture* t, const SDL_Rect& src, float x0, float y0, float w, float h,
-                     const Affine& m, Color mod, float alpha, bool opaque = false) {
+    void drawTexture(SDL_Texture* t, uint64_t content, const SDL_Rect& src, float x0, float y0, float w,
+                     float h, const Affine& m, Color mod, float alpha, bool opaque = false) {
         if (!t || w <= 0 || h <= 0) return;
         float a = std::clamp(mod.a * alpha, 0.f, 1.f);
         if (a <= 0) return;
-        useTexture(t);
-        SDL_SetTextureBlendMode(t, opaque && toByte(a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(t, toByte(mod.r), toByte(mod.g), toByte(mod.b));
-        SDL_SetTextureAlphaMod(t, toByte(a));
+        DrawItem it;
+        it.tex = t;
+        it.src = src;
+        it.blend = opaque && toByte(a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        it.color = {toByte(mod.r), toByte(mod.g), toByte(mod.b), toByte(a)};
 
         const float lenX = std::hypot(m.a, m.b), lenY = std::hypot(m.c, m.d);
         const float dot = m.a * m.c + m.b * m.d;
         if (lenX <= 0 || lenY <= 0) return;
         if (std::fabs(dot) > 1e-4f * lenX * lenY) {
-            drawTexturedQuad(t, src, x0, y0, w, h, m, a, mod);
+            drawTexturedQuad(it, content, x0, y0, w, h, m);
             return;
         }
         const float det = m.a * m.d - m.b * m.c;
@@ -336,32 +420,42 @@ struct Walk {
             float l = std::round(c.x - pw / 2), tp = std::round(c.y - ph / 2);
             float rr = std::round(c.x + pw / 2), bt = std::round(c.y + ph / 2);
             if (rr <= l || bt <= tp) return;
-            SDL_FRect dst{l, tp, rr - l, bt - tp};
-            SDL_RenderCopyF(r, t, &src, &dst);
+            it.kind = DrawItem::Copy;
+            it.dst = {l, tp, rr - l, bt - tp};
+            push(it, l, tp, rr, bt, content);
             return;
         }
-        double angle = std::atan2(m.b, m.a) * 180.0 / kPi;
-        SDL_RendererFlip flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-        SDL_FRect dst{c.x - pw / 2, c.y - ph / 2, pw, ph};
-        SDL_RenderCopyExF(r, t, &src, &dst, angle, nullptr, flip);
+        it.kind = DrawItem::CopyEx;
+        it.angle = std::atan2(m.b, m.a) * 180.0 / kPi;
+        it.flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        it.dst = {c.x - pw / 2, c.y - ph / 2, pw, ph};
+        SDL_FPoint q[4] = {m.apply(x0, y0), m.apply(x0 + w, y0), m.apply(x0 + w, y0 + h),
+                           m.apply(x0, y0 + h)};
+        float l = q[0].x, tp = q[0].y, rr = l, bt = tp;
+        for (const auto& p : q)
+            l = std::min(l, p.x), tp = std::min(tp, p.y), rr = std::max(rr, p.x), bt = std::max(bt, p.y);
+        push(it, l - 1, tp - 1, rr + 1, bt + 1, content);
     }
 
     // A sheared transform (rotation under a non-uniform stretch): two textured triangles.
-    void drawTexturedQuad(SDL_Texture* t, const SDL_Rect& src, float x0, float y0, float w, float h,
-                          const Affine& m, float a, Color mod) {
+    void drawTexturedQuad(DrawItem& it, uint64_t content, float x0, float y0, float w, float h,
+                          const Affine& m) {
         int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        SDL_QueryTexture(it.tex, nullptr, nullptr, &tw, &th);
         if (tw <= 0 || th <= 0) return;
+        const SDL_Rect& src = it.src;
         float u0 = float(src.x) / tw, v0 = float(src.y) / th;
         float u1 = float(src.x + src.w) / tw, v1 = float(src.y + src.h) / th;
         // Geometry ignores the texture's mods: the tint and opacity ride on the vertices.
-        SDL_Color col{toByte(mod.r), toByte(mod.g), toByte(mod.b), toByte(a)};
-        SDL_Vertex v[4] = {{m.apply(x0, y0), col, {u0, v0}},
-                           {m.apply(x0 + w, y0), col, {u1, v0}},
-                           {m.apply(x0 + w, y0 + h), col, {u1, v1}},
-                           {m.apply(x0, y0 + h), col, {u0, v1}}};
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(r, t, v, 4, idx, 6);
+        const SDL_Color col = it.color;
+        const size_t vb = st.verts.size(), ib = st.indices.size();
+        st.verts.push_back({m.apply(x0, y0), col, {u0, v0}});
+        st.verts.push_back({m.apply(x0 + w, y0), col, {u1, v0}});
+        st.verts.push_back({m.apply(x0 + w, y0 + h), col, {u1, v1}});
+        st.verts.push_back({m.apply(x0, y0 + h), col, {u0, v1}});
+        for (int k : {0, 1, 2, 0, 2, 3})
+            st.indices.push_back(int(vb) + k);
+        pushGeometry(it, vb, ib, content);
     }
 
     // Corner points of a rounded rectangle, clockwise from the top-left arc; `seg` segments a corner.
@@ -380,6 +474,15 @@ struct Walk {
         }
     }
 
+    void fill(const SDL_FRect& fr, SDL_Color c, SDL_BlendMode blend) {
+        DrawItem it;
+        it.kind = DrawItem::Fill;
+        it.blend = blend;
+        it.color = c;
+        it.dst = fr;
+        push(it, fr.x, fr.y, fr.x + fr.w, fr.y + fr.h, 0);
+    }
+
     // An upright vertical gradient as one solid band per colour step: the software renderer fills
     // rows at memory speed, where a shaded triangle pair costs it a frame's worth of time.
     void gradientBands(float l, float t, float rr, float b, SDL_Color c0, SDL_Color c1) {
@@ -390,16 +493,14 @@ struct Walk {
                     1;
         steps = std::clamp(steps, 1, rows);
         const bool opaque = c0.a == 255 && c1.a == 255;
-        SDL_SetRenderDrawBlendMode(r, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         for (int i = 0; i < steps; ++i) {
             const int y0 = rows * i / steps, y1 = rows * (i + 1) / steps;
             const float k = (i + 0.5f) / float(steps);
             auto mix = [k](Uint8 a, Uint8 z) { return Uint8(std::lround(a + (z - a) * k)); };
-            SDL_SetRenderDrawColor(r, mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b), mix(c0.a, c1.a));
-            SDL_FRect band{l, t + float(y0), rr - l, float(y1 - y0)};
-            SDL_RenderFillRectF(r, &band);
+            fill({l, t + float(y0), rr - l, float(y1 - y0)},
+                 {mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b), mix(c0.a, c1.a)},
+                 opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     }
 
     void drawRect(const RectShape& n, const Affine& m, float alpha) {
@@ -411,7 +512,6 @@ struct Walk {
         const float rad = std::clamp(n.cornerRadius, 0.f, std::min(w, h) / 2);
         const float sw = n.strokeWidth > 0 ? n.strokeWidth : 0;
         const int seg = rad + sw / 2 > 0 ? std::clamp(int((rad + sw / 2) * scale / 2), 3, 16) : 0;
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
         if (top.a * alpha > 0 || bottom.a * alpha > 0) {
             const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
@@ -424,41 +524,41 @@ struct Walk {
                 SDL_FRect fr{std::round(p0.x), std::round(p0.y), std::round(p1.x) - std::round(p0.x),
                              std::round(p1.y) - std::round(p0.y)};
                 SDL_Color c = toSdl(top, alpha);
-                if (c.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE); // a plain fill
-                SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-                SDL_RenderFillRectF(r, &fr);
-                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                if (fr.w > 0 && fr.h > 0)
+                    fill(fr, c, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND); // a plain fill
             } else {
                 roundedOutline(st.outer, x0, y0, w, h, rad, rad > 0 ? seg : 0);
                 auto& v = st.verts;
                 auto& idx = st.indices;
-                v.clear();
-                idx.clear();
+                const size_t vb = v.size(), ib = idx.size();
                 auto colourAt = [&](float y) {
                     float t = std::clamp((y - y0) / h, 0.f, 1.f);
                     Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
                             top.b + (bottom.b - top.b) * t, top.a + (bottom.a - top.a) * t};
                     return toSdl(c, alpha);
                 };
+                const int base = int(vb);
                 if (rad == 0) {
                     // Four corners: two triangles, colours straight from the gradient's ends.
                     for (int i = 0; i < 4; ++i) {
-                        const auto& p = st.outer[i * (rad > 0 ? seg + 1 : 1)];
+                        const auto& p = st.outer[size_t(i)];
                         v.push_back({m.apply(p.x, p.y), colourAt(p.y), {0, 0}});
                     }
-                    idx = {0, 1, 2, 0, 2, 3};
+                    for (int k : {0, 1, 2, 0, 2, 3})
+                        idx.push_back(base + k);
                 } else {
                     v.push_back({m.apply(x0 + w / 2, y0 + h / 2), colourAt(y0 + h / 2), {0, 0}});
                     for (const auto& p : st.outer)
                         v.push_back({m.apply(p.x, p.y), colourAt(p.y), {0, 0}});
                     const int n = int(st.outer.size());
                     for (int i = 0; i < n; ++i) {
-                        idx.push_back(0);
-                        idx.push_back(1 + i);
-                        idx.push_back(1 + (i + 1) % n);
+                        idx.push_back(base);
+                        idx.push_back(base + 1 + i);
+                        idx.push_back(base + 1 + (i + 1) % n);
                     }
                 }
-                SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+                DrawItem it;
+                pushGeometry(it, vb, ib, 0);
             }
         }
         if (sw > 0 && n.stroke.a * alpha > 0) {
@@ -470,8 +570,8 @@ struct Walk {
             SDL_Color c = toSdl(mul(n.stroke, n.tint), alpha);
             auto& v = st.verts;
             auto& idx = st.indices;
-            v.clear();
-            idx.clear();
+            const size_t vb = v.size(), ib = idx.size();
+            const int base = int(vb);
             const int cnt = int(std::min(st.outer.size(), st.inner.size()));
             for (int i = 0; i < cnt; ++i) {
                 v.push_back({m.apply(st.outer[i].x, st.outer[i].y), c, {0, 0}});
@@ -479,9 +579,11 @@ struct Walk {
             }
             for (int i = 0; i < cnt; ++i) {
                 int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % cnt), i1 = o1 + 1;
-                idx.insert(idx.end(), {o0, o1, i1, o0, i1, i0});
+                for (int k : {o0, o1, i1, o0, i1, i0})
+                    idx.push_back(base + k);
             }
-            SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+            DrawItem it;
+            pushGeometry(it, vb, ib, 0);
         }
     }
 
@@ -489,11 +591,9 @@ struct Walk {
         if (n.points.size() < 2 || n.strokeWidth <= 0) return;
         SDL_Color c = toSdl(mul(n.color, n.tint), alpha);
         if (c.a == 0) return;
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         auto& v = st.verts;
         auto& idx = st.indices;
-        v.clear();
-        idx.clear();
+        const size_t vb = v.size(), ib = idx.size();
         const float half = n.strokeWidth / 2;
         for (size_t i = 0; i + 1 < n.points.size(); ++i) {
             Vec2 p = n.points[i], q = n.points[i + 1];
@@ -505,10 +605,11 @@ struct Walk {
             v.push_back({m.apply(q.x + nx, q.y + ny), c, {0, 0}});
             v.push_back({m.apply(q.x - nx, q.y - ny), c, {0, 0}});
             v.push_back({m.apply(p.x - nx, p.y - ny), c, {0, 0}});
-            idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            for (int k : {0, 1, 2, 0, 2, 3})
+                idx.push_back(base + k);
         }
-        if (!idx.empty())
-            SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+        DrawItem it;
+        pushGeometry(it, vb, ib, 0);
     }
 
     // The text's rasterised texture, rebuilt when its content or the output's scale changed.
@@ -535,25 +636,26 @@ struct Walk {
         return cache;
     }
 
-    void drawText(const Text& n, const Affine& m, float alpha) {
+    void drawText(const Text& n, const Affine& m, float alpha, SDL_Renderer* r) {
         if (n.text().empty()) return;
         const Text::Cache* cache = textCache(n);
         if (!cache || !cache->tex) return;
         SDL_Texture* t = cache->tex->forRenderer(r);
         SDL_Rect src{cache->tex->ox, cache->tex->oy, cache->tex->w, cache->tex->h};
-        drawTexture(t, src, -n.anchorX * cache->w, -n.anchorY * cache->h, cache->w, cache->h, m,
-                    mul(n.color, n.tint), alpha);
+        drawTexture(t, cache->tex->serial, src, -n.anchorX * cache->w, -n.anchorY * cache->h, cache->w,
+                    cache->h, m, mul(n.color, n.tint), alpha);
     }
 
-    void drawImage(const Image& n, const Affine& m, float alpha) {
+    void drawImage(const Image& n, const Affine& m, float alpha, SDL_Renderer* r) {
         if (!n.texture) return;
         SDL_Texture* t = n.texture->forRenderer(r);
         SDL_Rect src{n.texture->ox, n.texture->oy, n.texture->w, n.texture->h};
         const float w = n.width(), h = n.height();
-        drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha, n.texture->opaque);
+        drawTexture(t, n.texture->serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha,
+                    n.texture->opaque);
     }
 
-    void drawSprite(const Sprite& n, const Affine& m, float alpha) {
+    void drawSprite(const Sprite& n, const Affine& m, float alpha, SDL_Renderer* r) {
         const ImageSheet& sh = n.sheet();
         if (!sh.texture || sh.frameW <= 0 || sh.frameH <= 0) return;
         SDL_Texture* t = sh.texture->forRenderer(r);
@@ -561,21 +663,11 @@ struct Walk {
         SDL_Rect src{sh.texture->ox + (f % cols) * sh.frameW, sh.texture->oy + (f / cols) * sh.frameH,
                      sh.frameW, sh.frameH};
         const float w = n.width(), h = n.height();
-        drawTexture(t, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha, sh.texture->opaque);
+        drawTexture(t, sh.texture->serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha,
+                    sh.texture->opaque);
     }
 
-    void setClip(const SDL_Rect* rc) {
-        if (rc) {
-            clip = *rc;
-            clipped = true;
-            SDL_RenderSetClipRect(r, &clip);
-        } else {
-            clipped = false;
-            SDL_RenderSetClipRect(r, nullptr);
-        }
-    }
-
-    void group(const Group& g, const Affine& parent, float parentAlpha, bool isRoot) {
+    void group(const Group& g, const Affine& parent, float parentAlpha, bool isRoot, SDL_Renderer* r) {
         const Affine m = isRoot ? parent : parent * localTransform(g);
         const float alpha = parentAlpha * g.alpha;
         const bool hadClip = clipped;
@@ -597,33 +689,33 @@ struct Walk {
                 rc = both;
             }
             if (rc.w <= 0 || rc.h <= 0) return; // nothing of it can show
-            setClip(&rc);
+            clip = rc;
+            clipped = true;
         }
         for (const Node* child : g.children())
-            node(*child, m, alpha);
-        if (clipped != hadClip || clip.x != oldClip.x || clip.y != oldClip.y || clip.w != oldClip.w ||
-            clip.h != oldClip.h)
-            setClip(hadClip ? &oldClip : nullptr);
+            node(*child, m, alpha, r);
+        clipped = hadClip;
+        clip = oldClip;
     }
 
-    void node(const Node& n, const Affine& parent, float parentAlpha) {
+    void node(const Node& n, const Affine& parent, float parentAlpha, SDL_Renderer* r) {
         if (!n.visible || n.removed()) return;
         const float alpha = parentAlpha * n.alpha;
         if (alpha <= 0) return;
         if (n.kind() == NodeKind::Group) {
-            group(static_cast<const Group&>(n), parent, parentAlpha, false);
+            group(static_cast<const Group&>(n), parent, parentAlpha, false, r);
             return;
         }
         const Affine m = parent * localTransform(n);
         switch (n.kind()) {
         case NodeKind::Image:
-            drawImage(static_cast<const Image&>(n), m, alpha);
+            drawImage(static_cast<const Image&>(n), m, alpha, r);
             break;
         case NodeKind::Sprite:
-            drawSprite(static_cast<const Sprite&>(n), m, alpha);
+            drawSprite(static_cast<const Sprite&>(n), m, alpha, r);
             break;
         case NodeKind::Text:
-            drawText(static_cast<const Text&>(n), m, alpha);
+            drawText(static_cast<const Text&>(n), m, alpha, r);
             break;
         case NodeKind::Rect:
             drawRect(static_cast<const RectShape&>(n), m, alpha);
@@ -637,28 +729,217 @@ struct Walk {
     }
 };
 
+// Issues a frame's listed items to SDL.
+struct Replay {
+    SDL_Renderer* r;
+    const Renderer::State& st;
+    size_t& switches;
+    SDL_Texture* lastTex = nullptr;
+    SDL_Rect cur{0, 0, -1, -1};
+
+    void setClip(const SDL_Rect& rc) {
+        if (rc.x == cur.x && rc.y == cur.y && rc.w == cur.w && rc.h == cur.h) return;
+        cur = rc;
+        SDL_RenderSetClipRect(r, &cur);
+    }
+
+    void item(const DrawItem& it) {
+        if (it.tex && it.tex != lastTex) {
+            ++switches;
+            lastTex = it.tex;
+        }
+        switch (it.kind) {
+        case DrawItem::Copy:
+        case DrawItem::CopyEx:
+            SDL_SetTextureBlendMode(it.tex, it.blend);
+            SDL_SetTextureColorMod(it.tex, it.color.r, it.color.g, it.color.b);
+            SDL_SetTextureAlphaMod(it.tex, it.color.a);
+            if (it.kind == DrawItem::Copy)
+                SDL_RenderCopyF(r, it.tex, &it.src, &it.dst);
+            else
+                SDL_RenderCopyExF(r, it.tex, &it.src, &it.dst, it.angle, nullptr, it.flip);
+            break;
+        case DrawItem::Geometry:
+            if (it.tex)
+                SDL_SetTextureBlendMode(it.tex, it.blend);
+            else
+                SDL_SetRenderDrawBlendMode(r, it.blend);
+            SDL_RenderGeometry(r, it.tex, st.verts.data() + it.v0, it.vn, st.indices.data() + it.i0, it.in);
+            break;
+        case DrawItem::Fill:
+            SDL_SetRenderDrawBlendMode(r, it.blend);
+            SDL_SetRenderDrawColor(r, it.color.r, it.color.g, it.color.b, it.color.a);
+            SDL_RenderFillRectF(r, &it.dst);
+            break;
+        }
+    }
+
+    // Everything inside `area`, on black.
+    void area(const SDL_Rect& a) {
+        setClip(a);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        const SDL_FRect all{float(a.x), float(a.y), float(a.w), float(a.h)};
+        SDL_RenderFillRectF(r, &all);
+        for (const DrawItem& it : st.items) {
+            SDL_Rect part;
+            if (!SDL_IntersectRect(&it.bounds, &a, &part)) continue;
+            SDL_Rect c;
+            if (!SDL_IntersectRect(&it.clip, &a, &c)) continue;
+            setClip(c);
+            item(it);
+        }
+    }
+};
+
+int64_t areaOf(const SDL_Rect& r) {
+    return int64_t(r.w) * int64_t(r.h);
+}
+
+// What a separate rectangle costs beyond its pixels (a clip change, a pass over the items, a copy to
+// the window), in pixels.
+constexpr int64_t kRectCost = 4096;
+constexpr size_t kMaxRects = 24;
+constexpr size_t kLookahead = 48;
+
+// The boxes of the items that differ between the last frame and this one. Items are matched in
+// order (an insertion or removal shifts the rest, which still match), so a region none of the
+// unmatched items touch is covered by the same items, in the same order, as before.
+void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b,
+                  std::vector<SDL_Rect>& out) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].hash == b[j].hash) {
+            ++i, ++j;
+            continue;
+        }
+        size_t da = 0, db = 0;
+        for (size_t d = 1; d <= kLookahead && i + d < a.size(); ++d)
+            if (a[i + d].hash == b[j].hash) {
+                da = d;
+                break;
+            }
+        for (size_t d = 1; d <= kLookahead && j + d < b.size(); ++d)
+            if (b[j + d].hash == a[i].hash) {
+                db = d;
+                break;
+            }
+        if (da && (!db || da <= db)) {
+            for (size_t k = 0; k < da; ++k)
+                out.push_back(a[i + k].bounds);
+            i += da;
+        } else if (db) {
+            for (size_t k = 0; k < db; ++k)
+                out.push_back(b[j + k].bounds);
+            j += db;
+        } else {
+            out.push_back(a[i++].bounds);
+            out.push_back(b[j++].bounds);
+        }
+    }
+    for (; i < a.size(); ++i)
+        out.push_back(a[i].bounds);
+    for (; j < b.size(); ++j)
+        out.push_back(b[j].bounds);
+}
+
+// Few rectangles covering the boxes: neighbours are joined while that costs fewer pixels than a
+// rectangle of its own would, then the cheapest joins until at most kMaxRects are left.
+void mergeBoxes(std::vector<SDL_Rect>& v) {
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<SDL_Rect> out;
+        for (const SDL_Rect& b : v) {
+            bool joined = false;
+            for (SDL_Rect& o : out) {
+                SDL_Rect u;
+                SDL_UnionRect(&o, &b, &u);
+                if (areaOf(u) <= areaOf(o) + areaOf(b) + kRectCost) {
+                    o = u;
+                    joined = again = true;
+                    break;
+                }
+            }
+            if (!joined) out.push_back(b);
+        }
+        v.swap(out);
+    }
+    while (v.size() > kMaxRects) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t j = i + 1; j < v.size(); ++j) {
+                SDL_Rect u;
+                SDL_UnionRect(&v[i], &v[j], &u);
+                const int64_t extra = areaOf(u) - areaOf(v[i]) - areaOf(v[j]);
+                if (extra < best) best = extra, bi = i, bj = j;
+            }
+        SDL_Rect u;
+        SDL_UnionRect(&v[bi], &v[bj], &u);
+        v[bi] = u;
+        v.erase(v.begin() + long(bj));
+    }
+}
+
 } // namespace
+
+void Renderer::setPreserved(bool on) {
+    st_->preserved = on;
+    st_->whole = true;
+}
+
+void Renderer::invalidate() {
+    st_->whole = true;
+}
+
+const std::vector<SDL_Rect>& Renderer::damage() const {
+    return st_->damage;
+}
 
 void Renderer::draw(Group& stage, float contentW, float contentH) {
     if (!r_) return;
     // Until told otherwise, fonts come from the asset root of the engine that owns the tree.
     if (!assetRootSet()) setAssetRoot(stage.engine().config().assetRoot);
     switches_ = 0;
-    st_->lastTex = nullptr;
     int pw = 0, ph = 0;
     if (SDL_GetRendererOutputSize(r_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
     ppx_ = contentW > 0 ? pw / contentW : 1;
     ppy_ = contentH > 0 ? ph / contentH : 1;
-    SDL_RenderSetClipRect(r_, nullptr);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
+    State& st = *st_;
+    st.items.clear();
+    st.verts.clear();
+    st.indices.clear();
 
-    Walk w{r_, *st_, switches_, std::max(ppx_, ppy_)};
+    const SDL_Rect all{0, 0, pw, ph};
+    Walk w{st, std::max(ppx_, ppy_), all};
     // The stage's own transform counts too (a shaken or faded stage).
     const Affine root = Affine{ppx_, 0, 0, ppy_, 0, 0} * localTransform(stage);
-    if (stage.visible) w.group(stage, root, 1, true);
+    if (stage.visible) w.group(stage, root, 1, true, r_);
+
+    st.damage.clear();
+    if (!st.preserved || st.whole || pw != st.lastW || ph != st.lastH) {
+        st.damage.push_back(all);
+    } else {
+        changedBoxes(st.last, st.items, st.damage);
+        mergeBoxes(st.damage);
+        int64_t sum = 0;
+        for (const SDL_Rect& d : st.damage)
+            sum += areaOf(d);
+        if (sum * 10 > areaOf(all) * 6) st.damage.assign(1, all); // most of it: one pass is cheaper
+    }
+    st.whole = false;
+    st.lastW = pw;
+    st.lastH = ph;
+
+    Replay rp{r_, st, switches_};
+    for (const SDL_Rect& d : st.damage)
+        rp.area(d);
     SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+
+    st.last.resize(st.items.size());
+    for (size_t i = 0; i < st.items.size(); ++i)
+        st.last[i] = {st.items[i].hash, st.items[i].bounds};
 }
 
 } // namespace hl

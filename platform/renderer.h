@@ -3,8 +3,11 @@
 
 #include "platform/display.h"
 
+#include <SDL_rect.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -24,6 +27,14 @@ class Renderer {
     void draw(Group& stage, float contentW, float contentH);
     // The last drawn frame as a PNG file.
     bool savePNG(const std::string& file);
+    // The output keeps its pixels from one draw to the next (a window's back buffer that is copied
+    // out, never swapped): each draw then paints only the parts that changed since the last one.
+    // Off by default, when every draw paints the whole output.
+    void setPreserved(bool on);
+    // Forgets what the output shows (it was exposed or lost), so the next draw paints all of it.
+    void invalidate();
+    // The rectangles the last draw painted, in output pixels.
+    const std::vector<SDL_Rect>& damage() const;
     // Texture switches in the last draw (for the benchmarks).
     size_t lastSwitches() const { return switches_; }
     void present();

@@ -413,6 +413,8 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
     }
     if (!tex) tex = SDL_CreateTextureFromSurface(r, s);
     owner = tex ? r : nullptr;
+    static unsigned long long uploads = 0;
+    serial = ++uploads;
     if (tex) {
         withGpu().insert(this);
         // Pictures from files can be read again for another renderer: keep one copy, not two.

@@ -21,6 +21,9 @@ struct Texture {
     SDL_Renderer* owner = nullptr;
     int ox = 0, oy = 0;  // where its pixels sit in `tex`
     bool opaque = false; // every pixel fully opaque (known once decoded): drawn without blending
+    // Changes whenever `tex` gets new pixels for this picture (never reused), so a frame that draws
+    // the same cell of an atlas page can tell whether it still shows the same picture.
+    unsigned long long serial = 0;
 
     Texture();
     ~Texture(); // frees both

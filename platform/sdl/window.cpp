@@ -4,10 +4,12 @@
 #include "platform/sdl/window.h"
 
 #include "platform/driver.h"
+#include "platform/renderer.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/present.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -124,6 +126,7 @@ class Loop {
     int run() {
         if (!openGameWindow(cfg, win, ren)) return 1;
         eng.setRenderer(ren);
+        if (presenter.attach(win, ren) && eng.frameRenderer()) eng.frameRenderer()->setPreserved(true);
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -161,7 +164,16 @@ class Loop {
             // would look as the last one did is not drawn again.
             if (!minimised && eng.frameChanged()) {
                 eng.render();
-                SDL_RenderPresent(ren);
+                if (presenter.partial() && eng.frameRenderer()) {
+                    presenter.present(eng.frameRenderer()->damage());
+                    // Now and then all of it, in case the window system lost what it showed.
+                    if (++sinceRefresh >= kRefreshFrames) {
+                        presenter.refresh();
+                        sinceRefresh = 0;
+                    }
+                } else {
+                    SDL_RenderPresent(ren);
+                }
             }
             // Sleep until the next frame's deadline; after a long stall start counting afresh.
             const double after = double(SDL_GetPerformanceCounter());
@@ -172,6 +184,7 @@ class Loop {
         }
         if (hooks.onExit) hooks.onExit();
         ui.closeHelp();
+        presenter.detach();
         eng.setRenderer(nullptr);
         closeGameWindow(win, ren);
         return 0;
@@ -182,6 +195,9 @@ class Loop {
     const WindowConfig& cfg;
     const WindowHooks& hooks;
     DesktopUi ui;
+    WindowPresenter presenter;
+    static constexpr int kRefreshFrames = 60;
+    int sinceRefresh = 0;
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
     bool running = true, suspended = false, mouseDown = false;

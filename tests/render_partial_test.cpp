@@ -1,0 +1,167 @@
+// Drawing only what changed: on an output that keeps its pixels, every frame painted in parts must
+// equal the same frame painted whole, whatever moved, appeared, vanished or changed order, and a
+// small change must paint a small part.
+#include "platform/engine.h"
+#include "platform/renderer.h"
+#include "support/game_fixture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hl {
+namespace {
+
+std::vector<Uint32> readAll(Renderer& r) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r.sdl(), &w, &h);
+    std::vector<Uint32> px(size_t(w) * size_t(h));
+    EXPECT_EQ(SDL_RenderReadPixels(r.sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0);
+    return px;
+}
+
+long paintedPixels(const Renderer& r) {
+    long n = 0;
+    for (const SDL_Rect& d : r.damage())
+        n += long(d.w) * d.h;
+    return n;
+}
+
+// Draws the frame in parts, then whole on the same output, and says where the two differ.
+std::string partsAgainstWhole(Renderer& r, Group& stage, float cw, float ch) {
+    r.draw(stage, cw, ch);
+    const std::vector<Uint32> parts = readAll(r);
+    r.invalidate();
+    r.draw(stage, cw, ch);
+    const std::vector<Uint32> whole = readAll(r);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r.sdl(), &w, &h);
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (parts[i] != whole[i]) {
+            char msg[160];
+            std::snprintf(msg, sizeof msg, "first difference at (%d, %d): %08x painted in parts, %08x whole",
+                          int(i % size_t(w)), int(i / size_t(w)), parts[i], whole[i]);
+            return msg;
+        }
+    return "";
+}
+
+TEST(PartialRedraw, EveryKindOfChangeMatchesAWholeDrawAndSmallChangesPaintLittle) {
+    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
+    Group& root = eng.stage();
+    RectShape* sky = eng.newRect(root, 320, 568);
+    anchor::TopLeft(*sky);
+    sky->setGradient(rgb(40, 90, 200), rgb(200, 220, 255));
+    RectShape* box = eng.newRect(root, 40, 30);
+    box->fill = rgb(220, 40, 40);
+    RectShape* pill = eng.newRect(root, 90, 30);
+    pill->cornerRadius = 12;
+    pill->strokeWidth = 3;
+    pill->fill = rgb(20, 160, 90, 200);
+    pill->stroke = rgb(10, 10, 10);
+    Line* line = eng.newLine(root, {{10, 400}, {150, 460}, {300, 420}});
+    line->strokeWidth = 4;
+    line->color = rgb(250, 250, 0);
+    Text* label = eng.newText(root, "12:00AM", "Ackbar", 24);
+    label->x = 200;
+    label->y = 60;
+    Group* window = eng.newGroup(root);
+    window->clip = Bounds{100, 200, 220, 300};
+    RectShape* inside = eng.newRect(*window, 60, 60);
+    inside->fill = rgb(255, 255, 255);
+    Image* pic = eng.newImageRectNoDimensions(root, "art/balloon.png");
+
+    auto r = Renderer::offscreen(640, 1136);
+    ASSERT_TRUE(r);
+    r->setPreserved(true);
+    r->draw(root, 320, 568);
+    const long all = 640L * 1136L;
+    EXPECT_EQ(paintedPixels(*r), all) << "the first frame is painted whole";
+    r->draw(root, 320, 568);
+    EXPECT_EQ(paintedPixels(*r), 0) << "an unchanged frame paints nothing";
+
+    RectShape* extra = nullptr;
+    for (int f = 0; f < 40; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        box->x = 30 + 5.3f * f;
+        box->y = 100 + 2.1f * f;
+        pill->rotation = 9.f * f;
+        pill->x = 160;
+        pill->y = 300;
+        pic->x = 60 + f;
+        pic->y = 520 - f;
+        pic->xScale = 1 + 0.02f * f;
+        inside->x = 80 + 4 * f; // slides through the clip's edge
+        inside->y = 240;
+        if (f % 3 == 0) label->setText(std::to_string(f) + ":00PM");
+        if (f % 5 == 0) line->points[1].y = 440 + float(f);
+        if (f == 10) {
+            extra = eng.newRect(root, 100, 100);
+            extra->fill = rgb(0, 0, 0, 128);
+            extra->x = 160;
+            extra->y = 300;
+        }
+        if (f == 20) box->toFront(); // an order change with nothing moved is a change too
+        if (f == 25) pill->toBack();
+        if (f == 30) extra->remove();
+        if (f == 35) sky->fill = rgb(10, 10, 40);
+        const std::string diff = partsAgainstWhole(*r, root, 320, 568);
+        EXPECT_EQ(diff, "");
+        if (!diff.empty()) break;
+    }
+
+    // One small thing moving paints about its own size, not the frame.
+    r->draw(root, 320, 568);
+    box->x += 3;
+    r->draw(root, 320, 568);
+    EXPECT_GT(paintedPixels(*r), 0);
+    EXPECT_LT(paintedPixels(*r), all / 50);
+    // A forgotten output is painted whole again.
+    r->invalidate();
+    r->draw(root, 320, 568);
+    EXPECT_EQ(paintedPixels(*r), all);
+}
+
+// The game's own busiest frames: a day with full queues and a moving lift, then the report.
+struct PartialGame : test::GameHarness {};
+
+TEST_F(PartialGame, ABusyDayPaintedInPartsMatchesItPaintedWhole) {
+    app = std::make_unique<App>(opts);
+    for (const char* k : {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor",
+                          "tutorials.firstday", "tutorials.twitter"})
+        app->set(k, 1);
+    app->set("numDays", 5);
+    app->set("numFloors", 10);
+    app->start();
+    Engine& eng = app->engine();
+    wait(100);
+    eng.render();
+    Renderer* r = eng.frameRenderer();
+    ASSERT_NE(r, nullptr);
+    r->setPreserved(true);
+    const float cw = eng.contentWidth(), ch = eng.contentHeight();
+    auto frames = [&](int n, const char* where) {
+        for (int f = 0; f < n; ++f) {
+            wait(Engine::kFrameMs);
+            const std::string diff = partsAgainstWhole(*r, eng.stage(), cw, ch);
+            ASSERT_EQ(diff, "") << where << ", frame " << f;
+        }
+    };
+    frames(20, "title");
+    app->gotoScene("game");
+    frames(15, "into the day");
+    tap("button_play");
+    for (int f = 1; f <= 10; ++f)
+        for (int q = 0; q < 5; ++q)
+            spawn(f, f % 10 + 1, 21 + (f * 5 + q) % 50);
+    tap("floor.9");
+    frames(60, "busy day");
+}
+
+} // namespace
+} // namespace hl
