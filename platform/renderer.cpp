@@ -239,11 +239,18 @@ struct DrawItem {
     SDL_Rect clip{0, 0, 0, 0};
     SDL_Rect bounds{0, 0, 0, 0}; // every output pixel it can touch
     uint64_t hash = 0;           // of everything that decides those pixels
+    uint64_t place = 0;          // the same without the source rectangle
+    // A sprite's upright copy: its frame (0-based) and where its sheet's frames differ.
+    int frame = -1;
+    std::shared_ptr<const FrameDiffs> diffs;
 };
 
 struct DrawMark {
-    uint64_t hash;
-    SDL_Rect bounds;
+    uint64_t hash = 0, place = 0;
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_FRect dst{0, 0, 0, 0};
+    int frame = -1;
+    std::shared_ptr<const FrameDiffs> diffs;
 };
 
 struct Renderer::State {
@@ -341,8 +348,12 @@ struct Walk {
     Renderer::State& st;
     float ppp;       // pixels per point used to rasterise texts
     SDL_Rect output; // the output's pixels
+    Walk(Renderer::State& s, float pixelsPerPoint, SDL_Rect out) : st(s), ppp(pixelsPerPoint), output(out) {}
     SDL_Rect clip{0, 0, 0, 0};
     bool clipped = false;
+    // Set while a sprite is being listed.
+    int spriteFrame = -1;
+    std::shared_ptr<const FrameDiffs> spriteDiffs;
 
     // Finishes an item covering (l, t)-(r, b): nothing outside the clip or the output counts, and an
     // item of which nothing shows is left out. `content` tells which pixels its texture holds.
@@ -357,8 +368,14 @@ struct Walk {
         it.clip = clipped ? clip : output;
         it.bounds = in;
         Hash h;
-        h.add(it.kind), h.add(it.blend), h.add(it.tex), h.add(content), h.add(it.src), h.add(it.dst);
+        h.add(it.kind), h.add(it.blend), h.add(it.tex), h.add(content), h.add(it.dst);
         h.add(it.angle), h.add(it.flip), h.add(it.color), h.add(it.clip), h.add(it.bounds);
+        it.place = h.h;
+        h.add(it.src);
+        if (it.kind == DrawItem::Copy && spriteDiffs) {
+            it.frame = spriteFrame;
+            it.diffs = spriteDiffs;
+        }
         if (it.kind == DrawItem::Geometry) {
             h.bytes(st.verts.data() + it.v0, size_t(it.vn) * sizeof(SDL_Vertex));
             h.bytes(st.indices.data() + it.i0, size_t(it.in) * sizeof(int));
@@ -658,13 +675,26 @@ struct Walk {
     void drawSprite(const Sprite& n, const Affine& m, float alpha, SDL_Renderer* r) {
         const ImageSheet& sh = n.sheet();
         if (!sh.texture || sh.frameW <= 0 || sh.frameH <= 0) return;
-        SDL_Texture* t = sh.texture->forRenderer(r);
+        Texture& tx = *sh.texture;
         const int f = std::max(0, n.sheetFrame() - 1), cols = std::max(1, sh.columns);
-        SDL_Rect src{sh.texture->ox + (f % cols) * sh.frameW, sh.texture->oy + (f / cols) * sh.frameH,
-                     sh.frameW, sh.frameH};
+        std::shared_ptr<const FrameDiffs> diffs = tx.frameDiffs;
+        if (!diffs || diffs->frameW != sh.frameW || diffs->frameH != sh.frameH || diffs->columns != cols) {
+            diffs = nullptr;
+            // Only while the pixels are at hand: before the first upload, not by decoding again.
+            if (tx.surface || !tx.tex) {
+                const int frames =
+                    sh.numFrames > 0 ? sh.numFrames : cols * std::max(1, tx.h / std::max(1, sh.frameH));
+                tx.frameDiffs = diffs = FrameDiffs::compute(tx.pixels(), sh.frameW, sh.frameH, cols, frames);
+            }
+        }
+        SDL_Texture* t = tx.forRenderer(r);
+        SDL_Rect src{tx.ox + (f % cols) * sh.frameW, tx.oy + (f / cols) * sh.frameH, sh.frameW, sh.frameH};
         const float w = n.width(), h = n.height();
-        drawTexture(t, sh.texture->serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha,
-                    sh.texture->opaque);
+        spriteFrame = f;
+        spriteDiffs = std::move(diffs);
+        drawTexture(t, tx.serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha, tx.opaque);
+        spriteFrame = -1;
+        spriteDiffs.reset();
     }
 
     void group(const Group& g, const Affine& parent, float parentAlpha, bool isRoot, SDL_Renderer* r) {
@@ -813,6 +843,24 @@ void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b
             ++i, ++j;
             continue;
         }
+        // A sprite that only stepped to a neighbouring frame: just where the two frames differ.
+        if (a[i].place == b[j].place && a[i].diffs && a[i].diffs == b[j].diffs) {
+            if (const std::vector<SDL_Rect>* parts = b[j].diffs->between(a[i].frame, b[j].frame)) {
+                const DrawItem& it = b[j];
+                const float sx = it.dst.w / float(it.diffs->frameW), sy = it.dst.h / float(it.diffs->frameH);
+                for (const SDL_Rect& p : *parts) {
+                    // Filtering spreads a source pixel over its neighbours: a pixel more each side.
+                    const int l = int(std::floor(it.dst.x + p.x * sx)) - 1;
+                    const int t = int(std::floor(it.dst.y + p.y * sy)) - 1;
+                    const int r = int(std::ceil(it.dst.x + (p.x + p.w) * sx)) + 1;
+                    const int bt = int(std::ceil(it.dst.y + (p.y + p.h) * sy)) + 1;
+                    SDL_Rect box{l, t, r - l, bt - t}, in;
+                    if (SDL_IntersectRect(&box, &it.bounds, &in)) out.push_back(in);
+                }
+                ++i, ++j;
+                continue;
+            }
+        }
         size_t da = 0, db = 0;
         for (size_t d = 1; d <= kLookahead && i + d < a.size(); ++d)
             if (a[i + d].hash == b[j].hash) {
@@ -911,7 +959,7 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     st.indices.clear();
 
     const SDL_Rect all{0, 0, pw, ph};
-    Walk w{st, std::max(ppx_, ppy_), all};
+    Walk w(st, std::max(ppx_, ppy_), all);
     // The stage's own transform counts too (a shaken or faded stage).
     const Affine root = Affine{ppx_, 0, 0, ppy_, 0, 0} * localTransform(stage);
     if (stage.visible) w.group(stage, root, 1, true, r_);
@@ -938,8 +986,16 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 
     st.last.resize(st.items.size());
-    for (size_t i = 0; i < st.items.size(); ++i)
-        st.last[i] = {st.items[i].hash, st.items[i].bounds};
+    for (size_t i = 0; i < st.items.size(); ++i) {
+        const DrawItem& it = st.items[i];
+        DrawMark& mk = st.last[i];
+        mk.hash = it.hash;
+        mk.place = it.place;
+        mk.bounds = it.bounds;
+        mk.dst = it.dst;
+        mk.frame = it.frame;
+        mk.diffs = it.diffs;
+    }
 }
 
 } // namespace hl

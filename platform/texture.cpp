@@ -159,6 +159,55 @@ bool Texture::pngSize(const std::string& file, int& w, int& h) {
     return true;
 }
 
+std::shared_ptr<const FrameDiffs> FrameDiffs::compute(const SDL_Surface* s, int frameW, int frameH,
+                                                      int columns, int frames, int band) {
+    if (!s || s->format->BytesPerPixel != 4 || frameW <= 0 || frameH <= 0 || columns <= 0 || frames <= 1 ||
+        band <= 0)
+        return nullptr;
+    auto d = std::make_shared<FrameDiffs>();
+    d->frameW = frameW;
+    d->frameH = frameH;
+    d->columns = columns;
+    d->frames = frames;
+    d->next.resize(size_t(frames));
+    auto origin = [&](int f, int& x, int& y) {
+        x = (f % columns) * frameW;
+        y = (f / columns) * frameH;
+    };
+    for (int f = 0; f < frames; ++f) {
+        int ax, ay, bx, by;
+        origin(f, ax, ay);
+        origin((f + 1) % frames, bx, by);
+        if (ax + frameW > s->w || ay + frameH > s->h || bx + frameW > s->w || by + frameH > s->h)
+            return nullptr;
+        for (int x0 = 0; x0 < frameW; x0 += band) {
+            const int x1 = std::min(frameW, x0 + band);
+            int l = x1, r = x0 - 1, t = frameH, b = -1;
+            for (int y = 0; y < frameH; ++y) {
+                const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                                 size_t(ay + y) * size_t(s->pitch)) +
+                                 ax;
+                const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                                 size_t(by + y) * size_t(s->pitch)) +
+                                 bx;
+                for (int x = x0; x < x1; ++x)
+                    if (ra[x] != rb[x]) {
+                        l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+                    }
+            }
+            if (r >= l) d->next[size_t(f)].push_back({l, t, r - l + 1, b - t + 1});
+        }
+    }
+    return d;
+}
+
+const std::vector<SDL_Rect>* FrameDiffs::between(int a, int b) const {
+    if (a < 0 || b < 0 || a >= frames || b >= frames) return nullptr;
+    if ((a + 1) % frames == b) return &next[size_t(a)];
+    if ((b + 1) % frames == a) return &next[size_t(b)];
+    return nullptr;
+}
+
 Texture::Texture() = default;
 
 void Texture::prefetch() {

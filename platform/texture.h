@@ -3,14 +3,31 @@
 // so a frame binds a handful of textures rather than one per object.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Renderer;
 
 namespace hl {
+
+// Where the frames of a sheet cut from a picture differ from their neighbours, so a sprite stepping
+// to the next (or previous) frame repaints only those parts of itself.
+struct FrameDiffs {
+    int frameW = 0, frameH = 0, columns = 1, frames = 0;
+    // next[f]: the boxes (frame pixels) where frame f and frame f + 1 differ; the last frame is
+    // compared with the first.
+    std::vector<std::vector<SDL_Rect>> next;
+    // Computed from the picture's pixels, in bands `band` pixels wide.
+    static std::shared_ptr<const FrameDiffs> compute(const SDL_Surface* s, int frameW, int frameH,
+                                                     int columns, int frames, int band = 32);
+    // The boxes for a step from frame a to frame b (0-based); null when they are not neighbours.
+    const std::vector<SDL_Rect>* between(int a, int b) const;
+};
 
 struct Texture {
     std::string path;               // the file it came from ("" for generated ones)
@@ -24,6 +41,8 @@ struct Texture {
     // Changes whenever `tex` gets new pixels for this picture (never reused), so a frame that draws
     // the same cell of an atlas page can tell whether it still shows the same picture.
     unsigned long long serial = 0;
+    // For the sheet last cut from it (made on its first draw, while its pixels are at hand).
+    std::shared_ptr<const FrameDiffs> frameDiffs;
 
     Texture();
     ~Texture(); // frees both
