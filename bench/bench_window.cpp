@@ -128,7 +128,7 @@ int gameRun(const std::string& mode, double seconds) {
         app.set("numFloors", 10);
         Engine& eng = app.engine();
         std::vector<double> frames;
-        double cpuStart = 0, wallStart = 0;
+        double cpuStart = 0, wallStart = 0, loopStart = -1;
         bool measuring = false;
         eng.addFrameListener(
             [&](double) {
@@ -142,6 +142,9 @@ int gameRun(const std::string& mode, double seconds) {
                     SDL_PushEvent(&q);
                     return;
                 }
+                // The steady state: from a second into the window's own loop (not the script that
+                    // set the day up, nor the first frames' uploads).
+                if (loopStart < 0 || t < loopStart + 1000) return;
                 if (!measuring) {
                     measuring = true;
                     cpuStart = cpuMs();
@@ -167,6 +170,7 @@ int gameRun(const std::string& mode, double seconds) {
             s.close();
             rc = runScript(app, script.string());
         }
+        loopStart = nowMs();
         if (rc == 0) rc = app.runWindow();
         if (mode != "startup" && frames.size() > 2) {
             const double wall = frames.back() - wallStart, cpu = cpuMs() - cpuStart;

@@ -832,14 +832,55 @@ constexpr int64_t kRectCost = 4096;
 constexpr size_t kMaxRects = 24;
 constexpr size_t kLookahead = 48;
 
+// Whether an item paints every pixel of its box: an opaque picture or fill drawn without blending.
+bool occludes(const DrawItem& it) {
+    return (it.kind == DrawItem::Copy || it.kind == DrawItem::Fill) && it.blend == SDL_BLENDMODE_NONE;
+}
+
+// Takes from box what o covers, where what is left is one rectangle; false when nothing is left.
+bool trim(SDL_Rect& b, const SDL_Rect& o) {
+    const int br = b.x + b.w, bb = b.y + b.h, orr = o.x + o.w, ob = o.y + o.h;
+    if (o.x <= b.x && orr >= br) { // across its whole width
+        if (o.y <= b.y && ob > b.y) {
+            b.h = bb - std::min(bb, ob);
+            b.y = std::min(bb, ob);
+        } else if (o.y < bb && ob >= bb) {
+            b.h = std::max(b.y, o.y) - b.y;
+        }
+    } else if (o.y <= b.y && ob >= bb) { // down its whole height
+        if (o.x <= b.x && orr > b.x) {
+            b.w = br - std::min(br, orr);
+            b.x = std::min(br, orr);
+        } else if (o.x < br && orr >= br) {
+            b.w = std::max(b.x, o.x) - b.x;
+        }
+    }
+    return b.w > 0 && b.h > 0;
+}
+
 // The boxes of the items that differ between the last frame and this one. Items are matched in
 // order (an insertion or removal shifts the rest, which still match), so a region none of the
-// unmatched items touch is covered by the same items, in the same order, as before.
+// unmatched items touch is covered by the same items, in the same order, as before. A box hidden
+// under an unchanged opaque item drawn after it, in both frames, changes nothing either.
 void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b,
                   std::vector<SDL_Rect>& out) {
+    struct Changed {
+        SDL_Rect box;
+        bool inNew; // `at` counts in b, else in a
+        size_t at;
+    };
+    struct Cover {
+        size_t i, j;
+        SDL_Rect box;
+    };
+    std::vector<Changed> changed;
+    std::vector<Cover> covers; // matched occluders, in order
+    auto old = [&](size_t k) { changed.push_back({a[k].bounds, false, k}); };
+    auto now = [&](size_t k) { changed.push_back({b[k].bounds, true, k}); };
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (a[i].hash == b[j].hash) {
+            if (occludes(b[j])) covers.push_back({i, j, b[j].bounds});
             ++i, ++j;
             continue;
         }
@@ -855,7 +896,7 @@ void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b
                     const int r = int(std::ceil(it.dst.x + (p.x + p.w) * sx)) + 1;
                     const int bt = int(std::ceil(it.dst.y + (p.y + p.h) * sy)) + 1;
                     SDL_Rect box{l, t, r - l, bt - t}, in;
-                    if (SDL_IntersectRect(&box, &it.bounds, &in)) out.push_back(in);
+                    if (SDL_IntersectRect(&box, &it.bounds, &in)) changed.push_back({in, true, j});
                 }
                 ++i, ++j;
                 continue;
@@ -874,21 +915,30 @@ void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b
             }
         if (da && (!db || da <= db)) {
             for (size_t k = 0; k < da; ++k)
-                out.push_back(a[i + k].bounds);
+                old(i + k);
             i += da;
         } else if (db) {
             for (size_t k = 0; k < db; ++k)
-                out.push_back(b[j + k].bounds);
+                now(j + k);
             j += db;
         } else {
-            out.push_back(a[i++].bounds);
-            out.push_back(b[j++].bounds);
+            old(i++);
+            now(j++);
         }
     }
     for (; i < a.size(); ++i)
-        out.push_back(a[i].bounds);
+        old(i);
     for (; j < b.size(); ++j)
-        out.push_back(b[j].bounds);
+        now(j);
+
+    for (Changed& c : changed) {
+        bool shows = true;
+        for (const Cover& o : covers) {
+            if ((c.inNew ? o.j : o.i) <= c.at) continue;
+            if (!(shows = trim(c.box, o.box))) break;
+        }
+        if (shows) out.push_back(c.box);
+    }
 }
 
 // Few rectangles covering the boxes: neighbours are joined while that costs fewer pixels than a

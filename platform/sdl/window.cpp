@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <thread>
 
 namespace hl {
 
@@ -65,6 +67,11 @@ void setWindowIcon(SDL_Window* win, const WindowConfig& cfg) {
 bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren) {
     win = nullptr;
     ren = nullptr;
+    // Mesa's software GL fans each flush out to a thread per core; the game's frames repaint only
+    // what changed, so beyond two threads the hand-offs cost more than they save. A value the user
+    // set is kept.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(2u, cores)).c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         SDL_Log("Couldn't start the video system: %s", SDL_GetError());
         return false;
