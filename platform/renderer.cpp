@@ -759,8 +759,35 @@ struct Walk {
     }
 };
 
+// Whether an item paints every pixel of its box: an opaque picture or fill drawn without blending.
+bool occludes(const DrawItem& it) {
+    return (it.kind == DrawItem::Copy || it.kind == DrawItem::Fill) && it.blend == SDL_BLENDMODE_NONE;
+}
+
+// Takes from box what o covers, where what is left is one rectangle; false when nothing is left.
+bool trim(SDL_Rect& b, const SDL_Rect& o) {
+    const int br = b.x + b.w, bb = b.y + b.h, orr = o.x + o.w, ob = o.y + o.h;
+    if (o.x <= b.x && orr >= br) { // across its whole width
+        if (o.y <= b.y && ob > b.y) {
+            b.h = bb - std::min(bb, ob);
+            b.y = std::min(bb, ob);
+        } else if (o.y < bb && ob >= bb) {
+            b.h = std::max(b.y, o.y) - b.y;
+        }
+    } else if (o.y <= b.y && ob >= bb) { // down its whole height
+        if (o.x <= b.x && orr > b.x) {
+            b.w = br - std::min(br, orr);
+            b.x = std::min(br, orr);
+        } else if (o.x < br && orr >= br) {
+            b.w = std::max(b.x, o.x) - b.x;
+        }
+    }
+    return b.w > 0 && b.h > 0;
+}
+
 // Issues a frame's listed items to SDL.
 struct Replay {
+    Replay(SDL_Renderer* ren, const Renderer::State& s, size_t& sw) : r(ren), st(s), switches(sw) {}
     SDL_Renderer* r;
     const Renderer::State& st;
     size_t& switches;
@@ -804,21 +831,46 @@ struct Replay {
         }
     }
 
-    // Everything inside `area`, on black.
+    // Everything inside `area`, on black. What a later opaque item paints over is left out: each
+    // item's clip shrinks past the opaque items drawn after it, where what is left stays a rectangle.
     void area(const SDL_Rect& a) {
-        setClip(a);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        const SDL_FRect all{float(a.x), float(a.y), float(a.w), float(a.h)};
-        SDL_RenderFillRectF(r, &all);
-        for (const DrawItem& it : st.items) {
-            SDL_Rect part;
-            if (!SDL_IntersectRect(&it.bounds, &a, &part)) continue;
-            SDL_Rect c;
-            if (!SDL_IntersectRect(&it.clip, &a, &c)) continue;
+        covers.clear();
+        for (size_t k = 0; k < st.items.size(); ++k) {
+            SDL_Rect o;
+            if (occludes(st.items[k]) && SDL_IntersectRect(&st.items[k].bounds, &a, &o))
+                covers.push_back({k, o});
+        }
+        size_t first = 0; // the first cover drawn after the current item
+        SDL_Rect c = a;
+        if (visible(c, first)) {
+            setClip(c);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            const SDL_FRect all{float(c.x), float(c.y), float(c.w), float(c.h)};
+            SDL_RenderFillRectF(r, &all);
+        }
+        for (size_t k = 0; k < st.items.size(); ++k) {
+            const DrawItem& it = st.items[k];
+            if (!SDL_IntersectRect(&it.bounds, &a, &c)) continue;
+            while (first < covers.size() && covers[first].at <= k)
+                ++first;
+            if (!visible(c, first)) continue;
             setClip(c);
             item(it);
         }
+    }
+
+  private:
+    struct Cover {
+        size_t at;
+        SDL_Rect box;
+    };
+    std::vector<Cover> covers;
+
+    bool visible(SDL_Rect& c, size_t from) const {
+        for (size_t k = from; k < covers.size(); ++k)
+            if (!trim(c, covers[k].box)) return false;
+        return true;
     }
 };
 
@@ -831,32 +883,6 @@ int64_t areaOf(const SDL_Rect& r) {
 constexpr int64_t kRectCost = 4096;
 constexpr size_t kMaxRects = 24;
 constexpr size_t kLookahead = 48;
-
-// Whether an item paints every pixel of its box: an opaque picture or fill drawn without blending.
-bool occludes(const DrawItem& it) {
-    return (it.kind == DrawItem::Copy || it.kind == DrawItem::Fill) && it.blend == SDL_BLENDMODE_NONE;
-}
-
-// Takes from box what o covers, where what is left is one rectangle; false when nothing is left.
-bool trim(SDL_Rect& b, const SDL_Rect& o) {
-    const int br = b.x + b.w, bb = b.y + b.h, orr = o.x + o.w, ob = o.y + o.h;
-    if (o.x <= b.x && orr >= br) { // across its whole width
-        if (o.y <= b.y && ob > b.y) {
-            b.h = bb - std::min(bb, ob);
-            b.y = std::min(bb, ob);
-        } else if (o.y < bb && ob >= bb) {
-            b.h = std::max(b.y, o.y) - b.y;
-        }
-    } else if (o.y <= b.y && ob >= bb) { // down its whole height
-        if (o.x <= b.x && orr > b.x) {
-            b.w = br - std::min(br, orr);
-            b.x = std::min(br, orr);
-        } else if (o.x < br && orr >= br) {
-            b.w = std::max(b.x, o.x) - b.x;
-        }
-    }
-    return b.w > 0 && b.h > 0;
-}
 
 // The boxes of the items that differ between the last frame and this one. Items are matched in
 // order (an insertion or removal shifts the rest, which still match), so a region none of the
@@ -1029,7 +1055,7 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     st.lastW = pw;
     st.lastH = ph;
 
-    Replay rp{r_, st, switches_};
+    Replay rp(r_, st, switches_);
     for (const SDL_Rect& d : st.damage)
         rp.area(d);
     SDL_RenderSetClipRect(r_, nullptr);
