@@ -363,11 +363,20 @@ Image* Engine::newImageRectNoDimensions(Group& parent, const std::string& path) 
     auto tex = texture(file);
     float k = file == path ? 1.f : 0.5f; // a _2x file counts at half its pixels
     float w = tex ? tex->w * k : 0, h = tex ? tex->h * k : 0;
+    decodeAhead(tex.get());
     return parent.add(std::make_unique<Image>(*this, std::move(tex), w, h));
 }
 
 Image* Engine::newImageRect(Group& parent, const std::string& path, float w, float h) {
-    return parent.add(std::make_unique<Image>(*this, texture(pickFile(path)), w, h));
+    auto tex = texture(pickFile(path));
+    decodeAhead(tex.get());
+    return parent.add(std::make_unique<Image>(*this, std::move(tex), w, h));
+}
+
+void Engine::decodeAhead(Texture* t) {
+    // A window draws what it puts on stage soon: decode it on a worker thread meanwhile. Pictures
+    // that are only loaded (the riders' sheets) keep no pixels until something shows them.
+    if (t && (!cfg_.headless || impl_->window)) t->prefetch();
 }
 
 std::shared_ptr<ImageSheet> Engine::newImageSheet(const std::string& path, int frameW, int frameH,
@@ -395,6 +404,7 @@ std::shared_ptr<ImageSheet> Engine::newImageSheet(const std::string& path, int f
 
 Sprite* Engine::newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet,
                           std::vector<Sequence> seqs) {
+    if (sheet) decodeAhead(sheet->texture.get());
     return parent.add(std::make_unique<Sprite>(*this, std::move(sheet), std::move(seqs)));
 }
 
@@ -448,8 +458,6 @@ std::shared_ptr<Texture> Engine::texture(const std::string& path) {
     }
     t->w = w;
     t->h = h;
-    // A window draws what it loads soon: decode it on a worker thread meanwhile.
-    if (!cfg_.headless || I.window) t->prefetch();
     I.textures[path] = t;
     return t;
 }

@@ -197,6 +197,8 @@ class Engine {
     bool frameChanged();
     // Forces the next frameChanged() to say yes (the window was exposed or resized).
     void invalidateFrame();
+    // Starts decoding a picture about to be shown (in a window; headless runs decode when drawn).
+    void decodeAhead(Texture* t);
     // The renderer drawing the stage (null until one is set or made).
     Renderer* frameRenderer() const;
     // Renders the current frame offscreen (headless) or reads the window, and writes a PNG.
