@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "platform/driver.h"
 #include "platform/engine.h"
+#include "platform/sdl/keyboard.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -142,9 +143,9 @@ int gameRun(const std::string& mode, double seconds) {
                     SDL_PushEvent(&q);
                     return;
                 }
-                // The steady state: from a second into the window's own loop (not the script that
-                    // set the day up, nor the first frames' uploads).
-                if (loopStart < 0 || t < loopStart + 1000) return;
+                // The steady state: from a second into the window's own loop (the day: once it is
+                // set up), past the first frames' uploads.
+                if (loopStart < 0 || t < loopStart + (mode == "day" ? 2500 : 1000)) return;
                 if (!measuring) {
                     measuring = true;
                     cpuStart = cpuMs();
@@ -159,16 +160,34 @@ int gameRun(const std::string& mode, double seconds) {
             },
             false);
         if (mode == "day") {
-            // Straight into a day with every queue full, played by nobody.
-            auto script = dir / "busy.scn";
-            std::ofstream s(script);
-            s << "start\nwait 100\ngoto game\ntap button_play\nwait 500\n";
+            // Straight into a day with every queue full, played by nobody: the driver's commands,
+            // issued from the window's own loop as its frames go by.
+            std::vector<std::pair<double, std::vector<std::string>>> steps = {{200, {"goto", "game"}},
+                                                                              {700, {"tap", "button_play"}}};
             for (int f = 1; f <= 10; ++f)
                 for (int q = 0; q < 6; ++q)
-                    s << "spawn " << f << " " << (f % 10) + 1 << " " << 21 + (f * 6 + q) % 50 << "\n";
-            s << "tap floor.5\nwait 100\n";
-            s.close();
-            rc = runScript(app, script.string());
+                    steps.push_back({1200,
+                                     {"spawn", std::to_string(f), std::to_string(f % 10 + 1),
+                                      std::to_string(21 + (f * 6 + q) % 50)}});
+            steps.push_back({1300, {"tap", "floor.5"}});
+            eng.addFrameListener(
+                [&app, steps, &loopStart, done = size_t(0)](double) mutable {
+                    const double t = nowMs() - loopStart;
+                    while (loopStart >= 0 && done < steps.size() && t >= steps[done].first) {
+                        std::vector<std::string> args(steps[done].second.begin() + 1,
+                                                      steps[done].second.end());
+                        const std::string& name = steps[done].second[0];
+                        std::string err;
+                        if (name == "goto")
+                            app.gotoScene(args[0]);
+                        else if (name == "tap")
+                            keys::tapNamed(app.engine(), args[0]);
+                        else if (!app.command(name, args, err))
+                            std::fprintf(stderr, "%s: %s\n", name.c_str(), err.c_str());
+                        ++done;
+                    }
+                },
+                false);
         }
         loopStart = nowMs();
         if (rc == 0) rc = app.runWindow();

@@ -882,7 +882,6 @@ int64_t areaOf(const SDL_Rect& r) {
 // the window), in pixels.
 constexpr int64_t kRectCost = 4096;
 constexpr size_t kMaxRects = 24;
-constexpr size_t kLookahead = 48;
 
 // The boxes of the items that differ between the last frame and this one. Items are matched in
 // order (an insertion or removal shifts the rest, which still match), so a region none of the
@@ -901,6 +900,20 @@ void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b
     };
     std::vector<Changed> changed;
     std::vector<Cover> covers; // matched occluders, in order
+    // Each hash's positions in either list, ascending.
+    std::unordered_map<uint64_t, std::vector<size_t>> inA, inB;
+    for (size_t k = 0; k < a.size(); ++k)
+        inA[a[k].hash].push_back(k);
+    for (size_t k = 0; k < b.size(); ++k)
+        inB[b[k].hash].push_back(k);
+    // How far past `at` the first position >= from of hash h is, or 0.
+    auto nextAt = [](const std::unordered_map<uint64_t, std::vector<size_t>>& in, uint64_t h, size_t from,
+                     size_t at) -> size_t {
+        auto it = in.find(h);
+        if (it == in.end()) return 0;
+        auto p = std::lower_bound(it->second.begin(), it->second.end(), from);
+        return p == it->second.end() ? 0 : *p - at;
+    };
     auto old = [&](size_t k) { changed.push_back({a[k].bounds, false, k}); };
     auto now = [&](size_t k) { changed.push_back({b[k].bounds, true, k}); };
     size_t i = 0, j = 0;
@@ -928,17 +941,8 @@ void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b
                 continue;
             }
         }
-        size_t da = 0, db = 0;
-        for (size_t d = 1; d <= kLookahead && i + d < a.size(); ++d)
-            if (a[i + d].hash == b[j].hash) {
-                da = d;
-                break;
-            }
-        for (size_t d = 1; d <= kLookahead && j + d < b.size(); ++d)
-            if (b[j + d].hash == a[i].hash) {
-                db = d;
-                break;
-            }
+        // Where each list next shows the other's item: skip the fewer items to meet again.
+        const size_t da = nextAt(inA, b[j].hash, i + 1, i), db = nextAt(inB, a[i].hash, j + 1, j);
         if (da && (!db || da <= db)) {
             for (size_t k = 0; k < da; ++k)
                 old(i + k);

@@ -119,10 +119,10 @@ class Audio {
 };
 
 struct AudioOptions {
-    bool real = false;       // open the audio device and play for real
+    bool real = false;                  // open the audio device and play for real
     std::string silentWhy = "headless"; // said in the log when not real ("muted" for --mute)
-    bool otherAudio = false; // another app is playing music (--other-audio)
-    std::string assetRoot;   // relative sound files are found here
+    bool otherAudio = false;            // another app is playing music (--other-audio)
+    std::string assetRoot;              // relative sound files are found here
     int channels = 16;
 };
 // Never fails: without a device it runs silently (logged once) and keeps its channel bookkeeping.

@@ -59,6 +59,8 @@ struct Texture {
     // Frees every SDL texture made for r (call before r is destroyed; the pixels stay or can be
     // read again).
     static void releaseRenderer(SDL_Renderer* r);
+    // Whether small pictures share atlas pages on r (by default: on hardware renderers only).
+    static void setPacking(SDL_Renderer* r, bool pack);
 
     // Decodes a picture file into the renderers' pixel layout, refusing pictures over kMaxSide.
     static SDL_Surface* decode(const std::string& file, std::string& error);

@@ -3,6 +3,7 @@
 // small change must paint a small part.
 #include "platform/engine.h"
 #include "platform/renderer.h"
+#include "platform/texture.h"
 #include "support/game_fixture.h"
 
 #include <SDL.h>
@@ -75,6 +76,24 @@ TEST(PartialRedraw, EveryKindOfChangeMatchesAWholeDrawAndSmallChangesPaintLittle
     RectShape* inside = eng.newRect(*window, 60, 60);
     inside->fill = rgb(255, 255, 255);
     Image* pic = eng.newImageRectNoDimensions(root, "art/balloon.png");
+    // A sheet of four 40 x 40 frames alike but for a small square that moves.
+    auto sheet = std::make_shared<ImageSheet>();
+    sheet->texture = std::make_shared<Texture>();
+    sheet->texture->w = 160;
+    sheet->texture->h = 40;
+    sheet->texture->surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(sheet->texture->surface, nullptr, 0xFF3060A0);
+    for (int f = 0; f < 4; ++f) {
+        SDL_Rect dot{f * 40 + 4 + 8 * f, 10, 6, 6};
+        SDL_FillRect(sheet->texture->surface, &dot, 0xFFFFE000);
+    }
+    sheet->frameW = sheet->frameH = 40;
+    sheet->pointScale = 0.5f; // shown at its pixel size, as the game's art is
+    sheet->numFrames = 4;
+    sheet->columns = 4;
+    Sprite* walker = eng.newSprite(root, sheet, {Sequence{"walk", 1, 4, {}, 400, 0, false}});
+    walker->x = 280;
+    walker->y = 150;
 
     auto r = Renderer::offscreen(640, 1136);
     ASSERT_TRUE(r);
@@ -109,11 +128,33 @@ TEST(PartialRedraw, EveryKindOfChangeMatchesAWholeDrawAndSmallChangesPaintLittle
         if (f == 20) box->toFront(); // an order change with nothing moved is a change too
         if (f == 25) pill->toBack();
         if (f == 30) extra->remove();
-        if (f == 35) sky->fill = rgb(10, 10, 40);
+        if (f == 35) sky->setGradient(rgb(10, 10, 40), rgb(60, 20, 90));
+        walker->setFrame(f % 4 + 1);
         const std::string diff = partsAgainstWhole(*r, root, 320, 568);
         EXPECT_EQ(diff, "");
         if (!diff.empty()) break;
     }
+
+    // A sprite stepping a frame paints about the square that moved, not its whole box.
+    r->draw(root, 320, 568);
+    walker->setFrame(walker->frame() % 4 + 1);
+    r->draw(root, 320, 568);
+    EXPECT_GT(paintedPixels(*r), 0);
+    EXPECT_LT(paintedPixels(*r), 80L * 80L / 2);
+    // The sky changes behind an opaque band in front of everything: the band's rows are not painted.
+    RectShape* band = eng.newRect(root, 320, 400);
+    anchor::TopLeft(*band);
+    band->y = 100;
+    band->fill = rgb(90, 60, 30);
+    r->draw(root, 320, 568);
+    sky->setGradient(rgb(200, 10, 40), rgb(60, 220, 90));
+    EXPECT_EQ(partsAgainstWhole(*r, root, 320, 568), "");
+    sky->setGradient(rgb(20, 100, 40), rgb(160, 20, 190));
+    r->draw(root, 320, 568);
+    EXPECT_GT(paintedPixels(*r), 0);
+    for (const SDL_Rect& d : r->damage())
+        EXPECT_TRUE(d.y >= 1000 || d.y + d.h <= 200) << d.y << " " << d.h;
+    band->remove();
 
     // One small thing moving paints about its own size, not the frame.
     r->draw(root, 320, 568);

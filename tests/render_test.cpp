@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace hl {
 namespace {
@@ -253,6 +255,52 @@ TEST_F(RenderTest, CountsTextureSwitches) {
         r->draw(*g, 320, 568);
         EXPECT_EQ(r->lastSwitches(), c.switches) << c.order;
     }
+}
+
+TEST_F(RenderTest, AtlasPagesGrowAndAddPagesKeepingEveryPictureWhereItWasPut) {
+    // Pictures of many sizes, more than one page holds: the first page grows from its first rows
+    // (each time copied into a taller texture), then a second page starts.
+    auto r = Renderer::offscreen(64, 64);
+    SDL_Renderer* sr = r->sdl();
+    Texture::setPacking(sr, true);
+    auto colour = [](int i) {
+        return Uint32(0xFF000000u | (Uint32(i * 53 % 256) << 16) | Uint32(i * 97 % 256) << 8 | 77u);
+    };
+    std::vector<std::shared_ptr<Texture>> pics;
+    for (int i = 0; i < 70; ++i) {
+        auto t = std::make_shared<Texture>();
+        t->w = 120 + (i * 37) % 520;
+        t->h = 60 + (i * 53) % 580;
+        t->surface = SDL_CreateRGBSurfaceWithFormat(0, t->w, t->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(t->surface, nullptr, colour(i));
+        // Marked corners: a picture shifted, flipped or cut shows it.
+        SDL_Rect tl{0, 0, 1, 1}, br{t->w - 1, t->h - 1, 1, 1};
+        SDL_FillRect(t->surface, &tl, 0xFFFFFFFF);
+        SDL_FillRect(t->surface, &br, 0xFF000000);
+        ASSERT_NE(t->forRenderer(sr), nullptr) << i;
+        pics.push_back(t);
+    }
+    std::set<SDL_Texture*> pages;
+    for (size_t i = 0; i < pics.size(); ++i) {
+        Texture& t = *pics[i];
+        SDL_Texture* page = t.forRenderer(sr);
+        pages.insert(page);
+        ASSERT_EQ(SDL_SetRenderTarget(sr, page), 0) << SDL_GetError();
+        auto at = [&](int x, int y) {
+            Uint32 v = 0;
+            SDL_Rect rc{t.ox + x, t.oy + y, 1, 1};
+            EXPECT_EQ(SDL_RenderReadPixels(sr, &rc, SDL_PIXELFORMAT_ARGB8888, &v, 4), 0);
+            return v | 0xFF000000u;
+        };
+        EXPECT_EQ(at(0, 0), 0xFFFFFFFFu) << "picture " << i << ", top left";
+        EXPECT_EQ(at(t.w - 1, t.h - 1), 0xFF000000u) << "picture " << i << ", bottom right";
+        EXPECT_EQ(at(t.w / 2, t.h / 2), colour(int(i))) << "picture " << i << ", middle";
+        EXPECT_EQ(at(1, 0), colour(int(i))) << "picture " << i << ", next to the corner";
+        SDL_SetRenderTarget(sr, nullptr);
+    }
+    EXPECT_GE(pages.size(), 2u) << "more than a page of pictures starts another page";
+    EXPECT_LE(pages.size(), 3u) << "pictures share pages";
+    std::printf("[ figures  ] %zu pictures on %zu pages\n", pics.size(), pages.size());
 }
 
 } // namespace
