@@ -276,6 +276,8 @@ class Loop {
     void screenshot() {
         const std::string dir = picturesDir();
         const std::string path = ui.screenshot(dir);
+        // Taking it drew the frame: show what that painted.
+        if (presenter.partial() && eng.frameRenderer()) presenter.present(eng.frameRenderer()->damage());
         if (path.empty()) {
             eng.log("Couldn't save a screenshot in " + dir + ": " + SDL_GetError());
             ui.toast("Couldn't save the screenshot");
