@@ -2,6 +2,7 @@
 // billboard and crane, the shafts and lift cars, the weather and the sky visitors.
 #include "art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -204,8 +205,9 @@ void cloud(Canvas& c, int theme) {
     const double puffs[][3] = {
         {0.28, 0.62, 0.22}, {0.45, 0.42, 0.3}, {0.66, 0.5, 0.26}, {0.8, 0.66, 0.17}, {0.17, 0.72, 0.15}};
     // Outline pass, then fill, so the puffs merge into one shape.
+    // A puff stays inside the picture, outline and all: a cut one shows a flat top.
     for (auto& p : puffs)
-        pathCircle(cr, p[0] * w, p[1] * h, p[2] * w * 0.75);
+        pathCircle(cr, p[0] * w, p[1] * h, std::min(p[2] * w * 0.75, p[1] * h - 2));
     pathRoundRect(cr, w * 0.1, h * 0.55, w * 0.8, h * 0.35, h * 0.17);
     cairo_set_line_width(cr, 2);
     setColor(cr, pal::outline);
