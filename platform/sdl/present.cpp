@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -72,17 +73,33 @@ void WindowPresenter::detach() {
 
 void WindowPresenter::present(const std::vector<SDL_Rect>& painted) {
     if (!ren_) return;
-    if (!copy_) {
+    if (!copy_ || held_ > 0) {
         SDL_RenderPresent(ren_);
+        if (held_ > 0) --held_;
+        swapped_ = copy_ != nullptr;
         return;
     }
     if (painted.empty()) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(ren_, &w, &h);
     SDL_RenderFlush(ren_);
-    // GL counts rows from the bottom.
-    for (const SDL_Rect& r : painted)
-        copy_(display_, window_, r.x, h - r.y - r.h, r.w, r.h);
+    const SDL_Rect all{0, 0, w, h};
+    for (const SDL_Rect& p : painted) {
+        // Never a pixel outside the window: the window system refuses such a copy outright.
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&p, &all, &r)) continue;
+        copy_(display_, window_, r.x, h - r.y - r.h, r.w, r.h); // GL counts rows from the bottom
+    }
+}
+
+void WindowPresenter::hold(int frames) {
+    if (copy_) held_ = std::max(held_, frames);
+}
+
+bool WindowPresenter::swapped() {
+    const bool s = swapped_;
+    swapped_ = false;
+    return s;
 }
 
 void WindowPresenter::refresh() {

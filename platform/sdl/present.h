@@ -21,6 +21,12 @@ class WindowPresenter {
     void present(const std::vector<SDL_Rect>& painted);
     // Copies the whole back buffer out (the window system may have lost what it showed).
     void refresh();
+    // The window is changing size or was shown again: the next few frames are swapped whole
+    // while the window system and the GL settle on its size.
+    void hold(int frames);
+    // True once after a frame was swapped rather than copied: the back buffer's pixels are no
+    // longer known, so the next frame must be drawn whole.
+    bool swapped();
 
   private:
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
@@ -28,6 +34,8 @@ class WindowPresenter {
     void* display_ = nullptr;
     unsigned long window_ = 0;
     CopySubBuffer copy_ = nullptr;
+    int held_ = 0;
+    bool swapped_ = false;
 };
 
 } // namespace hl

@@ -173,6 +173,7 @@ class Loop {
                 eng.render();
                 if (presenter.partial() && eng.frameRenderer()) {
                     presenter.present(eng.frameRenderer()->damage());
+                    if (presenter.swapped()) eng.frameRenderer()->invalidate();
                     // Now and then all of it, in case the window system lost what it showed.
                     if (++sinceRefresh >= kRefreshFrames) {
                         presenter.refresh();
@@ -204,6 +205,7 @@ class Loop {
     DesktopUi ui;
     WindowPresenter presenter;
     static constexpr int kRefreshFrames = 60;
+    static constexpr int kSettleFrames = 15; // half a second of whole frames after a size change
     int sinceRefresh = 0;
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
@@ -269,6 +271,7 @@ class Loop {
 
     void toggleFullscreen() {
         bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        presenter.hold(kSettleFrames);
         if (SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             SDL_Log("Couldn't change fullscreen: %s", SDL_GetError());
     }
@@ -349,6 +352,11 @@ class Loop {
         case SDL_WINDOWEVENT:
             eng.invalidateFrame(); // exposed, resized, shown: draw it afresh
             switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_EXPOSED:
+                presenter.hold(kSettleFrames);
+                break;
             // (HIDDEN is left out: a window is hidden and shown once while it is being made.)
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimised = true;
@@ -357,6 +365,7 @@ class Loop {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
+                presenter.hold(kSettleFrames);
                 minimised = false;
                 updateSuspended();
                 break;
