@@ -215,8 +215,8 @@ int gameRun(const std::string& mode, double seconds) {
 }
 
 // Runs this program again with the given arguments and returns its standard output.
-std::string child(const std::vector<std::string>& args) {
-    std::string cmd = "'" + selfExe() + "'";
+std::string child(const std::vector<std::string>& args, const std::string& env = "") {
+    std::string cmd = (env.empty() ? "" : env + " ") + "'" + selfExe() + "'";
     for (const auto& a : args)
         cmd += " " + a;
     cmd += " 2>/dev/null";
@@ -271,10 +271,18 @@ int main(int argc, char** argv) {
         }
         const double cap = std::strcmp(mode, "title") == 0 ? 5 : 25;
         const bool paced = std::fabs(fps - 30.0) < 0.05 && std::fabs(p99 - Engine::kFrameMs) <= 2;
+        // For reference, the same run with every frame drawn whole (a third as long).
+        double wholeCpu = -1, d[5];
+        int m = 0;
+        const std::string wholeSecs = quick ? "2" : "20";
+        if (std::sscanf(child({"--run", mode, wholeSecs}, "HOISTLING_WHOLE_FRAMES=1").c_str(),
+                        "%lf %lf %lf %d %lf %lf", &wholeCpu, &d[0], &d[1], &m, &d[2], &d[3]) != 6)
+            wholeCpu = -1;
         std::printf(
-            "4 %s, %.0f s in a window: CPU %.1f%% of a core (target < %.0f%%) %s; %.2f fps, p99 interval "
-            "%.2f ms (target 30.0 fps, <= 35.3 ms) %s, %d frames missed\n",
-            mode, wall, cpu, cap, cpu < cap ? "ok" : "MISS", fps, p99, paced ? "ok" : "MISS", missed);
+            "4 %s, %.0f s in a window: CPU %.1f%% of a core (target < %.0f%%) %s, whole frames %.1f%% "
+            "(%.2fx); %.2f fps, p99 interval %.2f ms (target 30.0 fps, <= 35.3 ms) %s, %d frames missed\n",
+            mode, wall, cpu, cap, cpu < cap ? "ok" : "MISS", wholeCpu, wholeCpu > 0 ? cpu / wholeCpu : 0, fps,
+            p99, paced ? "ok" : "MISS", missed);
         if (std::strcmp(mode, "day") == 0)
             std::printf("8 memory, busy day in a window: peak resident %.1f MB (target < 150 MB) %s\n", rss,
                         rss < 150 ? "ok" : "MISS");
