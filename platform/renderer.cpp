@@ -849,18 +849,61 @@ struct Replay {
             const SDL_FRect all{float(c.x), float(c.y), float(c.w), float(c.h)};
             SDL_RenderFillRectF(r, &all);
         }
+        todo.clear();
         for (size_t k = 0; k < st.items.size(); ++k) {
             const DrawItem& it = st.items[k];
             if (!SDL_IntersectRect(&it.bounds, &a, &c)) continue;
             while (first < covers.size() && covers[first].at <= k)
                 ++first;
+            const SDL_Rect whole = c;
             if (!visible(c, first)) continue;
-            setClip(c);
-            item(it);
+            // Untrimmed, it is clipped as drawn (the area, its group's clip): items in a row then
+            // share one clip, and the renderer sets it once for them.
+            SDL_Rect clip = c;
+            if (c.x == whole.x && c.y == whole.y && c.w == whole.w && c.h == whole.h &&
+                !(it.clipped && !SDL_IntersectRect(&it.clip, &a, &clip)))
+                clip = it.clipped ? clip : a;
+            todo.push_back({k, c, clip, false});
+        }
+        // In order, except that after each item the next ones from the same texture are drawn
+        // straight away when they touch none of the items they would pass: those pixels come
+        // out the same, and the texture is bound once.
+        for (size_t n = 0; n < todo.size(); ++n) {
+            if (todo[n].done) continue;
+            draw(todo[n]);
+            SDL_Texture* t = st.items[todo[n].at].tex;
+            if (!t) continue;
+            passed.clear();
+            for (size_t q = n + 1; q < todo.size() && q <= n + kReach && passed.size() < kReach; ++q) {
+                if (todo[q].done) continue;
+                bool clear = st.items[todo[q].at].tex == t;
+                for (size_t i = 0; clear && i < passed.size(); ++i)
+                    clear = !SDL_HasIntersection(&passed[i], &todo[q].pixels);
+                if (clear)
+                    draw(todo[q]);
+                else
+                    passed.push_back(todo[q].pixels);
+            }
         }
     }
 
   private:
+    struct Pending {
+        size_t at;
+        SDL_Rect pixels; // the pixels it may change
+        SDL_Rect clip;   // what it is drawn under
+        bool done;
+    };
+    static constexpr size_t kReach = 16;
+    std::vector<Pending> todo;
+    std::vector<SDL_Rect> passed;
+
+    void draw(Pending& p) {
+        p.done = true;
+        setClip(p.clip);
+        item(st.items[p.at]);
+    }
+
     struct Cover {
         size_t at;
         SDL_Rect box;

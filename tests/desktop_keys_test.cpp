@@ -14,7 +14,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -196,6 +198,39 @@ struct StatbarScene : Scene {
         bar->onTouch = [](Node&, const TouchEvent&) { return true; };
     }
 };
+
+// Ticks of a real loop come a millisecond or two early or late. Started right on a frame time (the
+// worst phase), an unlocked clock gives some ticks two frames and the next none; locked, every
+// tick after the first half second gives exactly one, and the game clock stays within about half a
+// frame of real time.
+TEST(DesktopLoop, EngineFramesLockToTheWindowTicks) {
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> jitter(-1.5, 1.5);
+        double real = 0, game = 0, late = 0;
+        int uneven = 0;
+        for (int tick = 1; tick <= 600; ++tick) {
+            const double at = tick * Engine::kFrameMs + jitter(rng);
+            const double dt = at - late;
+            late = at;
+            real += dt;
+            double span = dt;
+            if (locked) span -= framePhaseCorrection(game + span);
+            const long before = long(std::floor(game / Engine::kFrameMs + 1e-9));
+            game += span;
+            const long after = long(std::floor(game / Engine::kFrameMs + 1e-9));
+            if (tick > 15 && after - before != 1) ++uneven;
+            if (locked) {
+                EXPECT_LE(std::fabs(game - real), Engine::kFrameMs / 2 + 2) << "tick " << tick;
+            }
+        }
+        if (locked)
+            EXPECT_EQ(uneven, 0);
+        else
+            EXPECT_GT(uneven, 50); // what the lock is for
+    }
+}
 
 TEST_F(DesktopEngine, FastForwardTriplesTheEngineClockOnlyWhileHeld) {
     FastForward ff(eng.get(), true);

@@ -35,6 +35,11 @@ void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int&
     }
 }
 
+double framePhaseCorrection(double targetMs) {
+    const double err = std::fmod(targetMs, Engine::kFrameMs) - Engine::kFrameMs / 2;
+    return std::clamp(err, -1.0, 1.0);
+}
+
 namespace {
 
 constexpr int kHintMs = 3000;
@@ -158,12 +163,15 @@ class Loop {
             if (!suspended) {
                 // A stall (a dragged window, a debugger) is not replayed as a burst of game time.
                 dtMs = std::min(dtMs, 250.0);
+                double span = dtMs;
                 if (cfg.fastForward) {
-                    engineMs += cfg.fastForward->engineSpan(dtMs);
+                    span = cfg.fastForward->engineSpan(dtMs);
                 } else {
                     const double speed = hooks.speed ? std::max(0.0, hooks.speed()) : 1.0;
-                    engineMs += dtMs * speed;
+                    span = dtMs * speed;
                 }
+                if (span == dtMs) span -= framePhaseCorrection(engineMs + span);
+                engineMs += span;
                 eng.step(engineMs);
                 if (cfg.fastForward) cfg.fastForward->update();
             }

@@ -42,6 +42,12 @@ struct WindowHooks {
     std::function<double()> speed;
 };
 
+// At normal speed the window locks the engine's frames to its own ticks: a tick lands mid-way
+// between two frame times, so the wake-up's jitter never gives one tick two frames and the next
+// none. For a tick that would take the game clock to targetMs, how much less to step: at most a
+// millisecond either way, so the clock stays within about half a frame of real time.
+double framePhaseCorrection(double targetMs);
+
 // The largest window of the display's shape that fits a monitor's usable area of usableW x
 // usableH, leaving room for the frame the window manager adds.
 void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int& w, int& h);
