@@ -113,9 +113,10 @@ TEST(CrashSafeSaves, AWriterKilledAtRandomLeavesAWholeRecentFile) {
             long n = std::max(0L, progressOf(store.document()));
             int b = static_cast<int>(n / static_cast<long>(kBurst.size())) + 1;
             // Ready: the kill's random moment is counted from here, not from a start-up that
-            // takes its own while under the sanitizers.
-            const long ready = -1;
-            if (::write(pipefd[1], &ready, sizeof ready) != sizeof ready) ::_exit(3);
+            // takes its own while under the sanitizers. The write found on disk counts as
+            // completed: the last child may have been killed before reporting it, and this one's
+            // first write is then the second past the last report.
+            if (::write(pipefd[1], &n, sizeof n) != sizeof n) ::_exit(3);
             ProgressRecord rec;
             for (;; ++b) {
                 setRaw(rec, b);
@@ -130,6 +131,7 @@ TEST(CrashSafeSaves, AWriterKilledAtRandomLeavesAWholeRecentFile) {
         ::close(pipefd[1]);
         long first = 0;
         if (::read(pipefd[0], &first, sizeof first) != sizeof first) first = 0;
+        lastReported = std::max(lastReported, first);
         // Let it run a random while: at times before its first write, mostly in the middle of one.
         std::uniform_int_distribution<int> wait(0, 25000);
         ::usleep(static_cast<useconds_t>(wait(rng)));
