@@ -64,6 +64,18 @@ double playClockMillis(const Game& g) {
     return std::floor(g.svc.system->millis());
 }
 
+ButtonDef buttonAt(const std::string& image, const std::string& pressed, float x, float y,
+                   const std::string& name, float pressScale) {
+    ButtonDef def;
+    def.image = image;
+    def.pressed = pressed;
+    def.x = x;
+    def.y = y;
+    def.name = name;
+    def.pressScale = pressScale;
+    return def;
+}
+
 Button* makeScreenButton(Game& g, Group& parent, ButtonDef def, std::function<void()> press,
                          std::function<bool()> blocked, std::function<void()> action) {
     def.onPress = std::move(press);

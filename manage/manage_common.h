@@ -49,6 +49,10 @@ class Lifeline {
 // The ink of the screens' texts on their cream panels.
 inline constexpr Color kInk = rgb(43, 34, 51);
 
+// The look and place of a screen's button.
+ButtonDef buttonAt(const std::string& image, const std::string& pressed, float x, float y,
+                   const std::string& name = "", float pressScale = 1.05f);
+
 // A screen's button: touch-down runs `press` (the screen's step sound), the release runs `action`
 // unless `blocked` says the screen takes no input now (a tutorial up, or leaving).
 Button* makeScreenButton(Game& g, Group& parent, ButtonDef def, std::function<void()> press,

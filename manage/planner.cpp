@@ -165,15 +165,9 @@ class PlannerScene : public Scene {
 
     Button* makeButton(Group& parent, const std::string& image, const std::string& pressed, float x, float y,
                        std::function<void()> action, const std::string& name = "", float scale = 1.05f) {
-        ButtonDef def;
-        def.image = image;
-        def.pressed = pressed;
-        def.x = x;
-        def.y = y;
-        def.name = name;
-        def.pressScale = scale;
         return makeScreenButton(
-            g_, parent, def, [this] { press(); }, [this] { return blocked(); }, std::move(action));
+            g_, parent, buttonAt(image, pressed, x, y, name, scale), [this] { press(); },
+            [this] { return blocked(); }, std::move(action));
     }
 
     void renderRow(Group& row, int index, float w, float h) {

@@ -134,14 +134,9 @@ class ShopScene : public Scene {
 
     Button* makeButton(Group& parent, const std::string& image, const std::string& pressed, float x, float y,
                        std::function<void()> action, const std::string& name = "") {
-        ButtonDef def;
-        def.image = image;
-        def.pressed = pressed;
-        def.x = x;
-        def.y = y;
-        def.name = name;
         return makeScreenButton(
-            g_, parent, def, [this] { press(); }, [this] { return blocked(); }, std::move(action));
+            g_, parent, buttonAt(image, pressed, x, y, name), [this] { press(); },
+            [this] { return blocked(); }, std::move(action));
     }
 
     // buildUpgradeList, then a fresh list widget filled from its top.

@@ -233,15 +233,9 @@ class WorkshopScene : public Scene {
 
     Button* makeButton(Group& root, const std::string& image, const std::string& pressed, float x, float y,
                        std::function<void()> action, const std::string& name = "", float scale = 1.05f) {
-        ButtonDef def;
-        def.image = image;
-        def.pressed = pressed;
-        def.x = x;
-        def.y = y;
-        def.name = name;
-        def.pressScale = scale;
         return makeScreenButton(
-            g_, root, def, [this] { press(); }, [this] { return blocked(); }, std::move(action));
+            g_, root, buttonAt(image, pressed, x, y, name, scale), [this] { press(); },
+            [this] { return blocked(); }, std::move(action));
     }
 
     // One track in its box (top edge boxTop, height boxH): picture on the left, the label and the

@@ -2,6 +2,7 @@
 #include "platform/engine.h"
 
 #include "platform/engine_impl.h"
+#include "platform/fnv.h"
 #include "platform/renderer.h"
 #include "platform/texture.h"
 
@@ -917,14 +918,8 @@ void Engine::render() {
 namespace {
 
 // FNV-1a over the values that decide what a frame shows.
-struct Signature {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T> void add(const T& v) { bytes(&v, sizeof v); }
+struct Signature : Fnv1a {
+    using Fnv1a::add;
     void add(const std::string& s) {
         add(s.size());
         bytes(s.data(), s.size());

@@ -4,6 +4,7 @@
 #include "platform/renderer.h"
 
 #include "platform/engine.h"
+#include "platform/fnv.h"
 #include "platform/text_cache.h"
 #include "platform/texture.h"
 
@@ -329,15 +330,8 @@ bool Renderer::savePNG(const std::string& file) {
 
 namespace {
 
-// FNV-1a.
-struct Hash {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T> void add(const T& v) { bytes(&v, sizeof v); }
+struct Hash : Fnv1a {
+    using Fnv1a::add;
     void add(const SDL_Rect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
     void add(const SDL_FRect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
     void add(const SDL_Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
