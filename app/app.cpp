@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <system_error>
 #include <thread>
 
@@ -114,6 +117,13 @@ struct App::Impl {
 #endif
 
     explicit Impl(const GameOptions& o) : opts(o) {
+#ifdef __GLIBC__
+        // A window holds sounds, decoded pictures and the renderer's textures, megabytes each, made
+        // and freed in bursts. From 256 KB up they get pages of their own, given back when freed:
+        // left to itself, the allocator raises that bar after the first such free and keeps later
+        // freed blocks in the heap, so the process stays at its peak.
+        if (!opts.headless) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
         dataDir = opts.dataDir;
         tempDir = opts.tempDir;
         if (opts.headless && (dataDir.empty() || tempDir.empty())) {

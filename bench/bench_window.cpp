@@ -67,7 +67,8 @@ std::string selfExe() {
 int bareDecode() {
     pinToTwoCores();
     SDL_Init(SDL_INIT_AUDIO);
-    Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+    Mix_OpenAudioDevice(44100, MIX_DEFAULT_FORMAT, 1, 1024, nullptr,
+                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE); // as the game
     Mix_Init(MIX_INIT_MP3);
     TTF_Init();
     const std::string root = HOISTLING_ASSET_ROOT;

@@ -68,7 +68,11 @@ class MixerAudio : public Audio {
             logSilent(SDL_GetError());
             return;
         }
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // Every sound of the game is mono and none is panned, so the mixer mixes one channel: each
+        // sound decoded whole takes half the memory a stereo mix would give it, and SDL spreads the
+        // mix over the device's own channels.
+        if (Mix_OpenAudioDevice(44100, MIX_DEFAULT_FORMAT, 1, 1024, nullptr,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
             logSilent(Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;

@@ -267,22 +267,19 @@ SDL_Surface* Texture::pixels() {
 
 namespace {
 
-// A page holds many rider sheets with the day's pictures and texts beside them, so a queue of
-// riders, balloons and labels draws from one or two textures. Cells are packed bottom-left under a
-// skyline. A renderer keeps every texel of a texture it makes, used or not, so a page starts 512
-// rows tall and doubles (copied on the GPU) when a cell needs it, up to kMaxRows; then a new page.
-constexpr int kPageSide = 4096; // wide
-constexpr int kMaxRows = 2048;  // and at most this tall: a page grows without much to copy
-constexpr int kFirstHeight = 512;
-constexpr int kPad = 2;       // edge pixels repeated around each picture, so filtering never bleeds
-constexpr int kMaxCell = 660; // larger pictures (skies, cranes) keep a texture of their own
-constexpr int kMaxPages = 8;  // per renderer; beyond them pictures get their own textures
-constexpr int kRound = 8;     // cells rounded up, so pictures of near sizes (texts) reuse cells
+// Small pictures (texts, labels, balloons, icons: most of what a frame draws) share pages, so a
+// run of them draws from one texture. Cells are packed bottom-left under a skyline. A renderer keeps
+// every texel of a texture it makes, used or not, so pages are small and never grow, and larger
+// pictures get textures of exactly their own size: a page of big cells is what wastes the most.
+constexpr int kPageSide = 1024; // square
+constexpr int kPad = 2;         // edge pixels repeated around each picture, so filtering never bleeds
+constexpr int kMaxCell = 130;   // larger pictures (riders' sheets, floors, skies) keep their own
+constexpr int kMaxPages = 16;   // per renderer; beyond them pictures get their own textures
+constexpr int kRound = 8;       // cells rounded up, so pictures of near sizes (texts) reuse cells
 
 struct Page {
     SDL_Renderer* r = nullptr;
     SDL_Texture* tex = nullptr;
-    int height = kMaxRows; // of tex
     int live = 0;
     // The skyline: the top of what is used, as segments across the page, left to right.
     struct Segment {
@@ -291,8 +288,9 @@ struct Page {
     std::vector<Segment> skyline{{0, 0, kPageSide}};
     std::map<std::pair<int, int>, std::vector<SDL_Point>> freeCells;
 
-    // Where a cw x ch cell would go with its foot above `limit`: the lowest foot, then the leftmost.
-    bool find(int cw, int ch, int limit, SDL_Point& at) const {
+    // Where a cw x ch cell would go: the lowest foot, then the leftmost.
+    bool find(int cw, int ch, SDL_Point& at) const {
+        const int limit = kPageSide;
         auto it = freeCells.find({cw, ch});
         if (it != freeCells.end() && !it->second.empty() && it->second.back().y + ch <= limit) {
             at = it->second.back();
@@ -365,58 +363,21 @@ bool packsFor(SDL_Renderer* r) {
     bool yes = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
                std::strcmp(info.name, "software") != 0 &&
                (info.max_texture_width == 0 || info.max_texture_width >= kPageSide) &&
-               (info.max_texture_height == 0 || info.max_texture_height >= kMaxRows);
+               (info.max_texture_height == 0 || info.max_texture_height >= kPageSide);
     if (std::getenv("HOISTLING_NO_ATLAS")) yes = false; // for comparing with and without
     return packs()[r] = yes;
 }
 
 std::shared_ptr<Page> newPage(SDL_Renderer* r) {
-    // Growing copies the page by drawing it into a taller one, which needs render targets.
-    SDL_RendererInfo info{};
-    const bool grows = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
-    const int h = grows ? kFirstHeight : kMaxRows;
     SDL_Texture* t =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888,
-                          grows ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, kPageSide, h);
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     auto p = std::make_shared<Page>();
     p->r = r;
     p->tex = t;
-    p->height = h;
     pages().push_back(p);
     return p;
-}
-
-// Makes the page at least `rows` tall: a texture of twice the height (or more) with the old one
-// drawn into its top, pixel for pixel. False when that fails (the page keeps its old texture).
-bool grow(Page& p, int rows) {
-    if (rows <= p.height) return true;
-    int h = p.height;
-    while (h < rows)
-        h = std::min(kMaxRows, h * 2);
-    SDL_Texture* t = SDL_CreateTexture(p.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPageSide, h);
-    if (!t) return false;
-    SDL_Texture* before = SDL_GetRenderTarget(p.r);
-    bool ok = SDL_SetRenderTarget(p.r, t) == 0;
-    if (ok) {
-        SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(p.tex, SDL_ScaleModeNearest);
-        SDL_SetTextureColorMod(p.tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(p.tex, 255);
-        const SDL_Rect all{0, 0, kPageSide, p.height};
-        ok = SDL_RenderCopy(p.r, p.tex, &all, &all) == 0;
-        SDL_SetRenderTarget(p.r, before);
-    }
-    if (!ok) {
-        SDL_DestroyTexture(t);
-        return false;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_DestroyTexture(p.tex);
-    p.tex = t;
-    p.height = h;
-    return true;
 }
 
 void dropPage(const std::shared_ptr<Page>& p) {
@@ -488,7 +449,7 @@ Texture::~Texture() {
 
 SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
     if (!r) return nullptr;
-    if (tex && owner == r) return slot_ ? (tex = slot_->page->tex) : tex; // a page may have grown
+    if (tex && owner == r) return tex;
     if (tex) {
         if (slot_)
             dropSlot();
@@ -508,18 +469,14 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
             if (p->r == r && p->tex) mine.push_back(p);
         SDL_Point at{};
         std::shared_ptr<Page> home;
-        // Room in a page as it is, else in a page grown taller, else a new page.
+        // Room in a page, else a new page.
         for (auto& p : mine)
-            if (p->find(cw, ch, p->height, at)) {
+            if (p->find(cw, ch, at)) {
                 home = p;
                 break;
             }
-        for (size_t k = 0; !home && k < mine.size(); ++k)
-            if (mine[k]->height < kMaxRows && mine[k]->find(cw, ch, kMaxRows, at) &&
-                grow(*mine[k], at.y + ch))
-                home = mine[k];
         if (!home && int(mine.size()) < kMaxPages)
-            if ((home = newPage(r)) && !(home->find(cw, ch, kMaxRows, at) && grow(*home, at.y + ch))) {
+            if ((home = newPage(r)) && !home->find(cw, ch, at)) {
                 dropPage(home);
                 home = nullptr;
             }

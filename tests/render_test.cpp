@@ -257,49 +257,69 @@ TEST_F(RenderTest, CountsTextureSwitches) {
     }
 }
 
-TEST_F(RenderTest, AtlasPagesGrowAndAddPagesKeepingEveryPictureWhereItWasPut) {
-    // Pictures of many sizes, more than one page holds: the first page grows from its first rows
-    // (each time copied into a taller texture), then a second page starts.
-    auto r = Renderer::offscreen(64, 64);
+TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize) {
+    // More small pictures than one page holds, of many sizes: each is read back from where it was
+    // put, through a copy to the output at its own size.
+    auto r = Renderer::offscreen(160, 160);
     SDL_Renderer* sr = r->sdl();
     Texture::setPacking(sr, true);
     auto colour = [](int i) {
         return Uint32(0xFF000000u | (Uint32(i * 53 % 256) << 16) | Uint32(i * 97 % 256) << 8 | 77u);
     };
-    std::vector<std::shared_ptr<Texture>> pics;
-    for (int i = 0; i < 70; ++i) {
+    auto picture = [&](int i, int w, int h) {
         auto t = std::make_shared<Texture>();
-        t->w = 120 + (i * 37) % 520;
-        t->h = 60 + (i * 53) % 580;
-        t->surface = SDL_CreateRGBSurfaceWithFormat(0, t->w, t->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        t->w = w;
+        t->h = h;
+        t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(t->surface, nullptr, colour(i));
         // Marked corners: a picture shifted, flipped or cut shows it.
-        SDL_Rect tl{0, 0, 1, 1}, br{t->w - 1, t->h - 1, 1, 1};
+        SDL_Rect tl{0, 0, 1, 1}, br{w - 1, h - 1, 1, 1};
         SDL_FillRect(t->surface, &tl, 0xFFFFFFFF);
         SDL_FillRect(t->surface, &br, 0xFF000000);
-        ASSERT_NE(t->forRenderer(sr), nullptr) << i;
-        pics.push_back(t);
-    }
-    std::set<SDL_Texture*> pages;
-    for (size_t i = 0; i < pics.size(); ++i) {
-        Texture& t = *pics[i];
-        SDL_Texture* page = t.forRenderer(sr);
-        pages.insert(page);
-        ASSERT_EQ(SDL_SetRenderTarget(sr, page), 0) << SDL_GetError();
+        return t;
+    };
+    auto readBack = [&](Texture& t, int i) {
+        SDL_Texture* tex = t.forRenderer(sr);
+        ASSERT_NE(tex, nullptr) << i;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        const SDL_Rect src{t.ox, t.oy, t.w, t.h}, dst{0, 0, t.w, t.h};
+        ASSERT_EQ(SDL_RenderCopy(sr, tex, &src, &dst), 0) << SDL_GetError();
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         auto at = [&](int x, int y) {
             Uint32 v = 0;
-            SDL_Rect rc{t.ox + x, t.oy + y, 1, 1};
+            SDL_Rect rc{x, y, 1, 1};
             EXPECT_EQ(SDL_RenderReadPixels(sr, &rc, SDL_PIXELFORMAT_ARGB8888, &v, 4), 0);
             return v | 0xFF000000u;
         };
         EXPECT_EQ(at(0, 0), 0xFFFFFFFFu) << "picture " << i << ", top left";
         EXPECT_EQ(at(t.w - 1, t.h - 1), 0xFF000000u) << "picture " << i << ", bottom right";
-        EXPECT_EQ(at(t.w / 2, t.h / 2), colour(int(i))) << "picture " << i << ", middle";
-        EXPECT_EQ(at(1, 0), colour(int(i))) << "picture " << i << ", next to the corner";
-        SDL_SetRenderTarget(sr, nullptr);
+        EXPECT_EQ(at(t.w / 2, t.h / 2), colour(i)) << "picture " << i << ", middle";
+        EXPECT_EQ(at(1, 0), colour(i)) << "picture " << i << ", next to the corner";
+    };
+    std::vector<std::shared_ptr<Texture>> pics;
+    for (int i = 0; i < 320; ++i) {
+        pics.push_back(picture(i, 12 + (i * 37) % 114, 8 + (i * 53) % 118));
+        ASSERT_NE(pics.back()->forRenderer(sr), nullptr) << i;
+    }
+    std::set<SDL_Texture*> pages;
+    for (size_t i = 0; i < pics.size(); ++i) {
+        pages.insert(pics[i]->forRenderer(sr));
+        readBack(*pics[i], int(i));
     }
     EXPECT_GE(pages.size(), 2u) << "more than a page of pictures starts another page";
-    EXPECT_LE(pages.size(), 3u) << "pictures share pages";
+    EXPECT_LE(pages.size(), 4u) << "pictures share pages";
+
+    // A larger picture: a texture of exactly its size, its pixels at the origin.
+    auto big = picture(999, 150, 140);
+    SDL_Texture* own = big->forRenderer(sr);
+    ASSERT_NE(own, nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(own, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 150);
+    EXPECT_EQ(h, 140);
+    EXPECT_EQ(pages.count(own), 0u);
+    readBack(*big, 999);
+
     std::printf("[ figures  ] %zu pictures on %zu pages\n", pics.size(), pages.size());
 }
 
