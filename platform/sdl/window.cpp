@@ -85,6 +85,10 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A fullscreen window that loses the focus stays put; the focus rule suspends the game.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The game draws only plain and tinted copies, fills and triangles, which OpenGL's fixed pipeline
+    // does as well as SDL's own shaders; without them no shader compiler is started, which on Mesa's
+    // software GL is some 5 MB that stays resident. A value set in the environment wins.
+    SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
     int w = cfg.windowW, h = cfg.windowH;
     if (w <= 0 || h <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
