@@ -716,11 +716,91 @@ struct Walk {
             clip = rc;
             clipped = true;
         }
-        for (const Node* child : g.children())
-            node(*child, m, alpha, r);
+        const auto& kids = g.children();
+        // Pictures wholly under an opaque picture drawn after them in the same group are left out:
+        // nothing of them could show, so neither their pixels nor a GPU copy are needed for them.
+        // Looking from the top down, only pictures that will be drawn are asked whether they cover.
+        std::vector<std::pair<size_t, SDL_Rect>> covers;
+        std::vector<size_t> hidden; // from the top down
+        for (size_t i = kids.size(); kids.size() > 1 && i-- > 0;) {
+            if (!covers.empty() && covered(*kids[i], m, covers)) {
+                hidden.push_back(i);
+                continue;
+            }
+            SDL_Rect box;
+            if (i > 0 && coverBox(*kids[i], m, alpha, box)) covers.emplace_back(i, box);
+        }
+        for (size_t i = 0; i < kids.size(); ++i) {
+            if (!hidden.empty() && hidden.back() == i) {
+                hidden.pop_back();
+                continue;
+            }
+            node(*kids[i], m, alpha, r);
+        }
         clipped = hadClip;
         clip = oldClip;
     }
+
+    // The picture a node shows, for images and sprites.
+    static Texture* pictureOf(const Node& n) {
+        if (n.kind() == NodeKind::Image) return static_cast<const Image&>(n).texture.get();
+        if (n.kind() == NodeKind::Sprite) {
+            const ImageSheet& sh = static_cast<const Sprite&>(n).sheet();
+            return sh.frameW > 0 && sh.frameH > 0 ? sh.texture.get() : nullptr;
+        }
+        return nullptr;
+    }
+
+    // The output pixels an image or sprite can touch (as drawTexture places it); false when none.
+    static bool pictureBox(const Node& n, const Affine& m, SDL_Rect& box) {
+        const float w = n.width(), h = n.height();
+        if (w <= 0 || h <= 0) return false;
+        const float x0 = -n.anchorX * w, y0 = -n.anchorY * h;
+        if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+            const SDL_FPoint c = m.apply(x0 + w / 2, y0 + h / 2);
+            const float pw = w * m.a, ph = h * m.d;
+            const float l = std::round(c.x - pw / 2), t = std::round(c.y - ph / 2);
+            box = {int(l), int(t), int(std::round(c.x + pw / 2) - l), int(std::round(c.y + ph / 2) - t)};
+        } else {
+            SDL_FPoint q[4] = {m.apply(x0, y0), m.apply(x0 + w, y0), m.apply(x0 + w, y0 + h),
+                               m.apply(x0, y0 + h)};
+            float l = q[0].x, t = q[0].y, rr = l, b = t;
+            for (const auto& p : q)
+                l = std::min(l, p.x), t = std::min(t, p.y), rr = std::max(rr, p.x), b = std::max(b, p.y);
+            box = {int(std::floor(l)) - 1, int(std::floor(t)) - 1, 0, 0};
+            box.w = int(std::ceil(rr)) + 1 - box.x;
+            box.h = int(std::ceil(b)) + 1 - box.y;
+        }
+        return box.w > 0 && box.h > 0;
+    }
+
+    // The box an opaque picture paints over whole: drawn upright, at full opacity, without blending.
+    // Its pixels are decoded now if they never were, since it is about to be drawn.
+    static bool coverBox(const Node& n, const Affine& parent, float parentAlpha, SDL_Rect& box) {
+        if (!n.visible || n.removed()) return false;
+        Texture* tx = pictureOf(n);
+        if (!tx || toByte(std::clamp(n.tint.a * parentAlpha * n.alpha, 0.f, 1.f)) != 255) return false;
+        const Affine m = parent * localTransform(n);
+        if (!(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) || !pictureBox(n, m, box)) return false;
+        if (!tx->opaque && !tx->tex) tx->pixels();
+        return tx->opaque;
+    }
+
+    // Whether a picture lies inside one of the covers drawn after it; one left out for a while frees
+    // what it holds.
+    static bool covered(const Node& n, const Affine& parent,
+                        const std::vector<std::pair<size_t, SDL_Rect>>& covers) {
+        Texture* tx = pictureOf(n);
+        SDL_Rect box;
+        if (!tx || !n.visible || n.removed() || !pictureBox(n, parent * localTransform(n), box)) return false;
+        for (const auto& [at, o] : covers)
+            if (o.x <= box.x && o.y <= box.y && o.x + o.w >= box.x + box.w && o.y + o.h >= box.y + box.h) {
+                tx->releaseIdle(kIdleFrames);
+                return true;
+            }
+        return false;
+    }
+    static constexpr unsigned kIdleFrames = 60;
 
     void node(const Node& n, const Affine& parent, float parentAlpha, SDL_Renderer* r) {
         if (!n.visible || n.removed()) return;
@@ -1071,6 +1151,7 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     ppx_ = contentW > 0 ? pw / contentW : 1;
     ppy_ = contentH > 0 ? ph / contentH : 1;
     State& st = *st_;
+    Texture::countFrame();
     st.items.clear();
     st.verts.clear();
     st.indices.clear();

@@ -31,6 +31,28 @@ std::unordered_set<Texture*>& withGpu() {
     return *set;
 }
 
+// Whether every pixel of s is fully opaque. Opaque pictures (skies, the city, floors) can be drawn
+// without reading back what is under them, which a software rasteriser pays for per pixel.
+bool allOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    bool opaque = true;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+
+// Frames drawn so far, for telling which pictures have not been drawn for a while.
+unsigned long long frameCount = 0;
+
 // ---- decoding on worker threads ---------------------------------------------------------------
 
 class DecodePool {
@@ -83,6 +105,7 @@ struct Texture::Pending {
     State state = Queued;
     std::string file, error;
     SDL_Surface* result = nullptr;
+    bool opaque = false; // of result
     ~Pending() {
         if (result) SDL_FreeSurface(result);
     }
@@ -94,8 +117,10 @@ struct Texture::Pending {
         return true;
     }
     void finish(SDL_Surface* s, std::string err) {
+        const bool op = s && allOpaque(s);
         std::lock_guard<std::mutex> lock(m);
         result = s;
+        opaque = op;
         error = std::move(err);
         state = Done;
         cv.notify_all();
@@ -211,7 +236,8 @@ const std::vector<SDL_Rect>* FrameDiffs::between(int a, int b) const {
 Texture::Texture() = default;
 
 void Texture::prefetch() {
-    if (surface || pending_ || failed_ || file.empty()) return;
+    // Not when a renderer has its pixels already: nothing would take them from the decode.
+    if (surface || pending_ || tex || failed_ || file.empty()) return;
     pending_ = std::make_shared<Pending>();
     pending_->file = file;
     pool().add(pending_);
@@ -221,6 +247,7 @@ SDL_Surface* Texture::pixels() {
     if (surface || failed_) return surface;
     if (file.empty()) return nullptr;
     std::string err;
+    bool known = false; // whether `opaque` came with the pixels
     if (pending_) {
         if (pending_->claim()) {
             surface = decode(file, err);
@@ -230,6 +257,8 @@ SDL_Surface* Texture::pixels() {
             surface = pending_->result;
             pending_->result = nullptr;
             err = pending_->error;
+            opaque = pending_->opaque;
+            known = true;
         }
         pending_.reset();
     } else {
@@ -240,27 +269,42 @@ SDL_Surface* Texture::pixels() {
         w = surface->w;
         h = surface->h;
     }
-    if (surface) {
-        // Opaque pictures (skies, the city, floors) can be drawn without reading back what is
-        // under them, which a software rasteriser pays for per pixel.
-        opaque = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-        for (int y = 0; y < surface->h && opaque; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                              size_t(y) * size_t(surface->pitch));
-            for (int x = 0; x < surface->w; ++x)
-                if ((row[x] >> 24) != 0xff) {
-                    opaque = false;
-                    break;
-                }
-        }
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    }
+    if (surface && !known) opaque = allOpaque(surface);
     if (!surface) {
         failed_ = true;
         SDL_Log("Couldn't load image %s: %s", path.empty() ? file.c_str() : path.c_str(), err.c_str());
     }
     return surface;
+}
+
+bool Texture::holdsPixels() const {
+    return surface || pending_;
+}
+
+void Texture::countFrame() {
+    ++frameCount;
+}
+
+void Texture::releaseIdle(unsigned idleFrames) {
+    if (file.empty() || frameCount - usedAt_ < idleFrames) return;
+    if (pending_) {
+        std::lock_guard<std::mutex> lock(pending_->m);
+        if (pending_->state != Pending::Done) return; // let it finish; a later call frees it
+        if (pending_->result) opaque = pending_->opaque;
+    }
+    pending_.reset();
+    if (tex) {
+        if (slot_)
+            dropSlot();
+        else
+            SDL_DestroyTexture(tex);
+        withGpu().erase(this);
+        tex = nullptr;
+        owner = nullptr;
+        ox = oy = 0;
+    }
+    if (surface) SDL_FreeSurface(surface);
+    surface = nullptr;
 }
 
 // ---- atlas pages ----------------------------------------------------------------------------------
@@ -449,6 +493,7 @@ Texture::~Texture() {
 
 SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
     if (!r) return nullptr;
+    usedAt_ = frameCount;
     if (tex && owner == r) return tex;
     if (tex) {
         if (slot_)

@@ -56,6 +56,14 @@ struct Texture {
     SDL_Surface* pixels();
     // Starts decoding `file` on a worker thread, so the first draw finds the pixels ready.
     void prefetch();
+    // Whether decoded pixels are held in memory, or are being decoded, apart from any GPU copy.
+    bool holdsPixels() const;
+    // Frees the GPU copy and the decoded pixels of a picture that can be read again from its file,
+    // unless it was drawn in the last `idleFrames` frames or a decode of it is still under way. Its
+    // size, whether it is opaque and its frame differences are kept.
+    void releaseIdle(unsigned idleFrames);
+    // Counts a frame drawn, for releaseIdle.
+    static void countFrame();
     // Frees every SDL texture made for r (call before r is destroyed; the pixels stay or can be
     // read again).
     static void releaseRenderer(SDL_Renderer* r);
@@ -75,6 +83,7 @@ struct Texture {
     std::shared_ptr<Pending> pending_; // a decode on a worker thread
     std::unique_ptr<Slot> slot_;       // its place in an atlas page
     bool failed_ = false;              // the file did not decode: not tried again
+    unsigned long long usedAt_ = 0;    // the frame it was last drawn in
     void dropSlot();
 };
 

@@ -1,6 +1,7 @@
 // What keeps drawing cheap: pictures decoded only when drawn, and frames that would look the same
 // as the last one left undrawn.
 #include "platform/engine.h"
+#include "platform/renderer.h"
 #include "platform/texture.h"
 
 #include <SDL.h>
@@ -108,6 +109,64 @@ TEST_F(DrawFixture, PrefetchedPixelsArriveFromTheWorkerAndMatchTheFile) {
         EXPECT_EQ(s->w, i % 2 ? 16 : 40);
         EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
     }
+}
+
+TEST_F(DrawFixture, APictureWhollyUnderAnOpaqueOneIsNotDrawnAndLetsGoOfWhatItHeld) {
+    png("art/blue.png", 16, 8, 20, 20, 220);
+    struct Case {
+        const char* what;
+        std::function<void(Engine&, Image& over)> set;
+        bool underDrawn;
+    };
+    const std::vector<Case> cases = {
+        {"the same box, opaque, at full opacity", [](Engine&, Image&) {}, false},
+        {"a larger cover", [](Engine&, Image& o) { o.scale(2); }, false},
+        {"a cover at 99 % opacity", [](Engine&, Image& o) { o.alpha = 0.99f; }, true},
+        {"a cover one pixel aside", [](Engine&, Image& o) { o.x += 1; }, true},
+        {"a turned cover", [](Engine&, Image& o) { o.rotation = 30; }, true},
+        {"a hidden cover", [](Engine&, Image& o) { o.visible = false; }, true},
+        {"the cover drawn first", [](Engine& e, Image& o) { e.stage().insert(&o, 0); }, true},
+    };
+    for (const Case& c : cases) {
+        Engine eng(config());
+        auto r = Renderer::offscreen(320, 480);
+        Image* under = eng.newImageRectNoDimensions(eng.stage(), "art/red.png");
+        Image* over = eng.newImageRectNoDimensions(eng.stage(), "art/blue.png");
+        under->x = over->x = 100;
+        under->y = over->y = 100;
+        c.set(eng, *over);
+        r->draw(eng.stage(), 320, 480);
+        EXPECT_EQ(under->texture->tex != nullptr, c.underDrawn) << c.what;
+    }
+
+    // Shown, then covered for a while: its GPU copy and pixels go, and it is read again once it shows.
+    Engine eng(config());
+    auto r = Renderer::offscreen(320, 480);
+    Image* under = eng.newImageRectNoDimensions(eng.stage(), "art/red.png");
+    Image* over = eng.newImageRectNoDimensions(eng.stage(), "art/blue.png");
+    under->x = under->y = over->y = 100;
+    over->x = 140;
+    r->draw(eng.stage(), 320, 480);
+    ASSERT_NE(under->texture->tex, nullptr);
+    over->x = 100;
+    for (int i = 0; i < 30; ++i)
+        r->draw(eng.stage(), 320, 480);
+    EXPECT_NE(under->texture->tex, nullptr) << "kept while it may show again soon";
+    for (int i = 0; i < 40; ++i)
+        r->draw(eng.stage(), 320, 480);
+    EXPECT_EQ(under->texture->tex, nullptr);
+    EXPECT_FALSE(under->texture->holdsPixels());
+    EXPECT_TRUE(under->texture->opaque) << "what its pixels were is remembered";
+    over->x = 140;
+    r->draw(eng.stage(), 320, 480);
+    Uint32 px = 0;
+    const SDL_Rect at{100, 100, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(r->sdl(), &at, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0);
+    EXPECT_EQ(px & 0xFFFFFF, 0xDC1414u) << "red again";
+
+    // Once a renderer has its pixels, showing the picture again decodes nothing.
+    under->texture->prefetch();
+    EXPECT_FALSE(under->texture->holdsPixels());
 }
 
 TEST_F(DrawFixture, AFrameCountsAsChangedOnlyWhenSomethingShownChanges) {
