@@ -624,14 +624,16 @@ struct Walk {
     }
 
     // The text's rasterised texture, rebuilt when its content or the output's scale changed.
-    const Text::Cache* textCache(const Text& n) {
+    const Text::Cache* textCache(const Text& n, SDL_Renderer* r) {
         char num[96];
         std::snprintf(num, sizeof num, "\x1f%g\x1f%g\x1f%d\x1f%g\x1f", n.fontSize(), n.wrapWidth(),
                       int(n.align), ppp);
         std::string key = n.font() + num + n.text();
         if (!n.cache()) n.setCache(std::make_unique<Text::Cache>());
         Text::Cache* cache = n.cache();
-        if (cache->key == key && (cache->tex || n.text().empty())) return cache;
+        // Its pixels live only in the renderer that drew it last: another one rasterises again.
+        const bool usable = cache->tex && (cache->tex->owner == r || cache->tex->surface);
+        if (cache->key == key && (usable || n.text().empty())) return cache;
         cache->key = key;
         cache->tex.reset();
         cache->w = cache->h = 0;
@@ -640,6 +642,7 @@ struct Walk {
             tex->w = s->w;
             tex->h = s->h;
             tex->surface = s;
+            tex->keepPixels = false;
             cache->tex = std::move(tex);
             cache->w = s->w / ppp;
             cache->h = s->h / ppp;
@@ -649,7 +652,7 @@ struct Walk {
 
     void drawText(const Text& n, const Affine& m, float alpha, SDL_Renderer* r) {
         if (n.text().empty()) return;
-        const Text::Cache* cache = textCache(n);
+        const Text::Cache* cache = textCache(n, r);
         if (!cache || !cache->tex) return;
         SDL_Texture* t = cache->tex->forRenderer(r);
         SDL_Rect src{cache->tex->ox, cache->tex->oy, cache->tex->w, cache->tex->h};

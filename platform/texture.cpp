@@ -50,8 +50,9 @@ bool allOpaque(SDL_Surface* s) {
     return opaque;
 }
 
-// Frames drawn so far, for telling which pictures have not been drawn for a while.
-unsigned long long frameCount = 0;
+// Frames drawn so far, for telling which pictures have not been drawn for a while (from 1: a
+// picture never drawn has 0).
+unsigned long long frameCount = 1;
 
 // ---- decoding on worker threads ---------------------------------------------------------------
 
@@ -286,7 +287,8 @@ void Texture::countFrame() {
 }
 
 void Texture::releaseIdle(unsigned idleFrames) {
-    if (file.empty() || frameCount - usedAt_ < idleFrames) return;
+    if (file.empty() || (usedAt_ && frameCount - usedAt_ < idleFrames)) return;
+    if (!pending_ && !surface && !tex) return;
     if (pending_) {
         std::lock_guard<std::mutex> lock(pending_->m);
         if (pending_->state != Pending::Done) return; // let it finish; a later call frees it
@@ -549,7 +551,7 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
     if (tex) {
         withGpu().insert(this);
         // Pictures from files can be read again for another renderer: keep one copy, not two.
-        if (!file.empty()) {
+        if (!file.empty() || !keepPixels) {
             SDL_FreeSurface(surface);
             surface = nullptr;
         }

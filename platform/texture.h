@@ -38,6 +38,9 @@ struct Texture {
     SDL_Renderer* owner = nullptr;
     int ox = 0, oy = 0;  // where its pixels sit in `tex`
     bool opaque = false; // every pixel fully opaque (known once decoded): drawn without blending
+    // Whether `surface` stays after upload when there is no file to read it from again (a text's
+    // owner can rasterise it again instead).
+    bool keepPixels = true;
     // Changes whenever `tex` gets new pixels for this picture (never reused), so a frame that draws
     // the same cell of an atlas page can tell whether it still shows the same picture.
     unsigned long long serial = 0;
@@ -83,7 +86,7 @@ struct Texture {
     std::shared_ptr<Pending> pending_; // a decode on a worker thread
     std::unique_ptr<Slot> slot_;       // its place in an atlas page
     bool failed_ = false;              // the file did not decode: not tried again
-    unsigned long long usedAt_ = 0;    // the frame it was last drawn in
+    unsigned long long usedAt_ = 0;    // the frame it was last drawn in (0: never)
     void dropSlot();
 };
 

@@ -216,13 +216,19 @@ TEST_F(RenderTest, TextIsRasterisedCachedAndRebuiltWhenItChanges) {
     Texture* first = t->cache()->tex.get();
     r->draw(*root, 320, 568);
     EXPECT_EQ(t->cache()->tex.get(), first) << "an unchanged text keeps its texture";
+    EXPECT_EQ(first->surface, nullptr) << "once uploaded, the renderer's copy is the only one";
 
-    // Some glyph pixel is lit inside the text's box, none well outside it.
-    int lit = 0;
-    for (int y = 200 - int(t->height()); y < 200 + int(t->height()); y += 2)
-        for (int x = 320 - int(t->width()); x < 320 + int(t->width()); x += 2)
-            lit += pixel(*r, x, y).r > 128;
-    EXPECT_GT(lit, 10);
+    // Some glyph pixel is lit inside the text's box, none well outside it; also on a second
+    // renderer, which rasterises it again.
+    auto r2 = Renderer::offscreen(640, 1136);
+    r2->draw(*root, 320, 568);
+    for (Renderer* out : {r.get(), r2.get()}) {
+        int lit = 0;
+        for (int y = 200 - int(t->height()); y < 200 + int(t->height()); y += 2)
+            for (int x = 320 - int(t->width()); x < 320 + int(t->width()); x += 2)
+                lit += pixel(*out, x, y).r > 128;
+        EXPECT_GT(lit, 10) << (out == r.get() ? "first renderer" : "second renderer");
+    }
 
     float before = t->cache()->w;
     t->setText("Hello, tower");
