@@ -913,6 +913,21 @@ void Engine::render() {
     if (!I.renderer) return;
     I.renderer->draw(*stage_, contentWidth(), contentH_);
     texSwitches_ = I.renderer->lastSwitches();
+    // Pictures that something keeps (a rider's sheet whose riders have left, a hidden panel's art)
+    // but that were not drawn for some ten seconds give back their GPU copy; their files give the
+    // pixels back when they show again, decoded ahead when a node for them is made.
+    constexpr int kSweepFrames = 30;
+    constexpr unsigned kIdleFrames = 300;
+    if (++I.framesSinceSweep >= kSweepFrames) {
+        I.framesSinceSweep = 0;
+        for (auto it = I.textures.begin(); it != I.textures.end();)
+            if (auto t = it->second.lock()) {
+                t->releaseIdle(kIdleFrames);
+                ++it;
+            } else {
+                it = I.textures.erase(it);
+            }
+    }
 }
 
 namespace {

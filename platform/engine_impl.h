@@ -144,6 +144,7 @@ struct Engine::Impl {
 
     // ---- textures and drawing ----
     std::unordered_map<std::string, std::weak_ptr<Texture>> textures;
+    int framesSinceSweep = 0; // frames drawn since pictures long undrawn were last let go
     std::set<std::string> missingLogged;
     std::unordered_map<std::string, std::pair<int, int>> sizes; // pixel sizes read from headers
     mutable std::unordered_map<std::string, bool> exists;

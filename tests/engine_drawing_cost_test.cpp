@@ -169,6 +169,30 @@ TEST_F(DrawFixture, APictureWhollyUnderAnOpaqueOneIsNotDrawnAndLetsGoOfWhatItHel
     EXPECT_FALSE(under->texture->holdsPixels());
 }
 
+TEST_F(DrawFixture, APictureKeptButLongUndrawnGivesBackItsGpuCopy) {
+    Engine eng(config());
+    Image* img = eng.newImageRectNoDimensions(eng.stage(), "art/red.png");
+    auto sheet = eng.newImageSheet("art/sheet.png", 10, 10, 4); // held, as the riders' sheets are
+    Sprite* sp = eng.newSprite(eng.stage(), sheet, {Sequence{"all", 1, 4, {}, 0, 0, false}});
+    img->x = img->y = sp->y = 100;
+    sp->x = 200;
+    eng.render();
+    ASSERT_NE(img->texture->tex, nullptr);
+    ASSERT_NE(sheet->texture->tex, nullptr);
+    sp->remove(); // the sheet stays
+    for (int i = 0; i < 200; ++i)
+        eng.render();
+    EXPECT_NE(sheet->texture->tex, nullptr) << "kept while it may show again soon";
+    for (int i = 0; i < 200; ++i)
+        eng.render();
+    EXPECT_EQ(sheet->texture->tex, nullptr);
+    EXPECT_NE(img->texture->tex, nullptr) << "what is drawn every frame stays";
+    Sprite* again = eng.newSprite(eng.stage(), sheet, {Sequence{"all", 1, 4, {}, 0, 0, false}});
+    again->x = again->y = 150;
+    eng.render();
+    EXPECT_NE(sheet->texture->tex, nullptr) << "read again when shown";
+}
+
 TEST_F(DrawFixture, AFrameCountsAsChangedOnlyWhenSomethingShownChanges) {
     Engine eng(config());
     Group* g = eng.newGroup(eng.stage());
