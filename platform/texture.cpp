@@ -295,18 +295,21 @@ void Texture::releaseIdle(unsigned idleFrames) {
         if (pending_->result) opaque = pending_->opaque;
     }
     pending_.reset();
-    if (tex) {
-        if (slot_)
-            dropSlot();
-        else
-            SDL_DestroyTexture(tex);
-        withGpu().erase(this);
-        tex = nullptr;
-        owner = nullptr;
-        ox = oy = 0;
-    }
+    dropGpu();
     if (surface) SDL_FreeSurface(surface);
     surface = nullptr;
+}
+
+void Texture::dropGpu() {
+    if (!tex) return;
+    if (slot_)
+        dropSlot();
+    else
+        SDL_DestroyTexture(tex);
+    withGpu().erase(this);
+    tex = nullptr;
+    owner = nullptr;
+    ox = oy = 0;
 }
 
 // ---- atlas pages ----------------------------------------------------------------------------------
@@ -483,13 +486,7 @@ int roundUp(int v) {
 } // namespace
 
 Texture::~Texture() {
-    if (tex) {
-        if (slot_)
-            dropSlot();
-        else
-            SDL_DestroyTexture(tex);
-        withGpu().erase(this);
-    }
+    dropGpu();
     if (surface) SDL_FreeSurface(surface);
 }
 
@@ -497,15 +494,7 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
     if (!r) return nullptr;
     usedAt_ = frameCount;
     if (tex && owner == r) return tex;
-    if (tex) {
-        if (slot_)
-            dropSlot();
-        else
-            SDL_DestroyTexture(tex);
-        tex = nullptr;
-        owner = nullptr;
-        withGpu().erase(this);
-    }
+    dropGpu(); // another renderer's
     SDL_Surface* s = pixels();
     if (!s) return nullptr;
     ox = oy = 0;

@@ -88,6 +88,7 @@ struct Texture {
     bool failed_ = false;              // the file did not decode: not tried again
     unsigned long long usedAt_ = 0;    // the frame it was last drawn in (0: never)
     void dropSlot();
+    void dropGpu(); // frees the GPU copy, if any
 };
 
 } // namespace hl
