@@ -320,11 +320,11 @@ namespace {
 // run of them draws from one texture. Cells are packed bottom-left under a skyline. A renderer keeps
 // every texel of a texture it makes, used or not, so pages are small and never grow, and larger
 // pictures get textures of exactly their own size: a page of big cells is what wastes the most.
-constexpr int kPageSide = 1024; // square
-constexpr int kPad = 2;         // edge pixels repeated around each picture, so filtering never bleeds
-constexpr int kMaxCell = 130;   // larger pictures (riders' sheets, floors, skies) keep their own
-constexpr int kMaxPages = 16;   // per renderer; beyond them pictures get their own textures
-constexpr int kRound = 8;       // cells rounded up, so pictures of near sizes (texts) reuse cells
+constexpr int kPageSide = 512; // square
+constexpr int kPad = 2;        // edge pixels repeated around each picture, so filtering never bleeds
+constexpr int kMaxCell = 130;  // larger pictures (riders' sheets, floors, skies) keep their own
+constexpr int kMaxPages = 48;  // per renderer; beyond them pictures get their own textures
+constexpr int kRound = 8;      // cells rounded up, so pictures of near sizes (texts) reuse cells
 
 struct Page {
     SDL_Renderer* r = nullptr;

@@ -313,7 +313,7 @@ TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize)
         readBack(*pics[i], int(i));
     }
     EXPECT_GE(pages.size(), 2u) << "more than a page of pictures starts another page";
-    EXPECT_LE(pages.size(), 4u) << "pictures share pages";
+    EXPECT_LE(pages.size(), pics.size() / 10) << "pictures share pages";
 
     // A larger picture: a texture of exactly its size, its pixels at the origin.
     auto big = picture(999, 150, 140);
