@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -105,6 +106,34 @@ int bareDecode() {
 
 // ---- the game's own runs -------------------------------------------------------------------------
 
+// What the process has resident now, in MB: anonymous memory, pages mapped from files (the share of
+// Mesa's libLLVM apart), and memory shared with the X server.
+struct Resident {
+    double anon = 0, file = 0, shared = 0, llvm = 0;
+};
+
+Resident resident() {
+    Resident r;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        double kb = 0;
+        if (std::sscanf(line.c_str(), "RssAnon: %lf", &kb) == 1) r.anon = kb / 1024;
+        if (std::sscanf(line.c_str(), "RssFile: %lf", &kb) == 1) r.file = kb / 1024;
+        if (std::sscanf(line.c_str(), "RssShmem: %lf", &kb) == 1) r.shared = kb / 1024;
+    }
+    std::ifstream maps("/proc/self/smaps");
+    bool inLlvm = false;
+    for (std::string line; std::getline(maps, line);) {
+        double kb = 0;
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find('-') != std::string::npos)
+            inLlvm = line.find("libLLVM") != std::string::npos;
+        else if (inLlvm && std::sscanf(line.c_str(), "Rss: %lf", &kb) == 1)
+            r.llvm += kb / 1024;
+    }
+    return r;
+}
+
 int gameRun(const std::string& mode, double seconds) {
     const double t0 = nowMs();
     if (mode == "startup") pinToTwoCores();
@@ -132,6 +161,7 @@ int gameRun(const std::string& mode, double seconds) {
         std::vector<double> frames;
         double cpuStart = 0, wallStart = 0, loopStart = -1;
         bool measuring = false;
+        Resident last;
         eng.addFrameListener(
             [&](double) {
                 const double t = nowMs();
@@ -154,6 +184,7 @@ int gameRun(const std::string& mode, double seconds) {
                 }
                 frames.push_back(t);
                 if (t - wallStart >= seconds * 1000) {
+                    last = resident(); // while the window and everything in it are still there
                     SDL_Event q{};
                     q.type = SDL_QUIT;
                     SDL_PushEvent(&q);
@@ -206,8 +237,9 @@ int gameRun(const std::string& mode, double seconds) {
                 missed += g > 1.5 * Engine::kFrameMs ? int(std::lround(g / Engine::kFrameMs)) - 1 : 0;
             rusage ru{};
             getrusage(RUSAGE_SELF, &ru);
-            std::printf("%.2f %.3f %.2f %d %.1f %.1f\n", 100 * cpu / wall,
-                        1000.0 * double(gaps.size()) / wall, p99, missed, ru.ru_maxrss / 1024.0, wall / 1000);
+            std::printf("%.2f %.3f %.2f %d %.1f %.1f %.1f %.1f %.1f %.1f\n", 100 * cpu / wall,
+                        1000.0 * double(gaps.size()) / wall, p99, missed, ru.ru_maxrss / 1024.0, wall / 1000,
+                        last.anon, last.file, last.shared, last.llvm);
         }
     }
     std::error_code ec;
@@ -264,9 +296,11 @@ int main(int argc, char** argv) {
     const std::string secs = quick ? "2" : "60";
     for (const char* mode : {"title", "day"}) {
         double cpu = 0, fps = 0, p99 = 0, rss = 0, wall = 0;
+        Resident end;
         int missed = 0;
         std::string out = child({"--run", mode, secs});
-        if (std::sscanf(out.c_str(), "%lf %lf %lf %d %lf %lf", &cpu, &fps, &p99, &missed, &rss, &wall) != 6) {
+        if (std::sscanf(out.c_str(), "%lf %lf %lf %d %lf %lf %lf %lf %lf %lf", &cpu, &fps, &p99, &missed,
+                        &rss, &wall, &end.anon, &end.file, &end.shared, &end.llvm) != 10) {
             std::printf("4 %s: no figures (the child failed)\n", mode);
             continue;
         }
@@ -277,7 +311,7 @@ int main(int argc, char** argv) {
         int m = 0;
         const std::string wholeSecs = quick ? "2" : "20";
         if (std::sscanf(child({"--run", mode, wholeSecs}, "HOISTLING_WHOLE_FRAMES=1").c_str(),
-                        "%lf %lf %lf %d %lf %lf", &wholeCpu, &d[0], &d[1], &m, &d[2], &d[3]) != 6)
+                        "%lf %lf %lf %d %lf %lf", &wholeCpu, &d[0], &d[1], &m, &d[2], &d[3]) < 6)
             wholeCpu = -1;
         std::printf(
             "4 %s, %.0f s in a window: CPU %.1f%% of a core (target < %.0f%%) %s, whole frames %.1f%% "
@@ -285,8 +319,10 @@ int main(int argc, char** argv) {
             mode, wall, cpu, cap, cpu < cap ? "ok" : "MISS", wholeCpu, wholeCpu > 0 ? cpu / wholeCpu : 0, fps,
             p99, paced ? "ok" : "MISS", missed);
         if (std::strcmp(mode, "day") == 0)
-            std::printf("8 memory, busy day in a window: peak resident %.1f MB (target < 150 MB) %s\n", rss,
-                        rss < 150 ? "ok" : "MISS");
+            std::printf("8 memory, busy day in a window: peak resident %.1f MB (target < 150 MB) %s; at the "
+                        "end %.1f MB anonymous, %.1f MB mapped from files (%.1f MB of them libLLVM), %.1f MB "
+                        "shared with the X server\n",
+                        rss, rss < 150 ? "ok" : "MISS", end.anon, end.file, end.llvm, end.shared);
     }
     return 0;
 }
