@@ -70,7 +70,7 @@ class MixerAudio : public Audio {
         }
         // Every sound of the game is mono and none is panned, so the mixer mixes one channel: each
         // sound decoded whole takes half the memory a stereo mix would give it, and SDL spreads the
-        // mix over the device's own channels.
+        // mix over the device's own channels. A stereo sound would need two channels here again.
         if (Mix_OpenAudioDevice(44100, MIX_DEFAULT_FORMAT, 1, 1024, nullptr,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
             logSilent(Mix_GetError());
