@@ -379,6 +379,18 @@ struct App::Impl {
 
     // ---- time ----
 
+    // Both clocks forward by `step` ms (the game's unless suspended), then what arrived is delivered.
+    void advance(double step) {
+        World& x = *w;
+        deviceMs += step;
+        if (!x.suspended) {
+            x.eng->step(x.eng->now() + fastForward.engineSpan(step));
+            fastForward.update();
+        }
+        if (x.svc.network) x.svc.network->poll();
+        if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
+    }
+
     void wait(double ms) {
         World& x = *w;
         if (!(ms > 0)) return;
@@ -389,14 +401,7 @@ struct App::Impl {
         if (x.svc.network) x.svc.network->drain();
         double end = deviceMs + ms;
         while (deviceMs < end) {
-            double step = std::min(Engine::kFrameMs, end - deviceMs);
-            deviceMs += step;
-            if (!x.suspended) {
-                x.eng->step(x.eng->now() + fastForward.engineSpan(step));
-                fastForward.update();
-            }
-            if (x.svc.network) x.svc.network->poll();
-            if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
+            advance(std::min(Engine::kFrameMs, end - deviceMs));
         }
     }
 
@@ -423,13 +428,7 @@ struct App::Impl {
             last = now;
             next = now > next + 2 * period ? now + period : next + period;
             const double step = std::min({dt, 250.0, end - deviceMs});
-            deviceMs += step;
-            if (!x.suspended) {
-                x.eng->step(x.eng->now() + fastForward.engineSpan(step));
-                fastForward.update();
-            }
-            if (x.svc.network) x.svc.network->poll();
-            if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
+            advance(step);
             if (x.eng->frameChanged()) {
                 x.eng->render();
                 scriptWindow->present();
