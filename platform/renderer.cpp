@@ -862,17 +862,24 @@ bool trim(SDL_Rect& b, const SDL_Rect& o) {
     return b.w > 0 && b.h > 0;
 }
 
-// Issues a frame's listed items to SDL.
+// Issues a frame's listed items to SDL. Mesa's software GL keeps some 64 KB for each change of
+// texture, blend mode, clip or between copies and fills in a frame, until the next frame is drawn, so
+// the order is chosen to change these as seldom as the picture allows.
 struct Replay {
-    Replay(SDL_Renderer* ren, const Renderer::State& s, size_t& sw) : r(ren), st(s), switches(sw) {}
+    Replay(SDL_Renderer* ren, const Renderer::State& s, const SDL_Rect& output, size_t& sw)
+        : r(ren), st(s), full(output), switches(sw) {}
     SDL_Renderer* r;
     const Renderer::State& st;
+    const SDL_Rect full; // the whole output
     size_t& switches;
     SDL_Texture* lastTex = nullptr;
     SDL_Rect cur{0, 0, -1, -1};
+    // What the last item was drawn with.
+    SDL_Texture* curTex = nullptr;
+    SDL_BlendMode curBlend = SDL_BLENDMODE_INVALID;
 
     void setClip(const SDL_Rect& rc) {
-        if (rc.x == cur.x && rc.y == cur.y && rc.w == cur.w && rc.h == cur.h) return;
+        if (same(rc, cur)) return;
         cur = rc;
         SDL_RenderSetClipRect(r, &cur);
     }
@@ -882,6 +889,8 @@ struct Replay {
             ++switches;
             lastTex = it.tex;
         }
+        curTex = it.tex;
+        curBlend = it.blend;
         switch (it.kind) {
         case DrawItem::Copy:
         case DrawItem::CopyEx:
@@ -908,59 +917,53 @@ struct Replay {
         }
     }
 
-    // Everything inside `area`, on black. What a later opaque item paints over is left out: each
-    // item's clip shrinks past the opaque items drawn after it, where what is left stays a rectangle.
-    void area(const SDL_Rect& a) {
-        covers.clear();
-        for (size_t k = 0; k < st.items.size(); ++k) {
-            SDL_Rect o;
-            if (occludes(st.items[k]) && SDL_IntersectRect(&st.items[k].bounds, &a, &o))
-                covers.push_back({k, o});
-        }
-        size_t first = 0; // the first cover drawn after the current item
-        SDL_Rect c = a;
-        if (visible(c, first)) {
-            setClip(c);
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            const SDL_FRect all{float(c.x), float(c.y), float(c.w), float(c.h)};
-            SDL_RenderFillRectF(r, &all);
-        }
+    // Everything inside the areas, each on black. The areas do not overlap, so each pixel is
+    // painted by its own area's items in their order, as if that area were drawn alone; the items of
+    // all areas are issued in one pass, each into every area it touches. What a later opaque item
+    // paints over is left out: each item's clip shrinks past the opaque items drawn after it, where
+    // what is left stays a rectangle.
+    void areas(const std::vector<SDL_Rect>& list) {
         todo.clear();
-        for (size_t k = 0; k < st.items.size(); ++k) {
-            const DrawItem& it = st.items[k];
-            if (!SDL_IntersectRect(&it.bounds, &a, &c)) continue;
-            while (first < covers.size() && covers[first].at <= k)
-                ++first;
-            const SDL_Rect whole = c;
-            if (!visible(c, first)) continue;
-            // Untrimmed, it is clipped as drawn (the area, its group's clip): items in a row then
-            // share one clip, and the renderer sets it once for them.
-            SDL_Rect clip = c;
-            if (c.x == whole.x && c.y == whole.y && c.w == whole.w && c.h == whole.h &&
-                !(it.clipped && !SDL_IntersectRect(&it.clip, &a, &clip)))
-                clip = it.clipped ? clip : a;
-            todo.push_back({k, c, clip, false});
-        }
-        // In order, except that after each item the next ones from the same texture are drawn
-        // straight away when they touch none of the items they would pass: those pixels come
-        // out the same, and the texture is bound once.
-        for (size_t n = 0; n < todo.size(); ++n) {
-            if (todo[n].done) continue;
-            draw(todo[n]);
-            SDL_Texture* t = st.items[todo[n].at].tex;
-            if (!t) continue;
+        setClip(full);
+        for (const SDL_Rect& a : list)
+            collect(a);
+        std::stable_sort(todo.begin(), todo.end(),
+                         [](const Pending& x, const Pending& y) { return x.at < y.at; });
+        // Out of order where that changes no pixel: an item may go before the ones listed ahead of
+        // it that it does not touch. Of the next kWindow items, those drawn with the state the last
+        // one left go first; then, of those free to go, one whose texture and blend mode few of
+        // the others share, so that the shared ones gather and go together.
+        size_t head = 0;
+        while (true) {
+            while (head < todo.size() && todo[head].done)
+                ++head;
+            if (head == todo.size()) break;
             passed.clear();
-            for (size_t q = n + 1; q < todo.size() && q <= n + kReach && passed.size() < kReach; ++q) {
+            for (size_t q = head; q < todo.size() && passed.size() < kWindow; ++q) {
                 if (todo[q].done) continue;
-                bool clear = st.items[todo[q].at].tex == t;
-                for (size_t i = 0; clear && i < passed.size(); ++i)
-                    clear = !SDL_HasIntersection(&passed[i], &todo[q].pixels);
-                if (clear)
+                if (drawnAsNow(todo[q]) && free(todo[q]))
                     draw(todo[q]);
                 else
                     passed.push_back(todo[q].pixels);
             }
+            while (head < todo.size() && todo[head].done)
+                ++head;
+            if (head == todo.size()) break;
+            size_t pick = head, shared = SIZE_MAX;
+            passed.clear();
+            window.clear();
+            for (size_t q = head; q < todo.size() && window.size() < kWindow; ++q)
+                if (!todo[q].done) window.push_back(q);
+            for (size_t q : window) {
+                if (free(todo[q])) {
+                    size_t n = 0;
+                    for (size_t o : window)
+                        n += sameState(todo[o], todo[q]);
+                    if (n < shared) shared = n, pick = q;
+                }
+                passed.push_back(todo[q].pixels);
+            }
+            draw(todo[pick]);
         }
     }
 
@@ -971,14 +974,87 @@ struct Replay {
         SDL_Rect clip;   // what it is drawn under
         bool done;
     };
-    static constexpr size_t kReach = 16;
+    static constexpr size_t kWindow = 24;
+    static constexpr int64_t kTrimWorth = 16384; // pixels
     std::vector<Pending> todo;
-    std::vector<SDL_Rect> passed;
+    std::vector<SDL_Rect> passed; // what the items looked at so far and left for later may change
+    std::vector<size_t> window;
+
+    // Whether it may go before everything passed over.
+    bool free(const Pending& p) const {
+        for (const SDL_Rect& o : passed)
+            if (SDL_HasIntersection(&o, &p.pixels)) return false;
+        return true;
+    }
+
+    bool sameState(const Pending& a, const Pending& b) const {
+        const DrawItem &x = st.items[a.at], &y = st.items[b.at];
+        return x.tex == y.tex && x.blend == y.blend;
+    }
+
+    static bool same(const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    }
+    static bool contains(const SDL_Rect& o, const SDL_Rect& b) {
+        return b.x >= o.x && b.y >= o.y && b.x + b.w <= o.x + o.w && b.y + b.h <= o.y + o.h;
+    }
+
+    // The clip to draw it under. An item drawn whole, inside its area and its group's clip, needs
+    // none of its own: the one set will do when it holds the item, else the whole output.
+    SDL_Rect clipFor(const Pending& p) const {
+        const DrawItem& it = st.items[p.at];
+        if (it.clipped || !contains(p.clip, it.bounds)) return p.clip;
+        return contains(cur, it.bounds) ? cur : full;
+    }
+
+    // Whether it would be drawn with the state the last item left.
+    bool drawnAsNow(const Pending& p) const {
+        const DrawItem& it = st.items[p.at];
+        return it.tex == curTex && it.blend == curBlend && same(clipFor(p), cur);
+    }
 
     void draw(Pending& p) {
         p.done = true;
-        setClip(p.clip);
+        setClip(clipFor(p));
         item(st.items[p.at]);
+    }
+
+    // Paints the area black where anything of it shows, and lists what is to be drawn in it.
+    void collect(const SDL_Rect& a) {
+        covers.clear();
+        for (size_t k = 0; k < st.items.size(); ++k) {
+            SDL_Rect o;
+            if (occludes(st.items[k]) && SDL_IntersectRect(&st.items[k].bounds, &a, &o))
+                covers.push_back({k, o});
+        }
+        size_t first = 0; // the first cover drawn after the current item
+        SDL_Rect c = a;
+        if (visible(c, first)) {
+            // Exactly its rectangle: under the clip that is set, whatever it is.
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            const SDL_FRect all{float(c.x), float(c.y), float(c.w), float(c.h)};
+            SDL_RenderFillRectF(r, &all);
+            curTex = nullptr;
+            curBlend = SDL_BLENDMODE_NONE;
+        }
+        for (size_t k = 0; k < st.items.size(); ++k) {
+            const DrawItem& it = st.items[k];
+            if (!SDL_IntersectRect(&it.bounds, &a, &c)) continue;
+            while (first < covers.size() && covers[first].at <= k)
+                ++first;
+            const SDL_Rect whole = c;
+            if (!visible(c, first)) continue;
+            // Trimmed, it paints fewer pixels but needs a clip of its own; what it would paint
+            // more is painted over later anyway, so it is trimmed only where that saves many.
+            if (int64_t(whole.w) * whole.h - int64_t(c.w) * c.h < kTrimWorth) c = whole;
+            // Untrimmed, it is clipped as drawn (the area, its group's clip): items in a row then
+            // share one clip, and the renderer sets it once for them.
+            SDL_Rect clip = c;
+            if (same(c, whole) && !(it.clipped && !SDL_IntersectRect(&it.clip, &a, &clip)))
+                clip = it.clipped ? clip : a;
+            todo.push_back({k, c, clip, false});
+        }
     }
 
     struct Cover {
@@ -1091,8 +1167,9 @@ void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b
     }
 }
 
-// Few rectangles covering the boxes: neighbours are joined while that costs fewer pixels than a
-// rectangle of its own would, then the cheapest joins until at most kMaxRects are left.
+// Few rectangles covering the boxes, none overlapping another: neighbours are joined while that costs
+// fewer pixels than a rectangle of its own would, then the cheapest joins until at most kMaxRects are
+// left.
 void mergeBoxes(std::vector<SDL_Rect>& v) {
     for (bool again = true; again;) {
         again = false;
@@ -1126,6 +1203,19 @@ void mergeBoxes(std::vector<SDL_Rect>& v) {
         SDL_UnionRect(&v[bi], &v[bj], &u);
         v[bi] = u;
         v.erase(v.begin() + long(bj));
+    }
+    // Any two that still overlap become one, so that each pixel belongs to one rectangle.
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < v.size() && !again; ++i)
+            for (size_t j = i + 1; j < v.size() && !again; ++j)
+                if (SDL_HasIntersection(&v[i], &v[j])) {
+                    SDL_Rect u;
+                    SDL_UnionRect(&v[i], &v[j], &u);
+                    v[i] = u;
+                    v.erase(v.begin() + long(j));
+                    again = true;
+                }
     }
 }
 
@@ -1180,9 +1270,8 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     st.lastW = pw;
     st.lastH = ph;
 
-    Replay rp(r_, st, switches_);
-    for (const SDL_Rect& d : st.damage)
-        rp.area(d);
+    Replay rp(r_, st, all, switches_);
+    rp.areas(st.damage);
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 

@@ -33,10 +33,15 @@ long paintedPixels(const Renderer& r) {
     return n;
 }
 
-// Draws the frame in parts, then whole on the same output, and says where the two differ.
+// Draws the frame in parts, then whole on the same output, and says where the two differ. The parts
+// never overlap: a pixel painted twice over would blend twice.
 std::string partsAgainstWhole(Renderer& r, Group& stage, float cw, float ch) {
     r.draw(stage, cw, ch);
     const std::vector<Uint32> parts = readAll(r);
+    const std::vector<SDL_Rect>& d = r.damage();
+    for (size_t i = 0; i < d.size(); ++i)
+        for (size_t j = i + 1; j < d.size(); ++j)
+            if (SDL_HasIntersection(&d[i], &d[j])) return "two parts overlap";
     r.invalidate();
     r.draw(stage, cw, ch);
     const std::vector<Uint32> whole = readAll(r);
@@ -166,6 +171,54 @@ TEST(PartialRedraw, EveryKindOfChangeMatchesAWholeDrawAndSmallChangesPaintLittle
     r->invalidate();
     r->draw(root, 320, 568);
     EXPECT_EQ(paintedPixels(*r), all);
+}
+
+// Parts far apart that show the same pictures are painted together: each texture is bound once for
+// all of them, not once in each part.
+TEST(PartialRedraw, PartsShowingTheSamePicturesBindEachTextureOnce) {
+    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
+    Group& root = eng.stage();
+    RectShape* back = eng.newRect(root, 320, 568);
+    anchor::TopLeft(*back);
+    back->fill = rgb(30, 30, 60);
+    auto sheet = std::make_shared<ImageSheet>();
+    sheet->texture = std::make_shared<Texture>();
+    sheet->texture->w = 80;
+    sheet->texture->h = 40;
+    sheet->texture->surface = SDL_CreateRGBSurfaceWithFormat(0, 80, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(sheet->texture->surface, nullptr, 0xFF3060A0);
+    SDL_Rect dot{44, 10, 8, 8};
+    SDL_FillRect(sheet->texture->surface, &dot, 0xFFFFE000);
+    sheet->frameW = sheet->frameH = 40;
+    sheet->pointScale = 0.5f;
+    sheet->numFrames = 2;
+    sheet->columns = 2;
+    // Two walkers at opposite corners, each with a balloon over it from another texture.
+    std::vector<Sprite*> walkers;
+    for (float at : {20.f, 480.f}) {
+        Sprite* w = eng.newSprite(root, sheet, {Sequence{"walk", 1, 2, {}, 400, 0, false}});
+        w->x = at * 0.6f;
+        w->y = at;
+        walkers.push_back(w);
+        Image* b = eng.newImageRectNoDimensions(root, "art/balloon.png");
+        b->x = w->x + 4;
+        b->y = w->y - 6;
+    }
+    auto r = Renderer::offscreen(640, 1136);
+    ASSERT_TRUE(r);
+    r->setPreserved(true);
+    r->draw(root, 320, 568);
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        for (Sprite* w : walkers)
+            w->setFrame(f % 2 + 1);
+        EXPECT_EQ(partsAgainstWhole(*r, root, 320, 568), "");
+        for (Sprite* w : walkers)
+            w->setFrame((f + 1) % 2 + 1);
+        r->draw(root, 320, 568);
+        ASSERT_EQ(r->damage().size(), 2u) << "one part about each walker";
+        EXPECT_EQ(r->lastSwitches(), 2u) << "the walkers' sheet, then the balloons' picture";
+    }
 }
 
 // The game's own busiest frames: a day with full queues and a moving lift, then the report.
