@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -22,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #ifndef HOISTLING_VERSION
 #define HOISTLING_VERSION "dev"
@@ -101,6 +103,50 @@ bool connectOne(const addrinfo* a, Clock::time_point deadline) {
     return ok;
 }
 
+// The HTTP library, loaded for the first transfer: a run that never goes online never maps it, nor
+// the TLS, Kerberos and directory libraries it brings, some 8 MB resident.
+struct CurlApi {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    std::string error; // why there is none
+};
+
+const CurlApi& curl() {
+    static const CurlApi api = [] {
+        CurlApi c;
+        void* lib = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            c.error = std::string("can't load the HTTP library: ") + (why ? why : "libcurl.so.4 not found");
+            return c;
+        }
+        bool all = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            all = all && fn;
+        };
+        bind(c.globalInit, "curl_global_init");
+        bind(c.easyInit, "curl_easy_init");
+        bind(c.easySetopt, "curl_easy_setopt");
+        bind(c.easyPerform, "curl_easy_perform");
+        bind(c.easyGetinfo, "curl_easy_getinfo");
+        bind(c.easyCleanup, "curl_easy_cleanup");
+        bind(c.easyStrerror, "curl_easy_strerror");
+        if (!all) return CurlApi{.error = "the HTTP library lacks a function the game needs"};
+        if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return CurlApi{.error = "the HTTP library could not start"};
+        return c;
+    }();
+    return api;
+}
+
 struct Job {
     RequestId id = 0;
     std::string url, dest;
@@ -145,8 +191,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 class CurlNetwork : public Network {
   public:
     CurlNetwork(const NetworkLimits& limits, LogFn logFn) : limits_(limits), log_(std::move(logFn)) {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         worker_ = std::thread([this] { run(); });
     }
 
@@ -266,6 +310,11 @@ class CurlNetwork : public Network {
 
     HttpReply transfer(const Job& job) {
         HttpReply reply;
+        const CurlApi& api = curl();
+        if (!api.easyInit) {
+            reply.error = api.error;
+            return reply;
+        }
         Transfer t;
         t.cancelled = job.cancelled.get();
         t.quit = &quitFlag_;
@@ -282,37 +331,43 @@ class CurlNetwork : public Network {
             t.body = &reply.body;
             t.cap = limits_.textCap;
         }
-        CURL* c = curl_easy_init();
+        CURL* c = api.easyInit();
+        if (!c) {
+            if (t.file) std::fclose(t.file);
+            if (job.download) std::remove(tmp.c_str());
+            reply.error = "the HTTP library could not start a transfer";
+            return reply;
+        }
         char errbuf[CURL_ERROR_SIZE] = {0};
-        curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
-        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits_.maxRedirects));
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
-        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
-        curl_easy_setopt(c, CURLOPT_USERAGENT, "Hoistling/" HOISTLING_VERSION);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-        CURLcode res = curl_easy_perform(c);
+        api.easySetopt(c, CURLOPT_URL, job.url.c_str());
+        api.easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
+        api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+        api.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        api.easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        api.easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        api.easySetopt(c, CURLOPT_MAXREDIRS, static_cast<long>(limits_.maxRedirects));
+        api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
+        api.easySetopt(c, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+        api.easySetopt(c, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
+        api.easySetopt(c, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
+        api.easySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
+        api.easySetopt(c, CURLOPT_USERAGENT, "Hoistling/" HOISTLING_VERSION);
+        api.easySetopt(c, CURLOPT_WRITEFUNCTION, onData);
+        api.easySetopt(c, CURLOPT_WRITEDATA, &t);
+        api.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+        api.easySetopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        api.easySetopt(c, CURLOPT_XFERINFODATA, &t);
+        CURLcode res = api.easyPerform(c);
         long status = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_cleanup(c);
+        api.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        api.easyCleanup(c);
         bool fileOk = true;
         if (t.file) fileOk = std::fclose(t.file) == 0;
         if (t.tooBig || res == CURLE_FILESIZE_EXCEEDED) {
             reply.error = "reply larger than " + std::to_string(t.cap) + " bytes";
             reply.body.clear();
         } else if (res != CURLE_OK) {
-            reply.error = errbuf[0] ? errbuf : curl_easy_strerror(res);
+            reply.error = errbuf[0] ? errbuf : api.easyStrerror(res);
             reply.body.clear();
         } else if (!fileOk) {
             reply.error = "can't write " + tmp;
