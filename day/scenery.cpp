@@ -366,9 +366,11 @@ void buildTower(DayScene& d) {
     d.tower.bboardads.assign(1, nullptr);
     for (int n = 1; n <= d.g.run.numBBAds; ++n) {
         auto sheet = eng.newImageSheet("art/tower_bboard_ad" + std::to_string(n) + ".png", 120, 80, 8);
+        // Only the first shows soon; the others wait under it, each decoded when its turn comes.
         Sprite* ad = eng.newSprite(
             view, sheet,
-            {Sequence{"display", 1, 4, {}, 5000, 1, false}, Sequence{"exit", 5, 4, {}, 500, 1, false}});
+            {Sequence{"display", 1, 4, {}, 5000, 1, false}, Sequence{"exit", 5, 4, {}, 500, 1, false}},
+            n == 1);
         ad->x = adX;
         ad->y = adY;
         ad->onSprite = [&d](Sprite&, const SpriteEvent& ev) {

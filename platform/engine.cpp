@@ -405,7 +405,12 @@ std::shared_ptr<ImageSheet> Engine::newImageSheet(const std::string& path, int f
 
 Sprite* Engine::newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet,
                           std::vector<Sequence> seqs) {
-    if (sheet) decodeAhead(sheet->texture.get());
+    return newSprite(parent, std::move(sheet), std::move(seqs), true);
+}
+
+Sprite* Engine::newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet, std::vector<Sequence> seqs,
+                          bool ahead) {
+    if (sheet && ahead) decodeAhead(sheet->texture.get());
     return parent.add(std::make_unique<Sprite>(*this, std::move(sheet), std::move(seqs)));
 }
 

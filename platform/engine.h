@@ -114,6 +114,10 @@ class Engine {
     std::shared_ptr<ImageSheet> newImageSheet(const std::string& path, int frameW, int frameH, int numFrames,
                                               bool pick2x = true);
     Sprite* newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet, std::vector<Sequence> seqs);
+    // As above; with `ahead` false its sheet is not decoded until it is drawn (one of a stack whose
+    // top hides the rest).
+    Sprite* newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet, std::vector<Sequence> seqs,
+                      bool ahead);
     Text* newText(Group& parent, const std::string& text, const std::string& font, float size);
     RectShape* newRect(Group& parent, float w, float h);
     Line* newLine(Group& parent, std::vector<Vec2> pts);
