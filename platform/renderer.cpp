@@ -349,13 +349,20 @@ struct Walk {
     int spriteFrame = -1;
     std::shared_ptr<const FrameDiffs> spriteDiffs;
 
-    // Finishes an item covering (l, t)-(r, b): nothing outside the clip or the output counts, and an
-    // item of which nothing shows is left out. `content` tells which pixels its texture holds.
-    void push(DrawItem& it, float l, float t, float r, float b, uint64_t content) {
+    static SDL_Rect pixelBox(float l, float t, float r, float b) {
         SDL_Rect box{int(std::floor(l)), int(std::floor(t)), 0, 0};
         box.w = int(std::ceil(r)) - box.x;
         box.h = int(std::ceil(b)) - box.y;
+        return box;
+    }
+
+    // Finishes an item covering (l, t)-(r, b): nothing outside the clip or the output counts, and an
+    // item of which nothing shows is left out. `content` tells which pixels its texture holds; `shown`,
+    // when given, is where within its box it can change a pixel at all.
+    void push(DrawItem& it, float l, float t, float r, float b, uint64_t content,
+              const SDL_FRect* shown = nullptr) {
         SDL_Rect in;
+        const SDL_Rect box = pixelBox(l, t, r, b);
         if (!SDL_IntersectRect(&box, &output, &in)) return;
         if (clipped && !SDL_IntersectRect(&in, &clip, &in)) return;
         it.clipped = clipped;
@@ -365,7 +372,11 @@ struct Walk {
         h.add(it.kind), h.add(it.blend), h.add(it.tex), h.add(content), h.add(it.dst);
         h.add(it.angle), h.add(it.flip), h.add(it.color), h.add(it.clip), h.add(it.bounds);
         it.place = h.h;
-        h.add(it.src);
+        if (shown) {
+            const SDL_Rect s = pixelBox(shown->x, shown->y, shown->x + shown->w, shown->y + shown->h);
+            if (!SDL_IntersectRect(&s, &in, &it.bounds)) return;
+        }
+        h.add(it.src), h.add(it.bounds);
         if (it.kind == DrawItem::Copy && spriteDiffs) {
             it.frame = spriteFrame;
             it.diffs = spriteDiffs;
@@ -404,9 +415,12 @@ struct Walk {
         }
     }
 
-    // Draws src of texture t over the local box (x0, y0, w, h) under m.
+    // Draws src of texture t over the local box (x0, y0, w, h) under m. `shown`, when its size is
+    // known (w >= 0), is the box of src's pixels (counted from src's corner) that are not wholly
+    // transparent.
     void drawTexture(SDL_Texture* t, uint64_t content, const SDL_Rect& src, float x0, float y0, float w,
-                     float h, const Affine& m, Color mod, float alpha, bool opaque = false) {
+                     float h, const Affine& m, Color mod, float alpha, bool opaque = false,
+                     const SDL_Rect* shown = nullptr) {
         if (!t || w <= 0 || h <= 0) return;
         float a = std::clamp(mod.a * alpha, 0.f, 1.f);
         if (a <= 0) return;
@@ -433,6 +447,17 @@ struct Walk {
             if (rr <= l || bt <= tp) return;
             it.kind = DrawItem::Copy;
             it.dst = {l, tp, rr - l, bt - tp};
+            if (shown && shown->w >= 0 && it.blend == SDL_BLENDMODE_BLEND && src.w > 0 && src.h > 0) {
+                // A blended copy leaves a pixel as it was where the picture is wholly transparent,
+                // but filtering spreads each source pixel up to a scaled pixel and a half.
+                if (shown->w == 0 || shown->h == 0) return;
+                const float sx = (rr - l) / float(src.w), sy = (bt - tp) / float(src.h);
+                const float pad = 1 + std::ceil(std::max(sx, sy));
+                const SDL_FRect box{l + shown->x * sx - pad, tp + shown->y * sy - pad,
+                                    shown->w * sx + 2 * pad, shown->h * sy + 2 * pad};
+                push(it, l, tp, rr, bt, content, &box);
+                return;
+            }
             push(it, l, tp, rr, bt, content);
             return;
         }
@@ -666,7 +691,7 @@ struct Walk {
         SDL_Rect src{n.texture->ox, n.texture->oy, n.texture->w, n.texture->h};
         const float w = n.width(), h = n.height();
         drawTexture(t, n.texture->serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha,
-                    n.texture->opaque);
+                    n.texture->opaque, &n.texture->shown);
     }
 
     void drawSprite(const Sprite& n, const Affine& m, float alpha, SDL_Renderer* r) {
@@ -689,7 +714,10 @@ struct Walk {
         const float w = n.width(), h = n.height();
         spriteFrame = f;
         spriteDiffs = std::move(diffs);
-        drawTexture(t, tx.serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha, tx.opaque);
+        const SDL_Rect* shown =
+            spriteDiffs && int(spriteDiffs->shown.size()) > f ? &spriteDiffs->shown[size_t(f)] : nullptr;
+        drawTexture(t, tx.serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha, tx.opaque,
+                    shown);
         spriteFrame = -1;
         spriteDiffs.reset();
     }
@@ -1130,8 +1158,10 @@ void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b
                     const int t = int(std::floor(it.dst.y + p.y * sy)) - 1;
                     const int r = int(std::ceil(it.dst.x + (p.x + p.w) * sx)) + 1;
                     const int bt = int(std::ceil(it.dst.y + (p.y + p.h) * sy)) + 1;
-                    SDL_Rect box{l, t, r - l, bt - t}, in;
-                    if (SDL_IntersectRect(&box, &it.bounds, &in)) changed.push_back({in, true, j});
+                    // What either frame shows: a pixel the old one covered may be clear now.
+                    SDL_Rect box{l, t, r - l, bt - t}, either, in;
+                    SDL_UnionRect(&a[i].bounds, &it.bounds, &either);
+                    if (SDL_IntersectRect(&box, &either, &in)) changed.push_back({in, true, j});
                 }
                 ++i, ++j;
                 continue;

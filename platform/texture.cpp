@@ -31,23 +31,38 @@ std::unordered_set<Texture*>& withGpu() {
     return *set;
 }
 
-// Whether every pixel of s is fully opaque. Opaque pictures (skies, the city, floors) can be drawn
-// without reading back what is under them, which a software rasteriser pays for per pixel.
-bool allOpaque(SDL_Surface* s) {
-    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-    bool opaque = true;
+// Whether every pixel of s is fully opaque, and the box of the pixels that are not fully
+// transparent. Opaque pictures (skies, the city, floors) can be drawn without reading back what is
+// under them, which a software rasteriser pays for per pixel; a blended picture changes nothing
+// outside its box.
+struct Coverage {
+    bool opaque = false;
+    SDL_Rect shown{0, 0, -1, -1}; // unknown: all of it
+};
+
+Coverage coverage(SDL_Surface* s) {
+    Coverage c;
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return c;
+    c.opaque = true;
+    int l = s->w, t = s->h, r = -1, b = -1;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    for (int y = 0; y < s->h && opaque; ++y) {
+    for (int y = 0; y < s->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
                                                           size_t(y) * size_t(s->pitch));
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xff) {
-                opaque = false;
-                break;
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 a = row[x] >> 24;
+            if (a != 0xff) c.opaque = false;
+            if (a) {
+                if (first < 0) first = x;
+                last = x;
             }
+        }
+        if (first >= 0) l = std::min(l, first), r = std::max(r, last), t = std::min(t, y), b = y;
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return opaque;
+    c.shown = r >= l ? SDL_Rect{l, t, r - l + 1, b - t + 1} : SDL_Rect{0, 0, 0, 0};
+    return c;
 }
 
 // Frames drawn so far, for telling which pictures have not been drawn for a while (from 1: a
@@ -106,7 +121,7 @@ struct Texture::Pending {
     State state = Queued;
     std::string file, error;
     SDL_Surface* result = nullptr;
-    bool opaque = false; // of result
+    Coverage cover; // of result
     ~Pending() {
         if (result) SDL_FreeSurface(result);
     }
@@ -118,10 +133,10 @@ struct Texture::Pending {
         return true;
     }
     void finish(SDL_Surface* s, std::string err) {
-        const bool op = s && allOpaque(s);
+        const Coverage c = s ? coverage(s) : Coverage{};
         std::lock_guard<std::mutex> lock(m);
         result = s;
-        opaque = op;
+        cover = c;
         error = std::move(err);
         state = Done;
         cv.notify_all();
@@ -224,6 +239,22 @@ std::shared_ptr<const FrameDiffs> FrameDiffs::compute(const SDL_Surface* s, int 
             if (r >= l) d->next[size_t(f)].push_back({l, t, r - l + 1, b - t + 1});
         }
     }
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) d->shown.resize(size_t(frames));
+    for (int f = 0; f < int(d->shown.size()); ++f) {
+        int ax, ay;
+        origin(f, ax, ay);
+        const int x0 = std::max(0, ax - 1), x1 = std::min(s->w, ax + frameW + 1);
+        const int y0 = std::max(0, ay - 1), y1 = std::min(s->h, ay + frameH + 1);
+        int l = x1, r = x0 - 1, t = y1, b = y0 - 1;
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                              size_t(y) * size_t(s->pitch));
+            for (int x = x0; x < x1; ++x)
+                if (row[x] >> 24)
+                    l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+        }
+        d->shown[size_t(f)] = r >= l ? SDL_Rect{l - ax, t - ay, r - l + 1, b - t + 1} : SDL_Rect{0, 0, 0, 0};
+    }
     return d;
 }
 
@@ -248,7 +279,7 @@ SDL_Surface* Texture::pixels() {
     if (surface || failed_) return surface;
     if (file.empty()) return nullptr;
     std::string err;
-    bool known = false; // whether `opaque` came with the pixels
+    bool known = false; // whether `opaque` and `shown` came with the pixels
     if (pending_) {
         if (pending_->claim()) {
             surface = decode(file, err);
@@ -258,7 +289,8 @@ SDL_Surface* Texture::pixels() {
             surface = pending_->result;
             pending_->result = nullptr;
             err = pending_->error;
-            opaque = pending_->opaque;
+            opaque = pending_->cover.opaque;
+            shown = pending_->cover.shown;
             known = true;
         }
         pending_.reset();
@@ -270,7 +302,11 @@ SDL_Surface* Texture::pixels() {
         w = surface->w;
         h = surface->h;
     }
-    if (surface && !known) opaque = allOpaque(surface);
+    if (surface && !known) {
+        const Coverage c = coverage(surface);
+        opaque = c.opaque;
+        shown = c.shown;
+    }
     if (!surface) {
         failed_ = true;
         SDL_Log("Couldn't load image %s: %s", path.empty() ? file.c_str() : path.c_str(), err.c_str());
@@ -292,7 +328,7 @@ void Texture::releaseIdle(unsigned idleFrames) {
     if (pending_) {
         std::lock_guard<std::mutex> lock(pending_->m);
         if (pending_->state != Pending::Done) return; // let it finish; a later call frees it
-        if (pending_->result) opaque = pending_->opaque;
+        if (pending_->result) opaque = pending_->cover.opaque, shown = pending_->cover.shown;
     }
     pending_.reset();
     dropGpu();

@@ -22,6 +22,10 @@ struct FrameDiffs {
     // next[f]: the boxes (frame pixels) where frame f and frame f + 1 differ; the last frame is
     // compared with the first.
     std::vector<std::vector<SDL_Rect>> next;
+    // shown[f]: the box (frame pixels, reaching a pixel past the frame's edges where a neighbour's
+    // pixels bleed in when filtered) outside which frame f is wholly transparent; empty when it is
+    // all transparent.
+    std::vector<SDL_Rect> shown;
     // Computed from the picture's pixels, in bands `band` pixels wide.
     static std::shared_ptr<const FrameDiffs> compute(const SDL_Surface* s, int frameW, int frameH,
                                                      int columns, int frames, int band = 32);
@@ -38,6 +42,8 @@ struct Texture {
     SDL_Renderer* owner = nullptr;
     int ox = 0, oy = 0;  // where its pixels sit in `tex`
     bool opaque = false; // every pixel fully opaque (known once decoded): drawn without blending
+    // The box of its pixels that are not fully transparent, once decoded (until then w < 0: all).
+    SDL_Rect shown{0, 0, -1, -1};
     // Whether `surface` stays after upload when there is no file to read it from again (a text's
     // owner can rasterise it again instead).
     bool keepPixels = true;

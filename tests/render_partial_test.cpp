@@ -99,6 +99,25 @@ TEST(PartialRedraw, EveryKindOfChangeMatchesAWholeDrawAndSmallChangesPaintLittle
     Sprite* walker = eng.newSprite(root, sheet, {Sequence{"walk", 1, 4, {}, 400, 0, false}});
     walker->x = 280;
     walker->y = 150;
+    // Mostly clear frames: a dot that jumps about, and one frame with nothing in it. Only the dot's
+    // pixels can change anything, so they alone are painted; the rest must still come out right.
+    auto ghosts = std::make_shared<ImageSheet>();
+    ghosts->texture = std::make_shared<Texture>();
+    ghosts->texture->w = 160;
+    ghosts->texture->h = 40;
+    ghosts->texture->surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(ghosts->texture->surface, nullptr, 0x00000000);
+    for (int f : {0, 1, 3}) {
+        SDL_Rect dot{f * 40 + (f == 1 ? 0 : 30), f == 3 ? 34 : 2 * f, 6, 6}; // at frame edges, too
+        SDL_FillRect(ghosts->texture->surface, &dot, 0xC0F02080);
+    }
+    ghosts->frameW = ghosts->frameH = 40;
+    ghosts->pointScale = 0.5f;
+    ghosts->numFrames = 4;
+    ghosts->columns = 4;
+    Sprite* ghost = eng.newSprite(root, ghosts, {Sequence{"flit", 1, 4, {}, 400, 0, false}});
+    ghost->x = 70;
+    ghost->y = 98;
 
     auto r = Renderer::offscreen(640, 1136);
     ASSERT_TRUE(r);
@@ -135,6 +154,8 @@ TEST(PartialRedraw, EveryKindOfChangeMatchesAWholeDrawAndSmallChangesPaintLittle
         if (f == 30) extra->remove();
         if (f == 35) sky->setGradient(rgb(10, 10, 40), rgb(60, 20, 90));
         walker->setFrame(f % 4 + 1);
+        ghost->setFrame((f * 3) % 4 + 1);
+        if (f == 12) ghost->toFront();
         const std::string diff = partsAgainstWhole(*r, root, 320, 568);
         EXPECT_EQ(diff, "");
         if (!diff.empty()) break;
