@@ -33,6 +33,28 @@ long paintedPixels(const Renderer& r) {
     return n;
 }
 
+// A sheet of `frames` square frames of 40 pixels in a row, all `fill`, with a 6-pixel dot of `dot`
+// at each given place (sheet pixels); shown at its pixel size, as the game's art is.
+std::shared_ptr<ImageSheet> rowSheet(int frames, Uint32 fill, Uint32 dot,
+                                     const std::vector<SDL_Point>& dots) {
+    auto sheet = std::make_shared<ImageSheet>();
+    sheet->texture = std::make_shared<Texture>();
+    sheet->texture->w = 40 * frames;
+    sheet->texture->h = 40;
+    sheet->texture->surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 40 * frames, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(sheet->texture->surface, nullptr, fill);
+    for (const SDL_Point& at : dots) {
+        SDL_Rect r{at.x, at.y, 6, 6};
+        SDL_FillRect(sheet->texture->surface, &r, dot);
+    }
+    sheet->frameW = sheet->frameH = 40;
+    sheet->pointScale = 0.5f;
+    sheet->numFrames = frames;
+    sheet->columns = frames;
+    return sheet;
+}
+
 // Draws the frame in parts, then whole on the same output, and says where the two differ. The parts
 // never overlap: a pixel painted twice over would blend twice.
 std::string partsAgainstWhole(Renderer& r, Group& stage, float cw, float ch) {
@@ -81,40 +103,14 @@ TEST(PartialRedraw, EveryKindOfChangeMatchesAWholeDrawAndSmallChangesPaintLittle
     RectShape* inside = eng.newRect(*window, 60, 60);
     inside->fill = rgb(255, 255, 255);
     Image* pic = eng.newImageRectNoDimensions(root, "art/balloon.png");
-    // A sheet of four 40 x 40 frames alike but for a small square that moves.
-    auto sheet = std::make_shared<ImageSheet>();
-    sheet->texture = std::make_shared<Texture>();
-    sheet->texture->w = 160;
-    sheet->texture->h = 40;
-    sheet->texture->surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 40, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(sheet->texture->surface, nullptr, 0xFF3060A0);
-    for (int f = 0; f < 4; ++f) {
-        SDL_Rect dot{f * 40 + 4 + 8 * f, 10, 6, 6};
-        SDL_FillRect(sheet->texture->surface, &dot, 0xFFFFE000);
-    }
-    sheet->frameW = sheet->frameH = 40;
-    sheet->pointScale = 0.5f; // shown at its pixel size, as the game's art is
-    sheet->numFrames = 4;
-    sheet->columns = 4;
+    // A sheet of four frames alike but for a small square that moves.
+    auto sheet = rowSheet(4, 0xFF3060A0, 0xFFFFE000, {{4, 10}, {52, 10}, {100, 10}, {148, 10}});
     Sprite* walker = eng.newSprite(root, sheet, {Sequence{"walk", 1, 4, {}, 400, 0, false}});
     walker->x = 280;
     walker->y = 150;
     // Mostly clear frames: a dot that jumps about, and one frame with nothing in it. Only the dot's
     // pixels can change anything, so they alone are painted; the rest must still come out right.
-    auto ghosts = std::make_shared<ImageSheet>();
-    ghosts->texture = std::make_shared<Texture>();
-    ghosts->texture->w = 160;
-    ghosts->texture->h = 40;
-    ghosts->texture->surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 40, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(ghosts->texture->surface, nullptr, 0x00000000);
-    for (int f : {0, 1, 3}) {
-        SDL_Rect dot{f * 40 + (f == 1 ? 0 : 30), f == 3 ? 34 : 2 * f, 6, 6}; // at frame edges, too
-        SDL_FillRect(ghosts->texture->surface, &dot, 0xC0F02080);
-    }
-    ghosts->frameW = ghosts->frameH = 40;
-    ghosts->pointScale = 0.5f;
-    ghosts->numFrames = 4;
-    ghosts->columns = 4;
+    auto ghosts = rowSheet(4, 0x00000000, 0xC0F02080, {{30, 0}, {40, 2}, {150, 34}}); // at frame edges, too
     Sprite* ghost = eng.newSprite(root, ghosts, {Sequence{"flit", 1, 4, {}, 400, 0, false}});
     ghost->x = 70;
     ghost->y = 98;
@@ -202,18 +198,7 @@ TEST(PartialRedraw, PartsShowingTheSamePicturesBindEachTextureOnce) {
     RectShape* back = eng.newRect(root, 320, 568);
     anchor::TopLeft(*back);
     back->fill = rgb(30, 30, 60);
-    auto sheet = std::make_shared<ImageSheet>();
-    sheet->texture = std::make_shared<Texture>();
-    sheet->texture->w = 80;
-    sheet->texture->h = 40;
-    sheet->texture->surface = SDL_CreateRGBSurfaceWithFormat(0, 80, 40, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(sheet->texture->surface, nullptr, 0xFF3060A0);
-    SDL_Rect dot{44, 10, 8, 8};
-    SDL_FillRect(sheet->texture->surface, &dot, 0xFFFFE000);
-    sheet->frameW = sheet->frameH = 40;
-    sheet->pointScale = 0.5f;
-    sheet->numFrames = 2;
-    sheet->columns = 2;
+    auto sheet = rowSheet(2, 0xFF3060A0, 0xFFFFE000, {{44, 10}});
     // Two walkers at opposite corners, each with a balloon over it from another texture.
     std::vector<Sprite*> walkers;
     for (float at : {20.f, 480.f}) {
