@@ -449,10 +449,11 @@ struct Walk {
             it.dst = {l, tp, rr - l, bt - tp};
             if (shown && shown->w >= 0 && it.blend == SDL_BLENDMODE_BLEND && src.w > 0 && src.h > 0) {
                 // A blended copy leaves a pixel as it was where the picture is wholly transparent,
-                // but filtering spreads each source pixel up to a scaled pixel and a half.
+                // but bilinear filtering reaches half a scaled source pixel and half an output pixel
+                // past each source pixel (and a little for rounding).
                 if (shown->w == 0 || shown->h == 0) return;
                 const float sx = (rr - l) / float(src.w), sy = (bt - tp) / float(src.h);
-                const float pad = 1 + std::ceil(std::max(sx, sy));
+                const float pad = 0.5f * std::max(sx, sy) + 0.5f + 0.05f;
                 const SDL_FRect box{l + shown->x * sx - pad, tp + shown->y * sy - pad,
                                     shown->w * sx + 2 * pad, shown->h * sy + 2 * pad};
                 push(it, l, tp, rr, bt, content, &box);
@@ -894,12 +895,17 @@ bool trim(SDL_Rect& b, const SDL_Rect& o) {
 // texture, blend mode, clip or between copies and fills in a frame, until the next frame is drawn, so
 // the order is chosen to change these as seldom as the picture allows.
 struct Replay {
-    Replay(SDL_Renderer* ren, const Renderer::State& s, const SDL_Rect& output, size_t& sw)
-        : r(ren), st(s), full(output), switches(sw) {}
+    Replay(SDL_Renderer* ren, const Renderer::State& s, const SDL_Rect& output, size_t& sw, size_t& ch,
+           size_t budget, const std::function<void()>& finish)
+        : r(ren), st(s), full(output), switches(sw), changes(ch), budget(budget), finish(finish) {}
     SDL_Renderer* r;
     const Renderer::State& st;
     const SDL_Rect full; // the whole output
     size_t& switches;
+    size_t& changes; // of texture, blend mode or clip
+    const size_t budget;
+    const std::function<void()>& finish;
+    SDL_Rect drawnUnder{0, 0, -1, -1}; // the clip the last item was drawn under
     SDL_Texture* lastTex = nullptr;
     SDL_Rect cur{0, 0, -1, -1};
     // What the last item was drawn with.
@@ -917,6 +923,11 @@ struct Replay {
             ++switches;
             lastTex = it.tex;
         }
+        if (it.tex != curTex || it.blend != curBlend || !same(cur, drawnUnder)) {
+            ++changes;
+            if (budget && finish && changes % budget == 0) finish();
+        }
+        drawnUnder = cur;
         curTex = it.tex;
         curBlend = it.blend;
         switch (it.kind) {
@@ -1256,6 +1267,11 @@ void Renderer::setPreserved(bool on) {
     st_->whole = true;
 }
 
+void Renderer::setStateBudget(size_t changes, std::function<void()> finish) {
+    budget_ = changes;
+    finish_ = std::move(finish);
+}
+
 void Renderer::invalidate() {
     st_->whole = true;
 }
@@ -1300,7 +1316,8 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     st.lastW = pw;
     st.lastH = ph;
 
-    Replay rp(r_, st, all, switches_);
+    changes_ = 0;
+    Replay rp(r_, st, all, switches_, changes_, budget_, finish_);
     rp.areas(st.damage);
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);

@@ -5,6 +5,7 @@
 
 #include <SDL_rect.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +34,16 @@ class Renderer {
     void setPreserved(bool on);
     // Forgets what the output shows (it was exposed or lost), so the next draw paints all of it.
     void invalidate();
+    // Calls `finish` (which must hand what was issued to the GL and wait for it) after every `changes`
+    // changes of texture, blend mode or clip within a draw; 0 never. Mesa's software GL keeps some
+    // 64 KB for each such change until its next scene, so a busy frame is handed over in parts.
+    void setStateBudget(size_t changes, std::function<void()> finish);
     // The rectangles the last draw painted, in output pixels.
     const std::vector<SDL_Rect>& damage() const;
-    // Texture switches in the last draw (for the benchmarks).
+    // Texture switches in the last draw (for the benchmarks), and changes of texture, blend mode or
+    // clip.
     size_t lastSwitches() const { return switches_; }
+    size_t lastStateChanges() const { return changes_; }
     void present();
 
     // Font lookup by family name ("Ackbar", "SuplexmentaryComicNC") in the asset root's fonts/,
@@ -54,7 +61,9 @@ class Renderer {
     SDL_Renderer* r_ = nullptr;
     SDL_Surface* surface_ = nullptr; // offscreen target, owned
     bool owned_ = false;
-    size_t switches_ = 0;
+    size_t switches_ = 0, changes_ = 0;
+    size_t budget_ = 0;
+    std::function<void()> finish_;
     float ppx_ = 1, ppy_ = 1;
     std::unique_ptr<State> st_;
 };

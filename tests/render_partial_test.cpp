@@ -227,6 +227,38 @@ TEST(PartialRedraw, PartsShowingTheSamePicturesBindEachTextureOnce) {
     }
 }
 
+// A frame with many changes of state is handed to the GL in parts, and looks the same for it.
+TEST(PartialRedraw, AFrameIsHandedOverAfterEachBudgetOfStateChanges) {
+    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
+    Group& root = eng.stage();
+    std::vector<std::shared_ptr<ImageSheet>> sheets;
+    for (int i = 0; i < 7; ++i) { // each its own texture, side by side, over one another in pairs
+        sheets.push_back(rowSheet(1, 0xFF000000 | Uint32(0x230917 * (i + 1)), 0xFFFFFFFF, {{i * 5, 3}}));
+        Sprite* s = eng.newSprite(root, sheets.back(), {Sequence{"still", 1, 1, {}, 100, 0, false}});
+        s->x = 30.f + 12 * i;
+        s->y = 40;
+    }
+    auto r = Renderer::offscreen(640, 1136);
+    ASSERT_TRUE(r);
+    r->draw(root, 320, 568);
+    const std::vector<Uint32> plain = readAll(*r);
+    const size_t changes = r->lastStateChanges();
+    EXPECT_GE(changes, 7u);
+    int handed = 0;
+    r->setStateBudget(3, [&] {
+        SDL_RenderFlush(r->sdl());
+        ++handed;
+    });
+    r->draw(root, 320, 568);
+    EXPECT_EQ(r->lastStateChanges(), changes);
+    EXPECT_EQ(handed, int(changes / 3));
+    EXPECT_TRUE(readAll(*r) == plain);
+    r->setStateBudget(0, nullptr);
+    handed = 0;
+    r->draw(root, 320, 568);
+    EXPECT_EQ(handed, 0);
+}
+
 // The game's own busiest frames: a day with full queues and a moving lift, then the report.
 struct PartialGame : test::GameHarness {};
 

@@ -56,6 +56,7 @@ bool WindowPresenter::attach(SDL_Window* win, SDL_Renderer* ren) {
     display_ = dpy;
     window_ = static_cast<unsigned long>(wm.info.x11.window);
     copy_ = copy;
+    glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_Log("Drawing only what changes (%s)", name);
     return true;
 #else
@@ -69,6 +70,13 @@ void WindowPresenter::detach() {
     display_ = nullptr;
     window_ = 0;
     copy_ = nullptr;
+    glFinish_ = nullptr;
+}
+
+void WindowPresenter::finish() {
+    if (!ren_ || !glFinish_) return;
+    SDL_RenderFlush(ren_);
+    glFinish_();
 }
 
 void WindowPresenter::present(const std::vector<SDL_Rect>& painted) {

@@ -27,6 +27,9 @@ class WindowPresenter {
     // True once after a frame was swapped rather than copied: the back buffer's pixels are no
     // longer known, so the next frame must be drawn whole.
     bool swapped();
+    // Hands what the renderer has issued to the GL and waits until it is drawn (see
+    // Renderer::setStateBudget).
+    void finish();
 
   private:
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
@@ -34,6 +37,7 @@ class WindowPresenter {
     void* display_ = nullptr;
     unsigned long window_ = 0;
     CopySubBuffer copy_ = nullptr;
+    void (*glFinish_)() = nullptr;
     int held_ = 0;
     bool swapped_ = false;
 };

@@ -142,7 +142,12 @@ class Loop {
     int run() {
         if (!openGameWindow(cfg, win, ren)) return 1;
         eng.setRenderer(ren);
-        if (presenter.attach(win, ren) && eng.frameRenderer()) eng.frameRenderer()->setPreserved(true);
+        if (presenter.attach(win, ren) && eng.frameRenderer()) {
+            eng.frameRenderer()->setPreserved(true);
+            // The rasteriser keeps 64 KB for each change of state until it starts its next scene:
+            // a frame with many is handed over and drawn in parts of 48, some 3 MB each.
+            eng.frameRenderer()->setStateBudget(48, [this] { presenter.finish(); });
+        }
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
