@@ -892,8 +892,8 @@ bool trim(SDL_Rect& b, const SDL_Rect& o) {
 }
 
 // Issues a frame's listed items to SDL. Mesa's software GL keeps some 64 KB for each change of
-// texture, blend mode, clip or between copies and fills in a frame, until the next frame is drawn, so
-// the order is chosen to change these as seldom as the picture allows.
+// texture (none counts as one), blend mode or clip, until it starts its next scene, so the order is
+// chosen to change these as seldom as the picture allows.
 struct Replay {
     Replay(SDL_Renderer* ren, const Renderer::State& s, const SDL_Rect& output, size_t& sw, size_t& ch,
            size_t budget, const std::function<void()>& finish)
