@@ -16,28 +16,20 @@ namespace ui {
 Group* Layer::open(Engine& eng, bool modal) {
     close();
     eng_ = &eng;
-    root_ = eng.newGroup(eng.overlay());
-    modal_ = modal;
-    if (modal) {
-        previousModal_ = eng.modal();
-        eng.setModal(root_);
-    }
-    return root_;
+    Group* root = eng.newGroup(eng.overlay());
+    root_ = root;
+    if (modal) eng.pushModal(*root);
+    return root;
 }
 
 void Layer::close() {
-    if (!root_) return;
     Group* r = root_;
-    root_ = nullptr;
-    if (!r->removed()) {
-        bool wasModal = eng_->modal() == r;
-        r->remove();
-        if (modal_ && (wasModal || !eng_->modal())) {
-            bool back = previousModal_ && !previousModal_->removed() && previousModal_->onStage();
-            eng_->setModal(back ? previousModal_ : nullptr);
-        }
-    }
-    previousModal_ = nullptr;
+    root_.reset();
+    // Freed already (the engine went first, or a step ended after someone else removed it): the
+    // modal stack forgets it by itself.
+    if (!r) return;
+    eng_->popModal(*r);
+    r->remove();
 }
 
 float textHeight(const Text& t) {

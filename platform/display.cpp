@@ -74,13 +74,68 @@ Affine contentAffine(const Node& n) {
     return m;
 }
 
+// ---- references ----------------------------------------------------------------------------
+
+namespace detail {
+namespace {
+struct NodeTable {
+    struct Slot {
+        Node* node = nullptr;
+        uint32_t gen = 0;
+    };
+    std::vector<Slot> slots{Slot{}}; // slot 0 stays empty: an empty Ref
+    std::vector<uint32_t> free;
+};
+// One table for the process: a Ref outlives any engine safely (it then resolves to null). All
+// display objects live on the main thread.
+NodeTable& table() {
+    static NodeTable t;
+    return t;
+}
+} // namespace
+
+uint32_t nodeSlot(Node* n, uint32_t& generation) {
+    NodeTable& t = table();
+    uint32_t i;
+    if (!t.free.empty()) {
+        i = t.free.back();
+        t.free.pop_back();
+    } else {
+        i = uint32_t(t.slots.size());
+        t.slots.emplace_back();
+    }
+    auto& s = t.slots[i];
+    if (++s.gen == 0) s.gen = 1; // 0 marks an empty reference
+    s.node = n;
+    generation = s.gen;
+    return i;
+}
+
+void freeNodeSlot(uint32_t slot) {
+    NodeTable& t = table();
+    if (slot == 0 || slot >= t.slots.size() || !t.slots[slot].node) return;
+    t.slots[slot].node = nullptr;
+    if (++t.slots[slot].gen == 0) t.slots[slot].gen = 1;
+    t.free.push_back(slot);
+}
+
+Node* resolveNode(uint32_t slot, uint32_t generation) {
+    const NodeTable& t = table();
+    if (slot >= t.slots.size()) return nullptr;
+    const auto& s = t.slots[slot];
+    return s.gen == generation ? s.node : nullptr;
+}
+} // namespace detail
+
 // ---- the node base -------------------------------------------------------------------------
 
 Node::Node(Engine& e, NodeKind k) : engine_(&e), kind_(k) {
+    slot_ = detail::nodeSlot(this, gen_);
     e.nodeCreated();
 }
 
 Node::~Node() {
+    detail::freeNodeSlot(slot_);
     engine_->nodeDestroyed(this);
 }
 

@@ -2,10 +2,12 @@
 //
 // Sections: colours and anchors; the node base; group; image; sheet and sprite; text; rect; line.
 //
-// A parent owns its children. Game code keeps plain pointers to the objects it created; remove()
-// detaches an object at once (it is no longer drawn, touched or animated) and frees it at the end
-// of the current engine step, so a pointer held by a callback that is running stays valid until
-// that callback returns. Transitions and sprite animation bound to a removed object end silently.
+// A parent owns its children. remove() detaches an object at once (it is no longer drawn, touched
+// or animated) and frees it at the end of the current engine step, so a pointer held by a callback
+// that is running stays valid until that callback returns. Anything kept beyond the current call
+// (a scene's member, a service's layer, a callback's capture) is a Ref: an index and a generation
+// that resolve to null once the object is freed. Transitions and sprite animation bound to a
+// removed object end silently.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace hl {
@@ -55,6 +58,42 @@ struct TouchEvent {
 };
 
 class Node;
+
+// ---- references ----------------------------------------------------------------------------
+
+namespace detail {
+// The table of live display objects: a slot per object, its generation bumped when it is freed.
+uint32_t nodeSlot(Node* n, uint32_t& generation);
+void freeNodeSlot(uint32_t slot);
+Node* resolveNode(uint32_t slot, uint32_t generation);
+} // namespace detail
+
+// A reference to a display object that never dangles: it resolves to the object while it lives
+// and to null once it has been freed (removed, then the step ended). Copy it freely.
+template <class T> class Ref {
+  public:
+    Ref() = default;
+    Ref(T* n); // NOLINT: made from the pointer a creation call returns
+    Ref(std::nullptr_t) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) : slot_(o.slot_), gen_(o.gen_) {}
+
+    // The object, or null when it is gone.
+    T* get() const { return gen_ ? static_cast<T*>(detail::resolveNode(slot_, gen_)) : nullptr; }
+    operator T*() const { return get(); } // NOLINT: reads as the pointer it stands for
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    // Live and still on the tree (not removed).
+    bool live() const;
+    void reset() { slot_ = gen_ = 0; }
+
+  private:
+    template <class U> friend class Ref;
+    uint32_t slot_ = 0, gen_ = 0;
+};
+
+using NodeRef = Ref<Node>;
+
 // Returns true when the touch was handled (it then goes no further down the stack).
 using TouchListener = std::function<bool(Node& self, const TouchEvent& e)>;
 
@@ -125,6 +164,10 @@ class Node {
     // Maps a point of this object's own coordinates onto the content area.
     Vec2 localToContent(Vec2 p) const;
 
+    // This object's slot in the reference table (Ref reads it).
+    uint32_t refSlot() const { return slot_; }
+    uint32_t refGeneration() const { return gen_; }
+
   protected:
     Node(Engine& e, NodeKind k);
     float w_ = 0, h_ = 0;
@@ -134,10 +177,23 @@ class Node {
     friend class Engine;
     Engine* engine_;
     NodeKind kind_;
+    uint32_t slot_ = 0, gen_ = 0;
     Group* parent_ = nullptr;
     bool removed_ = false;
     int tweens_ = 0; // transitions running on this object, so freeing it only searches when needed
 };
+
+template <class T> Ref<T>::Ref(T* n) {
+    if (n) {
+        slot_ = n->refSlot();
+        gen_ = n->refGeneration();
+    }
+}
+
+template <class T> bool Ref<T>::live() const {
+    T* n = get();
+    return n && !n->removed();
+}
 
 // The anchor helpers: one per anchor point.
 namespace anchor {

@@ -78,6 +78,10 @@ void Engine::Impl::queueTimer(uint32_t index) {
 }
 
 TimerId Engine::timer(int delayMs, std::function<void()> fn, int count, bool sceneBound) {
+    return timer(impl_->ownerFor(sceneBound), delayMs, std::move(fn), count);
+}
+
+TimerId Engine::timer(OwnerRef owner, int delayMs, std::function<void()> fn, int count) {
     Impl& I = *impl_;
     uint32_t index;
     if (!I.freeTimers.empty()) {
@@ -97,7 +101,7 @@ TimerId Engine::timer(int delayMs, std::function<void()> fn, int count, bool sce
     s.remaining = 0;
     s.left = std::max(0, count);
     s.order = ++I.timerSerial;
-    s.scene = I.tagFor(sceneBound);
+    s.owner = std::move(owner);
     s.fn = std::make_shared<std::function<void()>>(std::move(fn));
     ++I.liveTimers;
     I.queueTimer(index);
@@ -191,6 +195,10 @@ void Engine::Impl::dropTweensOf(Node* n) {
 }
 
 TransitionId Engine::to(Node& n, Tween tw, bool sceneBound) {
+    return to(impl_->ownerFor(sceneBound), n, std::move(tw));
+}
+
+TransitionId Engine::to(OwnerRef owner, Node& n, Tween tw) {
     if (n.removed()) return {};
     Impl& I = *impl_;
     uint32_t index;
@@ -208,7 +216,7 @@ TransitionId Engine::to(Node& n, Tween tw, bool sceneBound) {
     s.to = {tw.x, tw.y, tw.xScale, tw.yScale, tw.rotation, tw.alpha};
     s.start = now_ + std::max(0, tw.delay);
     s.end = s.start + std::max(0, tw.time);
-    s.scene = I.tagFor(sceneBound);
+    s.owner = std::move(owner);
     s.onComplete = std::move(tw.onComplete);
     ++n.tweens_;
     ++I.liveTweens;
@@ -269,11 +277,58 @@ void Engine::Impl::scheduleSprite(Sprite& s) {
 // ---- frame listeners ------------------------------------------------------------------------
 
 int Engine::addFrameListener(std::function<void(double nowMs)> fn, bool sceneBound) {
+    return addFrameListener(impl_->ownerFor(sceneBound), std::move(fn));
+}
+
+int Engine::addFrameListener(OwnerRef owner, std::function<void(double nowMs)> fn) {
     Impl& I = *impl_;
     int h = I.nextListener++;
     I.listeners.push_back(
-        {h, std::make_shared<std::function<void(double)>>(std::move(fn)), I.tagFor(sceneBound), true});
+        {h, std::make_shared<std::function<void(double)>>(std::move(fn)), std::move(owner), true});
     return h;
+}
+
+// ---- owners ---------------------------------------------------------------------------------
+
+OwnerRef Engine::currentOwner() const {
+    return impl_->ownerFor(true);
+}
+
+OwnerRef Engine::engineOwner() const {
+    return impl_->engineOwner;
+}
+
+void Engine::Impl::dropOrphans() {
+    for (uint32_t i = 0; i < timers.size(); ++i)
+        if (timers[i].alive && !timers[i].owner.alive()) freeTimer(i);
+    for (uint32_t i = 0; i < tweens.size(); ++i)
+        if (tweens[i].alive && !tweens[i].owner.alive()) dropTween(i);
+    for (auto& l : listeners)
+        if (l.alive && !l.owner.alive()) l.alive = false;
+}
+
+// ---- modal layers ---------------------------------------------------------------------------
+
+void Engine::pushModal(Node& n) {
+    popModal(n);
+    modals_.emplace_back(&n);
+}
+
+void Engine::popModal(const Node& n) {
+    modals_.erase(std::remove_if(modals_.begin(), modals_.end(),
+                                 [&](const NodeRef& r) { return r.get() == &n || !r.get(); }),
+                  modals_.end());
+}
+
+void Engine::setModal(Node* n) {
+    modals_.clear();
+    if (n) modals_.emplace_back(n);
+}
+
+Node* Engine::modal() const {
+    for (size_t i = modals_.size(); i-- > 0;)
+        if (modals_[i].live()) return modals_[i].get();
+    return nullptr;
 }
 
 void Engine::removeFrameListener(int handle) {
@@ -308,7 +363,7 @@ Engine::~Engine() {
     listeners.clear();
     I.focus.clear();
     I.fading.clear();
-    modal_ = nullptr;
+    modals_.clear();
     onFrame = nullptr;
     stage_.reset();
     I.flush();
@@ -525,6 +580,10 @@ void Engine::step(double t) {
             I.updateTweens(now_);
             if (e.kind == Impl::TimerDue) {
                 Impl::TimerSlot& s = I.timers[e.index];
+                if (!s.owner.alive()) { // its owner went: dropped, never run
+                    I.freeTimer(e.index);
+                    continue;
+                }
                 auto fn = s.fn;
                 if (s.left == 1) {
                     I.freeTimer(e.index);
@@ -540,8 +599,9 @@ void Engine::step(double t) {
                 I.applyTween(s, s.end);
                 Node* n = s.node;
                 auto done = std::move(s.onComplete);
+                bool owned = s.owner.alive();
                 I.dropTween(e.index);
-                if (done && n && !n->removed()) done(*n);
+                if (done && owned && n && !n->removed()) done(*n);
             } else {
                 Sprite* sp = I.sprites[e.index].sprite;
                 sp->advance(now_);
@@ -562,9 +622,11 @@ void Engine::step(double t) {
             for (size_t i = 0; i < fns.size(); ++i) {
                 bool still = false;
                 for (auto& l : I.listeners)
-                    if (l.handle == handles[i]) still = l.alive;
+                    if (l.handle == handles[i]) still = l.alive && l.owner.alive();
                 if (still && *fns[i]) (*fns[i])(now_);
             }
+            for (auto& l : I.listeners) // an owner may have gone during the frame
+                if (l.alive && !l.owner.alive()) l.alive = false;
             I.listeners.erase(std::remove_if(I.listeners.begin(), I.listeners.end(),
                                              [](const Impl::Listener& l) { return !l.alive; }),
                               I.listeners.end());
@@ -608,9 +670,7 @@ void Engine::nodeRemoved(Node* n) {
     if (n->kind() == NodeKind::Sprite) static_cast<Sprite*>(n)->halt();
     for (auto it = I.focus.begin(); it != I.focus.end();)
         it = it->second == n ? I.focus.erase(it) : std::next(it);
-    if (modal_ == n) modal_ = nullptr;
     I.fading.erase(std::remove(I.fading.begin(), I.fading.end(), n), I.fading.end());
-    if (I.sceneView == n) I.sceneView = nullptr;
     if (n->kind() == NodeKind::Group)
         for (Node* c : static_cast<Group*>(n)->children())
             if (!c->removed_) nodeRemoved(c);
@@ -623,9 +683,7 @@ void Engine::nodeDestroyed(Node* n) {
     I.dropTweensOf(n);
     for (auto it = I.focus.begin(); it != I.focus.end();)
         it = it->second == n ? I.focus.erase(it) : std::next(it);
-    if (modal_ == n) modal_ = nullptr;
     I.fading.erase(std::remove(I.fading.begin(), I.fading.end(), n), I.fading.end());
-    if (I.sceneView == n) I.sceneView = nullptr;
 }
 
 // ---- touch ----------------------------------------------------------------------------------
@@ -669,8 +727,9 @@ Affine parentAffine(const Node& n) {
 
 Node* Engine::hitTest(float x, float y) const {
     std::vector<Node*> hits;
-    Node* root = modal_ ? modal_ : stage_.get();
-    if (modal_ && !modal_->onStage()) return nullptr;
+    Node* modal = this->modal();
+    Node* root = modal ? modal : stage_.get();
+    if (modal && !modal->onStage()) return nullptr;
     collectHits(*impl_, root, parentAffine(*root), {x, y}, hits);
     return hits.empty() ? nullptr : hits.front();
 }
@@ -704,7 +763,8 @@ void Engine::touch(const TouchEvent& in) {
     Node* f = focus(e.id);
     if (f) {
         // A dialog opened while the finger was down: the control under it only hears it end.
-        bool shut = modal_ && !isUnder(f, modal_);
+        Node* modal = this->modal();
+        bool shut = modal && !isUnder(f, modal);
         TouchEvent ev = e;
         if (shut) ev.phase = Phase::Cancelled;
         TouchListener fn = f->onTouch;
@@ -712,8 +772,9 @@ void Engine::touch(const TouchEvent& in) {
         if (shut) I.focus.erase(e.id);
     } else {
         std::vector<Node*> hits;
-        Node* root = modal_ ? modal_ : stage_.get();
-        if (!modal_ || modal_->onStage()) collectHits(I, root, parentAffine(*root), {e.x, e.y}, hits);
+        Node* modal = this->modal();
+        Node* root = modal ? modal : stage_.get();
+        if (!modal || modal->onStage()) collectHits(I, root, parentAffine(*root), {e.x, e.y}, hits);
         for (Node* n : hits) {
             if (n->removed() || !n->onTouch) continue;
             TouchListener fn = n->onTouch; // the listener may replace itself
@@ -794,16 +855,6 @@ void Engine::registerScene(const std::string& name, SceneFactory f) {
     factories_[name] = std::move(f);
 }
 
-void Engine::Impl::cancelScene(uint64_t tag) {
-    if (tag == 0) return;
-    for (uint32_t i = 0; i < timers.size(); ++i)
-        if (timers[i].alive && timers[i].scene == tag) freeTimer(i);
-    for (uint32_t i = 0; i < tweens.size(); ++i)
-        if (tweens[i].alive && tweens[i].scene == tag) dropTween(i);
-    for (auto& l : listeners)
-        if (l.scene == tag) l.alive = false;
-}
-
 namespace {
 // The old scene's objects stay on screen while they fade, but nothing on them runs any more.
 void quieten(Engine::Impl& I, Node* n) {
@@ -831,18 +882,19 @@ void Engine::gotoScene(const std::string& name, const std::string& effect) {
     bool fade = effect == "crossfade";
     if (!fade && effect != "none") log("Unknown scene transition " + effect + ", changing without one");
 
-    uint64_t oldTag = I.sceneTag;
+    std::unique_ptr<Owner> oldOwner = std::move(I.sceneOwner);
     Group* oldView = I.sceneView;
     std::unique_ptr<Scene> old = std::move(scene_);
 
     I.building = true;
-    I.sceneTag = I.nextSceneTag++;
+    I.sceneOwner = std::make_unique<Owner>();
     sceneName_ = name;
     Group* view = newGroup(*sceneLayer_);
     I.sceneView = view;
     std::unique_ptr<Scene> sc = fit->second ? fit->second() : nullptr;
     if (sc) {
         sc->view = view;
+        sc->owner = *I.sceneOwner;
         scene_ = std::move(sc);
         scene_->build();
     } else {
@@ -851,8 +903,13 @@ void Engine::gotoScene(const std::string& name, const std::string& effect) {
     I.building = false;
 
     if (old) old->destroyed();
-    I.cancelScene(oldTag);
-    if (modal_ && oldView && isUnder(modal_, oldView)) modal_ = nullptr;
+    // Whatever the old scene left running goes with it, unrun.
+    if (oldOwner) oldOwner->end();
+    I.dropOrphans();
+    if (oldView)
+        modals_.erase(std::remove_if(modals_.begin(), modals_.end(),
+                                     [&](const NodeRef& r) { return !r.get() || isUnder(r.get(), oldView); }),
+                      modals_.end());
     if (oldView && !oldView->removed()) {
         quieten(I, oldView);
         if (fade) {

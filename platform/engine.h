@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/display.h"
+#include "platform/owner.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -54,6 +55,8 @@ class Scene {
   public:
     virtual ~Scene() = default;
     Group* view = nullptr; // set by the engine before build() runs
+    // What the scene's deferred callbacks belong to (set with view); ends when the scene goes.
+    OwnerRef owner;
     virtual void build() = 0;
     // Called just before the scene is removed (after the new one was built).
     virtual void destroyed() {}
@@ -138,10 +141,19 @@ class Engine {
     static constexpr double kFrameMs = 1000.0 / 30.0;
     uint64_t frameCount() const { return frames_; }
 
+    // -- owners --
+    // The owner of what is made now: the current scene (the one being built, during a change), or
+    // the engine itself when there is none.
+    OwnerRef currentOwner() const;
+    // The engine's own owner: lives as long as the engine.
+    OwnerRef engineOwner() const;
+
     // Timers: fires fn after delay ms, `count` times (0 = for ever), keeping its period. A timer,
-    // transition or frame listener made while a scene is current belongs to it and is cancelled
-    // with it; pass sceneBound = false for the app's own (alerts, banners, start-up).
+    // transition or frame listener belongs to an owner and goes, never run again, when it goes.
+    // Made while a scene is current it belongs to that scene; pass sceneBound = false for the
+    // engine's own (alerts, banners, start-up), or name the owner.
     TimerId timer(int delayMs, std::function<void()> fn, int count = 1, bool sceneBound = true);
+    TimerId timer(OwnerRef owner, int delayMs, std::function<void()> fn, int count = 1);
     void cancel(TimerId& id);
     void pause(TimerId id);
     void resume(TimerId id);
@@ -151,12 +163,14 @@ class Engine {
 
     // Transitions of a node's properties; linear.
     TransitionId to(Node& n, Tween tw, bool sceneBound = true);
+    TransitionId to(OwnerRef owner, Node& n, Tween tw);
     void cancel(TransitionId& id);
     void cancelTransitions(Node& n);
     bool active(TransitionId id) const;
 
     // Per-frame listeners, called once per frame before drawing; return value is a handle.
     int addFrameListener(std::function<void(double nowMs)> fn, bool sceneBound = true);
+    int addFrameListener(OwnerRef owner, std::function<void(double nowMs)> fn);
     void removeFrameListener(int handle);
 
     // -- touch --
@@ -175,9 +189,14 @@ class Engine {
     Node* findNamed(const std::string& name) const;
     // Whether a touch could reach n at all (see touchables()).
     bool shown(const Node& n) const;
-    // While modal is set, touches outside that subtree are ignored (alerts).
-    void setModal(Node* n) { modal_ = n; }
-    Node* modal() const { return modal_; }
+    // While a modal layer is up, touches outside its subtree are ignored (alerts). Layers stack:
+    // the topmost one still on the tree takes the touches, and when it goes the one under it
+    // takes them back, whichever order they close in.
+    void pushModal(Node& n);
+    void popModal(const Node& n);
+    // Replaces the whole stack with n (none for null).
+    void setModal(Node* n);
+    Node* modal() const;
 
     // -- scenes --
     void registerScene(const std::string& name, SceneFactory f);
@@ -244,7 +263,7 @@ class Engine {
     std::string sceneName_;
     std::unique_ptr<Scene> scene_;
     std::map<std::string, SceneFactory> factories_;
-    Node* modal_ = nullptr;
+    std::vector<NodeRef> modals_; // bottom to top
     std::vector<std::string> log_;
     std::unique_ptr<Impl> impl_;
 };

@@ -66,7 +66,7 @@ struct Engine::Impl {
         int period = 0;
         int left = 0; // firings still to come; 0 = for ever
         uint64_t order = 0;
-        uint64_t scene = 0;
+        OwnerRef owner;
         std::shared_ptr<std::function<void()>> fn; // shared so a callback may cancel its own timer
     };
     std::vector<TimerSlot> timers;
@@ -85,7 +85,7 @@ struct Engine::Impl {
         std::array<std::optional<float>, 6> to;
         std::array<float, 6> from{};
         double start = 0, end = 0;
-        uint64_t scene = 0;
+        OwnerRef owner;
         std::function<void(Node&)> onComplete;
     };
     std::vector<TweenSlot> tweens;
@@ -114,21 +114,24 @@ struct Engine::Impl {
     struct Listener {
         int handle;
         std::shared_ptr<std::function<void(double)>> fn;
-        uint64_t scene;
+        OwnerRef owner;
         bool alive;
     };
     std::vector<Listener> listeners;
     int nextListener = 1;
 
-    // ---- scenes ----
-    uint64_t sceneTag = 0; // 0: no scene current, nothing made now is bound
-    uint64_t nextSceneTag = 1;
-    Group* sceneView = nullptr;
+    // ---- owners and scenes ----
+    Owner engineOwner;
+    std::unique_ptr<Owner> sceneOwner; // the current scene's; none before the first scene
+    OwnerRef ownerFor(bool sceneBound) const {
+        return sceneBound && sceneOwner ? OwnerRef(*sceneOwner) : OwnerRef(engineOwner);
+    }
+    // Drops every timer, transition and listener whose owner has gone.
+    void dropOrphans();
+    Ref<Group> sceneView;
     std::vector<Group*> fading; // old scenes' groups fading out: drawn, never touched
     bool building = false;
     std::optional<std::pair<std::string, std::string>> pendingScene;
-    uint64_t tagFor(bool sceneBound) const { return sceneBound ? sceneTag : 0; }
-    void cancelScene(uint64_t tag);
     bool isFading(const Node* n) const;
 
     // ---- touch ----

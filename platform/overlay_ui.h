@@ -14,8 +14,8 @@ inline const char* const kFont = "DejaVu Sans";
 inline const char* const kFontBold = "DejaVu Sans:style=Bold";
 inline constexpr Color kButtonBlue = rgb(0, 112, 230);
 
-// A group on top of the overlay. A modal layer takes every touch while it is up and hands the
-// modal role back to whoever had it when it closes.
+// A group on top of the overlay. A modal layer takes every touch while it is up; the engine's
+// modal stack hands them back to the layer under it when it closes, in whatever order layers close.
 class Layer {
   public:
     Layer() = default;
@@ -24,14 +24,12 @@ class Layer {
     ~Layer() { close(); }
     Group* open(Engine& eng, bool modal);
     void close();
-    bool isOpen() const { return root_ && !root_->removed(); }
-    Group* root() const { return isOpen() ? root_ : nullptr; }
+    bool isOpen() const { return root_.live(); }
+    Group* root() const { return isOpen() ? root_.get() : nullptr; }
 
   private:
     Engine* eng_ = nullptr;
-    Group* root_ = nullptr;
-    Node* previousModal_ = nullptr;
-    bool modal_ = false;
+    Ref<Group> root_;
 };
 
 // A text's height in points, with an estimate when no font could measure it.
