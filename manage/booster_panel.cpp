@@ -121,9 +121,9 @@ void BoosterPanel::release(int k) {
     case SlotAction::NoStock:
         g_->svc.alerts->show("Hoistling",
                              "You have no more stock. Would you like to grab one from the Store?",
-                             {"Yes", "No"}, life_.guard([this](int button) {
+                             {"Yes", "No"}, [this](int button) {
                                  if (button == 1 && hooks_.goToStore) hooks_.goToStore();
-                             }));
+                             });
         break;
     case SlotAction::Disarm:
         hideDescription();

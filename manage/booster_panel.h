@@ -39,8 +39,6 @@ class BoosterPanel {
     std::string description() const;
     // Ends the description line's slide (before the screen is left).
     void stop();
-    // The screen is being replaced: an open no-stock dialog's answer no longer reaches the panel.
-    void destroyed() { life_.cut(); }
 
   private:
     void release(int k);
@@ -48,7 +46,6 @@ class BoosterPanel {
     void hideDescription();
     Game* g_ = nullptr;
     Hooks hooks_;
-    Lifeline life_;
     Image* selector_[5] = {};
     Text* stock_[5] = {};
     Text* desc_ = nullptr;

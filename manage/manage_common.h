@@ -28,24 +28,6 @@ class TutorialOverlay {
     std::string key_;
 };
 
-// Alert answers can arrive after the screen that asked has gone (a scene change under an open
-// alert); a guarded callback then does nothing. Keep one Lifeline as a member of the screen.
-class Lifeline {
-  public:
-    template <class F> auto guard(F f) const {
-        std::weak_ptr<int> alive = token_;
-        return [alive, f](int button) {
-            if (alive.lock()) f(button);
-        };
-    }
-
-    // From now on guarded callbacks do nothing (the screen is being replaced).
-    void cut() { token_.reset(); }
-
-  private:
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
-};
-
 // The ink of the screens' texts on their cream panels.
 inline constexpr Color kInk = rgb(43, 34, 51);
 

@@ -209,8 +209,6 @@ class MinigameScene : public Scene {
         bannerText_->visible = false;
     }
 
-    void destroyed() override { life_.cut(); }
-
     std::string dumpKey() const override { return "minigame"; }
     void dump(nlohmann::json& j) const override {
         j["price"] = price_;
@@ -242,9 +240,9 @@ class MinigameScene : public Scene {
             return;
         }
         g_.svc.alerts->show("Hoistling", "Play the mini game for " + std::to_string(price_) + " Mippoyens?",
-                            {"Yes", "No"}, life_.guard([this](int b) {
+                            {"Yes", "No"}, [this](int b) {
                                 if (b == 1) startDraw();
-                            }));
+                            });
     }
 
     void startDraw() {
@@ -411,7 +409,6 @@ class MinigameScene : public Scene {
     Image* banner_ = nullptr;
     Text* bannerText_ = nullptr;
     TimerId stepTimer_, blinkTimer_, holdTimer_;
-    Lifeline life_;
 };
 
 SceneRegistrar reg("minigame", [](Game& g) { return std::make_unique<MinigameScene>(g); });

@@ -93,17 +93,17 @@ class ShopScene : public Scene {
             tutorial_.show(g_, root, "art/tut_store.png", g_.rec.tutorials.store, "tutorials.store");
         // 9. The rating prompt.
         if (ratingPromptDue(g_.run.whichPlatform, g_.rec))
-            g_.svc.alerts->show("Hoistling", kRatingQuestion, {"Yes", "No"}, [g = &g_](int button) {
-                // Touches only the run's state, so the answer counts even after the screen has gone.
-                g->rec.ratedapp = 1;
-                writeKey(g->rec, g->settings, "ratedapp");
-                if (button == 1) g->svc.system->openURL(kAppStorePage);
-            });
+            // Touches only the run's state, so it belongs to the engine: the answer counts even
+            // after the screen has gone.
+            g_.svc.alerts->show(g_.eng.engineOwner(), "Hoistling", kRatingQuestion, {"Yes", "No"},
+                                [g = &g_](int button) {
+                                    g->rec.ratedapp = 1;
+                                    writeKey(g->rec, g->settings, "ratedapp");
+                                    if (button == 1) g->svc.system->openURL(kAppStorePage);
+                                });
         // 10. Play time.
         accountPlayTime(g_);
     }
-
-    void destroyed() override { life_.cut(); }
 
     std::string dumpKey() const override { return "shop"; }
     void dump(nlohmann::json& j) const override {
@@ -204,9 +204,9 @@ class ShopScene : public Scene {
         case ShopItem::Facebook:
         case ShopItem::Twitter:
             g_.svc.alerts->show("Hoistling", freeRewardQuestion(r.item), {"Yes", "No"},
-                                life_.guard([this, item = r.item](int b) {
+                                [this, item = r.item](int b) {
                                     if (b == 1 && !leaving_) freeReward(item);
-                                }));
+                                });
             return;
         default:
             break;
@@ -264,14 +264,14 @@ class ShopScene : public Scene {
 
     void undoPressed() {
         if (visit_.total == 0) return;
-        g_.svc.alerts->show("Hoistling", kUndoQuestion, {"Yes", "No"}, life_.guard([this](int b) {
+        g_.svc.alerts->show("Hoistling", kUndoQuestion, {"Yes", "No"}, [this](int b) {
             if (b != 1 || leaving_ || visit_.total == 0) return;
             g_.playSfx("sfx_earnXP");
             undoVisit(g_.rec, g_.settings, visit_);
             money_->setText(moneyText(g_.rec.curXP));
             undoLabel_->setText("UNDO");
             setupList();
-        }));
+        });
     }
 
     void showEndGame(int message) {
@@ -347,7 +347,6 @@ class ShopScene : public Scene {
     RectShape* mask_ = nullptr;
     std::vector<std::string> messageLines_;
     TimerId messageTimer_, adTimer_;
-    Lifeline life_;
 };
 
 SceneRegistrar reg("upgrade", [](Game& g) { return std::make_unique<ShopScene>(g); });

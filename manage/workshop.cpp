@@ -198,8 +198,6 @@ class WorkshopScene : public Scene {
         accountPlayTime(g_);
     }
 
-    void destroyed() override { boosters_.destroyed(); }
-
     std::string dumpKey() const override { return "workshop"; }
     void dump(nlohmann::json& j) const override {
         j["valSpeed"] = values_.valSpeed;

@@ -13,7 +13,6 @@ constexpr int kShowMs = 5000;
 class HouseAdverts : public Adverts {
   public:
     explicit HouseAdverts(Engine& eng) : eng_(eng) {}
-    ~HouseAdverts() override { eng_.cancel(timer_); }
 
     void showInterstitial() override {
         ++requests_;
@@ -32,8 +31,7 @@ class HouseAdverts : public Adverts {
         hit->fill = rgb(0, 0, 0, 0);
         hit->name = "advert";
         ui::makeTappable(eng_, *hit, [this] { close(); });
-        timer_ = eng_.timer(
-            kShowMs, [this] { close(); }, 1, false);
+        timer_ = eng_.timer(life_, kShowMs, [this] { close(); });
     }
 
     int requests() const override { return requests_; }
@@ -100,6 +98,7 @@ class HouseAdverts : public Adverts {
     }
 
     Engine& eng_;
+    Owner life_; // the closing timer ends with the service
     ui::Layer layer_;
     TimerId timer_;
     int requests_ = 0;

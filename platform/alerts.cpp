@@ -162,8 +162,12 @@ class EngineAlerts : public Alerts {
 
     void show(const std::string& title, const std::string& message, std::vector<std::string> buttons,
               std::function<void(int)> listener) override {
+        show(eng_.currentOwner(), title, message, std::move(buttons), std::move(listener));
+    }
+    void show(OwnerRef owner, const std::string& title, const std::string& message,
+              std::vector<std::string> buttons, std::function<void(int)> listener) override {
         if (buttons.empty()) buttons.push_back("OK");
-        queue_.push_back({title, message, std::move(buttons), std::move(listener)});
+        queue_.push_back({title, message, std::move(buttons), bindTo(std::move(owner), std::move(listener))});
         if (!layer_.isOpen() && !delivering_) present();
     }
 

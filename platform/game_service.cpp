@@ -68,8 +68,6 @@ class LocalGameService : public GameService {
         load();
     }
 
-    ~LocalGameService() override { eng_.cancel(bannerTimer_); }
-
     void init(std::function<void(bool)> reply) override {
         if (reply) reply(!refuse_);
     }
@@ -212,20 +210,20 @@ class LocalGameService : public GameService {
         Tween in;
         in.y = 10;
         in.time = 250;
-        eng_.to(*g, in, false);
-        bannerTimer_ = eng_.timer(
-            kBannerMs,
-            [this, g] {
-                Tween out;
-                out.y = -kBannerH - 10;
-                out.time = 250;
-                out.onComplete = [this](Node&) {
-                    banner_.close();
-                    nextBanner();
-                };
-                eng_.to(*g, out, false);
-            },
-            1, false);
+        eng_.to(life_, *g, in);
+        Ref<Group> banner = g;
+        bannerTimer_ = eng_.timer(life_, kBannerMs, [this, banner] {
+            Group* g = banner;
+            if (!g) return;
+            Tween out;
+            out.y = -kBannerH - 10;
+            out.time = 250;
+            out.onComplete = [this](Node&) {
+                banner_.close();
+                nextBanner();
+            };
+            eng_.to(life_, *g, out);
+        });
     }
 
     void load() {
@@ -267,6 +265,7 @@ class LocalGameService : public GameService {
     }
 
     Engine& eng_;
+    Owner life_; // the banner's timer and slides end with the service
     Files& files_;
     System& system_;
     bool refuse_;

@@ -3,6 +3,44 @@
 
 namespace hl {
 
+namespace {
+// Hands every request to the real network with its reply bound to an owner.
+class OwnedNetwork : public Network {
+  public:
+    OwnedNetwork(Engine& eng, std::unique_ptr<Network> net) : eng_(eng), net_(std::move(net)) {}
+    bool probe(const std::string& host, int port, int timeoutMs) override {
+        return net_->probe(host, port, timeoutMs);
+    }
+    RequestId get(const std::string& url, std::function<void(const HttpReply&)> done) override {
+        return get(eng_.currentOwner(), url, std::move(done));
+    }
+    RequestId download(const std::string& url, const std::string& destPath,
+                       std::function<void(const HttpReply&)> done) override {
+        return download(eng_.currentOwner(), url, destPath, std::move(done));
+    }
+    RequestId get(OwnerRef owner, const std::string& url,
+                  std::function<void(const HttpReply&)> done) override {
+        return net_->get(url, bindTo(std::move(owner), std::move(done)));
+    }
+    RequestId download(OwnerRef owner, const std::string& url, const std::string& destPath,
+                       std::function<void(const HttpReply&)> done) override {
+        return net_->download(url, destPath, bindTo(std::move(owner), std::move(done)));
+    }
+    void cancel(RequestId id) override { net_->cancel(id); }
+    void poll() override { net_->poll(); }
+    void drain() override { net_->drain(); }
+    size_t inFlight() const override { return net_->inFlight(); }
+
+  private:
+    Engine& eng_;
+    std::unique_ptr<Network> net_;
+};
+} // namespace
+
+std::unique_ptr<Network> bindToOwners(Engine& eng, std::unique_ptr<Network> net) {
+    return std::make_unique<OwnedNetwork>(eng, std::move(net));
+}
+
 Services makeServices(Engine& eng, const ServiceOptions& o) {
     ServiceOptions opts = o;
     if (!opts.elapsedMs) opts.elapsedMs = [&eng] { return eng.now(); };
@@ -17,7 +55,7 @@ Services makeServices(Engine& eng, const ServiceOptions& o) {
     ao.assetRoot = eng.config().assetRoot;
     s.audio = makeAudio(ao, log);
     s.alerts = makeAlerts(eng);
-    s.network = makeNetwork(opts.network, log);
+    s.network = bindToOwners(eng, makeNetwork(opts.network, log));
     s.notifications = makeNotifications(*s.files, *s.system, s.audio.get(), opts.headless, log);
     s.gameService = makeGameService(eng, *s.files, *s.system, opts.refuseSignin);
     s.adverts = makeAdverts(eng);

@@ -131,11 +131,15 @@ std::unique_ptr<Audio> makeAudio(const AudioOptions& opts, LogFn log);
 // ---- alerts --------------------------------------------------------------------------------
 
 // Engine-drawn modal dialogs above everything. The listener receives the pressed button (1 = first).
+// It belongs to an owner: the current scene unless one is named. An answer given after its owner
+// has gone closes the alert and runs nothing.
 class Alerts {
   public:
     virtual ~Alerts() = default;
     virtual void show(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                       std::function<void(int button)> listener = {}) = 0;
+    virtual void show(OwnerRef owner, const std::string& title, const std::string& message,
+                      std::vector<std::string> buttons, std::function<void(int button)> listener) = 0;
     virtual void close() = 0; // closes the open alert without calling its listener
     virtual bool isOpen() const = 0;
     virtual void press(int button) = 0;      // as if button n was tapped
@@ -160,10 +164,19 @@ class Network {
     // One TCP connection to host:port with a time-out; true when it connects.
     virtual bool probe(const std::string& host, int port, int timeoutMs) = 0;
     // HTTP GET of a text reply (capped at 64 KiB) or a download into a file (capped at 1 MiB).
-    // The callback runs on the main thread, between frames; never after cancel().
+    // The callback runs on the main thread, between frames; never after cancel(), nor after its
+    // owner has gone (the game's network binds it to the current scene unless one is named).
     virtual RequestId get(const std::string& url, std::function<void(const HttpReply&)> done) = 0;
     virtual RequestId download(const std::string& url, const std::string& destPath,
                                std::function<void(const HttpReply&)> done) = 0;
+    virtual RequestId get(OwnerRef owner, const std::string& url,
+                          std::function<void(const HttpReply&)> done) {
+        return get(url, bindTo(std::move(owner), std::move(done)));
+    }
+    virtual RequestId download(OwnerRef owner, const std::string& url, const std::string& destPath,
+                               std::function<void(const HttpReply&)> done) {
+        return download(url, destPath, bindTo(std::move(owner), std::move(done)));
+    }
     virtual void cancel(RequestId id) = 0;
     // Delivers finished replies (main thread). The backend calls it each frame.
     virtual void poll() = 0;
@@ -183,6 +196,8 @@ struct NetworkLimits {
 };
 // The worker thread starts here; destroying the Network aborts transfers and joins within two seconds.
 std::unique_ptr<Network> makeNetwork(const NetworkLimits& limits, LogFn log);
+// The network the game uses: every reply bound to the owner current when it was asked for.
+std::unique_ptr<Network> bindToOwners(Engine& eng, std::unique_ptr<Network> net);
 
 // ---- notifications and lifecycle -----------------------------------------------------------
 
@@ -267,8 +282,11 @@ class Share {
   public:
     virtual ~Share() = default;
     // Shows the share dialog with the message and an optional picture; the listener learns whether
-    // the message was sent ("Post") or cancelled.
+    // the message was sent ("Post") or cancelled. It belongs to the current scene unless an owner
+    // is named, and is dropped when that goes.
     virtual void share(const std::string& message, const std::string& imagePath,
+                       std::function<void(bool sent)> done) = 0;
+    virtual void share(OwnerRef owner, const std::string& message, const std::string& imagePath,
                        std::function<void(bool sent)> done) = 0;
     virtual bool isOpen() const = 0;
     virtual void press(int button) = 0; // 1 Post, 2 Cancel

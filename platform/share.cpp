@@ -51,9 +51,13 @@ class DialogShare : public Share {
 
     void share(const std::string& message, const std::string& imagePath,
                std::function<void(bool)> done) override {
+        share(eng_.currentOwner(), message, imagePath, std::move(done));
+    }
+    void share(OwnerRef owner, const std::string& message, const std::string& imagePath,
+               std::function<void(bool)> done) override {
         if (isOpen()) finish(2); // a second request replaces the first, which counts as cancelled
         message_ = message;
-        done_ = std::move(done);
+        done_ = bindTo(std::move(owner), std::move(done));
         Group* root = layer_.open(eng_, true);
         ui::addDim(eng_, *root, 0.4f);
         ui::buildDialog(eng_, *root, {"Share", message, {"Post", "Cancel"}, imagePath},

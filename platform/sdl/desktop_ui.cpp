@@ -120,8 +120,7 @@ void DesktopUi::toast(const std::string& text, int ms) {
     t->x = W / 2;
     t->y = back->y;
     t->toFront();
-    toastTimer_ = eng_.timer(
-        ms, [this] { toast_.close(); }, 1, false);
+    toastTimer_ = eng_.timer(life_, ms, [this] { toast_.close(); });
 }
 
 std::string DesktopUi::screenshot(const std::string& dir) {

@@ -37,6 +37,7 @@ class DesktopUi {
 
   private:
     Engine& eng_;
+    Owner life_; // the toast's timer ends with this
     ui::Layer help_, toast_;
     TimerId toastTimer_;
 };
