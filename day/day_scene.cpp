@@ -163,7 +163,11 @@ void DayScene::build() {
     // 1. Groups and records.
     rainGroup = eng.newGroup(*view);
     sfx = rec.sfx;
-    tower.height = rec.numFloors;
+    fixed.numFloors = rec.numFloors;
+    fixed.valRAM = rec.valRAM;
+    fixed.valFeatures = rec.valFeatures;
+    fixed.valLobby = rec.valLobby;
+    tower.height = fixed.numFloors;
     tower.floorht = 40;
     tower.bottomflr = H / 2 + 4 * tower.floorht;
 
@@ -181,7 +185,7 @@ void DayScene::build() {
     }
 
     // 4. The floor table: the last unit naming a floor wins.
-    int n = rec.numFloors;
+    int n = fixed.numFloors;
     floorTable.assign(n + 1, FloorEntry{});
     for (size_t i = 1; i < rec.floorunits.size(); ++i) {
         const FloorUnit& u = rec.floorunits[i];
@@ -374,7 +378,7 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
     }
     if (name == "spawn") {
         int floor = 0, dest = 0, kind = 0;
-        int n = g.rec.numFloors;
+        int n = fixed.numFloors;
         if (args.size() != 3 || !number(args[0], &floor) || !number(args[1], &dest) ||
             !number(args[2], &kind)) {
             error = "spawn takes FLOOR DEST KIND";

@@ -298,6 +298,12 @@ class DayScene : public Scene, public SceneCommands {
     DayTally tally;
     int clock = 420;
     Tuning tuning;
+    // Record values the day is built from, copied once: a change to the record during the day (a
+    // purchase elsewhere, the driver's set) reaches the next day, never this one's queues and art.
+    struct Fixed {
+        int numFloors = 0;
+        int valRAM = 1, valFeatures = 0, valLobby = 0;
+    } fixed;
     bool bonusDay = false; // a copy of run.bonuslevel when built
     int dayTheme = 0;      // 0 normal, 1 Halloween, 2 Christmas, 3 space
     int precipitation = 0; // 0 none, 1-2 storm, 3 snow

@@ -75,7 +75,7 @@ void selectEvent(DayScene& d) {
     ForcedInputs fi;
     fi.dayTheme = d.dayTheme;
     fi.numDays = rec.numDays;
-    fi.numFloors = rec.numFloors;
+    fi.numFloors = d.fixed.numFloors;
     fi.clock = d.clock;
     fi.firstVIP = rec.tutorials.firstVIP;
     fi.firstchopper = rec.tutorials.firstchopper;
@@ -91,7 +91,7 @@ void selectEvent(DayScene& d) {
     EventConditions c;
     c.dayTheme = d.dayTheme;
     c.numDays = rec.numDays;
-    c.numFloors = rec.numFloors;
+    c.numFloors = d.fixed.numFloors;
     c.clock = d.clock;
     c.closingTime = d.tuning.closingTime;
     c.flyerActive = d.flyer.active;

@@ -33,10 +33,10 @@ int clampInt(int v, int lo, int hi) {
     return std::max(lo, std::min(hi, v));
 }
 int valRAM(const DayScene& d) {
-    return clampInt(d.g.rec.valRAM, 1, 3);
+    return clampInt(d.fixed.valRAM, 1, 3);
 }
 int valFeatures(const DayScene& d) {
-    return clampInt(d.g.rec.valFeatures, 0, 5);
+    return clampInt(d.fixed.valFeatures, 0, 5);
 }
 
 float statbarHeight(const DayScene& d) {
@@ -134,7 +134,7 @@ void walkerArrived(DayScene& d, int floor, Node& fig) {
 
 void buildLift(DayScene& d) {
     Engine& eng = d.eng;
-    int n = d.g.rec.numFloors;
+    int n = d.fixed.numFloors;
     std::string style = std::to_string(valRAM(d));
     d.lift.shaftWalls.assign(n + 1, nullptr);
     d.lift.shaftLabels.assign(n + 1, nullptr);

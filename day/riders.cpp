@@ -76,7 +76,7 @@ void walkIn(DayScene& d, int minMs) {
 }
 
 int redrawFloor(DayScene& d, int start, bool avoidStart, bool avoidBasement) {
-    int n = d.g.rec.numFloors;
+    int n = d.fixed.numFloors;
     int f = start;
     // Bounded: a tower always has the floors to satisfy these rules.
     for (int i = 0; i < 10000; ++i) {
@@ -170,7 +170,7 @@ void closeUpQueue(DayScene& d, int floor, std::vector<Rider>& boarded) {
 void arrivalStep(DayScene& d) {
     Game& g = d.g;
     ProgressRecord& rec = g.rec;
-    int numFloors = rec.numFloors;
+    int numFloors = d.fixed.numFloors;
     bool flyerDown = d.flyer.down;
 
     if (d.challengeCompleted && !(d.ship.active && d.ship.state == 2) && !d.ccDone) startCelebration(d);

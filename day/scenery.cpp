@@ -311,7 +311,7 @@ void buildTower(DayScene& d) {
     Engine& eng = d.eng;
     Group& view = *d.view;
     TowerLayout lay = layoutOf(d);
-    d.tower.height = d.g.rec.numFloors;
+    d.tower.height = d.fixed.numFloors;
     const float street = lay.groundTop();
 
     // The city, the hidden flood parked behind the ground, the ground and its two decorations.

@@ -106,7 +106,7 @@ void refreshScore(DayScene& d) {
 void creditRider(DayScene& d, int kind, int patience, int floor) {
     const ProgressRecord& rec = d.g.rec;
     int T = d.tuning.T;
-    int a = fareAmount(kind, patience, T, d.casesolved, rec.valLobby, d.bonusDay, rec.boosters[3] == 1);
+    int a = fareAmount(kind, patience, T, d.casesolved, d.fixed.valLobby, d.bonusDay, rec.boosters[3] == 1);
     if (floor >= 0 && floor < static_cast<int>(d.stopTotal.size())) d.stopTotal[floor] += a;
     d.tally.score += a;
     bool sat = satisfied(patience, T);

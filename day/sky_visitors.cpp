@@ -479,7 +479,7 @@ void skyVisitorsOnArrival(DayScene& d, ArrivalDraft& a) {
     AlienShip& s = d.ship;
     if (s.down) {
         a.kind = s.passengerKind;
-        a.startFloor = d.g.rec.numFloors;
+        a.startFloor = d.fixed.numFloors;
         a.fromFlyer = false;
         if (s.beam) s.beam->remove();
         s.beam = nullptr;

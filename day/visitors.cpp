@@ -81,7 +81,7 @@ void visitorsOnArrival(DayScene& d, ArrivalDraft& a) {
         const bool firstEver = rec.tutorials.firstfugitive == 0;
         if (!d.fugitive.active) {
             a.kind = d.rnd(5, 6);
-            if (firstEver) a.startFloor = rec.numFloors;
+            if (firstEver) a.startFloor = d.fixed.numFloors;
             appear(d.fugitive, a);
         } else if (d.fugitive.counter >= 3 && !d.police.active) {
             a.kind = d.rnd(7, 8);
