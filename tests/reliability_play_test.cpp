@@ -1,6 +1,7 @@
 // Long play: a monkey touching everything on every screen, and a sensible player through many
 // days, with the game's invariants checked after every step. HOISTLING_MONKEY_EVENTS and
-// HOISTLING_SOAK_DAYS lengthen the runs (soak.sh runs 150 days).
+// HOISTLING_SOAK_DAYS lengthen the runs (soak.sh runs 150 days); HOISTLING_MONKEY_SEED picks the
+// monkey's seed.
 #include "app/app.h"
 #include "platform/engine.h"
 #include "tests/support/bot.h"
@@ -10,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 namespace hl {
 namespace {
@@ -24,10 +27,17 @@ struct PlayTest : test::HeadlessTest {};
 
 TEST_F(PlayTest, MonkeyOverEveryScreenKeepsTheInvariants) {
     const long events = envOr("HOISTLING_MONKEY_EVENTS", 50000);
+    // The monkey saves often (every jump to a prompt day writes keys, each write waits for the
+    // disk): in a memory folder when the machine has one, so the run is spent in the game.
+    std::unique_ptr<test::TempDir> ram;
+    if (std::filesystem::is_directory("/dev/shm")) {
+        ram = std::make_unique<test::TempDir>("/dev/shm/hoistling-monkey");
+        if (!ram->path.empty()) opts = test::makeHeadlessOptions(ram->path);
+    }
     opts.seed = 7;
     App app(opts);
     app.start();
-    test::Monkey monkey(app, 20260615);
+    test::Monkey monkey(app, static_cast<unsigned>(envOr("HOISTLING_MONKEY_SEED", 20260615)));
     auto t0 = std::chrono::steady_clock::now();
     for (long i = 0; i < events; ++i) {
         monkey.event();
@@ -41,9 +51,9 @@ TEST_F(PlayTest, MonkeyOverEveryScreenKeepsTheInvariants) {
         seen +=
             std::string(" ") + s + "=" + std::to_string(monkey.visits().count(s) ? monkey.visits().at(s) : 0);
     }
-    std::printf("[ figures  ] monkey: %llu events in %.1f s, %d days started; visits%s\n",
+    std::printf("[ figures  ] monkey: %llu events in %.1f s, %d days started, day %d reached; visits%s\n",
                 static_cast<unsigned long long>(monkey.events()), secs, monkey.invariants().daysStarted(),
-                seen.c_str());
+                monkey.maxDay(), seen.c_str());
 }
 
 TEST_F(PlayTest, SensiblePlayerGoesDayAfterDayWithoutLeaks) {

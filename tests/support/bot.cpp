@@ -411,44 +411,101 @@ void Monkey::event() {
         ++visits_[scene];
     }
     ++sceneEvents_;
-    std::uniform_int_distribution<int> pct(0, 99);
+    maxDay_ = std::max(maxDay_, app_.game().rec.numDays);
+    std::uniform_int_distribution<int> pct(0, 999);
     std::uniform_real_distribution<float> X(0, app_.engine().contentWidth()),
         Y(0, app_.engine().contentHeight());
+    // Spans from nothing to 8 s: long enough for self-closing adverts, banners and timers to end
+    // under an open prompt.
+    auto span = [&] { return std::uniform_int_distribution<int>(0, 8000)(rng_); };
     int roll = pct(rng_);
     std::string what;
-    if (sceneEvents_ > 300 && roll < 2) {
+    if (sceneEvents_ > 300 && roll < 20) {
         // Jump to the scene seen least (as the driver's goto does: loadData, then the change).
         std::string least = kScenes[0];
         for (const char* s : kScenes)
             if (visits_[s] < visits_[least]) least = s;
         app_.gotoScene(least);
         what = "goto " + least;
-    } else if (roll < 45) {
+    } else if (roll < 30 && scene != "tower") {
+        // Any scene at any moment, also under an open alert or advert. Not from the planner: it is
+        // left only once every floor holds a unit, which the day's invariants rely on.
+        std::string to = kScenes[std::uniform_int_distribution<size_t>(0, std::size(kScenes) - 1)(rng_)];
+        app_.gotoScene(to);
+        what = "goto " + to;
+    } else if (roll < 38 && scene != "lift" && scene != "tower") {
+        what = promptDay();
+    } else if (roll < 46) {
+        // Suspended for a while (the device's clock runs on), then back.
+        int ms = span();
+        app_.suspend();
+        app_.wait(ms);
+        app_.resume();
+        what = "suspend " + std::to_string(ms) + " ms";
+    } else if (roll < 60) {
+        // An alert answered late: whatever was running under it has ended meanwhile.
+        int ms = span();
+        app_.wait(ms);
+        std::string err;
+        app_.answer(std::uniform_int_distribution<int>(1, 2)(rng_), err);
+        what = "answer after " + std::to_string(ms) + " ms";
+    } else if (roll < 440) {
         auto names = touchableNames(app_);
         if (!names.empty()) {
             std::string n = names[std::uniform_int_distribution<size_t>(0, names.size() - 1)(rng_)];
             tapNamed(app_, n);
             what = "tap " + n;
         }
-    } else if (roll < 65) {
+    } else if (roll < 630) {
         float x = X(rng_), y = Y(rng_);
         tapAt(app_, x, y);
         what = "tap " + std::to_string(x) + " " + std::to_string(y);
-    } else if (roll < 72) {
+    } else if (roll < 690) {
         float x1 = X(rng_), y1 = Y(rng_), x2 = X(rng_), y2 = Y(rng_);
         dragFromTo(app_, x1, y1, x2, y2, std::uniform_int_distribution<int>(0, 300)(rng_));
         what = "drag";
-    } else if (roll < 78) {
+    } else if (roll < 740) {
         std::string err;
         app_.answer(std::uniform_int_distribution<int>(1, 2)(rng_), err);
         what = "answer";
     } else {
-        int ms = pct(rng_) < 90 ? std::uniform_int_distribution<int>(1, 400)(rng_)
-                                : std::uniform_int_distribution<int>(400, 5000)(rng_);
+        int ms = pct(rng_) < 700 ? std::uniform_int_distribution<int>(0, 400)(rng_) : span();
         app_.wait(ms);
         what = "wait " + std::to_string(ms);
     }
     inv_.check(app_, what + " in " + scene + " (event " + std::to_string(events_) + ")");
+}
+
+std::string Monkey::promptDay() {
+    // A day that opens with a prompt: the rating prompt of day 10 over the house advert, the end of
+    // the skill points, or a day of any number with its start panel and report.
+    const ProgressRecord& r = app_.game().rec;
+    switch (std::uniform_int_distribution<int>(0, 3)(rng_)) {
+    case 0:
+        app_.set("numDays", 10);
+        app_.set("ratedapp", 0);
+        app_.gotoScene("upgrade");
+        return "day 10 in the shop";
+    case 1: {
+        // Every skill point owned, the end-game message not yet seen.
+        int others = r.valSpeed + r.valCapacity + r.valFeatures;
+        app_.set("numSkillPts", std::max(0, 15 - others));
+        app_.set("endgame2", 0);
+        app_.gotoScene("upgrade");
+        return "every skill point, in the shop";
+    }
+    case 2:
+        app_.set("numDays", 10);
+        app_.set("ratedapp", 0);
+        app_.gotoScene("game");
+        return "day 10";
+    default: {
+        int day = std::uniform_int_distribution<int>(2, 40)(rng_);
+        app_.set("numDays", day);
+        app_.gotoScene("game");
+        return "day " + std::to_string(day);
+    }
+    }
 }
 
 } // namespace hl::test

@@ -70,8 +70,10 @@ class Bot {
     bool shopped_ = false, placed_ = false, played_ = false, boosted_ = false, drawn_ = false;
 };
 
-// The monkey: seeded random taps on touchables and anywhere, drags, alert answers and waits; now
-// and then it jumps to a scene it has seen least, so that every scene gets its share.
+// The monkey: seeded random taps on touchables and anywhere, drags, waits from nothing to 8 s,
+// alerts answered at once or late, suspend and resume, jumps to any scene (and to the one it has
+// seen least, so that every scene gets its share), and days that open with a prompt (day 10's
+// rating prompt over the house advert, the end-game message, days of any number).
 class Monkey {
   public:
     explicit Monkey(App& app, unsigned seed) : app_(app), rng_(seed) {}
@@ -79,8 +81,11 @@ class Monkey {
     uint64_t events() const { return events_; }
     Invariants& invariants() { return inv_; }
     const std::map<std::string, int>& visits() const { return visits_; }
+    // The highest day number the record reached.
+    int maxDay() const { return maxDay_; }
 
   private:
+    std::string promptDay();
     App& app_;
     std::mt19937 rng_;
     Invariants inv_;
@@ -88,6 +93,7 @@ class Monkey {
     std::map<std::string, int> visits_;
     std::string scene_;
     int sceneEvents_ = 0;
+    int maxDay_ = 0;
 };
 
 } // namespace hl::test
