@@ -131,9 +131,9 @@ class DemoScene : public Scene {
     void showTaps() { label_->setText(taps_ == 1 ? "1 tap" : std::to_string(taps_) + " taps"); }
 
     Game& g_;
-    Group* button_ = nullptr;
-    Text* label_ = nullptr;
-    RectShape* drag_ = nullptr;
+    Ref<Group> button_;
+    Ref<Text> label_;
+    Ref<RectShape> drag_;
     int taps_ = 0;
     bool sprite_ = false;
     float grabX_ = 0, grabY_ = 0;

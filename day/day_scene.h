@@ -33,9 +33,9 @@ struct Rider {
     int destinationY = 0;   // destination floor
     float destinationX = 0; // the unit's door on the destination floor
     int patience = 0;       // game minutes waited
-    Sprite* figure = nullptr;
-    Image* balloon = nullptr;  // while queued
-    Text* destfloor = nullptr; // the balloon's label, while queued
+    Ref<Sprite> figure;
+    Ref<Image> balloon;  // while queued
+    Ref<Text> destfloor; // the balloon's label, while queued
 };
 
 // Kinds by role.
@@ -75,8 +75,8 @@ inline constexpr float kFigureW = 30, kFigureH = 35;
 // ---- lift ------------------------------------------------------------------------------------
 
 struct ListMarker {
-    Image* image = nullptr;
-    Text* label = nullptr;
+    Ref<Image> image;
+    Ref<Text> label;
 };
 
 struct LiftRecord {
@@ -86,26 +86,26 @@ struct LiftRecord {
     std::vector<Rider> passengers; // sorted by destination, highest first, stable
     std::vector<int> requests;     // remembered floors, oldest first
     // display
-    Image* image = nullptr; // the car, chosen by its load
-    std::string imagePath;  // the car's art path now shown
-    Sprite* benno = nullptr;
-    Sprite* cableTop = nullptr;
-    Sprite* cableBottom = nullptr;
-    Sprite* emoji = nullptr;             // the relative's balloon, while a relative rides
-    Image* gotcha = nullptr;             // unused here; the catch balloon is fugitive.text
+    Ref<Image> image;      // the car, chosen by its load
+    std::string imagePath; // the car's art path now shown
+    Ref<Sprite> benno;
+    Ref<Sprite> cableTop;
+    Ref<Sprite> cableBottom;
+    Ref<Sprite> emoji;                   // the relative's balloon, while a relative rides
+    Ref<Image> gotcha;                   // unused here; the catch balloon is fugitive.text
     std::vector<ListMarker> liftList;    // one per passenger, top first
     std::vector<ListMarker> requestList; // one per remembered floor, oldest first
     TransitionId trip, bennoTrip, emojiTrip;
-    TimerId departure;              // the 200 ms wait before leaving a stop
-    float shaftX = 0;               // centre of the shaft walls
-    std::vector<Image*> shaftWalls; // [floor]
-    std::vector<Text*> shaftLabels; // [floor]
+    TimerId departure;                  // the 200 ms wait before leaving a stop
+    float shaftX = 0;                   // centre of the shaft walls
+    std::vector<Ref<Image>> shaftWalls; // [floor]
+    std::vector<Ref<Text>> shaftLabels; // [floor]
 };
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
 struct SkyFlyer {
-    Sprite* image = nullptr;
+    Ref<Sprite> image;
     bool active = false;
     bool down = false; // standing on the roof
     int state = 0;     // 1 coming down, 2 unloading, 3 lifting off, 4 flying away
@@ -115,22 +115,22 @@ struct SkyFlyer {
 };
 
 struct AlienShip {
-    Sprite* image = nullptr;
-    RectShape* alienmask = nullptr;
+    Ref<Sprite> image;
+    Ref<RectShape> alienmask;
     bool active = false;
     bool down = false; // the beamed passenger waits to be created
     int state = 0;     // 1 descending, 2 beaming down, 3 rising
     int whichsfx = 0;  // 1 or 2
     int channel = -1;
-    int passengerKind = 0;  // 18..20
-    Sprite* beam = nullptr; // the passenger on its way down / on the roof
+    int passengerKind = 0; // 18..20
+    Ref<Sprite> beam;      // the passenger on its way down / on the roof
     TransitionId flydown, unload, flyup, dimsky;
 };
 
 struct FugitiveRecord {
     int type = 0, lastfloor = 0, counter = 0;
     bool active = false;
-    Image* text = nullptr; // the catch balloon
+    Ref<Image> text; // the catch balloon
 };
 
 struct PoliceRecord {
@@ -141,13 +141,13 @@ struct PoliceRecord {
 struct Celebration {
     int jumpCtr = 0;
     bool jumpUp = false;
-    Image* ccText = nullptr; // the banner
+    Ref<Image> ccText; // the banner
     TimerId poll, jump;
     std::vector<float> heights;
 };
 
 struct KaijuRecord {
-    Image* image = nullptr;
+    Ref<Image> image;
     int frame = 0; // 1..6
     TimerId timer; // the 100 ms animation timer
     TimerId shakeTimer;
@@ -187,41 +187,41 @@ struct Meetup {
 // ---- scenery handles (built by the scenery code) ----------------------------------------------
 
 struct Cloud {
-    Image* image = nullptr;
+    Ref<Image> image;
     int speed = 1;
 };
 
 struct SceneryHandles {
-    RectShape* bgrect = nullptr;
-    RectShape* bgrect2 = nullptr;
-    Image* sun = nullptr;
-    Image* moon = nullptr;
-    Image* city = nullptr;
-    Image* ground = nullptr;
-    Image* bit1 = nullptr;
-    Image* bit2 = nullptr;
-    Sprite* stormclouds = nullptr;
-    Sprite* flood = nullptr;
+    Ref<RectShape> bgrect;
+    Ref<RectShape> bgrect2;
+    Ref<Image> sun;
+    Ref<Image> moon;
+    Ref<Image> city;
+    Ref<Image> ground;
+    Ref<Image> bit1;
+    Ref<Image> bit2;
+    Ref<Sprite> stormclouds;
+    Ref<Sprite> flood;
     float floodRestY = 0;
     std::array<Cloud, 3> clouds{};
     // status bar
-    Image* statbar = nullptr;
-    Text* scoreText = nullptr;
-    Text* clockText = nullptr;
+    Ref<Image> statbar;
+    Ref<Text> scoreText;
+    Ref<Text> clockText;
 };
 
 struct TowerHandles {
-    int height = 4;              // floors, from numFloors
-    float floorht = 40;          // floor band height, points
-    float bottomflr = 444;       // vertical centre of the ground floor
-    float floorW = 320;          // floor band width
-    std::vector<Sprite*> floors; // [floor] the floor bands (touchable "floor.N")
-    Image* towertop = nullptr;
-    Image* bboard = nullptr;
-    std::vector<Sprite*> bboardads; // [1..9]
-    Image* grid = nullptr;
-    Sprite* crane = nullptr;
-    Sprite* bird = nullptr;
+    int height = 4;                  // floors, from numFloors
+    float floorht = 40;              // floor band height, points
+    float bottomflr = 444;           // vertical centre of the ground floor
+    float floorW = 320;              // floor band width
+    std::vector<Ref<Sprite>> floors; // [floor] the floor bands (touchable "floor.N")
+    Ref<Image> towertop;
+    Ref<Image> bboard;
+    std::vector<Ref<Sprite>> bboardads; // [1..9]
+    Ref<Image> grid;
+    Ref<Sprite> crane;
+    Ref<Sprite> bird;
     int billboardPhase = 0; // 0 idle, 1 showing, 2 leaving
     int zorderdelay = 0;    // restack every 5 ticks
     int animdelay = 0;      // idle animations every 30 ticks
@@ -232,10 +232,10 @@ struct TowerHandles {
 struct PanelHandles {
     // Every panel object lives in this group, so it stays above the day at every restack; a panel is
     // open exactly while `mask` exists.
-    Group* group = nullptr;
-    RectShape* mask = nullptr;
+    Ref<Group> group;
+    Ref<RectShape> mask;
     std::string kind; // "" none, "start", "report"
-    Image* pausePicture = nullptr;
+    Ref<Image> pausePicture;
     TimerId tally, countUp, advert;
     int bonusTarget = 0;
 };
@@ -319,22 +319,22 @@ class DayScene : public Scene, public SceneCommands {
     bool arrivalsEnabled = true;             // the driver's `arrivals off|on`
     bool arrivalsStopped = false;            // stopped for good after closing time
     int lessonStep = 0;                      // first-day lesson: card awaited or shown, 0 none
-    Text* floatText = nullptr;               // the rising "+%i"
+    Ref<Text> floatText;                     // the rising "+%i"
     // status bars (drawn by the scoring code)
-    RectShape* goodBar = nullptr;
-    RectShape* badBar = nullptr;
-    Text* goodText = nullptr;
-    Text* badText = nullptr;
+    Ref<RectShape> goodBar;
+    Ref<RectShape> badBar;
+    Ref<Text> goodText;
+    Ref<Text> badText;
 
     // -- timers --
     TimerId tickTimer, arrivalTimer, loadingTimer;
 
     // -- tutorial card --
-    Image* card = nullptr;
+    Ref<Image> card;
     std::string cardPath;
 
     // -- groups and handles --
-    Group* rainGroup = nullptr;
+    Ref<Group> rainGroup;
     int rainChannel = -1; // the storm's rain sound
     SceneryHandles scenery;
     TowerHandles tower;

@@ -26,14 +26,14 @@ struct PanelsExtra {
     PanelsExtra(const PanelsExtra&) = delete;
     PanelsExtra& operator=(const PanelsExtra&) = delete;
     const Scene* owner;
-    Group* root = nullptr; // the open panel's objects (removed whole when it closes)
+    Ref<Group> root; // the open panel's objects (removed whole when it closes)
     Button* mainButton = nullptr;
-    Image* twitterBtn = nullptr;
-    Image* fbBtn = nullptr;
-    Text* reportScore = nullptr;
-    Text* message = nullptr;
-    Text* bonusLine = nullptr;
-    Image* bonusIcon = nullptr;
+    Ref<Image> twitterBtn;
+    Ref<Image> fbBtn;
+    Ref<Text> reportScore;
+    Ref<Text> message;
+    Ref<Text> bonusLine;
+    Ref<Image> bonusIcon;
     float columnLeft = 0, columnRight = 0; // the report's message column, right of Benno's face
     bool tallied = false;                  // the report's tally has run
     bool closeShown = false;               // the report's close button is up

@@ -72,11 +72,11 @@ class Rain {
 
   private:
     struct Drop {
-        Line* line;
+        Ref<Line> line;
         float startX, startY;
     };
     Engine* eng_ = nullptr;
-    Group* group_ = nullptr;
+    Ref<Group> group_;
     const Scene* scene_ = nullptr; // the scene current when it started
     std::vector<Drop> drops_;
     float rainFloor_ = 0, dx_ = 0, dy_ = 0;

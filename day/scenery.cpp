@@ -61,7 +61,7 @@ RectShape* skyRect(Engine& eng, Group& parent, const TowerLayout& lay, const Gra
 
 // One decoration drawn from the eleven in each half of the width, top edge between 60 points below
 // the ground floor's centre and the bottom of the screen.
-void placeDecorations(Game& g, Group& parent, const TowerLayout& lay, Image*& bit1, Image*& bit2) {
+void placeDecorations(Game& g, Group& parent, const TowerLayout& lay, Ref<Image>& bit1, Ref<Image>& bit2) {
     const int lo = static_cast<int>(lay.bottomflr + 60), hi = static_cast<int>(lay.H);
     const int halfW = static_cast<int>(lay.W / 2);
     bit1 = g.eng.newImageRectNoDimensions(parent, "art/bit" + std::to_string(g.random(1, 11)) + ".png");
@@ -425,8 +425,8 @@ void skyStage(DayScene& d, int stage) {
     if (stage >= 1 && stage <= 5) {
         // The one in front fades out; from stage 2 a fresh gradient takes the place of the one that
         // faded at the stage before, just below the one now showing.
-        RectShape*& showing = (stage % 2 == 1) ? d.scenery.bgrect : d.scenery.bgrect2;
-        RectShape*& behind = (stage % 2 == 1) ? d.scenery.bgrect2 : d.scenery.bgrect;
+        Ref<RectShape>& showing = (stage % 2 == 1) ? d.scenery.bgrect : d.scenery.bgrect2;
+        Ref<RectShape>& behind = (stage % 2 == 1) ? d.scenery.bgrect2 : d.scenery.bgrect;
         if (stage >= 2) {
             if (behind) behind->remove();
             behind = skyRect(eng, *d.view, layoutOf(d), *skyGradient(d.dayTheme, stage, snow));

@@ -111,14 +111,14 @@ inline int skyStageMinute(int stage) {
 struct TitleScenery {
     int theme = kThemeNormal;
     TowerLayout lay;
-    RectShape* sky = nullptr;
-    Image *sun = nullptr, *city = nullptr, *ground = nullptr, *bit1 = nullptr, *bit2 = nullptr;
+    Ref<RectShape> sky;
+    Ref<Image> sun, city, ground, bit1, bit2;
     std::array<Cloud, 3> clouds{};
-    std::vector<Sprite*> floors; // [0] unused, then floors 1..n
-    std::vector<Image*> walls;
-    std::vector<Text*> labels;
-    Sprite *cableTop = nullptr, *cableBottom = nullptr, *benno = nullptr;
-    Image *lift = nullptr, *roof = nullptr, *sign1 = nullptr, *sign2 = nullptr;
+    std::vector<Ref<Sprite>> floors; // [0] unused, then floors 1..n
+    std::vector<Ref<Image>> walls;
+    std::vector<Ref<Text>> labels;
+    Ref<Sprite> cableTop, cableBottom, benno;
+    Ref<Image> lift, roof, sign1, sign2;
     int shaftStyle = 1;
     int signCtr = 0;
 };

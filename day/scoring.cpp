@@ -76,7 +76,7 @@ void bonusRange(Band b, int* lo, int* hi) {
 void drawBars(DayScene& d) {
     // Beside the clock and the score, at the middle of the status bar.
     constexpr float left = 132, top = 4, h = 10;
-    auto bar = [&](RectShape*& rect, Text*& text, int len, int count, float y, Color c) {
+    auto bar = [&](Ref<RectShape>& rect, Ref<Text>& text, int len, int count, float y, Color c) {
         if (!rect) {
             rect = d.eng.newRect(*d.view, 0, h);
             anchor::TopLeft(*rect);

@@ -21,7 +21,7 @@ constexpr Quotation kQuotations[5] = {
 };
 
 struct Cloud {
-    Image* img;
+    Ref<Image> img;
     int speed;
 };
 
@@ -139,7 +139,7 @@ class CastScene : public Scene {
     }
 
     Game& g_;
-    Image* sun_ = nullptr;
+    Ref<Image> sun_;
     std::vector<Cloud> clouds_;
     TimerId anim_;
     int quote_ = 1;

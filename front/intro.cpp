@@ -7,10 +7,10 @@ namespace hl {
 namespace {
 
 struct PanelStep {
-    float tilt;       // degrees at entry
+    float tilt; // degrees at entry
     bool fromLeft;
     int slideMs;
-    float centreDy;   // centre, relative to H/2
+    float centreDy; // centre, relative to H/2
 };
 constexpr PanelStep kPanels[4] = {
     {5, true, 200, -160},
@@ -117,8 +117,8 @@ class IntroScene : public Scene {
     Game& g_;
     float W_ = 320, H_ = 568;
     int panel_ = 0;
-    Image* panels_[4] = {};
-    RectShape* veil_ = nullptr;
+    Ref<Image> panels_[4];
+    Ref<RectShape> veil_;
     TimerId shake_, pause_;
     bool shakeBack_ = false;
 };

@@ -49,9 +49,9 @@ class MessageFeed {
     Game& g_;
     std::string base_;
     FeedVariant variant_;
-    RectShape* band_ = nullptr;
-    Text* text_ = nullptr;
-    Image* icon_ = nullptr;
+    Ref<RectShape> band_;
+    Ref<Text> text_;
+    Ref<Image> icon_;
     TimerId scrollTimer_, checkTimer_;
     TransitionId iconFade_;
     RequestId reqMessage_ = 0, reqLink_ = 0, reqSale_ = 0, reqIcon_ = 0;

@@ -244,8 +244,8 @@ class TitleScene : public Scene {
     float W_ = 320, H_ = 568;
     bool continueMode_ = false, showingTime_ = false, stopped_ = false;
     std::unique_ptr<TitleScenery> scenery_;
-    Text* version_ = nullptr;
-    std::vector<Image*> buttons_;
+    Ref<Text> version_;
+    std::vector<Ref<Image>> buttons_;
     int soundIndex_ = 0;
     double slideStart_ = -1; // engine time the slide-in began; -1 before
     TimerId animTimer_, slideTimer_;

@@ -46,9 +46,9 @@ class BoosterPanel {
     void hideDescription();
     Game* g_ = nullptr;
     Hooks hooks_;
-    Image* selector_[5] = {};
-    Text* stock_[5] = {};
-    Text* desc_ = nullptr;
+    Ref<Image> selector_[5];
+    Ref<Text> stock_[5];
+    Ref<Text> desc_;
     float descY_ = 0;
 };
 

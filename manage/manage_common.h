@@ -23,7 +23,7 @@ class TutorialOverlay {
 
   private:
     Game* g_ = nullptr;
-    Image* image_ = nullptr;
+    Ref<Image> image_;
     int* flag_ = nullptr;
     std::string key_;
 };

@@ -397,17 +397,17 @@ class MinigameScene : public Scene {
     bool ready_ = true, leaving_ = false;
     int marked_ = 1, target_ = 0, step_ = 1, blinks_ = 0, holds_ = 0;
     float bottomflr_ = 0;
-    Image* floors_[kMinigameFloors + 1] = {};
-    Sprite* cables_[2] = {};
-    Image* lift_ = nullptr;
-    Sprite* benno_ = nullptr;
-    Text* balance_ = nullptr;
-    Image* priceTag_ = nullptr;
-    Image* priceTagUp_ = nullptr;
-    Text* priceText_ = nullptr;
-    RectShape* shade_ = nullptr;
-    Image* banner_ = nullptr;
-    Text* bannerText_ = nullptr;
+    Ref<Image> floors_[kMinigameFloors + 1];
+    Ref<Sprite> cables_[2];
+    Ref<Image> lift_;
+    Ref<Sprite> benno_;
+    Ref<Text> balance_;
+    Ref<Image> priceTag_;
+    Ref<Image> priceTagUp_;
+    Ref<Text> priceText_;
+    Ref<RectShape> shade_;
+    Ref<Image> banner_;
+    Ref<Text> bannerText_;
     TimerId stepTimer_, blinkTimer_, holdTimer_;
 };
 

@@ -226,9 +226,9 @@ class PlannerScene : public Scene {
     std::vector<PlannerRow> rows_;
     TabBar tabs_;
     TutorialOverlay tutorial_;
-    Group* listGroup_ = nullptr;
+    Ref<Group> listGroup_;
     ScrollList* list_ = nullptr;
-    Text* counter_ = nullptr;
+    Ref<Text> counter_;
     Button* home_ = nullptr;
     Button* play_ = nullptr;
 };

@@ -215,9 +215,9 @@ class WorkshopScene : public Scene {
 
   private:
     struct TrackView {
-        Image* picture = nullptr;
-        Text* label = nullptr;
-        Image* pips[kMaxTrackLevel] = {};
+        Ref<Image> picture;
+        Ref<Text> label;
+        Ref<Image> pips[kMaxTrackLevel];
         float y = 0, scale = 1;
     };
 
@@ -311,7 +311,7 @@ class WorkshopScene : public Scene {
     std::vector<Button*> buttons_;
     Button* home_ = nullptr;
     Button* play_ = nullptr;
-    Text* count_ = nullptr;
+    Ref<Text> count_;
 };
 
 SceneRegistrar reg("lift", [](Game& g) { return std::make_unique<WorkshopScene>(g); });

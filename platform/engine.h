@@ -54,7 +54,7 @@ struct Tween {
 class Scene {
   public:
     virtual ~Scene() = default;
-    Group* view = nullptr; // set by the engine before build() runs
+    Ref<Group> view; // set by the engine before build() runs
     // What the scene's deferred callbacks belong to (set with view); ends when the scene goes.
     OwnerRef owner;
     virtual void build() = 0;
@@ -258,8 +258,8 @@ class Engine {
     uint64_t lastSignature_ = 0;
     uint64_t lastDrawFrame_ = 0;
     std::unique_ptr<Group> stage_;
-    Group* sceneLayer_ = nullptr;
-    Group* overlay_ = nullptr;
+    Ref<Group> sceneLayer_;
+    Ref<Group> overlay_;
     std::string sceneName_;
     std::unique_ptr<Scene> scene_;
     std::map<std::string, SceneFactory> factories_;

@@ -120,14 +120,14 @@ constexpr float kMaxSpeed = 4;        // points per ms
 struct ScrollList::Impl {
     Engine* eng = nullptr;
     ListDef def;
-    Group* view = nullptr;
-    RectShape* bg = nullptr;
-    Group* content = nullptr;
+    Ref<Group> view;
+    Ref<RectShape> bg;
+    Ref<Group> content;
     struct Row {
         float top, h;
         bool category;
         Color color;
-        Group* g;
+        Ref<Group> g;
     };
     std::vector<Row> rows;
     float total = 0;

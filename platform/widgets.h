@@ -32,9 +32,9 @@ class Button {
     void setImages(const std::string& image, const std::string& pressed);
 
   private:
-    Group* view_ = nullptr;
-    Image* normal_ = nullptr;
-    Image* down_ = nullptr;
+    Ref<Group> view_;
+    Ref<Image> normal_;
+    Ref<Image> down_;
     ButtonDef def_;
     bool pressed_ = false;
     int touchId_ = 0; // the touch that pressed it
@@ -80,7 +80,7 @@ class ScrollList {
     struct Impl;
 
   private:
-    Group* view_ = nullptr;
+    Ref<Group> view_;
     Impl* impl_ = nullptr; // owned by view_ (freed with it)
 };
 

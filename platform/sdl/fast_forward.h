@@ -3,6 +3,8 @@
 // (System::millis) keeps counting real milliseconds.
 #pragma once
 
+#include "platform/display.h"
+
 #include <cstdint>
 
 namespace hl {
@@ -45,7 +47,7 @@ class FastForward {
     bool key_ = false, touch_ = false;
     double gainMs_ = 0;
     const Scene* scene_ = nullptr; // the scene the control was put on
-    Node* control_ = nullptr;
+    Ref<Node> control_;
 };
 
 } // namespace hl
