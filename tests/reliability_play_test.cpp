@@ -25,6 +25,31 @@ long envOr(const char* name, long fallback) {
 // Each test picks its own seed.
 struct PlayTest : test::HeadlessTest {};
 
+// Runs the monkey for `events` events (or until `budgetS` seconds have passed) and checks that
+// nothing broke and every scene was seen; prints the figures.
+void runMonkey(App& app, long events, double budgetS, const char* label) {
+    test::Monkey monkey(app, static_cast<unsigned>(envOr("HOISTLING_MONKEY_SEED", 20260615)));
+    auto t0 = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (long i = 0; i < events && elapsed() < budgetS; ++i) {
+        monkey.event();
+        if (!monkey.invariants().failure().empty() || app.ended()) break;
+    }
+    double secs = elapsed();
+    EXPECT_EQ(monkey.invariants().failure(), "");
+    std::string seen;
+    for (const char* s : {"intro", "title", "cast", "game", "lift", "tower", "upgrade", "minigame"}) {
+        EXPECT_GT(monkey.visits().count(s) ? monkey.visits().at(s) : 0, 0) << s << " never visited";
+        seen +=
+            std::string(" ") + s + "=" + std::to_string(monkey.visits().count(s) ? monkey.visits().at(s) : 0);
+    }
+    std::printf("[ figures  ] %s: %llu events in %.1f s, %d days started, day %d reached; visits%s\n", label,
+                static_cast<unsigned long long>(monkey.events()), secs, monkey.invariants().daysStarted(),
+                monkey.maxDay(), seen.c_str());
+}
+
 TEST_F(PlayTest, MonkeyOverEveryScreenKeepsTheInvariants) {
     const long events = envOr("HOISTLING_MONKEY_EVENTS", 50000);
     // The monkey saves often (every jump to a prompt day writes keys, each write waits for the
@@ -37,23 +62,20 @@ TEST_F(PlayTest, MonkeyOverEveryScreenKeepsTheInvariants) {
     opts.seed = 7;
     App app(opts);
     app.start();
-    test::Monkey monkey(app, static_cast<unsigned>(envOr("HOISTLING_MONKEY_SEED", 20260615)));
-    auto t0 = std::chrono::steady_clock::now();
-    for (long i = 0; i < events; ++i) {
-        monkey.event();
-        if (!monkey.invariants().failure().empty()) break;
-    }
-    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_EQ(monkey.invariants().failure(), "");
-    std::string seen;
-    for (const char* s : {"intro", "title", "cast", "game", "lift", "tower", "upgrade", "minigame"}) {
-        EXPECT_GT(monkey.visits().count(s) ? monkey.visits().at(s) : 0, 0) << s << " never visited";
-        seen +=
-            std::string(" ") + s + "=" + std::to_string(monkey.visits().count(s) ? monkey.visits().at(s) : 0);
-    }
-    std::printf("[ figures  ] monkey: %llu events in %.1f s, %d days started, day %d reached; visits%s\n",
-                static_cast<unsigned long long>(monkey.events()), secs, monkey.invariants().daysStarted(),
-                monkey.maxDay(), seen.c_str());
+    runMonkey(app, events, 1e9, "monkey");
+}
+
+// The same monkey in the game's window, in real time: tests/monkey_xvfb.sh runs it on a virtual
+// display (HOISTLING_MONKEY_WINDOW_EVENTS events, at most HOISTLING_MONKEY_WINDOW_SECONDS).
+TEST_F(PlayTest, MonkeyInAWindow) {
+    if (!std::getenv("HOISTLING_MONKEY_WINDOW_EVENTS")) GTEST_SKIP() << "run by tests/monkey_xvfb.sh";
+    opts.headless = false;
+    opts.seed = 7;
+    App app(opts);
+    ASSERT_TRUE(app.openScriptWindow());
+    app.start();
+    runMonkey(app, envOr("HOISTLING_MONKEY_WINDOW_EVENTS", 1000),
+              double(envOr("HOISTLING_MONKEY_WINDOW_SECONDS", 600)), "window monkey");
 }
 
 TEST_F(PlayTest, SensiblePlayerGoesDayAfterDayWithoutLeaks) {
