@@ -38,7 +38,10 @@ void runMonkey(App& app, long events, double budgetS, const char* label) {
         if (!monkey.invariants().failure().empty() || app.ended()) break;
     }
     double secs = elapsed();
-    EXPECT_EQ(monkey.invariants().failure(), "");
+    std::string last;
+    for (const std::string& e : monkey.recent())
+        last += "\n  " + e;
+    EXPECT_EQ(monkey.invariants().failure(), "") << "the last events:" << last;
     std::string seen;
     for (const char* s : {"intro", "title", "cast", "game", "lift", "tower", "upgrade", "minigame"}) {
         EXPECT_GT(monkey.visits().count(s) ? monkey.visits().at(s) : 0, 0) << s << " never visited";

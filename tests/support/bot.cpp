@@ -60,6 +60,17 @@ int ownedSkillPoints(const ProgressRecord& r) {
     return r.numSkillPts + r.valSpeed + r.valCapacity + r.valFeatures;
 }
 
+// The lowest floor from the ground floor up that holds no unit, or 0.
+int firstEmptyFloor(const ProgressRecord& r) {
+    for (int f = 2; f <= r.numFloors; ++f) {
+        bool held = false;
+        for (size_t i = 1; i < r.floorunits.size(); ++i)
+            held |= r.floorunits[i].assignedfloor == f;
+        if (!held) return f;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool isGameScene(const std::string& name) {
@@ -107,13 +118,8 @@ bool Invariants::check(App& app, const std::string& step) {
             // A day has just been built: every floor from the ground floor up holds a unit.
             lastDay_ = d;
             ++daysStarted_;
-            for (int f = 2; f <= r.numFloors; ++f) {
-                bool held = false;
-                for (size_t i = 1; i < r.floorunits.size(); ++i)
-                    held |= r.floorunits[i].assignedfloor == f;
-                if (!held)
-                    return fail("floor " + std::to_string(f) + " holds no unit at the start of a day", step);
-            }
+            if (int f = firstEmptyFloor(r))
+                return fail("floor " + std::to_string(f) + " holds no unit at the start of a day", step);
         }
     } else {
         lastDay_ = nullptr;
@@ -420,20 +426,22 @@ void Monkey::event() {
     auto span = [&] { return std::uniform_int_distribution<int>(0, 8000)(rng_); };
     int roll = pct(rng_);
     std::string what;
-    if (sceneEvents_ > 300 && roll < 20) {
+    // The planner is left only once every floor holds a unit, which the days rely on; the monkey
+    // jumps away from it only then too.
+    const bool mayJump = scene != "tower" || firstEmptyFloor(app_.game().rec) == 0;
+    if (sceneEvents_ > 300 && roll < 20 && mayJump) {
         // Jump to the scene seen least (as the driver's goto does: loadData, then the change).
         std::string least = kScenes[0];
         for (const char* s : kScenes)
             if (visits_[s] < visits_[least]) least = s;
         app_.gotoScene(least);
         what = "goto " + least;
-    } else if (roll < 30 && scene != "tower") {
-        // Any scene at any moment, also under an open alert or advert. Not from the planner: it is
-        // left only once every floor holds a unit, which the day's invariants rely on.
+    } else if (roll < 30 && mayJump) {
+        // Any scene at any moment, also under an open alert or advert.
         std::string to = kScenes[std::uniform_int_distribution<size_t>(0, std::size(kScenes) - 1)(rng_)];
         app_.gotoScene(to);
         what = "goto " + to;
-    } else if (roll < 38 && scene != "lift" && scene != "tower") {
+    } else if (roll < 38 && scene != "lift" && mayJump) {
         what = promptDay();
     } else if (roll < 46) {
         // Suspended for a while (the device's clock runs on), then back.
@@ -473,7 +481,13 @@ void Monkey::event() {
         app_.wait(ms);
         what = "wait " + std::to_string(ms);
     }
+    recent_.push_back(what + " in " + scene);
+    if (recent_.size() > 40) recent_.pop_front();
     inv_.check(app_, what + " in " + scene + " (event " + std::to_string(events_) + ")");
+}
+
+std::vector<std::string> Monkey::recent() const {
+    return {recent_.begin(), recent_.end()};
 }
 
 std::string Monkey::promptDay() {

@@ -6,9 +6,11 @@
 #include "app/app.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace hl::test {
 
@@ -83,6 +85,8 @@ class Monkey {
     const std::map<std::string, int>& visits() const { return visits_; }
     // The highest day number the record reached.
     int maxDay() const { return maxDay_; }
+    // The last events, oldest first (to retrace a failure).
+    std::vector<std::string> recent() const;
 
   private:
     std::string promptDay();
@@ -94,6 +98,7 @@ class Monkey {
     std::string scene_;
     int sceneEvents_ = 0;
     int maxDay_ = 0;
+    std::deque<std::string> recent_;
 };
 
 } // namespace hl::test
