@@ -20,5 +20,5 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 "$BUILD/hoistling_tests" --gtest_filter='PlayTest.MonkeyInAWindow' 2>&1 |
-  grep -E '^\[ (figures|  FAILED|       OK|  SKIPPED) |Failure|Expected|Which is'
+  grep -E '^\[ +(figures|FAILED|OK|SKIPPED) +\]|Failure|Expected|Which is'
 exit "${PIPESTATUS[0]}"
