@@ -77,25 +77,9 @@ Affine contentAffine(const Node& n) {
 // ---- references ----------------------------------------------------------------------------
 
 namespace detail {
-namespace {
-struct NodeTable {
-    struct Slot {
-        Node* node = nullptr;
-        uint32_t gen = 0;
-    };
-    std::vector<Slot> slots{Slot{}}; // slot 0 stays empty: an empty Ref
-    std::vector<uint32_t> free;
-};
-// One table for the process: a Ref outlives any engine safely (it then resolves to null). All
-// display objects live on the main thread.
-NodeTable& table() {
-    static NodeTable t;
-    return t;
-}
-} // namespace
 
 uint32_t nodeSlot(Node* n, uint32_t& generation) {
-    NodeTable& t = table();
+    NodeTable& t = nodeTable();
     uint32_t i;
     if (!t.free.empty()) {
         i = t.free.back();
@@ -112,19 +96,13 @@ uint32_t nodeSlot(Node* n, uint32_t& generation) {
 }
 
 void freeNodeSlot(uint32_t slot) {
-    NodeTable& t = table();
+    NodeTable& t = nodeTable();
     if (slot == 0 || slot >= t.slots.size() || !t.slots[slot].node) return;
     t.slots[slot].node = nullptr;
     if (++t.slots[slot].gen == 0) t.slots[slot].gen = 1;
     t.free.push_back(slot);
 }
 
-Node* resolveNode(uint32_t slot, uint32_t generation) {
-    const NodeTable& t = table();
-    if (slot >= t.slots.size()) return nullptr;
-    const auto& s = t.slots[slot];
-    return s.gen == generation ? s.node : nullptr;
-}
 } // namespace detail
 
 // ---- the node base -------------------------------------------------------------------------

@@ -63,9 +63,29 @@ class Node;
 
 namespace detail {
 // The table of live display objects: a slot per object, its generation bumped when it is freed.
+// One table for the process, so a Ref outlives any engine safely (it then resolves to null); all
+// display objects live on the main thread.
+struct NodeTable {
+    struct Slot {
+        Node* node = nullptr;
+        uint32_t gen = 0;
+    };
+    std::vector<Slot> slots{Slot{}}; // slot 0 stays empty: an empty Ref
+    std::vector<uint32_t> free;
+};
+inline NodeTable& nodeTable() {
+    static NodeTable t;
+    return t;
+}
 uint32_t nodeSlot(Node* n, uint32_t& generation);
 void freeNodeSlot(uint32_t slot);
-Node* resolveNode(uint32_t slot, uint32_t generation);
+// Read on every use of a Ref: kept inline.
+inline Node* resolveNode(uint32_t slot, uint32_t generation) {
+    const NodeTable& t = nodeTable();
+    if (slot >= t.slots.size()) return nullptr;
+    const NodeTable::Slot& s = t.slots[slot];
+    return s.gen == generation ? s.node : nullptr;
+}
 } // namespace detail
 
 // A reference to a display object that never dangles: it resolves to the object while it lives
