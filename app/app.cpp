@@ -40,6 +40,8 @@ constexpr const char* kDefaultProbeHost = "example.com";
 constexpr int kDefaultProbePort = 80;
 constexpr int kReminderSeconds = 86400;
 constexpr const char* kReminderText = "Your Mippozens are waiting! Ready to start your day?";
+constexpr const char* kUnreadableSaveText =
+    "Your saved game could not be read. It was kept aside and a new game begins.";
 
 std::optional<LocalDate> parseDate(const std::string& s) {
     LocalDate d;
@@ -98,6 +100,10 @@ struct World {
     bool started = false;
     bool suspended = false;
     bool exited = false;
+    ~World() {
+        // The store goes before the engine: no step may reach it after.
+        if (eng) eng->onStepBegin = eng->onStepEnd = nullptr;
+    }
 };
 
 struct App::Impl {
@@ -198,6 +204,18 @@ struct App::Impl {
         x.run.rng.seed(seed);
         RunValues* run = &x.run;
         x.settings->setRandom([run] { return static_cast<unsigned>(run->rng()); });
+        x.settings->setKnownKeys(isProgressKey);
+        x.settings->setClock([sys = x.svc.system.get()] {
+            LocalDate d = sys->localDate();
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute,
+                          d.second);
+            return std::string(buf);
+        });
+        // One durable write per step of the game, whatever it set.
+        Settings* st = x.settings.get();
+        x.eng->onStepBegin = [st] { st->begin(); };
+        x.eng->onStepEnd = [st] { st->commit(); };
 
         fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});
@@ -288,8 +306,10 @@ struct App::Impl {
             svc.system->setBadge(0);
         }
 
-        // 7. The save store, and the catalogue with the stored lobby level.
+        // 7. The save store, and the catalogue with the stored lobby level. A save that is there
+        //    but cannot be read is kept aside before anything is written over it; the player hears.
         st.load();
+        if (!st.keptAsideAs().empty()) svc.alerts->show("Hoistling", kUnreadableSaveText, {"OK"});
         int lobby = 1;
         if (auto v = st.get("valLobby"))
             if (auto n = toNumber(*v)) lobby = static_cast<int>(std::floor(std::min(5.0, std::max(1.0, *n))));
@@ -387,8 +407,18 @@ struct App::Impl {
             x.eng->step(x.eng->now() + fastForward.engineSpan(step));
             fastForward.update();
         }
-        if (x.svc.network) x.svc.network->poll();
-        if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
+        x.eng->runStep([&x] {
+            if (x.svc.network) x.svc.network->poll();
+            if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
+        });
+    }
+
+    // A lifecycle event as one step; what it (and any step it came in) set is on the disk after,
+    // as the platform may end the process at once.
+    void lifecycle(LifecycleEvent e) {
+        World& x = *w;
+        x.eng->runStep([&] { deliver(e); });
+        x.settings->flush();
     }
 
     void wait(double ms) {
@@ -527,7 +557,9 @@ Engine& App::engine() {
     return *impl_->w->eng;
 }
 void App::start() {
-    impl_->start();
+    // Start-up is one step: its first-run writes go to the file together.
+    World& x = *impl_->w;
+    x.eng->runStep([this] { impl_->start(); });
 }
 
 void App::set(const std::string& key, const nlohmann::json& value) {
@@ -540,36 +572,38 @@ void App::set(const std::string& key, const nlohmann::json& value) {
         pre.set(key, value);
         return;
     }
-    x.settings->set(key, value);
-    assignKey(x.rec, key, value);
+    x.eng->runStep([&] {
+        x.settings->set(key, value);
+        assignKey(x.rec, key, value);
+    });
 }
 
 void App::deleteSave() {
     impl_->w->settings->deleteFile();
 }
 void App::gotoScene(const std::string& name) {
-    impl_->gotoScene(name);
+    impl_->w->eng->runStep([&] { impl_->gotoScene(name); });
 }
 
 void App::suspend() {
     World& x = *impl_->w;
     if (x.suspended) return;
     x.suspended = true;
-    impl_->deliver(LifecycleEvent::Suspend);
+    impl_->lifecycle(LifecycleEvent::Suspend);
 }
 
 void App::resume() {
     World& x = *impl_->w;
     if (!x.suspended) return;
     x.suspended = false;
-    impl_->deliver(LifecycleEvent::Resume);
+    impl_->lifecycle(LifecycleEvent::Resume);
 }
 
 void App::quit() {
     World& x = *impl_->w;
     if (x.exited) return;
     x.exited = true;
-    impl_->deliver(LifecycleEvent::Exit);
+    impl_->lifecycle(LifecycleEvent::Exit);
 }
 
 void App::restart() {
@@ -591,6 +625,12 @@ void App::wait(double ms) {
 }
 
 bool App::answer(int button, std::string& error) {
+    bool ok = false;
+    impl_->w->eng->runStep([&] { ok = answerNow(button, error); });
+    return ok;
+}
+
+bool App::answerNow(int button, std::string& error) {
     Services& svc = impl_->w->svc;
     if (svc.alerts->isOpen()) {
         nlohmann::json a = svc.alerts->dump();
@@ -627,7 +667,9 @@ bool App::command(const std::string& name, const std::vector<std::string>& args,
                 " takes no command " + name;
         return false;
     }
-    return cmds->sceneCommand(name, args, error);
+    bool ok = false;
+    eng.runStep([&] { ok = cmds->sceneCommand(name, args, error); });
+    return ok;
 }
 
 nlohmann::json App::state() {
@@ -696,8 +738,10 @@ int App::runWindow() {
     };
     hooks.perFrame = [this, windowId, shownBadge] {
         Services& svc = impl_->w->svc;
-        if (svc.network) svc.network->poll();
-        if (svc.notifications) svc.notifications->poll();
+        impl_->w->eng->runStep([&svc] {
+            if (svc.network) svc.network->poll();
+            if (svc.notifications) svc.notifications->poll();
+        });
         int badge = svc.system->badge();
         if (badge != *shownBadge && *windowId) {
             if (SDL_Window* win = SDL_GetWindowFromID(*windowId)) {

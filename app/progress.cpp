@@ -261,6 +261,12 @@ void writeKey(const ProgressRecord& rec, Settings& settings, const std::string& 
     settings.set(key, v);
 }
 
+bool isProgressKey(const std::string& key) {
+    size_t i;
+    bool isLocked;
+    return findKey(key) || parseUnitKey(key, i, isLocked);
+}
+
 bool assignKey(ProgressRecord& rec, const std::string& key, const nlohmann::json& value) {
     if (const ProgressKey* k = findKey(key)) {
         assignFrom(*k, rec, value.is_null() ? std::nullopt : std::optional<nlohmann::json>(value));

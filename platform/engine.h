@@ -209,6 +209,11 @@ class Engine {
     bool capture(const std::string& file);
     // Called every frame after the frame listeners; the backend presents.
     std::function<void()> onFrame;
+    // Called around every step the engine runs (one timer or transition callback, one sprite
+    // frame, one frame, one touch): the app writes the save once per step. runStep() makes a step
+    // of anything else the game is handed (a reply, an alert's answer, a lifecycle event).
+    std::function<void()> onStepBegin, onStepEnd;
+    void runStep(const std::function<void()>& fn);
 
     // Statistics for the driver's dump and the soak run.
     size_t liveNodes() const { return liveNodes_; }

@@ -320,10 +320,17 @@ class CurlNetwork : public Network {
         t.quit = &quitFlag_;
         std::string tmp;
         if (job.download) {
-            tmp = job.dest + ".tmp." + std::to_string(::getpid());
-            t.file = std::fopen(tmp.c_str(), "wb");
+            // A fresh file of the game's own beside the destination, never one a link leads to.
+            const size_t slash = job.dest.rfind('/');
+            int fd = createTempFile(slash == std::string::npos ? "." : job.dest.substr(0, slash), &tmp);
+            t.file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
             if (!t.file) {
-                reply.error = std::string("can't write ") + tmp + ": " + std::strerror(errno);
+                const int err = errno;
+                if (fd >= 0) {
+                    ::close(fd);
+                    std::remove(tmp.c_str());
+                }
+                reply.error = std::string("can't write beside ") + job.dest + ": " + std::strerror(err);
                 return reply;
             }
             t.cap = limits_.downloadCap;
