@@ -208,8 +208,8 @@ struct App::Impl {
         x.settings->setClock([sys = x.svc.system.get()] {
             LocalDate d = sys->localDate();
             char buf[40];
-            std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute,
-                          d.second);
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour,
+                          d.minute, d.second);
             return std::string(buf);
         });
         // One durable write per step of the game, whatever it set.

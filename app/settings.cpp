@@ -80,7 +80,6 @@ bool nestingWithin(const std::string& s, int maxDepth) {
     return true;
 }
 
-
 std::string localStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -194,7 +193,8 @@ bool Settings::write(const std::string& filler) {
         text = encode(doc_);
     }
     // Nothing the game could not read is written over.
-    if (!keepAsideUnreadable() || !files_.write(Folder::Documents, kFileName, shiftAll(text, filler.size()) + filler)) {
+    if (!keepAsideUnreadable() ||
+        !files_.write(Folder::Documents, kFileName, shiftAll(text, filler.size()) + filler)) {
         log("Couldn't save settings");
         return false;
     }

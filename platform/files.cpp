@@ -95,7 +95,8 @@ std::string defaultDocuments() {
 class DiskFiles : public Files {
   public:
     DiskFiles(std::string docs, std::string tempRoot, LogFn logFn, FileOps ops)
-        : docs_(std::move(docs)), tempRoot_(std::move(tempRoot)), log_(std::move(logFn)), ops_(std::move(ops)) {
+        : docs_(std::move(docs)), tempRoot_(std::move(tempRoot)), log_(std::move(logFn)),
+          ops_(std::move(ops)) {
         for (const std::string* dir : {&docs_, &tempRoot_}) {
             std::error_code ec;
             if (fs::is_directory(*dir, ec)) continue;

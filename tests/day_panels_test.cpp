@@ -620,7 +620,10 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     ASSERT_TRUE(tap("twitter"));
     app->wait(100);
     EXPECT_TRUE(d.gamePaused);
-    EXPECT_TRUE(fs::exists(tmp.path / "temp" / "screenshot.png"));
+    // In the run's private folder inside the temporary one.
+    const fs::path shot = app->game().svc.files->path(Folder::Temporary, "screenshot.png");
+    EXPECT_EQ(shot.parent_path().parent_path(), tmp.path / "temp");
+    EXPECT_TRUE(fs::exists(shot));
     app->wait(100);
     ASSERT_TRUE(app->game().svc.share->isOpen());
     const int clock = d.clock;

@@ -134,7 +134,9 @@ TEST_F(FeedTest, ACompleteFeedShowsTheTickerAndItsLinkOpens) {
     EXPECT_TRUE(contains(s["texts"], kMessage));
     // Place 5 of the sale values (element 4) sets the minigame's price; the rest stay 0.
     EXPECT_EQ(s["runtime"]["onSaleToday"], json({0, 0, 0, 0, 150, 0, 0}));
-    EXPECT_TRUE(fs::exists(fs::path(opts.tempDir) / "xw_ticker_icon.png"));
+    const fs::path icon = app.game().svc.files->path(Folder::Temporary, "xw_ticker_icon.png");
+    EXPECT_EQ(icon.parent_path().parent_path(), fs::path(opts.tempDir)); // the run's private folder
+    EXPECT_TRUE(fs::exists(icon));
     {
         std::lock_guard<std::mutex> g(m);
         std::vector<std::string> sorted = asked;
