@@ -213,9 +213,7 @@ struct App::Impl {
             return std::string(buf);
         });
         // One durable write per step of the game, whatever it set.
-        Settings* st = x.settings.get();
-        x.eng->onStepBegin = [st] { st->begin(); };
-        x.eng->onStepEnd = [st] { st->commit(); };
+        writeOncePerStep(*x.eng, *x.settings);
 
         fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "platform/engine.h"
 #include "platform/services.h"
 
 #include <ctime>
@@ -242,6 +243,12 @@ void Settings::deleteFile() {
         return;
     }
     files_.remove(Folder::Documents, kFileName);
+}
+
+void writeOncePerStep(Engine& eng, Settings& settings) {
+    Settings* st = &settings;
+    eng.onStepBegin = [st] { st->begin(); };
+    eng.onStepEnd = [st] { st->commit(); };
 }
 
 std::vector<std::string> Settings::takeWrites() {

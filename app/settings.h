@@ -14,6 +14,7 @@
 
 namespace hl {
 
+class Engine;
 class Files;
 
 class Settings {
@@ -96,6 +97,9 @@ class Settings {
     bool unreadable_ = false, keptAside_ = false;
     std::string keptAsideAs_;
 };
+
+// Makes every step the engine runs one step of the store (begin before, commit after).
+void writeOncePerStep(Engine& eng, Settings& settings);
 
 // The scramble: four shift amounts and the filler count.
 inline constexpr std::array<int, 5> kScrambleTable{17, 42, 5, 73, 11};

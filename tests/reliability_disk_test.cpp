@@ -490,10 +490,7 @@ TEST(SaveSteps, TheSetsOfOneStepGoToTheFileInOneReplace) {
         store.setRandom([&] { return ++draws[stepped], static_cast<unsigned>(rng()); });
         store.load();
         Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
-        if (stepped) {
-            eng.onStepBegin = [&] { store.begin(); };
-            eng.onStepEnd = [&] { store.commit(); };
-        }
+        if (stepped) writeOncePerStep(eng, store);
         json onDiskMidStep;
         eng.timer(10, [&] {
             for (size_t i = 0; i < keys.size(); ++i)
