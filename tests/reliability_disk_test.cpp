@@ -48,6 +48,12 @@ void writeFile(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
+// A link at `at` to `target`; the same name planted twice is one link.
+void plant(const fs::path& target, const fs::path& at) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(at, ec))) fs::create_symlink(target, at);
+}
+
 bool isRegular(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(fs::symlink_status(p, ec));
@@ -91,43 +97,47 @@ TEST(HostileDisk, ALinkPlantedWhereTheGameWritesLeavesItsTargetAlone) {
         std::function<fs::path(GameRun&)> act;
     };
     const std::string pid = std::to_string(::getpid());
+    auto plantAt = [&](GameRun& r, const std::string& name) {
+        r.build();
+        plant(r.victim, r.data / name);
+        plant(r.victim, r.data / (name + ".tmp." + pid));
+    };
     const Case cases[] = {
-        {"the save itself",
-         [](GameRun& r) {
-             fs::create_symlink(r.victim, r.data / "settings.json");
-             r.start();
-             return r.data / "settings.json";
-         }},
-        {"the save's temporary file, at the name it used to have",
+        // The files in the data folder: links at the name and at the name its temporary file had
+        // (planted once the game runs, as another user would).
+        {"the save",
          [&](GameRun& r) {
-             fs::create_symlink(r.victim, r.data / ("settings.json.tmp." + pid));
-             r.start(); // the first run writes the sound flags
+             plantAt(r, "settings.json");
+             r.app->start(); // the first run writes the sound flags
              return r.data / "settings.json";
          }},
         {"the reminder file",
-         [](GameRun& r) {
-             fs::create_symlink(r.victim, r.data / "notifications.json");
-             r.start().suspend(); // schedules the reminder
+         [&](GameRun& r) {
+             plantAt(r, "notifications.json");
+             r.app->start();
+             r.app->suspend(); // schedules the reminder
              return r.data / "notifications.json";
          }},
         {"the achievements file",
-         [](GameRun& r) {
-             fs::create_symlink(r.victim, r.data / "achievements.json");
-             r.start().game().svc.gameService->unlockAchievement("XW1", 100);
+         [&](GameRun& r) {
+             plantAt(r, "achievements.json");
+             r.app->start();
+             r.app->game().svc.gameService->unlockAchievement("XW1", 100);
              return r.data / "achievements.json";
          }},
         {"the leaderboard file",
-         [](GameRun& r) {
-             fs::create_symlink(r.victim, r.data / "leaderboard.json");
-             r.start().game().svc.gameService->submitScore("XWLB1", 1234);
+         [&](GameRun& r) {
+             plantAt(r, "leaderboard.json");
+             r.app->start();
+             r.app->game().svc.gameService->submitScore("XWLB1", 1234);
              return r.data / "leaderboard.json";
          }},
         {"the shared day picture",
          [](GameRun& r) {
              r.start();
              const fs::path shot = r.tempPath("screenshot.png");
-             fs::create_symlink(r.victim, shot);
-             fs::create_symlink(r.victim, r.temp / "screenshot.png");
+             plant(r.victim, shot);
+             plant(r.victim, r.temp / "screenshot.png");
              EXPECT_TRUE(r.app->engine().capture(shot.string()));
              return shot;
          }},
@@ -136,14 +146,15 @@ TEST(HostileDisk, ALinkPlantedWhereTheGameWritesLeavesItsTargetAlone) {
              r.start();
              const fs::path pics = r.tmp.path / "Pictures";
              fs::create_directories(pics);
-             // Links at the names of this second and the next, one of them leading nowhere.
+             // Links at the first two names of this second and the next: one to the victim, one
+             // leading nowhere.
              std::time_t now = std::time(nullptr);
              for (int ahead = 0; ahead < 2; ++ahead) {
                  std::time_t t = now + ahead;
                  std::tm tm{};
                  localtime_r(&t, &tm);
-                 fs::create_symlink(ahead ? r.tmp.path / "nowhere.png" : r.victim,
-                                    pics / screenshotName(tm, 1));
+                 plant(r.victim, pics / screenshotName(tm, 1));
+                 plant(r.tmp.path / "nowhere.png", pics / screenshotName(tm, 2));
              }
              DesktopUi ui(r.app->engine());
              const std::string shot = ui.screenshot(pics.string());
@@ -177,9 +188,9 @@ TEST(HostileDisk, ALinkPlantedAtTheTickerIconsDownloadLeavesItsTargetAlone) {
     r.start();
     const fs::path dest = r.tempPath("xw_ticker_icon.png");
     const std::string pid = std::to_string(::getpid());
-    fs::create_symlink(r.victim, r.temp / ("xw_ticker_icon.png.tmp." + pid));
-    fs::create_symlink(r.victim, dest.string() + ".tmp." + pid);
-    fs::create_symlink(r.victim, dest);
+    plant(r.victim, r.temp / ("xw_ticker_icon.png.tmp." + pid));
+    plant(r.victim, dest.string() + ".tmp." + pid);
+    plant(r.victim, dest);
     bool done = false, ok = false;
     r.app->game().svc.network->download("http://127.0.0.1:" + std::to_string(port) + "/icon.png",
                                         dest.string(),
