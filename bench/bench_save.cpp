@@ -115,41 +115,55 @@ int main(int argc, char** argv) {
     st.takeWrites();
 
     Burst day, planner;
+    std::string lastFinal[2]; // the final file each burst last wrote
+    auto burstOf = [&](int which) -> std::function<void()> {
+        if (which == 0) return [&] { writeEndOfDay(pr, st, false); };
+        return [&] { saveAssignments(pr, st); };
+    };
+    // The game's step and the bare replace take turns at going first, so neither always follows
+    // the other's flush on a shared disk.
     for (int r = 0; r < rounds; ++r) {
         for (int which = 0; which < 2; ++which) {
             Burst& b = which == 0 ? day : planner;
-            auto burst = [&] {
-                if (which == 0)
-                    writeEndOfDay(pr, st, false);
-                else
-                    saveAssignments(pr, st);
-            };
             pr.curXP += 10;
             pr.numDays += 1;
-            // The game: the burst in one step (a touch on the report's close button, say).
-            rec.payloads.clear();
-            eng.timer(1, burst, 1, false);
-            double t0 = nowMs();
-            eng.step(eng.now() + 1);
-            double t1 = nowMs();
-            b.keys = st.takeWrites().size();
-            b.replaces = rec.payloads.size();
-            const std::string final = rec.payloads.empty() ? std::string() : rec.payloads.back();
-            // The baseline: one bare durable replace of the very same final file.
-            double t2 = nowMs();
-            bareReplace(docs, final);
-            double t3 = nowMs();
-            // Key by key, outside any step: a durable replace per set.
-            pr.curXP += 10;
-            double t4 = nowMs();
-            burst();
-            double t5 = nowMs();
-            st.takeWrites();
-            b.game.push_back(t1 - t0);
-            b.bare.push_back(t3 - t2);
-            b.perKey.push_back(t5 - t4);
+            std::string& final = lastFinal[which];
+            auto gameStep = [&] {
+                rec.payloads.clear();
+                // The burst in one step (a touch on the report's close button, say).
+                eng.timer(1, burstOf(which), 1, false);
+                double t0 = nowMs();
+                eng.step(eng.now() + 1);
+                b.game.push_back(nowMs() - t0);
+                b.keys = st.takeWrites().size();
+                b.replaces = rec.payloads.size();
+                final = rec.payloads.empty() ? std::string() : rec.payloads.back();
+            };
+            auto bare = [&] {
+                double t0 = nowMs();
+                bareReplace(docs, final);
+                b.bare.push_back(nowMs() - t0);
+            };
+            if (r % 2 == 0) {
+                gameStep();
+                bare();
+            } else {
+                // The file this burst left last round: the same keys, the same size to a byte or two.
+                bare();
+                gameStep();
+            }
         }
     }
+    // For scale: key by key, outside any step, a durable replace per set.
+    for (int r = 0; r < std::max(1, rounds / 3); ++r)
+        for (int which = 0; which < 2; ++which) {
+            Burst& b = which == 0 ? day : planner;
+            pr.curXP += 10;
+            double t0 = nowMs();
+            burstOf(which)();
+            b.perKey.push_back(nowMs() - t0);
+            st.takeWrites();
+        }
     std::filesystem::remove_all(root, ec);
 
     bool ok = true;
