@@ -165,8 +165,9 @@ TEST(CrashSafeSaves, AWriterKilledAtRandomLeavesAWholeRecentFile) {
     // The writers did get on with it. Each step is a durable replace whose speed is the disk's, so
     // on a busy machine only some kills land after a finished one: ask for a few, not most.
     EXPECT_GT(lastReported / static_cast<long>(kBurst.size()), kills / 20);
-    std::printf("[ figures  ] %d kills, %ld writes reported, %d kills left a stray, %d bad files\n", kills,
-                lastReported, withStray, bad);
+    std::printf(
+        "[ figures  ] %d kills, %ld steps of %zu keys reported, %d kills left a stray, %d bad files\n", kills,
+        lastReported / static_cast<long>(kBurst.size()), kBurst.size(), withStray, bad);
 }
 
 // ---- every operation of a burst failing in turn -----------------------------------------------
