@@ -111,30 +111,8 @@ void closePanel(DayScene& d) {
 }
 
 // A still picture that acts as a button: grows while held, acts on a release over it.
-void pressable(DayScene& d, Image& im, float scale, std::function<void()> onRelease) {
-    im.onTouch = [&d, scale, onRelease = std::move(onRelease)](Node& self, const TouchEvent& e) {
-        switch (e.phase) {
-        case Phase::Began:
-            self.scale(scale);
-            d.eng.setFocus(&self, e.id);
-            break;
-        case Phase::Moved:
-            self.scale(self.contentBounds().contains(e.x, e.y) ? scale : 1.f);
-            break;
-        case Phase::Ended: {
-            const bool over = self.xScale > 1.f;
-            self.scale(1);
-            d.eng.setFocus(nullptr, e.id);
-            if (over) onRelease();
-            break;
-        }
-        case Phase::Cancelled:
-            self.scale(1);
-            d.eng.setFocus(nullptr, e.id);
-            break;
-        }
-        return true;
-    };
+void pressable(DayScene&, Image& im, float scale, std::function<void()> onRelease) {
+    makeControl(im, growingControl(im, scale, std::move(onRelease)));
 }
 
 void showTwitterTutorial(DayScene& d) {
