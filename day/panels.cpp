@@ -511,7 +511,8 @@ void panelsDestroyed(DayScene& d) {
 void birdShare(DayScene& d) {
     PanelsExtra& x = extra(d);
     if (d.tally.score <= 0 || !d.tower.bird || x.sharing) return;
-    if (d.gamePaused || d.ended || d.tutorialmode || d.ccActive || d.panelOpen()) return;
+    // Refused under a card or a panel and after the end; a paused day or the celebration may share.
+    if (d.ended || d.tutorialmode || d.card || d.panelOpen()) return;
     x.sharing = true;
     Engine& eng = d.eng;
     const std::string shot = d.g.svc.files->path(Folder::Temporary, "screenshot.png");
