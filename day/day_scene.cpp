@@ -274,6 +274,12 @@ void DayScene::dump(nlohmann::json& j) const {
     j["clockText"] = clockText(clock);
     j["dayTheme"] = dayTheme;
     j["precipitation"] = precipitation;
+    // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
+    const Sprite* clouds = scenery.stormclouds;
+    j["rain"] = {
+        {"falling", makeitRain && rainFalling()},
+        {"sound", rainChannel >= 0},
+        {"clouds", clouds && !clouds->removed() && clouds->visible && clouds->contentBounds().yMax > 0}};
     j["score"] = tally.score;
     j["graphgood"] = tally.graphgood;
     j["graphbad"] = tally.graphbad;
