@@ -288,13 +288,13 @@ bool moveToFloor(DayScene& d, int floor) {
         Tween tb;
         tb.y = y + 4;
         tb.time = ms;
-        d.lift.bennoTrip = d.eng.to(*d.lift.benno, tb);
+        d.eng.to(*d.lift.benno, tb);
     }
     if (d.lift.emoji) {
         Tween te;
         te.y = y - 16;
         te.time = ms;
-        d.lift.emojiTrip = d.eng.to(*d.lift.emoji, te);
+        d.eng.to(*d.lift.emoji, te);
     }
     d.lift.curFloor = floor;
     return true;
