@@ -355,7 +355,8 @@ void DayScene::dump(nlohmann::json& j) const {
     j["fugitive"] = {{"type", fugitive.type},
                      {"lastfloor", fugitive.lastfloor},
                      {"active", fugitive.active},
-                     {"counter", fugitive.counter}};
+                     {"counter", fugitive.counter},
+                     {"balloon", fugitive.text != nullptr}}; // the catch's balloon is up
     j["police"] = {{"type", police.type}, {"lastfloor", police.lastfloor}, {"active", police.active}};
     j["kaiju"] = {{"active", kaijuActive}, {"frame", kaiju.frame}};
 }
