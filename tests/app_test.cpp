@@ -145,6 +145,7 @@ TEST_F(AppCoreTest, AReminderDueWhileSuspendedSetsTheBadgeAndNoAlert) {
     EXPECT_EQ(s["badge"], 1);
     EXPECT_EQ(s["notifications"].size(), 1u) << "only the day's reminder is left";
     app.resume();
+    app.wait(100);
     s = app.state();
     EXPECT_TRUE(s["alert"].is_null()) << s["alert"].dump();
     EXPECT_EQ(s["badge"], 0); // reset on resume
