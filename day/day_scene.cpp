@@ -349,8 +349,11 @@ void DayScene::dump(nlohmann::json& j) const {
     j["panel"] = panels.kind.empty() ? json() : json(panels.kind);
     j["card"] = card ? json(cardPath) : json();
     j["skyCtr"] = skyCtr;
-    j["flyer"] = {
-        {"active", flyer.active}, {"state", flyer.state}, {"down", flyer.down}, {"VIPctr", flyer.VIPctr}};
+    j["flyer"] = {{"active", flyer.active},
+                  {"state", flyer.state},
+                  {"down", flyer.down},
+                  {"VIPctr", flyer.VIPctr},
+                  {"x", flyer.image ? json(std::round(flyer.image->x)) : json()}};
     j["ship"] = {{"active", ship.active}, {"state", ship.state}, {"down", ship.down}};
     j["fugitive"] = {{"type", fugitive.type},
                      {"lastfloor", fugitive.lastfloor},
