@@ -86,18 +86,17 @@ struct LiftRecord {
     std::vector<Rider> passengers; // sorted by destination, highest first, stable
     std::vector<int> requests;     // remembered floors, oldest first
     // display
-    Ref<Image> image;      // the car, chosen by its load
-    std::string imagePath; // the car's art path now shown
+    Ref<Image> image; // the car, chosen by its load
+    std::string imagePath;  // the car's art path now shown
     Ref<Sprite> benno;
     Ref<Sprite> cableTop;
     Ref<Sprite> cableBottom;
-    Ref<Sprite> emoji;                   // the relative's balloon, while a relative rides
-    Ref<Image> gotcha;                   // unused here; the catch balloon is fugitive.text
+    Ref<Sprite> emoji;             // the relative's balloon, while a relative rides
     std::vector<ListMarker> liftList;    // one per passenger, top first
     std::vector<ListMarker> requestList; // one per remembered floor, oldest first
-    TransitionId trip, bennoTrip, emojiTrip;
-    TimerId departure;                  // the 200 ms wait before leaving a stop
-    float shaftX = 0;                   // centre of the shaft walls
+    TransitionId trip;
+    TimerId departure;              // the 200 ms wait before leaving a stop
+    float shaftX = 0;               // centre of the shaft walls
     std::vector<Ref<Image>> shaftWalls; // [floor]
     std::vector<Ref<Text>> shaftLabels; // [floor]
 };
@@ -283,7 +282,7 @@ class DayScene : public Scene, public SceneCommands {
     bool ended = false;              // End the day has run (it runs once)
 
     // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0, frameCtr = 0, frameDelayCtr = 0;
+    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0, frameDelayCtr = 0;
 
     // -- visitors --
     SkyFlyer flyer;
