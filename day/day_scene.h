@@ -86,17 +86,17 @@ struct LiftRecord {
     std::vector<Rider> passengers; // sorted by destination, highest first, stable
     std::vector<int> requests;     // remembered floors, oldest first
     // display
-    Ref<Image> image; // the car, chosen by its load
-    std::string imagePath;  // the car's art path now shown
+    Ref<Image> image;      // the car, chosen by its load
+    std::string imagePath; // the car's art path now shown
     Ref<Sprite> benno;
     Ref<Sprite> cableTop;
     Ref<Sprite> cableBottom;
-    Ref<Sprite> emoji;             // the relative's balloon, while a relative rides
+    Ref<Sprite> emoji;                   // the relative's balloon, while a relative rides
     std::vector<ListMarker> liftList;    // one per passenger, top first
     std::vector<ListMarker> requestList; // one per remembered floor, oldest first
     TransitionId trip;
-    TimerId departure;              // the 200 ms wait before leaving a stop
-    float shaftX = 0;               // centre of the shaft walls
+    TimerId departure;                  // the 200 ms wait before leaving a stop
+    float shaftX = 0;                   // centre of the shaft walls
     std::vector<Ref<Image>> shaftWalls; // [floor]
     std::vector<Ref<Text>> shaftLabels; // [floor]
 };
