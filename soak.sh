@@ -14,4 +14,4 @@ if [ "${SOAK_ASAN:-0}" = 1 ]; then
 fi
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 HOISTLING_SOAK_DAYS=${1:-150} HOISTLING_MONKEY_EVENTS=${2:-500000} \
-  "$dir/hoistling_tests" --gtest_filter='PlayTest.*' 2>&1 | grep -E '^\[ (figures|  FAILED|       OK) |Failure|Expected|Which is' 
+  "$dir/hoistling_tests" --gtest_filter='PlayTest.*' 2>&1 | grep -E '^\[ +(figures|FAILED|OK) +\]|Failure|Expected|Which is'
