@@ -100,6 +100,9 @@ struct LiftRecord {
     float shaftX = 0;               // centre of the shaft walls
     std::vector<Image*> shaftWalls; // [floor]
     std::vector<Text*> shaftLabels; // [floor]
+
+    // [floor]: the dark plate under each label.
+    std::vector<RectShape*> shaftChips;
 };
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------

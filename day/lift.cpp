@@ -138,6 +138,7 @@ void buildLift(DayScene& d) {
     std::string style = std::to_string(valRAM(d));
     d.lift.shaftWalls.assign(n + 1, nullptr);
     d.lift.shaftLabels.assign(n + 1, nullptr);
+    d.lift.shaftChips.assign(n + 1, nullptr);
     float wallW = 0;
     for (int f = 1; f <= n; ++f) {
         Image* wall = eng.newImageRectNoDimensions(*d.view, "art/shaft" + style + "_wall.png");
@@ -148,6 +149,16 @@ void buildLift(DayScene& d) {
         wall->x = d.lift.shaftX;
         wall->y = floorY(d, f);
         d.lift.shaftWalls[f] = wall;
+        // A dark chip under the white label: the bands behind it are pale, and the label is what
+        // a player matches the balloons against.
+        RectShape* chip = eng.newRect(*d.view, 24, 26);
+        chip->x = d.lift.shaftX - wallW / 2 - 10;
+        chip->y = floorY(d, f);
+        chip->fill = rgb(43, 34, 51, 235);
+        chip->cornerRadius = 6;
+        chip->strokeWidth = 1.5f;
+        chip->stroke = rgb(255, 246, 224);
+        d.lift.shaftChips[f] = chip;
         Text* label = eng.newText(*d.view, floorLabel(f), d.g.run.fontName, 22);
         label->color = {1, 1, 1, 1};
         label->x = d.lift.shaftX - wallW / 2 - 10;
@@ -458,6 +469,38 @@ void loadingStep(DayScene& d) {
     d.doneLoading = true;
 }
 
+// A tap on a band shows where it landed: the band lights up for a moment (just above itself, so
+// riders stay in front) and a ring spreads from the finger, red when the lift cannot take it.
+static void tapFeedback(DayScene& d, Node& band, float x, float y, bool refused) {
+    const Color tint = refused ? rgb(230, 57, 70) : rgb(255, 255, 255);
+    RectShape* glow = d.eng.newRect(*d.view, band.width(), band.height());
+    glow->x = band.x;
+    glow->y = band.y;
+    glow->fill = tint;
+    glow->alpha = 0.35f;
+    d.view->insert(glow, d.view->indexOf(&band) + 1);
+    Tween fade;
+    fade.alpha = 0;
+    fade.time = 250;
+    fade.onComplete = [](Node& n) { n.remove(); };
+    d.eng.to(*glow, fade);
+
+    RectShape* ring = d.eng.newRect(*d.view, 16, 16);
+    ring->x = x;
+    ring->y = y;
+    ring->fill = rgb(0, 0, 0, 0);
+    ring->cornerRadius = 8;
+    ring->strokeWidth = 2;
+    ring->stroke = tint;
+    Tween spread;
+    spread.xScale = 3;
+    spread.yScale = 3;
+    spread.alpha = 0;
+    spread.time = 300;
+    spread.onComplete = [](Node& n) { n.remove(); };
+    d.eng.to(*ring, spread);
+}
+
 TapResult floorTapped(DayScene& d, int floor) {
     if (floor == d.lift.curFloor || d.panelOpen()) return TapResult::Ignored;
     TapResult res = TapResult::Silent;
@@ -511,7 +554,10 @@ bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
     case Phase::Ended: {
         band.setFillColor({1, 1, 1, 1});
         Bounds b = band.contentBounds();
-        if (b.contains(e.xStart, e.yStart)) floorTapped(d, floor);
+        if (b.contains(e.xStart, e.yStart)) {
+            const bool refused = floorTapped(d, floor) == TapResult::Refused;
+            tapFeedback(d, band, e.x, e.y, refused);
+        }
         break;
     }
     }
@@ -552,6 +598,7 @@ void restack(DayScene& d) {
     for (size_t f = 1; f < d.tower.floors.size() || f < d.lift.shaftWalls.size(); ++f) {
         if (f < d.tower.floors.size()) up(d.tower.floors[f]);
         if (f < d.lift.shaftWalls.size()) up(d.lift.shaftWalls[f]);
+        if (f < d.lift.shaftChips.size()) up(d.lift.shaftChips[f]);
         if (f < d.lift.shaftLabels.size()) up(d.lift.shaftLabels[f]);
     }
     // The bands span the whole width: the water must stand in front of them to be seen at all.

@@ -1,5 +1,6 @@
 #include "draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <pango/pangocairo.h>
 
@@ -120,6 +121,7 @@ void dropShadow(cairo_t* cr, double x, double y, double w, double h, double r, d
 }
 
 namespace {
+thread_local double gRecordScale = 1;
 PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* family, double size, double wrap,
                         Align align) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
@@ -146,8 +148,43 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* family, d
     pango_layout_set_text(layout, s.c_str(), -1);
     return layout;
 }
-void paintLayout(cairo_t* cr, PangoLayout* layout, double x, double y, Color c, double outlineWidth,
-                 Color outline) {
+thread_local std::vector<DrawnText>* gRecord = nullptr;
+thread_local std::string gRecordFile;
+
+// Adds the layout's ink box, in the picture's own points, to the list being recorded.
+void recordLayout(cairo_t* cr, PangoLayout* layout, double x, double y, double size, Color c,
+                  double outlineWidth, Color outline) {
+    if (!gRecord) return;
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    if (ink.width <= 0 || ink.height <= 0) return;
+    double x0 = x + static_cast<double>(ink.x) / PANGO_SCALE,
+           y0 = y + static_cast<double>(ink.y) / PANGO_SCALE;
+    double x1 = x0 + static_cast<double>(ink.width) / PANGO_SCALE,
+           y1 = y0 + static_cast<double>(ink.height) / PANGO_SCALE;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    // Device pixels back to the picture's points: the file is drawn at gRecordScale pixels a point.
+    const double px = gRecordScale;
+    double sx = 0, sy = size;
+    cairo_user_to_device_distance(cr, &sx, &sy);
+    DrawnText t;
+    t.file = gRecordFile;
+    t.text = pango_layout_get_text(layout);
+    t.x = std::min(x0, x1) / px;
+    t.y = std::min(y0, y1) / px;
+    t.w = std::abs(x1 - x0) / px;
+    t.h = std::abs(y1 - y0) / px;
+    t.size = std::hypot(sx, sy) / px;
+    t.color = c;
+    t.outlineWidth = outlineWidth;
+    t.outline = outline;
+    gRecord->push_back(std::move(t));
+}
+
+void paintLayout(cairo_t* cr, PangoLayout* layout, double x, double y, double size, Color c,
+                 double outlineWidth, Color outline) {
+    recordLayout(cr, layout, x, y, size, c, outlineWidth, outline);
     cairo_move_to(cr, x, y);
     if (outlineWidth > 0) {
         pango_cairo_layout_path(cr, layout);
@@ -161,6 +198,12 @@ void paintLayout(cairo_t* cr, PangoLayout* layout, double x, double y, Color c, 
     pango_cairo_show_layout(cr, layout);
 }
 } // namespace
+
+void recordTexts(std::vector<DrawnText>* list, const std::string& file, double scale) {
+    gRecord = list;
+    gRecordFile = file;
+    gRecordScale = scale;
+}
 
 double text(cairo_t* cr, const std::string& s, const char* family, double size, double x, double y, Color c,
             Align align, double wrap, double outlineWidth, Color outline) {
@@ -177,7 +220,7 @@ double text(cairo_t* cr, const std::string& s, const char* family, double size, 
         if (align == Align::Center) left = x - w / 2;
         if (align == Align::Right) left = x - w;
     }
-    paintLayout(cr, layout, left, y, c, outlineWidth, outline);
+    paintLayout(cr, layout, left, y, size, c, outlineWidth, outline);
     g_object_unref(layout);
     return h;
 }
@@ -206,7 +249,7 @@ void textIn(cairo_t* cr, const std::string& s, const char* family, double size, 
     double inkTop = static_cast<double>(ink.y) / PANGO_SCALE,
            inkH = static_cast<double>(ink.height) / PANGO_SCALE;
     double top = y + (h - inkH) / 2 - inkTop;
-    paintLayout(cr, layout, x, top, c, outlineWidth, outline);
+    paintLayout(cr, layout, x, top, size, c, outlineWidth, outline);
     g_object_unref(layout);
 }
 

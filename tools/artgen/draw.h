@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace artgen {
 
@@ -84,6 +85,20 @@ double text(cairo_t* cr, const std::string& s, const char* family, double size, 
 // Text centred in the box x, y, w, h (vertically too).
 void textIn(cairo_t* cr, const std::string& s, const char* family, double size, double x, double y, double w,
             double h, Color c, double outlineWidth = 0, Color outline = pal::outline);
+
+// Every text a picture draws, as the legibility check reads it: its ink box in the picture's points,
+// its size in points, its colour, and its outline when it has one (then the outline is what it is
+// read against).
+struct DrawnText {
+    std::string file, text;
+    double x = 0, y = 0, w = 0, h = 0, size = 0;
+    Color color;
+    double outlineWidth = 0;
+    Color outline;
+};
+// While `list` is set, this thread's text(), textIn() and textFit() add what they draw to it, as
+// texts of `file` drawn at `scale` pixels a point. Null stops the recording.
+void recordTexts(std::vector<DrawnText>* list, const std::string& file, double scale);
 
 // The laid-out width of a one-line text.
 double textWidth(cairo_t* cr, const std::string& s, const char* family, double size);

@@ -218,7 +218,6 @@ void drawParking(cairo_t* cr, int frame) {
         line(cr, 246 + i * 15, kFloorY - 2 - i * 4.3, 252 + i * 15, kFloorY - 3.5 - i * 4.3, hex(0xFFD23F),
              1.5);
     sign(cr, 250, 10, 34, "EXIT", frame % 3 ? pal::green : darker(pal::green, 0.3), pal::white);
-    textIn(cr, "P", kHeadFont, 14, 44, 8, 20, 16, hex(0x4D96FF), 0.7, pal::white);
 }
 
 void drawConstruction(cairo_t* cr, int frame) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace artgen {
 
@@ -55,6 +56,25 @@ void clockFace(cairo_t* cr, double cx, double cy, double r) {
     }
     line(cr, cx, cy, cx, cy - r * 0.6, pal::outline, 2);
     line(cr, cx, cy, cx + r * 0.45, cy + r * 0.1, pal::outline, 2);
+}
+
+// A hand giving a thumbs-up, drawn on a 40-point square scaled by k.
+void thumbsUp(cairo_t* cr, double k) {
+    cairo_save(cr);
+    cairo_scale(cr, k, k);
+    // The cuff, then the fist with its four folded fingers, then the thumb standing up.
+    roundRect(cr, 7, 18, 7, 15, 1.5, hex(0x2B2233), true, 1);
+    pathRoundRect(cr, 13, 18, 18, 15, 3);
+    fillOutline(cr, pal::white, 1.2);
+    for (int i = 1; i < 4; ++i)
+        line(cr, 24, 18 + i * 3.75, 31, 18 + i * 3.75, hex(0x2B2233), 1);
+    cairo_move_to(cr, 14, 19);
+    cairo_line_to(cr, 18, 11);
+    cairo_curve_to(cr, 19, 6, 25, 6, 24, 11);
+    cairo_line_to(cr, 23, 18.5);
+    cairo_close_path(cr);
+    fillOutline(cr, pal::white, 1.2);
+    cairo_restore(cr);
 }
 
 void iconBase(Canvas& c, Color col) {
@@ -130,8 +150,18 @@ bool drawIcon(Canvas& c, const std::string& name) {
         cairo_close_path(cr);
         fillOutline(cr, pal::white, 1);
     } else if (name == "icon_fb") {
-        iconBase(c, hex(0x3B5998));
-        textIn(cr, "f", kHeadFont, 30, 0, 2, c.w, c.h, pal::white);
+        // "Like us": a thumbs-up, in the game's own colours.
+        iconBase(c, pal::teal);
+        thumbsUp(cr, c.w / 40.0);
+    } else if (name == "icon_share") {
+        // Post the day: three linked dots, the common share sign.
+        iconBase(c, hex(0x4D96FF));
+        const double k = c.w / 40.0;
+        const double ax = 12 * k, ay = 20 * k, bx = 27 * k, by = 11 * k, ex = 27 * k, ey = 29 * k;
+        line(cr, ax, ay, bx, by, pal::white, 3 * k);
+        line(cr, ax, ay, ex, ey, pal::white, 3 * k);
+        for (auto [px, py] : {std::pair{ax, ay}, std::pair{bx, by}, std::pair{ex, ey}})
+            ball(cr, px, py, 5 * k, pal::white, true, 1);
     } else if (name == "icon_twitter") {
         iconBase(c, hex(0x4DB6F7));
         Canvas b = c;
@@ -286,7 +316,7 @@ bool drawUiArt(Canvas& c, const std::string& name) {
     }
     if (name == "button_posttweet" || name == "button_postfb") {
         Canvas ic = c;
-        return drawIcon(ic, name == "button_posttweet" ? "icon_twitter" : "icon_fb");
+        return drawIcon(ic, name == "button_posttweet" ? "icon_twitter" : "icon_share");
     }
     if (name == "statbar") {
         gradientRect(cr, 0, 0, c.w, c.h, withAlpha(hex(0x2B2233), 0.85), withAlpha(hex(0x3A3050), 0.85));
@@ -433,7 +463,19 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         fillOnly(cr, withAlpha(pal::orange, 0.15));
         return true;
     }
-    if (name == "balloon" || name == "balloon_list" || name == "balloon_gotcha") {
+    if (name == "balloon") {
+        // A queued rider's balloon. The game sets the floor's label 10 points above the picture's
+        // centre, so the body is drawn round that point and the lower half holds only the tail,
+        // pointing down at the rider's head: the label then sits in the middle of the body.
+        const double cx = c.w / 2, cy = c.h / 2 - 10, bw = c.w - 4, bh = 20;
+        pathRoundRect(cr, cx - bw / 2, cy - bh / 2, bw, bh, 8);
+        cairo_move_to(cr, cx - 4, cy + bh / 2 - 1.5);
+        cairo_line_to(cr, cx + 1, cy + bh / 2 + 6);
+        cairo_line_to(cr, cx + 4, cy + bh / 2 - 1.5);
+        fillOutline(cr, pal::white, 1.4);
+        return true;
+    }
+    if (name == "balloon_list" || name == "balloon_gotcha") {
         // Speech balloons: white so the game can tint the lift list's markers.
         const double tail = name == "balloon_list" ? 0 : 5;
         pathRoundRect(cr, 1, 1, c.w - 2, c.h - 2 - tail, std::min(10.0, (c.h - tail) / 2 - 1));
@@ -581,14 +623,12 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         return true;
     }
     if (name == "house_advert") {
+        // The backdrop of the tip card: sky, the tower, a few riders; the card itself is the game's.
         gradientRect(cr, 0, 0, c.w, c.h, hex(0x4875FF), hex(0xFED371));
-        textIn(cr, "HOISTLING", kHeadFont, 64, 0, 40, c.w, 80, pal::orange, 2.5, pal::white);
-        textIn(cr, "Run the lift. Keep them smiling.", kBodyFont, 16, 20, 118, c.w - 40, 30, pal::outline);
-        // A little tower with riders.
         for (int i = 0; i < 5; ++i) {
             Canvas band = c;
             cairo_save(cr);
-            cairo_translate(cr, 30, 360 - i * 34);
+            cairo_translate(cr, 30, c.h - 80 - i * 34);
             cairo_scale(cr, 260.0 / 320.0, 34.0 / 40.0);
             band.w = 320, band.h = 40;
             const int units[][2] = {{1, 3}, {3, 1}, {4, 1}, {6, 4}, {9, 1}};
@@ -596,9 +636,7 @@ bool drawUiArt(Canvas& c, const std::string& name) {
             cairo_restore(cr);
         }
         for (int i = 0; i < 4; ++i)
-            drawRiderFrame(cr, 21 + i * 7, i, 40 + i * 60, 400, 1.6);
-        panelBox(cr, 50, c.h - 90, c.w - 100, 50, 25, pal::green, 2);
-        textIn(cr, "PLAY NOW!", kHeadFont, 28, 50, c.h - 92, c.w - 100, 50, pal::white, 1.2);
+            drawRiderFrame(cr, 21 + i * 7, i, 40 + i * 60, c.h - 48, 1.2);
         return true;
     }
     return false;
