@@ -250,6 +250,7 @@ struct SceneryExtra;
 struct VisitorsExtra;
 struct SkyExtra;
 struct ChallengesExtra;
+struct MoodExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
@@ -341,6 +342,7 @@ class DayScene : public Scene, public SceneCommands {
     std::shared_ptr<VisitorsExtra> visitorsExtra;
     std::shared_ptr<SkyExtra> skyExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
+    std::shared_ptr<MoodExtra> moodExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

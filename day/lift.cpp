@@ -2,6 +2,7 @@
 
 #include "app/progress.h"
 #include "day/challenges.h"
+#include "day/mood.h"
 #include "day/panels.h"
 #include "day/riders.h"
 #include "day/scoring.h"
@@ -601,6 +602,8 @@ void restack(DayScene& d) {
         if (f < d.lift.shaftChips.size()) up(d.lift.shaftChips[f]);
         if (f < d.lift.shaftLabels.size()) up(d.lift.shaftLabels[f]);
     }
+    for (Node* n : moodRoomLayers(d))
+        up(n);
     // The bands span the whole width: the water must stand in front of them to be seen at all.
     up(d.scenery.flood);
     up(d.tower.towertop);

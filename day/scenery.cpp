@@ -1,6 +1,7 @@
 #include "day/scenery.h"
 
 #include "day/lift.h"
+#include "day/mood.h"
 #include "day/panels.h"
 #include "day/riders.h"
 #include "day/sky_visitors.h"
@@ -416,6 +417,7 @@ void buildTower(DayScene& d) {
 void skyStep(DayScene& d) {
     if (d.scenery.sun) d.scenery.sun->rotation += 1;
     if (advanceSkyCounter(d.bgCtr, d.skyCtr)) skyStage(d, d.skyCtr);
+    updateMood(d);
     driftClouds(d.scenery.clouds, d.W);
 }
 

@@ -92,7 +92,7 @@ bool makeArt(const AssetEntry& e, const fs::path& root) {
     for (int scale : {1, 2}) {
         // The texts are listed from the _2x drawing, the one a 640 x 1136 display shows.
         std::vector<artgen::DrawnText> drawn;
-        if (scale == 2) artgen::recordTexts(&drawn, hl::hiresPath(e.path), scale);
+        artgen::recordTexts(scale == 2 ? &drawn : nullptr, hl::hiresPath(e.path), scale);
         cairo_surface_t* s = renderArt(e, scale);
         artgen::recordTexts(nullptr, "", 1);
         if (!drawn.empty()) {
@@ -171,6 +171,7 @@ bool writeTextList(const fs::path& out) {
             line += ow;
             line += ", \"outline\": \"" + hexColour(t.outline) + "\"";
         }
+        if (t.ground) line += ", \"background\": \"" + hexColour(*t.ground) + "\"";
         line += "}";
         if (line == last) continue;
         f << (first ? "  " : ",\n  ") << line;

@@ -378,8 +378,9 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         pathRoundRect(cr, 1, 1, c.w - 2, c.h - 2, 10);
         fillOutline(cr, pal::white, 1.2);
         line(cr, c.w / 2, 8, c.w / 2, c.h - 8, withAlpha(pal::outline, 0.3), 1);
-        text(cr, "SCORE", kHeadFont, 12, c.w / 4, 4, pal::green, Align::Center);
-        text(cr, "RATING", kHeadFont, 12, c.w * 3 / 4, 4, pal::orange, Align::Center);
+        // The headings above the game's own figures: as large as the space above them allows.
+        text(cr, "SCORE", kHeadFont, 16, c.w / 4, 2, pal::greenInk, Align::Center);
+        text(cr, "RATING", kHeadFont, 16, c.w * 3 / 4, 2, pal::orangeInk, Align::Center);
         return true;
     }
     if (name == "bigpanel") {
@@ -425,16 +426,23 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         // The workshop: three track boxes and the booster shelf below.
         const double tall = c.h > 500 ? 1 : 0;
         const double top = 96 + tall * 20, step = 82 + tall * 14;
+        // Each heading sits inside its box on a plate of the box's own colour, which breaks the inner
+        // rule behind it, so no line runs through the letters.
+        auto heading = [&](const char* s, double x, double y, Color plate, Color ink, Align align) {
+            const double w = textWidth(cr, s, kHeadFont, 16);
+            const double left = align == Align::Center ? x - w / 2 : x;
+            roundRect(cr, left - 4, y - 1, w + 8, 19, 4, plate, false);
+            text(cr, s, kHeadFont, 16, x, y, ink, align);
+        };
         for (int i = 0; i < 3; ++i) {
             panelBox(cr, 8, top + i * step, c.w - 16, step - 8, 12, pal::cream, 1.5);
-            text(cr,
-                 i == 0   ? "SPEED"
-                 : i == 1 ? "CAPACITY"
-                          : "FEATURES",
-                 kHeadFont, 14, 92, top + i * step + 6, pal::orange);
+            heading(i == 0   ? "SPEED"
+                    : i == 1 ? "CAPACITY"
+                             : "FEATURES",
+                    92, top + i * step + 2, pal::cream, pal::orangeInk, Align::Left);
         }
         panelBox(cr, 8, top + 3 * step, c.w - 16, c.h - (top + 3 * step) - 64, 12, hex(0xD6F0EC), 1.5);
-        text(cr, "BOOSTERS", kHeadFont, 14, c.w / 2, top + 3 * step + 4, pal::teal, Align::Center);
+        heading("BOOSTERS", c.w / 2, top + 3 * step + 2, hex(0xD6F0EC), pal::tealInk, Align::Center);
         return true;
     }
     if (name == "collection_header" || name == "upgrade_header") {
@@ -625,18 +633,19 @@ bool drawUiArt(Canvas& c, const std::string& name) {
     if (name == "house_advert") {
         // The backdrop of the tip card: sky, the tower, a few riders; the card itself is the game's.
         gradientRect(cr, 0, 0, c.w, c.h, hex(0x4875FF), hex(0xFED371));
-        for (int i = 0; i < 5; ++i) {
+        // From the top down, so no band's edge is drawn over the sign of the one above it.
+        for (int i = 4; i >= 0; --i) {
             Canvas band = c;
             cairo_save(cr);
-            cairo_translate(cr, 30, c.h - 80 - i * 34);
-            cairo_scale(cr, 260.0 / 320.0, 34.0 / 40.0);
+            cairo_translate(cr, 30, c.h - 90 - i * 40);
+            cairo_scale(cr, 260.0 / 320.0, 1);
             band.w = 320, band.h = 40;
             const int units[][2] = {{1, 3}, {3, 1}, {4, 1}, {6, 4}, {9, 1}};
             drawFloorBand(band, units[i][0], units[i][1], i);
             cairo_restore(cr);
         }
         for (int i = 0; i < 4; ++i)
-            drawRiderFrame(cr, 21 + i * 7, i, 40 + i * 60, c.h - 48, 1.2);
+            drawRiderFrame(cr, 21 + i * 7, i, 40 + i * 60, c.h - 50, 1.2);
         return true;
     }
     return false;
