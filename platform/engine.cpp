@@ -838,6 +838,7 @@ void Engine::gotoScene(const std::string& name, const std::string& effect) {
     I.building = true;
     I.sceneTag = I.nextSceneTag++;
     sceneName_ = name;
+    lastTransition_ = fade ? "crossfade" : "none";
     Group* view = newGroup(*sceneLayer_);
     I.sceneView = view;
     std::unique_ptr<Scene> sc = fit->second ? fit->second() : nullptr;

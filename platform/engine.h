@@ -185,6 +185,8 @@ class Engine {
     // bound to it (timers, transitions, frame listeners made while it was current), goes.
     void gotoScene(const std::string& name, const std::string& effect = "none");
     const std::string& sceneName() const { return sceneName_; }
+    // The effect of the most recent scene change: "crossfade" or "none".
+    const std::string& lastTransition() const { return lastTransition_; }
     Scene* scene() const { return scene_.get(); }
     bool hasScene(const std::string& name) const { return factories_.count(name) != 0; }
 
@@ -242,6 +244,7 @@ class Engine {
     Group* sceneLayer_ = nullptr;
     Group* overlay_ = nullptr;
     std::string sceneName_;
+    std::string lastTransition_ = "none";
     std::unique_ptr<Scene> scene_;
     std::map<std::string, SceneFactory> factories_;
     Node* modal_ = nullptr;

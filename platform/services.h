@@ -114,6 +114,8 @@ class Audio {
     virtual std::vector<std::string> takePlayed() = 0;
     virtual const std::vector<std::string>& playedSinceDump() const = 0;
     virtual std::optional<std::string> loopingMusic() const = 0;
+    // Whether that track is paused (under a video advert, say).
+    virtual bool musicPaused() const = 0;
     // Whether sound really comes out (false headless, muted, or with no audio device).
     virtual bool audible() const = 0;
 };
@@ -202,10 +204,13 @@ class Notifications {
     virtual void schedule(const LocalNotification& n) = 0; // n.seconds ahead of now
     virtual void cancelAll() = 0;
     virtual const std::vector<LocalNotification>& pending() const = 0;
-    // Listeners the game registers (start-up step 6).
+    // Listeners the game registers at start-up.
     std::function<void(LifecycleEvent)> onLifecycle;
     std::function<void(const LocalNotification&)> onNotification; // received while running
-    // The backend calls this each frame: delivers notifications that fell due.
+    // Set while the app is suspended: what falls due then is shown by the system, so it only
+    // leaves its badge on the icon and never reaches onNotification.
+    bool suspended = false;
+    // The backend calls this each frame, also while suspended: delivers notifications that fell due.
     virtual void poll() = 0;
 };
 
