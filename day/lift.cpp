@@ -5,6 +5,7 @@
 #include "day/mood.h"
 #include "day/panels.h"
 #include "day/riders.h"
+#include "day/scenery.h"
 #include "day/scoring.h"
 #include "day/visitors.h"
 
@@ -150,16 +151,7 @@ void buildLift(DayScene& d) {
         wall->x = d.lift.shaftX;
         wall->y = floorY(d, f);
         d.lift.shaftWalls[f] = wall;
-        // A dark chip under the white label: the bands behind it are pale, and the label is what
-        // a player matches the balloons against.
-        RectShape* chip = eng.newRect(*d.view, 24, 26);
-        chip->x = d.lift.shaftX - wallW / 2 - 10;
-        chip->y = floorY(d, f);
-        chip->fill = rgb(43, 34, 51, 235);
-        chip->cornerRadius = 6;
-        chip->strokeWidth = 1.5f;
-        chip->stroke = rgb(255, 246, 224);
-        d.lift.shaftChips[f] = chip;
+        d.lift.shaftChips[f] = floorLabelChip(eng, *d.view, d.lift.shaftX - wallW / 2 - 10, floorY(d, f));
         Text* label = eng.newText(*d.view, floorLabel(f), d.g.run.fontName, 22);
         label->color = {1, 1, 1, 1};
         label->x = d.lift.shaftX - wallW / 2 - 10;

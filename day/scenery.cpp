@@ -212,6 +212,17 @@ std::string groundArt(int theme) {
     return std::string("art/bg_ground") + themeSuffix(theme) + ".png";
 }
 
+RectShape* floorLabelChip(Engine& eng, Group& parent, float x, float y) {
+    RectShape* chip = eng.newRect(parent, 24, 26);
+    chip->x = x;
+    chip->y = y;
+    chip->fill = rgb(43, 34, 51, 235);
+    chip->cornerRadius = 6;
+    chip->strokeWidth = 1.5f;
+    chip->stroke = rgb(255, 246, 224);
+    return chip;
+}
+
 bool advanceSkyCounter(int& bgCtr, int& skyCtr) {
     if (bgCtr < 130) {
         ++bgCtr;

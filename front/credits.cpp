@@ -73,7 +73,9 @@ class CastScene : public Scene {
 
         quote_ = g_.random(1, 5);
         const Quotation& q = kQuotations[quote_ - 1];
-        const Color white{1, 1, 1, 1}, yellow = rgb(0xFF, 0xE0, 0x4D), blue = rgb(0x9C, 0xD8, 0xFF);
+        // A pale light blue: the panel's lower part stands over the sky's yellow, and the names
+        // must still stand out there.
+        const Color white{1, 1, 1, 1}, yellow = rgb(0xFF, 0xE0, 0x4D), blue = rgb(0xC8, 0xEA, 0xFF);
         const std::string& f1 = g_.run.fontName;
         const std::string& f2 = g_.run.fontName2;
         struct Line {

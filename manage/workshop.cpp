@@ -170,8 +170,9 @@ class WorkshopScene : public Scene {
         const float top = tabs_.bottom();
         const float headerY = top + (boxTop - top) / 2;
         placeText(g_, root, "SKILL POINTS", g_.run.fontName, 24, 120, headerY, kInk);
+        // The orange darkened so the count reads on the light sky behind it.
         count_ = placeText(g_, root, countText(values_.numSkillPts), g_.run.fontName, 28, 230, headerY,
-                           rgb(255, 138, 61));
+                           rgb(180, 80, 26));
         for (int i = 0; i < 3; ++i)
             buildTrack(static_cast<Track>(i), boxTop + boxStep * i, boxH, tallPanel);
 

@@ -3,6 +3,9 @@
 // from the generator's own list; the texts the game sets on screen come from the driver's layout
 // over a shot of each screen.
 #include "tests/support/legibility.h"
+#include "tests/support/screens.h"
+
+#include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -96,6 +99,44 @@ TEST(Legibility, TextsDrawnIntoTheArtCanBeRead) {
     if (pic) SDL_FreeSurface(pic);
     // Nearly every text stands on paint of its own picture; the check must have seen them.
     EXPECT_GT(measured * 10, list.size() * 8);
+    std::ostringstream all;
+    for (const std::string& f : faults)
+        all << "\n  " << f;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts break the rule:" << all.str();
+}
+
+// The game's own texts, screen by screen at 640 x 1136, against a shot of the same frame. A text whose
+// colour shows nowhere in its box is covered by something in front of it (a panel, a card) and is
+// not what the player reads there; texts drawn at less than half opacity are decoration.
+struct ScreenTexts : GameHarness {};
+
+TEST_F(ScreenTexts, EveryScreenCanBeRead) {
+    std::vector<std::string> faults;
+    size_t judged = 0;
+    int screens = 0;
+    const fs::path shot = dir / "screen.png";
+    walkScreens(*this, [&](const std::string& screen) {
+        ++screens;
+        const json st = state();
+        ASSERT_TRUE(app->shot(shot.string())) << screen;
+        SDL_Surface* pic = loadRgba(shot.string());
+        ASSERT_NE(pic, nullptr) << screen;
+        const double k = pic->w / 320.0; // pixels a content point
+        for (const json& t : st["layout"]["texts"]) {
+            const std::string text = t.at("text");
+            if (text.find_first_not_of(" ") == std::string::npos || t.at("alpha").get<double>() < 0.5) continue;
+            const double x = t.at("x").get<double>() * k, y = t.at("y").get<double>() * k,
+                         w = t.at("w").get<double>() * k, h = t.at("h").get<double>() * k;
+            const Rgb ink = parseHex(t.at("color"));
+            if (!showsColour(pic, x, y, w, h, ink)) continue;
+            ++judged;
+            const std::string f = fault(screen, text, t.at("size"), ink, backgroundLuminance(pic, x, y, w, h, ink));
+            if (!f.empty()) faults.push_back(f);
+        }
+        SDL_FreeSurface(pic);
+    });
+    EXPECT_EQ(screens, 11);
+    EXPECT_GT(judged, 60u);
     std::ostringstream all;
     for (const std::string& f : faults)
         all << "\n  " << f;

@@ -29,6 +29,9 @@ double contrastRatio(double la, double lb);
 // nothing when too few pixels remain to say.
 std::optional<double> backgroundLuminance(SDL_Surface* s, double x, double y, double w, double h, Rgb ink);
 
+// Whether pixels of the text's own colour show in the box (it is not covered by something else).
+bool showsColour(SDL_Surface* s, double x, double y, double w, double h, Rgb ink);
+
 // The contrast a text of this size needs.
 inline double neededContrast(double size) {
     return size >= 18 ? 3.0 : 4.5;
