@@ -206,16 +206,24 @@ void updateLiftImage(DayScene& d) {
     d.lift.imagePath = path;
 }
 
+// The first list marker's centre: 20 points above twice the status bar's height. On the 480-point
+// screens that puts the marker's top under the status bar, so there it starts clear of the bar.
+static float firstMarkerY(const DayScene& d, float markerH) {
+    const float y = 2 * statbarHeight(d) - 20;
+    if (d.H > 480) return y;
+    return std::max(y, statbarHeight(d) + 3 + markerH / 2);
+}
+
 void redrawLiftList(DayScene& d, bool withSound) {
     clearMarkers(d.lift.liftList);
-    float y0 = 2 * statbarHeight(d) - 20;
-    float y = y0;
+    float y = -1;
     for (auto& p : d.lift.passengers) {
         if (withSound) d.playSfx("sfx_step");
         ListMarker m;
         m.image = d.eng.newImageRectNoDimensions(*d.view, "art/balloon_list.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
+        if (y < 0) y = firstMarkerY(d, mh);
         m.image->x = d.W - 3 - mw / 2;
         m.image->y = y;
         m.label = d.eng.newText(*d.view, floorLabel(p.destinationY), d.g.run.fontName2, 22);
@@ -236,13 +244,14 @@ void refreshLiftListTints(DayScene& d) {
 
 void redrawRequestList(DayScene& d) {
     clearMarkers(d.lift.requestList);
-    float y = 2 * statbarHeight(d) - 20;
+    float y = -1;
     for (int f : d.lift.requests) {
         d.playSfx("sfx_step");
         ListMarker m;
         m.image = d.eng.newImageRectNoDimensions(*d.view, "art/floor.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
+        if (y < 0) y = firstMarkerY(d, mh);
         m.image->x = 3 + mw / 2;
         m.image->y = y;
         m.label = d.eng.newText(*d.view, floorLabel(f), d.g.run.fontName, 22);

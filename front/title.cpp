@@ -61,8 +61,12 @@ class TitleScene : public Scene {
         float y = H_ / 2 + 40, step = 0;
         for (auto& [image, action] : defs) {
             Image* b = makeButton(image, action);
-            if (step == 0) step = b->height() + 4;
-            b->x = W_ + b->width() / 2;
+            if (step == 0) {
+                step = b->height() + 4;
+                fitColumn(static_cast<int>(defs.size()), b->height(), y, step);
+            }
+            b->scale(buttonScale_);
+            b->x = W_ + buttonHalfWidth(*b);
             b->y = y;
             y += step;
         }
@@ -96,6 +100,21 @@ class TitleScene : public Scene {
         return g_.rec.sfx == 1 ? "art/title_btn_sound_on.png" : "art/title_btn_sound_off.png";
     }
 
+    // On the 480-point screens the column at H/2 + 40 would start on the sign over the roof: it
+    // starts under the sign instead, its buttons a little smaller when that is what it takes to
+    // keep the last one on the screen. The tall screen keeps the column as it is.
+    void fitColumn(int count, float height, float& y, float& step) {
+        const Image* sign = scenery_ ? scenery_->sign1 : nullptr;
+        if (!sign) return;
+        const float signBottom = sign->contentBounds().yMax;
+        if (y - height / 2 >= signBottom + 4) return;
+        const float top = signBottom + 4, room = H_ - 6 - top;
+        buttonScale_ = std::min(1.f, room / (count * step - 4));
+        step *= buttonScale_;
+        y = top + height * buttonScale_ / 2;
+    }
+    float buttonHalfWidth(const Image& b) const { return b.width() * buttonScale_ / 2; }
+
     Image* makeButton(const std::string& image, std::function<void()> action) {
         Image* b = g_.eng.newImageRectNoDimensions(*view, image);
         b->name = image.substr(4, image.size() - 8); // "art/x.png" -> "x"
@@ -103,14 +122,14 @@ class TitleScene : public Scene {
             switch (e.phase) {
             case Phase::Began:
                 if (g_.rec.sfx == 1) g_.playSfx("sfx_step");
-                self.scale(1.1f);
+                self.scale(1.1f * buttonScale_);
                 g_.eng.setFocus(&self, e.id);
                 break;
             case Phase::Moved:
-                self.scale(1);
+                self.scale(buttonScale_);
                 break;
             case Phase::Ended:
-                self.scale(1);
+                self.scale(buttonScale_);
                 g_.eng.setFocus(nullptr, e.id);
                 action();
                 break;
@@ -130,7 +149,7 @@ class TitleScene : public Scene {
         slideStart_ = g_.eng.now();
         for (size_t i = 0; i < buttons_.size(); ++i) {
             Tween t;
-            t.x = W_ + 3 - buttons_[i]->width() / 2;
+            t.x = W_ + 3 - buttonHalfWidth(*buttons_[i]);
             t.time = slideMs(static_cast<int>(i));
             g_.eng.to(*buttons_[i], t);
         }
@@ -199,6 +218,7 @@ class TitleScene : public Scene {
         Image* old = buttons_[soundIndex_];
         float x = old->x, y = old->y;
         Image* b = makeButton(soundImage(), [this] { toggleSound(); });
+        b->scale(buttonScale_);
         buttons_.pop_back();
         b->x = x;
         b->y = y;
@@ -209,7 +229,7 @@ class TitleScene : public Scene {
             double left = slideMs(soundIndex_) - (g_.eng.now() - slideStart_);
             if (left > 0) {
                 Tween t;
-                t.x = W_ + 3 - b->width() / 2;
+                t.x = W_ + 3 - buttonHalfWidth(*b);
                 t.time = static_cast<int>(std::ceil(left));
                 g_.eng.to(*b, t);
             }
@@ -244,6 +264,7 @@ class TitleScene : public Scene {
     float W_ = 320, H_ = 568;
     bool continueMode_ = false, showingTime_ = false, stopped_ = false;
     std::unique_ptr<TitleScenery> scenery_;
+    float buttonScale_ = 1; // below 1 only where the column must fit a short screen
     Text* version_ = nullptr;
     std::vector<Image*> buttons_;
     int soundIndex_ = 0;

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,7 +31,8 @@ struct Box {
 };
 
 double overlapArea(const Box& a, const Box& b) {
-    const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0),
+                 h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
     return w > 1.5 && h > 1.5 ? w * h : 0;
 }
 
@@ -42,7 +43,8 @@ bool isGround(const std::string& touchable) {
 
 std::string describe(const Box& b) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%s [%.0f,%.0f %.0fx%.0f]", b.what.c_str(), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    std::snprintf(buf, sizeof buf, "%s [%.0f,%.0f %.0fx%.0f]", b.what.c_str(), b.x0, b.y0, b.x1 - b.x0,
+                  b.y1 - b.y0);
     return buf;
 }
 
@@ -69,7 +71,8 @@ std::vector<std::string> layoutFaults(const json& layout, double W, double H, co
     }
     for (const json& t : layout["texts"]) {
         const std::string s = t.at("text");
-        if (s.find_first_not_of(" ") == std::string::npos || t.at("alpha").get<double>() < 0.05 || !seen.shows(t))
+        if (s.find_first_not_of(" ") == std::string::npos || t.at("alpha").get<double>() < 0.05 ||
+            !seen.shows(t))
             continue;
         const double x = t.at("x"), y = t.at("y"), h = t.at("h");
         Box b{"text \"" + s + "\"", x, y + h / 6, x + t.at("w").get<double>(), y + h - h / 6};
@@ -80,7 +83,8 @@ std::vector<std::string> layoutFaults(const json& layout, double W, double H, co
     }
     std::vector<std::string> faults;
     for (const Box& b : boxes)
-        if (b.x0 < -1 || b.y0 < -1 || b.x1 > W + 1 || b.y1 > H + 1) faults.push_back(describe(b) + " leaves the screen");
+        if (b.x0 < -1 || b.y0 < -1 || b.x1 > W + 1 || b.y1 > H + 1)
+            faults.push_back(describe(b) + " leaves the screen");
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             const Box &a = boxes[i], &b = boxes[j];
@@ -96,12 +100,14 @@ std::vector<std::string> layoutFaults(const json& layout, double W, double H, co
 TEST(DisplaySizes, OverlapsAreFoundAndHoldingIsNot) {
     // A label inside its button belongs to it; two buttons that cross do not; a box past the
     // right edge leaves the screen.
-    json layout = {{"touchables",
-                    {{"a", {{"x", 10}, {"y", 10}, {"w", 100}, {"h", 40}, {"alpha", 1}}},
-                     {"b", {{"x", 90}, {"y", 30}, {"w", 100}, {"h", 40}, {"alpha", 1}}},
-                     {"floor.2", {{"x", 0}, {"y", 0}, {"w", 320}, {"h", 40}, {"alpha", 1}}}}},
-                   {"texts", json::array({{{"text", "A"}, {"x", 20}, {"y", 20}, {"w", 20}, {"h", 14}, {"alpha", 1}},
-                                          {{"text", "edge"}, {"x", 300}, {"y", 200}, {"w", 40}, {"h", 14}, {"alpha", 1}}})}};
+    json layout = {
+        {"touchables",
+         {{"a", {{"x", 10}, {"y", 10}, {"w", 100}, {"h", 40}, {"alpha", 1}}},
+          {"b", {{"x", 90}, {"y", 30}, {"w", 100}, {"h", 40}, {"alpha", 1}}},
+          {"floor.2", {{"x", 0}, {"y", 0}, {"w", 320}, {"h", 40}, {"alpha", 1}}}}},
+        {"texts",
+         json::array({{{"text", "A"}, {"x", 20}, {"y", 20}, {"w", 20}, {"h", 14}, {"alpha", 1}},
+                      {{"text", "edge"}, {"x", 300}, {"y", 200}, {"w", 40}, {"h", 14}, {"alpha", 1}}})}};
     const auto f = layoutFaults(layout, 320, 568);
     ASSERT_EQ(f.size(), 2u);
     EXPECT_NE(f[0].find("edge"), std::string::npos);
@@ -140,8 +146,8 @@ TEST_P(DisplaySize, NothingOverlapsOrLeavesTheScreen) {
             return false;
         };
         seen.shows = [&](const json& t) {
-            return showsColour(pic, t["x"].get<double>() * k, t["y"].get<double>() * k, t["w"].get<double>() * k,
-                               t["h"].get<double>() * k, parseHex(t["color"]));
+            return showsColour(pic, t["x"].get<double>() * k, t["y"].get<double>() * k,
+                               t["w"].get<double>() * k, t["h"].get<double>() * k, parseHex(t["color"]));
         };
         for (const std::string& f : layoutFaults(st["layout"], W, H, seen))
             faults.push_back(screen + ": " + f);
@@ -151,8 +157,8 @@ TEST_P(DisplaySize, NothingOverlapsOrLeavesTheScreen) {
     std::ostringstream all;
     for (const std::string& f : faults)
         all << "\n  " << f;
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults at " << GetParam().w << "x" << GetParam().h << ":"
-                                << all.str();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults at " << GetParam().w << "x" << GetParam().h
+                                << ":" << all.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, DisplaySize,

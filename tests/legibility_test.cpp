@@ -124,13 +124,15 @@ TEST_F(ScreenTexts, EveryScreenCanBeRead) {
         const double k = pic->w / 320.0; // pixels a content point
         for (const json& t : st["layout"]["texts"]) {
             const std::string text = t.at("text");
-            if (text.find_first_not_of(" ") == std::string::npos || t.at("alpha").get<double>() < 0.5) continue;
+            if (text.find_first_not_of(" ") == std::string::npos || t.at("alpha").get<double>() < 0.5)
+                continue;
             const double x = t.at("x").get<double>() * k, y = t.at("y").get<double>() * k,
                          w = t.at("w").get<double>() * k, h = t.at("h").get<double>() * k;
             const Rgb ink = parseHex(t.at("color"));
             if (!showsColour(pic, x, y, w, h, ink)) continue;
             ++judged;
-            const std::string f = fault(screen, text, t.at("size"), ink, backgroundLuminance(pic, x, y, w, h, ink));
+            const std::string f =
+                fault(screen, text, t.at("size"), ink, backgroundLuminance(pic, x, y, w, h, ink));
             if (!f.empty()) faults.push_back(f);
         }
         SDL_FreeSurface(pic);

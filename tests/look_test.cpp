@@ -34,7 +34,8 @@ struct Look : test::GameHarness {
         return d;
     }
     // The number of pixels that differ between two shots of the box (content points).
-    int changedPixels(const std::string& before, const std::string& after, float x, float y, float w, float h) {
+    int changedPixels(const std::string& before, const std::string& after, float x, float y, float w,
+                      float h) {
         SDL_Surface* a = test::loadRgba(before);
         SDL_Surface* b = test::loadRgba(after);
         int n = -1;
@@ -43,8 +44,9 @@ struct Look : test::GameHarness {
             const float k = a->w / 320.f;
             for (int py = std::max(0, int(y * k)); py < std::min(a->h, int((y + h) * k)); ++py)
                 for (int px = std::max(0, int(x * k)); px < std::min(a->w, int((x + w) * k)); ++px)
-                    n += *reinterpret_cast<Uint32*>(static_cast<Uint8*>(a->pixels) + py * a->pitch + px * 4) !=
-                         *reinterpret_cast<Uint32*>(static_cast<Uint8*>(b->pixels) + py * b->pitch + px * 4);
+                    n +=
+                        *reinterpret_cast<Uint32*>(static_cast<Uint8*>(a->pixels) + py * a->pitch + px * 4) !=
+                        *reinterpret_cast<Uint32*>(static_cast<Uint8*>(b->pixels) + py * b->pitch + px * 4);
         }
         if (a) SDL_FreeSurface(a);
         if (b) SDL_FreeSurface(b);

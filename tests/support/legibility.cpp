@@ -53,14 +53,17 @@ std::optional<double> backgroundLuminance(SDL_Surface* s, double x, double y, do
 bool showsColour(SDL_Surface* s, double x, double y, double w, double h, Rgb ink) {
     if (!s) return false;
     const int x0 = std::max(0, static_cast<int>(x)), y0 = std::max(0, static_cast<int>(y));
-    const int x1 = std::min(s->w, static_cast<int>(std::ceil(x + w))), y1 = std::min(s->h, static_cast<int>(std::ceil(y + h)));
+    const int x1 = std::min(s->w, static_cast<int>(std::ceil(x + w))),
+              y1 = std::min(s->h, static_cast<int>(std::ceil(y + h)));
     const auto* px = static_cast<const Uint8*>(s->pixels);
     int near = 0;
     for (int py = y0; py < y1; ++py)
         for (int pxX = x0; pxX < x1; ++pxX) {
             Uint8 r, g, b, a;
-            SDL_GetRGBA(*reinterpret_cast<const Uint32*>(px + py * s->pitch + pxX * 4), s->format, &r, &g, &b, &a);
-            const double d = std::abs(r / 255.0 - ink.r) + std::abs(g / 255.0 - ink.g) + std::abs(b / 255.0 - ink.b);
+            SDL_GetRGBA(*reinterpret_cast<const Uint32*>(px + py * s->pitch + pxX * 4), s->format, &r, &g, &b,
+                        &a);
+            const double d =
+                std::abs(r / 255.0 - ink.r) + std::abs(g / 255.0 - ink.g) + std::abs(b / 255.0 - ink.b);
             if (d < 0.12) ++near;
         }
     // A glyph's stems at the least: a few pixels are not enough (they may be anything's).

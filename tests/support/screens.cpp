@@ -4,6 +4,17 @@ namespace hl::test {
 
 void walkScreens(GameHarness& h, const std::function<void(const std::string&)>& look) {
     App& app = h.startApp();
+    // A player on their fourth day, the lessons behind them.
+    for (const char* t :
+         {"intro", "balloons", "destfloor", "firstday", "twitter", "firstVIP", "firstchopper",
+          "firstrelative", "firstfugitive", "firstAlien", "firstKaiju", "upgrade", "store", "collection"})
+        app.set(std::string("tutorials.") + t, 1);
+    app.set("numDays", 4);
+    app.set("numFloors", 6);
+    app.set("roundCtr", 1);
+    app.set("curXP", 120);
+    app.set("numSkillPts", 2);
+    app.gotoScene("title");
     h.wait(3000);
     look("title");
     app.gotoScene("intro");
@@ -13,16 +24,7 @@ void walkScreens(GameHarness& h, const std::function<void(const std::string&)>& 
     h.wait(1500);
     look("cast");
 
-    // A fourth day, its lessons behind it, with a few riders waiting.
-    for (const char* t : {"intro", "balloons", "destfloor", "firstday", "twitter", "firstVIP", "firstchopper",
-                          "firstrelative", "firstfugitive", "firstAlien", "firstKaiju", "upgrade", "store",
-                          "collection"})
-        app.set(std::string("tutorials.") + t, 1);
-    app.set("numDays", 4);
-    app.set("numFloors", 6);
-    app.set("roundCtr", 1);
-    app.set("curXP", 120);
-    app.set("numSkillPts", 2);
+    // The day, with a few riders waiting.
     app.gotoScene("game");
     look("day start");
     h.command("arrivals", {"off"});
