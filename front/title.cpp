@@ -35,11 +35,17 @@ class TitleScene : public Scene {
         // 3. Scenery and the version text.
         scenery_ = std::make_unique<TitleScenery>();
         buildTitleScenery(g_, *view, *scenery_);
+        // A dark plate under the white version text, which stands on the bright grass.
+        versionPlate_ = eng.newRect(*view, 10, 10);
+        anchor::BottomLeft(*versionPlate_);
+        versionPlate_->fill = rgb(43, 34, 51, 150);
+        versionPlate_->cornerRadius = 4;
         version_ = eng.newText(*view, g_.run.vernum, g_.run.fontName2, 14);
         anchor::BottomLeft(*version_);
         version_->x = 4;
         version_->y = H_ - 4;
         version_->color = {1, 1, 1, 1};
+        fitVersionPlate();
         version_->name = "version";
         version_->onTouch = [this](Node&, const TouchEvent& e) {
             if (e.phase == Phase::Ended) swapVersionText();
@@ -114,6 +120,11 @@ class TitleScene : public Scene {
         y = top + height * buttonScale_ / 2;
     }
     float buttonHalfWidth(const Image& b) const { return b.width() * buttonScale_ / 2; }
+    void fitVersionPlate() {
+        versionPlate_->setSize(version_->width() + 6, version_->height() + 2);
+        versionPlate_->x = version_->x - 3;
+        versionPlate_->y = version_->y + 1;
+    }
 
     Image* makeButton(const std::string& image, std::function<void()> action) {
         Image* b = g_.eng.newImageRectNoDimensions(*view, image);
@@ -258,6 +269,7 @@ class TitleScene : public Scene {
         } else {
             version_->setText(g_.run.vernum);
         }
+        fitVersionPlate();
     }
 
     Game& g_;
@@ -265,6 +277,7 @@ class TitleScene : public Scene {
     bool continueMode_ = false, showingTime_ = false, stopped_ = false;
     std::unique_ptr<TitleScenery> scenery_;
     float buttonScale_ = 1; // below 1 only where the column must fit a short screen
+    RectShape* versionPlate_ = nullptr;
     Text* version_ = nullptr;
     std::vector<Image*> buttons_;
     int soundIndex_ = 0;

@@ -137,7 +137,7 @@ TEST_F(ScreenTexts, EveryScreenCanBeRead) {
         }
         SDL_FreeSurface(pic);
     });
-    EXPECT_EQ(screens, 11);
+    EXPECT_EQ(screens, 12);
     EXPECT_GT(judged, 60u);
     std::ostringstream all;
     for (const std::string& f : faults)

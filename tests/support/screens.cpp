@@ -1,5 +1,7 @@
 #include "tests/support/screens.h"
 
+#include "platform/sdl/desktop_ui.h"
+
 namespace hl::test {
 
 void walkScreens(GameHarness& h, const std::function<void(const std::string&)>& look) {
@@ -57,6 +59,12 @@ void walkScreens(GameHarness& h, const std::function<void(const std::string&)>& 
     app.gotoScene("minigame");
     h.wait(500);
     look("minigame");
+
+    // The desktop's key card (F1), over the minigame.
+    DesktopUi desktop(app.engine());
+    desktop.toggleHelp();
+    look("key card");
+    desktop.closeHelp();
 }
 
 } // namespace hl::test

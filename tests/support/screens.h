@@ -1,5 +1,6 @@
 // A walk through every screen a player meets in the first days, in the state a player sees each
-// one, for the checks that look at the screen as a whole (legibility, layout at each display).
+// one, for the checks that look at the screen as a whole (legibility, layout at each display); the
+// desktop's key card last.
 #pragma once
 
 #include "tests/support/game_fixture.h"
