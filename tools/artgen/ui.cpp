@@ -431,7 +431,8 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         auto heading = [&](const char* s, double x, double y, Color plate, Color ink, Align align) {
             const double w = textWidth(cr, s, kHeadFont, 16);
             const double left = align == Align::Center ? x - w / 2 : x;
-            roundRect(cr, left - 4, y - 1, w + 8, 19, 4, plate, false);
+            pathRoundRect(cr, left - 4, y - 1, w + 8, 19, 4);
+            fillOnly(cr, plate);
             text(cr, s, kHeadFont, 16, x, y, ink, align);
         };
         for (int i = 0; i < 3; ++i) {
