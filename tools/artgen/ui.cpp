@@ -476,12 +476,18 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         // A queued rider's balloon. The game sets the floor's label 10 points above the picture's
         // centre, so the body is drawn round that point and the lower half holds only the tail,
         // pointing down at the rider's head: the label then sits in the middle of the body.
-        const double cx = c.w / 2, cy = c.h / 2 - 10, bw = c.w - 4, bh = 20;
+        // A point of clear margin above the body, as every picture keeps at its edges.
+        const double cx = c.w / 2, cy = c.h / 2 - 10, bw = c.w - 4, bh = 18;
         pathRoundRect(cr, cx - bw / 2, cy - bh / 2, bw, bh, 8);
         cairo_move_to(cr, cx - 4, cy + bh / 2 - 1.5);
         cairo_line_to(cr, cx + 1, cy + bh / 2 + 6);
         cairo_line_to(cr, cx + 4, cy + bh / 2 - 1.5);
         fillOutline(cr, pal::white, 1.4);
+        // A faint last row keeps the picture's painted box its whole size. The software renderer
+        // resamples a scaled picture that a repaint's clip cuts through, so one clear in its lower
+        // half would come out a shade off when the window repaints it in parts.
+        cairo_rectangle(cr, 0, c.h - 1, c.w, 1);
+        fillOnly(cr, withAlpha(pal::white, 0.01));
         return true;
     }
     if (name == "balloon_list" || name == "balloon_gotcha") {
