@@ -174,8 +174,11 @@ void assignUnit(ProgressRecord& rec, size_t i, bool isLocked, const nlohmann::js
     FloorUnit& u = rec.floorunits[i];
     if (isLocked)
         u.locked = static_cast<int>(std::floor(clampTo(*n, 0, 1)));
-    else
-        u.assignedfloor = static_cast<int>(std::floor(clampTo(*n, 0, rec.numFloors)));
+    else {
+        // A floor the tower does not have (below the basement or above the top) is no floor.
+        const double f = std::floor(*n);
+        u.assignedfloor = f >= 0 && f <= rec.numFloors ? static_cast<int>(f) : 0;
+    }
 }
 
 } // namespace

@@ -145,6 +145,7 @@ TEST_F(AppCoreTest, AReminderDueWhileSuspendedSetsTheBadgeAndNoAlert) {
     EXPECT_EQ(s["badge"], 1);
     EXPECT_EQ(s["notifications"].size(), 1u) << "only the day's reminder is left";
     app.resume();
+    app.wait(100);
     s = app.state();
     EXPECT_TRUE(s["alert"].is_null()) << s["alert"].dump();
     EXPECT_EQ(s["badge"], 0); // reset on resume
@@ -300,6 +301,13 @@ TEST_F(AppCoreTest, TheLayoutDescribesWhatIsDrawn) {
     ASSERT_TRUE(btn);
     EXPECT_EQ((*btn)["x"], box["x"]);
     EXPECT_EQ((*btn)["alpha"], 1);
+    EXPECT_FALSE(btn->contains("frame"));
+    // A sprite (the title's animated floors) gives the sheet's frame it shows.
+    const json* floor = nullptr;
+    for (const auto& i : layout["images"])
+        if (i.contains("frame")) floor = &i;
+    ASSERT_TRUE(floor);
+    EXPECT_GE((*floor)["frame"].get<int>(), 1);
 
     // Halfway through the cross-fade the old scene's pictures are drawn at half their alpha.
     ASSERT_TRUE(test::tapTouchable(app.engine(), "title_btn_credits"));

@@ -632,6 +632,28 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     EXPECT_GT(d.clock, clock);
 }
 
+// The bird shares whenever the score is above 0: also while the player has paused the day and
+// during the challenge celebration. Cancelling goes back to a running day.
+TEST_F(DayFixture, BirdShareWorksOnAPausedDayAndDuringTheCelebration) {
+    enterDay(3);
+    DayScene& d = day();
+    ASSERT_TRUE(tap("button_play"));
+    app->wait(200);
+    d.tally.score = 30;
+    ASSERT_TRUE(tap("statbar"));
+    ASSERT_TRUE(d.gamePaused);
+    ASSERT_TRUE(tap("twitter"));
+    app->wait(200);
+    ASSERT_TRUE(app->game().svc.share->isOpen()) << "a paused day shares";
+    app->game().svc.share->press(2); // Cancel
+    EXPECT_FALSE(d.gamePaused);
+
+    d.ccActive = true; // the celebration is up
+    ASSERT_TRUE(tap("twitter"));
+    app->wait(200);
+    EXPECT_TRUE(app->game().svc.share->isOpen()) << "the celebration does not stop a share";
+}
+
 TEST_F(DayFixture, ReportShareWithDoubleMoneyPaysTwentyOnceAfterTheTally) {
     app->set("numBoosters", 3);
     app->set("boosters[3]", 1);

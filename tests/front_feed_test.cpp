@@ -145,6 +145,21 @@ TEST_F(FeedTest, ACompleteFeedShowsTheTickerAndItsLinkOpens) {
         EXPECT_EQ(sorted, (std::vector<std::string>{"XW", "XW_link", "XW_sale", "icon"}));
     }
 
+    // A swipe from the sky that ends on the band opens nothing; the band's own tap does.
+    Node* band = app.engine().findTouchable("ticker");
+    ASSERT_TRUE(band);
+    Bounds b = band->contentBounds();
+    TouchEvent e;
+    e.x = 60;
+    e.y = 300;
+    app.engine().touch(e);
+    e.phase = Phase::Moved;
+    e.x = (b.xMin + b.xMax) / 2;
+    e.y = (b.yMin + b.yMax) / 2;
+    app.engine().touch(e);
+    e.phase = Phase::Ended;
+    app.engine().touch(e);
+    EXPECT_EQ(app.state()["opened"], json::array());
     tap(app, "ticker");
     EXPECT_EQ(app.state()["opened"], json({kLink}));
 }
