@@ -92,7 +92,7 @@ std::vector<AssetEntry> buildManifest() {
     b.image("tower_1_1_1", 320, 40); // the reference band that fixes the floor height
 
     // Riders' balloons and the lift's markers.
-    b.image("balloon", 28, 26);
+    b.image("balloon", 28, 40); // the body in the upper half, round its label
     b.image("balloon_list", 36, 30);
     b.image("floor", 36, 30);
     b.sheet("balloon_emoji", 35, 35, 16, 4);

@@ -6,6 +6,7 @@
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/lift.h"
+#include "day/mood.h"
 #include "day/panels.h"
 #include "day/rain.h"
 #include "day/riders.h"
@@ -206,6 +207,7 @@ void DayScene::build() {
 
     // Weather.
     if (makeitRain) setUpWeather(*this);
+    buildMood(*this);
 
     // Paused under the start panel.
     gamePaused = true;

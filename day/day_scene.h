@@ -99,6 +99,9 @@ struct LiftRecord {
     float shaftX = 0;               // centre of the shaft walls
     std::vector<Image*> shaftWalls; // [floor]
     std::vector<Text*> shaftLabels; // [floor]
+
+    // [floor]: the dark plate under each label.
+    std::vector<RectShape*> shaftChips;
 };
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
@@ -246,6 +249,7 @@ struct SceneryExtra;
 struct VisitorsExtra;
 struct SkyExtra;
 struct ChallengesExtra;
+struct MoodExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
@@ -337,6 +341,7 @@ class DayScene : public Scene, public SceneCommands {
     std::shared_ptr<VisitorsExtra> visitorsExtra;
     std::shared_ptr<SkyExtra> skyExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
+    std::shared_ptr<MoodExtra> moodExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

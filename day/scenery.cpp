@@ -1,6 +1,7 @@
 #include "day/scenery.h"
 
 #include "day/lift.h"
+#include "day/mood.h"
 #include "day/panels.h"
 #include "day/riders.h"
 #include "day/sky_visitors.h"
@@ -212,6 +213,17 @@ std::string groundArt(int theme) {
     return std::string("art/bg_ground") + themeSuffix(theme) + ".png";
 }
 
+RectShape* floorLabelChip(Engine& eng, Group& parent, float x, float y) {
+    RectShape* chip = eng.newRect(parent, 24, 26);
+    chip->x = x;
+    chip->y = y;
+    chip->fill = rgb(43, 34, 51, 235);
+    chip->cornerRadius = 6;
+    chip->strokeWidth = 1.5f;
+    chip->stroke = rgb(255, 246, 224);
+    return chip;
+}
+
 bool advanceSkyCounter(int& bgCtr, int& skyCtr) {
     if (bgCtr < 130) {
         ++bgCtr;
@@ -415,6 +427,7 @@ void buildTower(DayScene& d) {
 void skyStep(DayScene& d) {
     if (d.scenery.sun) d.scenery.sun->rotation += 1;
     if (advanceSkyCounter(d.bgCtr, d.skyCtr)) skyStage(d, d.skyCtr);
+    updateMood(d);
     driftClouds(d.scenery.clouds, d.W);
 }
 

@@ -277,14 +277,16 @@ std::unique_ptr<GameService> makeGameService(Engine& eng, Files& files, System& 
 class Adverts {
   public:
     virtual ~Adverts() = default;
-    // Shows the house advert (closes by a tap or after five seconds).
+    // Shows the house card (closes at its close button, by Escape or after five seconds).
     virtual void showInterstitial() = 0;
     virtual int requests() const = 0;
     virtual bool showing() const = 0;
 };
 
-// The house advert: "art/house_advert.png" (drawn from shapes when missing).
+// The house card: a "Hoistling tip" over "art/house_advert.png" (a gradient when missing).
 std::unique_ptr<Adverts> makeAdverts(Engine& eng);
+// The tips the house card picks from.
+const std::vector<std::string>& houseTips();
 
 // ---- share sheet ---------------------------------------------------------------------------
 
