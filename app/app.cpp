@@ -309,6 +309,9 @@ struct App::Impl {
             }
         }
 
+        // The player's own ways to play, as stored and as the command line asks.
+        settlePreferences(game());
+
         // 9. The connectivity probe, once.
         if (opts.online) {
             run.online = *opts.online;

@@ -49,6 +49,10 @@ const OptionDef kOptions[] = {
     {"--keep-running", nullptr, "keep the game running when the window loses the focus"},
     {"--fast-forward-control", nullptr, "headless: show the fast-forward control beside the status bar"},
     {"--write-icons", "DIR", "write the icon at the icon theme's sizes under DIR and exit"},
+    {"--cues", "shapes|colour", "shapes: symbols and faces beside the colour cues (remembered)"},
+    {"--reduce-motion", nullptr, "fades in place of shakes, tilts, spins and flashing (remembered)"},
+    {"--full-motion", nullptr, "the game's own motion again (remembered)"},
+    {"--record", "FILE", "write the run, as played in the window, as a driver script to FILE"},
     {"--help", nullptr, "print this list and exit"},
     {"--version", nullptr, "print the version and exit"},
 };
@@ -220,6 +224,20 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
             o.keepRunning = true;
         } else if (name == "--fast-forward-control") {
             o.fastForwardControl = true;
+        } else if (name == "--cues") {
+            if (value == "shapes")
+                o.shapeCues = true;
+            else if (value == "colour" || value == "color")
+                o.shapeCues = false;
+            else
+                return error("--cues wants shapes or colour: '" + value + "'");
+        } else if (name == "--reduce-motion") {
+            o.reduceMotion = true;
+        } else if (name == "--full-motion") {
+            o.reduceMotion = false;
+        } else if (name == "--record") {
+            if (value.empty()) return error("--record needs FILE");
+            o.record = value;
         } else if (name == "--write-icons") {
             if (value.empty()) return error("--write-icons needs DIR");
             o.writeIcons = value;

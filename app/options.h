@@ -31,6 +31,10 @@ struct GameOptions {
     bool keepRunning = false;        // --keep-running
     bool fastForwardControl = false; // --fast-forward-control (always shown in a window)
     std::string writeIcons;          // --write-icons DIR
+    // ways to play (unset: as the save store remembers)
+    std::optional<bool> shapeCues;    // --cues shapes|colour
+    std::optional<bool> reduceMotion; // --reduce-motion / --full-motion
+    std::string record;               // --record FILE: write the run as a driver script
 };
 
 // Parses argv. On --help or --version prints and sets *exitCode 0; on an unknown or malformed

@@ -87,6 +87,14 @@ void Settings::set(const std::string& key, const nlohmann::json& value) {
     save();
 }
 
+void Settings::set(const std::string& key, const nlohmann::json& value,
+                   const std::function<unsigned()>& filler) {
+    auto shared = std::move(rnd_);
+    rnd_ = filler;
+    set(key, value);
+    rnd_ = std::move(shared);
+}
+
 bool Settings::save() {
     // ensure_ascii: every character outside the printable range goes out as an escape, so it
     // survives the scramble; bad UTF-8 is replaced instead of throwing.

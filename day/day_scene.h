@@ -77,6 +77,8 @@ inline constexpr float kFigureW = 30, kFigureH = 35;
 struct ListMarker {
     Image* image = nullptr;
     Text* label = nullptr;
+    Image* cue = nullptr; // the kind's symbol, with shape cues on
+    std::string cueArt;   // its art path, "" for none
 };
 
 struct LiftRecord {
@@ -247,10 +249,11 @@ struct SceneryExtra;
 struct VisitorsExtra;
 struct SkyExtra;
 struct ChallengesExtra;
+struct CuesExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
-class DayScene : public Scene, public SceneCommands {
+class DayScene : public Scene, public SceneCommands, public PreferencesListener {
   public:
     explicit DayScene(Game& g);
     ~DayScene() override;
@@ -262,6 +265,8 @@ class DayScene : public Scene, public SceneCommands {
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
     bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
                       std::string& error) override;
+    // Shape cues switched on or off: the markers, badges and faces follow at once.
+    void preferencesChanged() override;
 
     Game& g;
     Engine& eng;
@@ -338,6 +343,7 @@ class DayScene : public Scene, public SceneCommands {
     std::shared_ptr<VisitorsExtra> visitorsExtra;
     std::shared_ptr<SkyExtra> skyExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
+    std::shared_ptr<CuesExtra> cuesExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

@@ -173,6 +173,7 @@ void shipToFront(DayScene& d) {
     for (auto& m : d.lift.liftList) {
         if (m.image) m.image->toFront();
         if (m.label) m.label->toFront();
+        if (m.cue) m.cue->toFront();
     }
 }
 
