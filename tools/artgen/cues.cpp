@@ -27,18 +27,20 @@ void bang(cairo_t* cr, double cx, double top, double h, Color c) {
 }
 
 void face(cairo_t* cr, double cx, double cy, double r, bool happy) {
-    disc(cr, cx, cy, r, happy ? hex(0xFFE29A) : hex(0xB8C4D6));
+    // Bright and smiling against dark and frowning: apart by lightness too, whatever the eye.
+    disc(cr, cx, cy, r, happy ? hex(0xFFD84D) : hex(0x46526C));
+    const Color ink = happy ? pal::outline : pal::white;
     pathCircle(cr, cx - r * 0.36, cy - r * 0.22, r * 0.13);
-    fillOnly(cr, pal::outline);
+    fillOnly(cr, ink);
     pathCircle(cr, cx + r * 0.36, cy - r * 0.22, r * 0.13);
-    fillOnly(cr, pal::outline);
+    fillOnly(cr, ink);
     cairo_new_path(cr);
     if (happy)
         cairo_arc(cr, cx, cy + r * 0.05, r * 0.5, M_PI * 0.15, M_PI * 0.85);
     else
         cairo_arc_negative(cr, cx, cy + r * 0.62, r * 0.42, -M_PI * 0.2, -M_PI * 0.8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    strokeOnly(cr, pal::outline, r * 0.16);
+    strokeOnly(cr, ink, r * 0.16);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
@@ -53,8 +55,8 @@ bool drawCueArt(Canvas& c, const std::string& name) {
         disc(cr, cx, cy, r, pal::white);
         heart(cr, cx, cy + r * 0.05, r * 0.55, pal::pink, 0.8);
     } else if (name == "cue_case") {
-        // The police case: a badge star.
-        disc(cr, cx, cy, r, pal::white);
+        // The police case: a badge star on the police's navy.
+        disc(cr, cx, cy, r, pal::navy);
         star(cr, cx, cy + r * 0.05, r * 0.72, pal::gold, 0.8);
     } else if (name == "cue_impatient") {
         // Getting impatient: one "!" on red.
