@@ -21,6 +21,7 @@
 #include <thread>
 
 #if __has_include("platform/sdl/window.h")
+#include "platform/sdl/controller.h"
 #include "platform/sdl/window.h"
 #include <SDL.h>
 #define HOISTLING_HAS_WINDOW 1
@@ -98,6 +99,10 @@ struct World {
     bool started = false;
     bool suspended = false;
     bool exited = false;
+#ifdef HOISTLING_HAS_WINDOW
+    // The controller's highlight, over this engine (last: it goes before the engine does).
+    std::unique_ptr<pad::Focus> padFocus;
+#endif
 };
 
 struct App::Impl {
@@ -114,6 +119,15 @@ struct App::Impl {
 #ifdef HOISTLING_HAS_WINDOW
     std::unique_ptr<ScriptWindow> scriptWindow; // a script run in a real window
     bool windowClosed = false;                  // the player closed that window
+    std::unique_ptr<pad::Controllers> pads;     // opened with the first window or `pad`
+    pad::Controllers& controllers() {
+        if (!pads) pads = std::make_unique<pad::Controllers>();
+        return *pads;
+    }
+    pad::Focus& padFocus() {
+        if (!w->padFocus) w->padFocus = std::make_unique<pad::Focus>(*w->eng, &fastForward);
+        return *w->padFocus;
+    }
 #endif
 
     explicit Impl(const GameOptions& o) : opts(o) {
@@ -392,6 +406,9 @@ struct App::Impl {
         }
         if (x.svc.network) x.svc.network->poll();
         if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
+#ifdef HOISTLING_HAS_WINDOW
+        if (x.padFocus) x.padFocus->refresh();
+#endif
     }
 
     void wait(double ms) {
@@ -450,6 +467,11 @@ struct App::Impl {
         d["scene"] = eng.sceneName().empty() ? nlohmann::json() : nlohmann::json(eng.sceneName());
         d["progress"] = progressDump(x.rec);
         d["store"] = x.settings->document();
+#ifdef HOISTLING_HAS_WINDOW
+        // Only once a controller was used: today's documents stay as they were.
+        if (x.padFocus && x.padFocus->used())
+            d["pad"] = {{"focus", x.padFocus->focused()}, {"shown", x.padFocus->shown()}};
+#endif
         d["saved"] = nullptr;
         if (auto text = svc.files->read(Folder::Documents, Settings::kFileName))
             if (auto doc = Settings::decode(*text)) d["saved"] = *doc;
@@ -624,6 +646,16 @@ bool App::command(const std::string& name, const std::vector<std::string>& args,
         game().run.forcedWeather = args[0] == "drawn" ? "" : args[0];
         return true;
     }
+#ifdef HOISTLING_HAS_WINDOW
+    if (name == "pad") {
+        auto b = args.size() == 2 ? pad::buttonNamed(args[0]) : std::nullopt;
+        if (!b || (args[1] != "down" && args[1] != "up")) {
+            error = "pad needs BUTTON down|up";
+            return false;
+        }
+        return impl_->controllers().virtualButton(*b, args[1] == "down", impl_->padFocus(), error);
+    }
+#endif
     auto* cmds = dynamic_cast<SceneCommands*>(eng.scene());
     if (!cmds) {
         error = "the scene " + (eng.sceneName().empty() ? std::string("(none)") : eng.sceneName()) +
@@ -693,12 +725,18 @@ int App::runWindow() {
     auto windowId = std::make_shared<uint32_t>(0);
     auto shownBadge = std::make_shared<int>(0);
     WindowHooks hooks;
-    hooks.onEvent = [windowId](const SDL_Event& e) {
+    impl_->controllers();
+    hooks.onEvent = [this, windowId](const SDL_Event& e) {
         if (e.type == SDL_WINDOWEVENT && !*windowId) *windowId = e.window.windowID;
+        if (impl_->controllers().handle(e, impl_->padFocus())) return true;
+        // The highlight is the controller's: any other way of playing hides it.
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN)
+            impl_->padFocus().otherInput();
         return false;
     };
     hooks.perFrame = [this, windowId, shownBadge] {
         Services& svc = impl_->w->svc;
+        impl_->padFocus().refresh();
         if (svc.network) svc.network->poll();
         if (svc.notifications) svc.notifications->poll();
         int badge = svc.system->badge();

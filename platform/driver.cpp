@@ -345,6 +345,10 @@ std::string parseLine(const std::string& text, Command& c) {
             return "spawn needs FLOOR DEST KIND";
         return "";
     }
+    if (n == "pad") {
+        if (argc != 2 || (c.args[1] != "down" && c.args[1] != "up")) return "pad needs BUTTON down|up";
+        return "";
+    }
     if (n == "arrivals") {
         if (argc != 1 || (c.args[0] != "on" && c.args[0] != "off")) return "arrivals needs on or off";
         return "";
@@ -496,7 +500,7 @@ class Runner {
         } else if (n == "restart") {
             touching = false;
             host.restart();
-        } else if (n == "spawn" || n == "arrivals" || n == "weather") {
+        } else if (n == "spawn" || n == "arrivals" || n == "weather" || n == "pad") {
             if (!host.command(n, c.args, err)) return fail(err.empty() ? n + " failed" : err);
         } else if (n == "dump") {
             json doc = host.state();
