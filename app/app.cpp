@@ -3,6 +3,7 @@
 #include "app/asset_manifest.h"
 #include "app/catalogue.h"
 #include "app/game_service_calls.h"
+#include "app/recorder.h"
 #include "app/scene_registry.h"
 #include "app/settings.h"
 #include "platform/sdl/fast_forward.h"
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -22,6 +25,7 @@
 
 #if __has_include("platform/sdl/window.h")
 #include "platform/sdl/controller.h"
+#include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
 #include <SDL.h>
 #define HOISTLING_HAS_WINDOW 1
@@ -128,9 +132,149 @@ struct App::Impl {
         if (!w->padFocus) w->padFocus = std::make_unique<pad::Focus>(*w->eng, &fastForward);
         return *w->padFocus;
     }
+
+    // An event of the window the game acts on, as the driver's command that does the same ("press
+    // X Y", "keydown G", "wheel -1 X Y", ...); "" for anything else. It follows the window's own
+    // rules: the left button and the first finger touch, not while suspended; desktop shortcuts
+    // (with Alt, Ctrl or the logo key), fullscreen, screenshots and the key card are the window's.
+    std::string playerInput(const SDL_Event& e) {
+        auto toContent = [&](uint32_t windowID, float wx, float wy) {
+            int ww = 1, wh = 1;
+            if (SDL_Window* win = SDL_GetWindowFromID(windowID)) SDL_GetWindowSize(win, &ww, &wh);
+            const float cx = wx * w->eng->contentWidth() / float(std::max(1, ww));
+            const float cy = wy * w->eng->contentHeight() / float(std::max(1, wh));
+            return Recorder::coord(cx) + " " + Recorder::coord(cy);
+        };
+        auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
+            return Recorder::coord(f.x * w->eng->contentWidth()) + " " +
+                   Recorder::coord(f.y * w->eng->contentHeight());
+        };
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || w->suspended)
+                break;
+            pressing = true;
+            return "press " + toContent(e.button.windowID, float(e.button.x), float(e.button.y));
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !pressing || finger) break;
+            return "move " + toContent(e.motion.windowID, float(e.motion.x), float(e.motion.y));
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pressing ||
+                finger)
+                break;
+            pressing = false;
+            return "release " + toContent(e.button.windowID, float(e.button.x), float(e.button.y));
+        case SDL_FINGERDOWN:
+            if (w->suspended || pressing) break;
+            pressing = true;
+            finger = e.tfinger.fingerId + 1;
+            return "press " + fingerAt(e.tfinger);
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (!pressing || finger != e.tfinger.fingerId + 1) break;
+            if (e.type == SDL_FINGERUP) pressing = false, finger = 0;
+            return (e.type == SDL_FINGERUP ? "release " : "move ") + fingerAt(e.tfinger);
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0 || w->suspended) break;
+            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            return "wheel " + std::to_string(-steps) + " " +
+                   toContent(e.wheel.windowID, float(mx), float(my));
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) break;
+            const keys::KeyAction a = keys::actionFor(e.key.keysym.sym, e.key.keysym.mod);
+            const bool ours = e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_m;
+            if (!ours && (a.act == keys::Act::None || a.act == keys::Act::Fullscreen ||
+                          a.act == keys::Act::Screenshot || a.act == keys::Act::Help))
+                break;
+            return std::string(e.type == SDL_KEYDOWN ? "keydown " : "keyup ") +
+                   SDL_GetKeyName(e.key.keysym.sym);
+        }
+        case SDL_WINDOWEVENT:
+            // Leaving the window cancels a touch.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pressing) {
+                pressing = false;
+                finger = 0;
+                return "cancel";
+            }
+            break;
+        default:
+            break;
+        }
+        return "";
+    }
+    bool pressing = false; // a recorded touch in progress
+    int64_t finger = 0;    // its finger + 1, or 0 for the mouse
+
+    // The keys of the player's ways to play, which only the game knows: C shape cues, M calmer
+    // motion. True when sym is one of them (acted on when first pressed).
+    bool preferenceKey(SDL_Keycode sym, bool down, bool repeat) {
+        if (sym != SDLK_c && sym != SDLK_m) return false;
+        if (down && !repeat && w->started) {
+            if (sym == SDLK_c)
+                toggleShapeCues(*w->game);
+            else
+                toggleReduceMotion(*w->game);
+        }
+        return true;
+    }
+
+    // A key held or let go as the window's keyboard sends it (the driver's keydown and keyup): the
+    // same table and the same carrying out as the window's; the desktop's own keys (fullscreen,
+    // screenshot, the key card) do nothing here.
+    bool key(const std::string& name, bool down, std::string& error) {
+        const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+        if (sym == SDLK_UNKNOWN) {
+            error = "no key named " + name;
+            return false;
+        }
+        auto held = std::find(keysHeld.begin(), keysHeld.end(), int(sym));
+        const bool repeat = down && held != keysHeld.end();
+        if (down && held == keysHeld.end()) keysHeld.push_back(int(sym));
+        if (!down && held != keysHeld.end()) keysHeld.erase(held);
+        if (down && w->padFocus) w->padFocus->otherInput();
+        if (preferenceKey(sym, down, repeat)) return true;
+        const keys::KeyAction a = keys::actionFor(sym, 0);
+        if (a.act == keys::Act::FastForward) {
+            if (!repeat) fastForward.setKeyHeld(down);
+            return true;
+        }
+        if (!down || (repeat && !a.repeats) || w->suspended) return true;
+        keys::carryOut(*w->eng, a, -1, -1);
+        return true;
+    }
 #endif
 
+    // --record: the run in the window, written as a driver script (see recorder.h).
+    Recorder recorder;
+    bool recording() const {
+        return recorder.isOpen();
+    }
+    double recordCarry = 0;    // real time not yet stepped: a recorded run steps whole milliseconds
+    std::vector<int> keysHeld; // keycodes held (the driver's keydown), so a second one repeats
+
     explicit Impl(const GameOptions& o) : opts(o) {
+        if (!opts.record.empty() && !opts.headless) {
+            if (recorder.open(opts.record)) {
+                // What decides the run is fixed at its start, so the script can give it back.
+                if (opts.date.empty()) {
+                    std::time_t now = std::time(nullptr);
+                    std::tm tm{};
+                    localtime_r(&now, &tm);
+                    char buf[32];
+                    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+                    opts.date = buf;
+                }
+                if (!opts.seed)
+                    opts.seed =
+                        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+            } else {
+                std::fprintf(stderr, "hoistling: cannot write the recording %s\n", opts.record.c_str());
+            }
+        }
 #ifdef __GLIBC__
         // A window holds sounds, decoded pictures and the renderer's textures, megabytes each, made
         // and freed in bursts. From 256 KB up they get pages of their own, given back when freed:
@@ -194,10 +338,14 @@ struct App::Impl {
         // Headless, the device's clock is the driver's virtual time, which runs on across a
         // restart as it would for a new process: the wall clock reads the start date plus it.
         if (opts.headless) so.elapsedMs = [this] { return deviceMs; };
+        // A recorded run keeps the same clock in the window, so that its replay reads it the same.
+        so.deviceClock = recording();
         // In a window the wall clock follows real time, also while the game is suspended, plus
         // whatever fast-forward has gained.
         realStart = std::chrono::steady_clock::now();
-        if (!opts.headless)
+        if (!opts.headless && recording())
+            so.elapsedMs = [this] { return deviceMs; };
+        else if (!opts.headless)
             so.elapsedMs = [this] {
                 using Ms = std::chrono::duration<double, std::milli>;
                 return Ms(std::chrono::steady_clock::now() - realStart).count() + fastForward.wallGainMs();
@@ -303,6 +451,12 @@ struct App::Impl {
         }
 
         // 7. The save store, and the catalogue with the stored lobby level.
+        nlohmann::json startedFrom;
+        if (recording()) {
+            Settings pre(*svc.files, {});
+            pre.load();
+            startedFrom = pre.document();
+        }
         st.load();
         int lobby = 1;
         if (auto v = st.get("valLobby"))
@@ -340,6 +494,12 @@ struct App::Impl {
                 port = kDefaultProbePort;
             }
             run.online = !host.empty() && svc.network->probe(host, port, kProbeTimeoutMs);
+        }
+
+        if (recording()) {
+            GameOptions decided = opts;
+            decided.online = run.online;
+            recorder.begin(startedFrom, runOptionsLine(decided));
         }
 
         // 10. The scene manager draws into the engine's stage.
@@ -419,10 +579,26 @@ struct App::Impl {
 #endif
         // Transfers in flight finish first; their replies arrive at the start of the span.
         if (x.svc.network) x.svc.network->drain();
+        advanceBy(ms);
+    }
+
+    // Both clocks forward by ms in steps of whole milliseconds (a frame's time or less), so a span
+    // of whole milliseconds lands on the same clock values however it is cut: the recorded run in
+    // the window and its replay read the same times.
+    void advanceBy(double ms) {
+        constexpr double kStepMs = 33;
         double end = deviceMs + ms;
         while (deviceMs < end) {
-            advance(std::min(Engine::kFrameMs, end - deviceMs));
+            advance(std::min(kStepMs, end - deviceMs));
         }
+    }
+
+    // A recorded run in the window: the frame's real time, stepped in whole milliseconds.
+    void advanceRecorded(double realMs) {
+        recordCarry += realMs;
+        const double whole = std::floor(recordCarry);
+        recordCarry -= whole;
+        if (whole > 0) advanceBy(whole);
     }
 
 #ifdef HOISTLING_HAS_WINDOW
@@ -597,6 +773,37 @@ void App::quit() {
     impl_->deliver(LifecycleEvent::Exit);
 }
 
+bool App::options(const std::vector<std::string>& pairs, std::string& error) {
+    if (impl_->w->started) {
+        error = "options: only before start";
+        return false;
+    }
+    for (const std::string& p : pairs) {
+        const size_t eq = p.find('=');
+        if (!applyRunOption(impl_->opts, p.substr(0, eq), eq == std::string::npos ? "" : p.substr(eq + 1),
+                            &error))
+            return false;
+    }
+    // A recorded run comes from a window, which always shows the fast-forward control.
+    impl_->opts.fastForwardControl = true;
+    // Built afresh with them, as a process started with these options would be.
+#ifdef HOISTLING_HAS_WINDOW
+    if (impl_->scriptWindow) impl_->scriptWindow->attach(nullptr);
+#endif
+    impl_->w.reset();
+    impl_->build();
+#ifdef HOISTLING_HAS_WINDOW
+    if (impl_->scriptWindow) impl_->scriptWindow->attach(impl_->w->eng.get());
+#endif
+    return true;
+}
+
+void App::touched() {
+#ifdef HOISTLING_HAS_WINDOW
+    if (impl_->w->padFocus) impl_->w->padFocus->otherInput();
+#endif
+}
+
 void App::restart() {
     quit();
 #ifdef HOISTLING_HAS_WINDOW
@@ -654,6 +861,17 @@ bool App::command(const std::string& name, const std::vector<std::string>& args,
             return false;
         }
         return impl_->controllers().virtualButton(*b, args[1] == "down", impl_->padFocus(), error);
+    }
+    if ((name == "keydown" || name == "keyup") && args.size() == 1)
+        return impl_->key(args[0], name == "keydown", error);
+    if (name == "wheel" && (args.size() == 1 || args.size() == 3)) {
+        // N steps, negative up; at the point given, else the only list on screen.
+        const float n = std::strtof(args[0].c_str(), nullptr);
+        const float x = args.size() == 3 ? std::strtof(args[1].c_str(), nullptr) : -1;
+        const float y = args.size() == 3 ? std::strtof(args[2].c_str(), nullptr) : -1;
+        if (impl_->w->padFocus) impl_->w->padFocus->otherInput();
+        if (!impl_->w->suspended) keys::scrollList(eng, x, y, -n, false);
+        return true;
     }
 #endif
     auto* cmds = dynamic_cast<SceneCommands*>(eng.scene());
@@ -726,19 +944,55 @@ int App::runWindow() {
     auto shownBadge = std::make_shared<int>(0);
     WindowHooks hooks;
     impl_->controllers();
+    if (impl_->recording()) {
+        impl_->padFocus().onButton = [this](pad::Button b, bool down, bool fromStick) {
+            Impl& I = *impl_;
+            I.recorder.at(I.deviceMs, "pad " + pad::buttonName(b) + (down ? " down" : " up"));
+            // A step of the stick is a press of the d-pad, let go at once.
+            if (fromStick) I.recorder.at(I.deviceMs, "pad " + pad::buttonName(b) + " up");
+        };
+        hooks.advance = [this](double realMs) { impl_->advanceRecorded(realMs); };
+        hooks.onSuspend = [this] {
+            impl_->recorder.at(impl_->deviceMs, "suspend");
+            suspend();
+        };
+        hooks.onResume = [this] {
+            impl_->recorder.at(impl_->deviceMs, "resume");
+            resume();
+        };
+        hooks.onExit = [this] {
+            impl_->recorder.end(impl_->deviceMs);
+            // The state the run ended in, beside the script: its replay's `dump` before the
+            // closing `quit` gives the same document.
+            std::ofstream(impl_->opts.record + ".end.json") << impl_->state().dump(2) << '\n';
+            quit();
+        };
+    }
     hooks.onEvent = [this, windowId](const SDL_Event& e) {
         if (e.type == SDL_WINDOWEVENT && !*windowId) *windowId = e.window.windowID;
         if (impl_->controllers().handle(e, impl_->padFocus())) return true;
-        // The highlight is the controller's: any other way of playing hides it.
-        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN)
+        const std::string input = impl_->playerInput(e);
+        // The highlight is the controller's: a touch, a key or the wheel hides it (the driver's
+        // press, keydown and wheel do the same).
+        if (input.rfind("press", 0) == 0 || input.rfind("keydown", 0) == 0 || input.rfind("wheel", 0) == 0)
             impl_->padFocus().otherInput();
+        if (impl_->recording() && !input.empty()) impl_->recorder.at(impl_->deviceMs, input);
+        // The keys only the game knows.
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            const bool plain = (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) == 0;
+            if (plain && impl_->preferenceKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0))
+                return true;
+        }
         return false;
     };
     hooks.perFrame = [this, windowId, shownBadge] {
         Services& svc = impl_->w->svc;
         impl_->padFocus().refresh();
-        if (svc.network) svc.network->poll();
-        if (svc.notifications) svc.notifications->poll();
+        // A recorded run polls with each step of its own clock, as its replay does.
+        if (!impl_->recording()) {
+            if (svc.network) svc.network->poll();
+            if (svc.notifications) svc.notifications->poll();
+        }
         int badge = svc.system->badge();
         if (badge != *shownBadge && *windowId) {
             if (SDL_Window* win = SDL_GetWindowFromID(*windowId)) {

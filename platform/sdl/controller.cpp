@@ -97,6 +97,12 @@ std::optional<Button> buttonNamed(const std::string& name) {
     return std::nullopt;
 }
 
+std::string buttonName(Button b) {
+    for (const auto& [n, x] : kNames)
+        if (x == b) return n;
+    return "";
+}
+
 std::vector<std::string> walkable(Engine& eng) {
     struct Entry {
         std::string name;
@@ -180,6 +186,7 @@ void Focus::step(int by) {
 }
 
 void Focus::button(Button b, bool down) {
+    if (onButton) onButton(b, down, fromStick_);
     if (b == Button::RTrigger) {
         if (ff_) ff_->setKeyHeld(down);
         return;
@@ -232,7 +239,10 @@ void Focus::stick(int value) {
     const int dir = value <= -kStickStep ? -1 : value >= kStickStep ? 1 : 0;
     if (dir == stickDir_) return;
     stickDir_ = dir;
-    if (dir != 0) button(dir < 0 ? Button::Up : Button::Down, true);
+    if (dir == 0) return;
+    fromStick_ = true;
+    button(dir < 0 ? Button::Up : Button::Down, true);
+    fromStick_ = false;
 }
 
 void Focus::otherInput() {

@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ enum class Button { A, B, Start, Up, Down, Left, Right, LShoulder, RShoulder, RT
 
 // "a", "b", "start", "dpup", "dpdown", "dpleft", "dpright", "lshoulder", "rshoulder", "rtrigger".
 std::optional<Button> buttonNamed(const std::string& name);
+std::string buttonName(Button b);
 
 // ---- the highlight -------------------------------------------------------------------------
 
@@ -57,6 +59,9 @@ class Focus {
     const std::string& focused() const { return focused_; }
     bool shown() const { return inUse_; }
     bool used() const { return everUsed_; }
+    // Hears every button as it is carried out (a recorded run writes it down); fromStick for a
+    // step of the left stick.
+    std::function<void(Button, bool down, bool fromStick)> onButton;
 
   private:
     void settle(const std::vector<std::string>& names);
@@ -67,6 +72,7 @@ class Focus {
     std::vector<std::string> lastSet_;
     bool inUse_ = false, everUsed_ = false;
     int stickDir_ = 0;
+    bool fromStick_ = false;
     RectShape* box_ = nullptr;
 };
 
