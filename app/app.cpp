@@ -6,10 +6,17 @@
 #include "app/recorder.h"
 #include "app/scene_registry.h"
 #include "app/settings.h"
+#include "platform/driver.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/fast_forward.h"
+#include "platform/sdl/keyboard.h"
+#include "platform/sdl/window.h"
+#include "platform/texture.h"
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,14 +29,6 @@
 #endif
 #include <system_error>
 #include <thread>
-
-#if __has_include("platform/sdl/window.h")
-#include "platform/sdl/controller.h"
-#include "platform/sdl/keyboard.h"
-#include "platform/sdl/window.h"
-#include <SDL.h>
-#define HOISTLING_HAS_WINDOW 1
-#endif
 
 #ifndef HOISTLING_AMAZON_BUILD
 #define HOISTLING_AMAZON_BUILD 0
@@ -45,6 +44,8 @@ constexpr const char* kDefaultProbeHost = "example.com";
 constexpr int kDefaultProbePort = 80;
 constexpr int kReminderSeconds = 86400;
 constexpr const char* kReminderText = "Your Mippozens are waiting! Ready to start your day?";
+constexpr const char* kUnreadableSaveText =
+    "Your saved game could not be read. It was kept aside and a new game begins.";
 
 std::optional<LocalDate> parseDate(const std::string& s) {
     LocalDate d;
@@ -70,19 +71,105 @@ bool parseHostPort(const std::string& s, std::string& host, int& port) {
     return true;
 }
 
-void collectTexts(const Node& n, nlohmann::json& out) {
-    if (!n.visible || n.alpha <= 0) return;
-    if (n.kind() == NodeKind::Text) out.push_back(static_cast<const Text&>(n).text());
-    if (n.kind() == NodeKind::Group)
-        for (const Node* c : static_cast<const Group&>(n).children())
-            collectTexts(*c, out);
-}
-
 // Whole numbers read as whole numbers in the dump.
 nlohmann::json number(double v) {
     if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
     return v;
 }
+
+// Content points to the hundredth, so a box reads 120 rather than 119.99999.
+nlohmann::json point(float v) {
+    return number(std::round(double(v) * 100) / 100);
+}
+
+nlohmann::json box(const Bounds& b, float alpha) {
+    return {{"x", point(b.xMin)},
+            {"y", point(b.yMin)},
+            {"w", point(b.width())},
+            {"h", point(b.height())},
+            {"alpha", number(std::round(double(alpha) * 1000) / 1000)}};
+}
+
+// The alpha an object is drawn with: its own times every ancestor's.
+float drawnAlpha(const Node& n) {
+    float a = 1;
+    for (const Node* p = &n; p; p = p->parent())
+        a *= p->alpha;
+    return std::clamp(a, 0.f, 1.f);
+}
+
+std::string hexColor(const Color& c) {
+    auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buf;
+}
+
+// A picture by the art path the game names it with: the high-resolution file chosen for a sharp
+// display ("art/x_2x.png") is still "art/x.png".
+std::string artName(const std::string& file) {
+    const size_t dot = file.rfind('.');
+    if (dot != std::string::npos && dot >= 3 && file.compare(dot - 3, 3, "_2x") == 0)
+        return file.substr(0, dot - 3) + file.substr(dot);
+    return file;
+}
+
+// The visible texts and pictures back to front, as drawn: `texts` holds the strings, `layout` their
+// boxes. A picture wholly clipped out of its list's window is not drawn, so it is left out.
+struct ScreenWalk {
+    nlohmann::json texts = nlohmann::json::array();
+    nlohmann::json textBoxes = nlohmann::json::array();
+    nlohmann::json images = nlohmann::json::array();
+
+    void walk(const Node& n, float parentAlpha, std::optional<Bounds> window) {
+        if (!n.visible || n.alpha <= 0) return;
+        const float alpha = std::clamp(parentAlpha * n.alpha, 0.f, 1.f);
+        switch (n.kind()) {
+        case NodeKind::Text: {
+            const Text& t = static_cast<const Text&>(n);
+            texts.push_back(t.text());
+            nlohmann::json j = box(t.contentBounds(), alpha);
+            Vec2 o = t.localToContent({0, 0}), u = t.localToContent({0, 1});
+            j["text"] = t.text();
+            j["size"] = point(t.fontSize() * std::hypot(u.x - o.x, u.y - o.y));
+            j["color"] = hexColor(t.color);
+            textBoxes.push_back(std::move(j));
+            break;
+        }
+        case NodeKind::Image:
+        case NodeKind::Sprite: {
+            Bounds b = n.contentBounds();
+            if (window && !(b.xMax > window->xMin && b.xMin < window->xMax && b.yMax > window->yMin &&
+                            b.yMin < window->yMax))
+                break;
+            const Texture* tex = nullptr;
+            int frame = 0;
+            if (n.kind() == NodeKind::Image) {
+                tex = static_cast<const Image&>(n).texture.get();
+            } else {
+                const Sprite& sp = static_cast<const Sprite&>(n);
+                tex = sp.sheet().texture.get();
+                frame = sp.sheetFrame();
+            }
+            if (!tex) break;
+            nlohmann::json j = box(b, alpha);
+            j["image"] = artName(tex->path);
+            if (frame) j["frame"] = frame;
+            images.push_back(std::move(j));
+            break;
+        }
+        case NodeKind::Group: {
+            const Group& g = static_cast<const Group&>(n);
+            if (g.clip) window = g.contentClip();
+            for (const Node* c : g.children())
+                walk(*c, alpha, window);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
 
 bool isInside(const Node* n, const Node* ancestor) {
     for (; n; n = n->parent())
@@ -103,10 +190,12 @@ struct World {
     bool started = false;
     bool suspended = false;
     bool exited = false;
-#ifdef HOISTLING_HAS_WINDOW
+    ~World() {
+        // The store goes before the engine: no step may reach it after.
+        if (eng) eng->onStepBegin = eng->onStepEnd = nullptr;
+    }
     // The controller's highlight, over this engine (last: it goes before the engine does).
     std::unique_ptr<pad::Focus> padFocus;
-#endif
 };
 
 struct App::Impl {
@@ -120,7 +209,6 @@ struct App::Impl {
     std::unique_ptr<World> w;
     nlohmann::json writesSinceDump = nlohmann::json::array();
     nlohmann::json soundsSinceDump = nlohmann::json::array();
-#ifdef HOISTLING_HAS_WINDOW
     std::unique_ptr<ScriptWindow> scriptWindow; // a script run in a real window
     bool windowClosed = false;                  // the player closed that window
     std::unique_ptr<pad::Controllers> pads;     // opened with the first window or `pad`
@@ -246,13 +334,10 @@ struct App::Impl {
         keys::carryOut(*w->eng, a, -1, -1);
         return true;
     }
-#endif
 
     // --record: the run in the window, written as a driver script (see recorder.h).
     Recorder recorder;
-    bool recording() const {
-        return recorder.isOpen();
-    }
+    bool recording() const { return recorder.isOpen(); }
     double recordCarry = 0;    // real time not yet stepped: a recorded run steps whole milliseconds
     std::vector<int> keysHeld; // keycodes held (the driver's keydown), so a second one repeats
 
@@ -299,9 +384,7 @@ struct App::Impl {
     }
 
     ~Impl() {
-#ifdef HOISTLING_HAS_WINDOW
         scriptWindow.reset(); // takes the renderer back from the engine first
-#endif
         w.reset();
         if (!tempRoot.empty()) {
             std::error_code ec;
@@ -360,6 +443,18 @@ struct App::Impl {
         x.run.rng.seed(seed);
         RunValues* run = &x.run;
         x.settings->setRandom([run] { return static_cast<unsigned>(run->rng()); });
+        // The player's remembered ways to play are the game's own keys as well.
+        x.settings->setKnownKeys(
+            [](const std::string& k) { return isProgressKey(k) || k == kCuesKey || k == kReduceMotionKey; });
+        x.settings->setClock([sys = x.svc.system.get()] {
+            LocalDate d = sys->localDate();
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour,
+                          d.minute, d.second);
+            return std::string(buf);
+        });
+        // One durable write per step of the game, whatever it set.
+        writeOncePerStep(*x.eng, *x.settings);
 
         fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});
@@ -420,13 +515,13 @@ struct App::Impl {
         ProgressRecord& rec = x.rec;
         RunValues& run = x.run;
 
-        // 1. Launched by tapping a notification.
+        // Launched by tapping a notification.
         if (!opts.launchNotification.empty()) svc.alerts->show("Hoistling", opts.launchNotification, {"OK"});
 
-        // 2. The advertising service is ready with the services; the desktop has no push
+        // The advertising service is ready with the services; the desktop has no push
         //    registration and no status bar.
 
-        // 3. Process-wide values and the record's start-up values.
+        // Process-wide values and the record's start-up values.
         std::mt19937 rng = run.rng;
         run = RunValues{};
         run.rng = rng;
@@ -435,22 +530,23 @@ struct App::Impl {
         run.amazonBuild = opts.amazonBuild || HOISTLING_AMAZON_BUILD;
         resetToStartupValues(rec);
 
-        // 4. Another app's music: mix with it and leave the stored sound flags unread.
+        // Another app's music: mix with it and leave the stored sound flags unread.
         bool otherAudio = svc.audio->otherAudioPlaying();
         if (otherAudio) svc.audio->setAmbientMixing(true);
 
-        // 5. The anchor helpers are plain functions (platform/display.h); the sound table.
+        // The anchor helpers are plain functions (platform/display.h); the sound table.
         for (const AssetEntry* e : soundEntries())
             if (!svc.audio->load(e->name, e->path)) eng.log("Couldn't load sound " + e->path);
 
-        // 6. Listeners and the badge.
+        // Listeners and the badge.
         if (!run.amazonBuild) {
             svc.notifications->onLifecycle = [this](LifecycleEvent e) { onLifecycle(e); };
             svc.notifications->onNotification = [this](const LocalNotification& n) { onNotification(n); };
             svc.system->setBadge(0);
         }
 
-        // 7. The save store, and the catalogue with the stored lobby level.
+        // The save store, and the catalogue with the stored lobby level. A save that is there but
+        // cannot be read is kept aside before anything is written over it; the player hears.
         nlohmann::json startedFrom;
         if (recording()) {
             Settings pre(*svc.files, {});
@@ -458,12 +554,13 @@ struct App::Impl {
             startedFrom = pre.document();
         }
         st.load();
+        if (!st.keptAsideAs().empty()) svc.alerts->show("Hoistling", kUnreadableSaveText, {"OK"});
         int lobby = 1;
         if (auto v = st.get("valLobby"))
             if (auto n = toNumber(*v)) lobby = static_cast<int>(std::floor(std::min(5.0, std::max(1.0, *n))));
         initUnitList(rec, lobby);
 
-        // 8. The sound flags: on and saved on the first run, unless another app plays music.
+        // The sound flags: on and saved on the first run, unless another app plays music.
         if (!otherAudio) {
             auto sfx = st.get("sfx");
             if (!sfx) {
@@ -480,7 +577,7 @@ struct App::Impl {
         // The player's own ways to play, as stored and as the command line asks.
         settlePreferences(game());
 
-        // 9. The connectivity probe, once.
+        // The connectivity probe, once.
         if (opts.online) {
             run.online = *opts.online;
         } else {
@@ -502,27 +599,27 @@ struct App::Impl {
             recorder.begin(startedFrom, runOptionsLine(decided));
         }
 
-        // 10. The scene manager draws into the engine's stage.
+        // The scene manager draws into the engine's stage.
 
-        // 11. The rider sheets, by the high-resolution rule.
+        // The rider sheets, by the high-resolution rule.
         for (int k = 1; k <= kRiderKinds; ++k) {
             std::string base = "art/man" + std::to_string(k);
             run.sheet[k] = eng.newImageSheet(base + "_anim.png", 30, 35, 16);
             run.sheetaway[k] = eng.newImageSheet(base + "_away.png", 30, 35, 4);
         }
 
-        // 12. The first scene.
+        // The first scene.
         auto days = st.get("numDays");
         std::optional<double> numDays = days ? toNumber(*days) : std::nullopt;
         if (!numDays || *numDays <= 1) {
-            changeTo("intro");
+            w->eng->gotoScene("intro", "none");
         } else {
             if (rec.music == 1) {
                 int ch = svc.audio->findFreeChannel();
                 run.availableChannel = svc.audio->play("mus_maintrack", ch, -1);
                 if (run.availableChannel >= 0) svc.audio->setVolume(run.availableChannel, 0.75f);
             }
-            changeTo("title");
+            w->eng->gotoScene("title", "none");
         }
         x.started = true;
 
@@ -530,19 +627,6 @@ struct App::Impl {
         deliver(LifecycleEvent::Start);
 
         if (!opts.scene.empty()) gotoScene(opts.scene);
-    }
-
-    // Scenes still to come fall back to the demo scene, so the rest of start-up can be checked.
-    void changeTo(const std::string& name) {
-        Engine& eng = *w->eng;
-        if (eng.hasScene(name)) {
-            eng.gotoScene(name, "none");
-        } else if (eng.hasScene("demo")) {
-            eng.log("No scene " + name + "; showing the demo scene");
-            eng.gotoScene("demo", "none");
-        } else {
-            eng.log("No scene " + name);
-        }
     }
 
     void gotoScene(const std::string& name) {
@@ -564,19 +648,25 @@ struct App::Impl {
             x.eng->step(x.eng->now() + fastForward.engineSpan(step));
             fastForward.update();
         }
-        if (x.svc.network) x.svc.network->poll();
-        if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
-#ifdef HOISTLING_HAS_WINDOW
+        x.eng->runStep([&x] {
+            if (x.svc.network) x.svc.network->poll();
+            if (x.svc.notifications) x.svc.notifications->poll();
+        });
         if (x.padFocus) x.padFocus->refresh();
-#endif
+    }
+
+    // A lifecycle event as one step; what it (and any step it came in) set is on the disk after,
+    // as the platform may end the process at once.
+    void lifecycle(LifecycleEvent e) {
+        World& x = *w;
+        x.eng->runStep([&] { deliver(e); });
+        x.settings->flush();
     }
 
     void wait(double ms) {
         World& x = *w;
         if (!(ms > 0)) return;
-#ifdef HOISTLING_HAS_WINDOW
         if (scriptWindow) return waitInWindow(ms);
-#endif
         // Transfers in flight finish first; their replies arrive at the start of the span.
         if (x.svc.network) x.svc.network->drain();
         advanceBy(ms);
@@ -601,7 +691,6 @@ struct App::Impl {
         if (whole > 0) advanceBy(whole);
     }
 
-#ifdef HOISTLING_HAS_WINDOW
     // The same span in real time in the window: frames every 1000/30 ms, each advancing the clocks
     // by the real time it took (a stall is not replayed as a burst), replies delivered each frame
     // as the window loop does.
@@ -631,7 +720,6 @@ struct App::Impl {
             }
         }
     }
-#endif
 
     // ---- the state document ----
 
@@ -643,11 +731,9 @@ struct App::Impl {
         d["scene"] = eng.sceneName().empty() ? nlohmann::json() : nlohmann::json(eng.sceneName());
         d["progress"] = progressDump(x.rec);
         d["store"] = x.settings->document();
-#ifdef HOISTLING_HAS_WINDOW
         // Only once a controller was used: today's documents stay as they were.
         if (x.padFocus && x.padFocus->used())
             d["pad"] = {{"focus", x.padFocus->focused()}, {"shown", x.padFocus->shown()}};
-#endif
         d["saved"] = nullptr;
         if (auto text = svc.files->read(Folder::Documents, Settings::kFileName))
             if (auto doc = Settings::decode(*text)) d["saved"] = *doc;
@@ -670,20 +756,27 @@ struct App::Impl {
                         {"whichPlatform", run.whichPlatform}};
         d["alert"] = svc.alerts->dump();
 
-        nlohmann::json texts = nlohmann::json::array();
-        collectTexts(eng.stage(), texts);
-        if (!isInside(&eng.overlay(), &eng.stage())) collectTexts(eng.overlay(), texts);
-        d["texts"] = texts;
+        ScreenWalk screen;
+        screen.walk(eng.stage(), 1, std::nullopt);
+        if (!isInside(&eng.overlay(), &eng.stage())) screen.walk(eng.overlay(), 1, std::nullopt);
+        d["texts"] = std::move(screen.texts);
         nlohmann::json touch = nlohmann::json::array();
-        for (const Node* n : eng.touchables())
+        nlohmann::json touchBoxes = nlohmann::json::object();
+        for (const Node* n : eng.touchables()) {
             touch.push_back(n->name);
+            touchBoxes[n->name] = box(n->contentBounds(), drawnAlpha(*n)); // the topmost of a name wins
+        }
         d["touchables"] = touch;
+        d["layout"] = {{"touchables", std::move(touchBoxes)},
+                       {"texts", std::move(screen.textBoxes)},
+                       {"images", std::move(screen.images)}};
 
         for (const std::string& s : svc.audio->takePlayed())
             soundsSinceDump.push_back(s);
         d["sounds"] = soundsSinceDump;
         auto music = svc.audio->loopingMusic();
         d["music"] = music ? nlohmann::json(*music) : nlohmann::json();
+        d["musicPaused"] = music && svc.audio->musicPaused();
         d["ads"] = svc.adverts->requests();
         d["opened"] = svc.system->opened();
         d["achievements"] = svc.gameService->achievementsDump();
@@ -701,7 +794,8 @@ struct App::Impl {
         d["engine"] = {{"nodes", eng.liveNodes()},
                        {"timers", eng.liveTimers()},
                        {"transitions", eng.liveTransitions()},
-                       {"textures", eng.liveTextures()}};
+                       {"textures", eng.liveTextures()},
+                       {"lastTransition", eng.lastTransition()}};
         if (Scene* s = eng.scene()) {
             std::string key = s->dumpKey();
             if (!key.empty()) {
@@ -710,6 +804,9 @@ struct App::Impl {
                 d[key] = own;
             }
         }
+        // Feed texts and links are raw bytes from a server: the document must be writable whatever
+        // they hold.
+        replaceInvalidUtf8(d);
         return d;
     }
 };
@@ -728,7 +825,9 @@ Engine& App::engine() {
     return *impl_->w->eng;
 }
 void App::start() {
-    impl_->start();
+    // Start-up is one step: its first-run writes go to the file together.
+    World& x = *impl_->w;
+    x.eng->runStep([this] { impl_->start(); });
 }
 
 void App::set(const std::string& key, const nlohmann::json& value) {
@@ -741,36 +840,40 @@ void App::set(const std::string& key, const nlohmann::json& value) {
         pre.set(key, value);
         return;
     }
-    x.settings->set(key, value);
-    assignKey(x.rec, key, value);
+    x.eng->runStep([&] {
+        x.settings->set(key, value);
+        assignKey(x.rec, key, value);
+    });
 }
 
 void App::deleteSave() {
     impl_->w->settings->deleteFile();
 }
 void App::gotoScene(const std::string& name) {
-    impl_->gotoScene(name);
+    impl_->w->eng->runStep([&] { impl_->gotoScene(name); });
 }
 
 void App::suspend() {
     World& x = *impl_->w;
     if (x.suspended) return;
     x.suspended = true;
-    impl_->deliver(LifecycleEvent::Suspend);
+    if (x.svc.notifications) x.svc.notifications->suspended = true;
+    impl_->lifecycle(LifecycleEvent::Suspend);
 }
 
 void App::resume() {
     World& x = *impl_->w;
     if (!x.suspended) return;
     x.suspended = false;
-    impl_->deliver(LifecycleEvent::Resume);
+    if (x.svc.notifications) x.svc.notifications->suspended = false;
+    impl_->lifecycle(LifecycleEvent::Resume);
 }
 
 void App::quit() {
     World& x = *impl_->w;
     if (x.exited) return;
     x.exited = true;
-    impl_->deliver(LifecycleEvent::Exit);
+    impl_->lifecycle(LifecycleEvent::Exit);
 }
 
 bool App::options(const std::vector<std::string>& pairs, std::string& error) {
@@ -787,35 +890,25 @@ bool App::options(const std::vector<std::string>& pairs, std::string& error) {
     // A recorded run comes from a window, which always shows the fast-forward control.
     impl_->opts.fastForwardControl = true;
     // Built afresh with them, as a process started with these options would be.
-#ifdef HOISTLING_HAS_WINDOW
     if (impl_->scriptWindow) impl_->scriptWindow->attach(nullptr);
-#endif
     impl_->w.reset();
     impl_->build();
-#ifdef HOISTLING_HAS_WINDOW
     if (impl_->scriptWindow) impl_->scriptWindow->attach(impl_->w->eng.get());
-#endif
     return true;
 }
 
 void App::touched() {
-#ifdef HOISTLING_HAS_WINDOW
     if (impl_->w->padFocus) impl_->w->padFocus->otherInput();
-#endif
 }
 
 void App::restart() {
     quit();
-#ifdef HOISTLING_HAS_WINDOW
     if (impl_->scriptWindow) impl_->scriptWindow->attach(nullptr);
-#endif
     impl_->w.reset();
     impl_->writesSinceDump = nlohmann::json::array();
     impl_->soundsSinceDump = nlohmann::json::array();
     impl_->build();
-#ifdef HOISTLING_HAS_WINDOW
     if (impl_->scriptWindow) impl_->scriptWindow->attach(impl_->w->eng.get());
-#endif
 }
 
 void App::wait(double ms) {
@@ -823,6 +916,12 @@ void App::wait(double ms) {
 }
 
 bool App::answer(int button, std::string& error) {
+    bool ok = false;
+    impl_->w->eng->runStep([&] { ok = answerNow(button, error); });
+    return ok;
+}
+
+bool App::answerNow(int button, std::string& error) {
     Services& svc = impl_->w->svc;
     if (svc.alerts->isOpen()) {
         nlohmann::json a = svc.alerts->dump();
@@ -853,7 +952,6 @@ bool App::command(const std::string& name, const std::vector<std::string>& args,
         game().run.forcedWeather = args[0] == "drawn" ? "" : args[0];
         return true;
     }
-#ifdef HOISTLING_HAS_WINDOW
     if (name == "pad") {
         auto b = args.size() == 2 ? pad::buttonNamed(args[0]) : std::nullopt;
         if (!b || (args[1] != "down" && args[1] != "up")) {
@@ -873,14 +971,15 @@ bool App::command(const std::string& name, const std::vector<std::string>& args,
         if (!impl_->w->suspended) keys::scrollList(eng, x, y, -n, false);
         return true;
     }
-#endif
     auto* cmds = dynamic_cast<SceneCommands*>(eng.scene());
     if (!cmds) {
         error = "the scene " + (eng.sceneName().empty() ? std::string("(none)") : eng.sceneName()) +
                 " takes no command " + name;
         return false;
     }
-    return cmds->sceneCommand(name, args, error);
+    bool ok = false;
+    eng.runStep([&] { ok = cmds->sceneCommand(name, args, error); });
+    return ok;
 }
 
 nlohmann::json App::state() {
@@ -899,13 +998,10 @@ void App::afterDump() {
 bool App::shot(const std::string& file) {
     // In a window the frame is read back before it is presented.
     const bool ok = impl_->w->eng->capture(file);
-#ifdef HOISTLING_HAS_WINDOW
     if (impl_->scriptWindow) impl_->scriptWindow->present();
-#endif
     return ok;
 }
 
-#ifdef HOISTLING_HAS_WINDOW
 namespace {
 
 WindowConfig windowConfig(const GameOptions& o, const std::string& assetRoot) {
@@ -921,22 +1017,15 @@ WindowConfig windowConfig(const GameOptions& o, const std::string& assetRoot) {
 }
 
 } // namespace
-#endif
 
 bool App::openScriptWindow() {
-#ifdef HOISTLING_HAS_WINDOW
     auto win = std::make_unique<ScriptWindow>();
     if (!win->open(engine(), windowConfig(impl_->opts, engine().config().assetRoot))) return false;
     impl_->scriptWindow = std::move(win);
     return true;
-#else
-    engine().log("This build has no window");
-    return false;
-#endif
 }
 
 int App::runWindow() {
-#ifdef HOISTLING_HAS_WINDOW
     WindowConfig cfg = windowConfig(impl_->opts, engine().config().assetRoot);
     cfg.fastForward = &impl_->fastForward;
     // The desktop has no app icon: a pending badge shows in the window's title instead.
@@ -989,10 +1078,11 @@ int App::runWindow() {
         Services& svc = impl_->w->svc;
         impl_->padFocus().refresh();
         // A recorded run polls with each step of its own clock, as its replay does.
-        if (!impl_->recording()) {
-            if (svc.network) svc.network->poll();
-            if (svc.notifications) svc.notifications->poll();
-        }
+        if (!impl_->recording())
+            impl_->w->eng->runStep([&svc] {
+                if (svc.network) svc.network->poll();
+                if (svc.notifications) svc.notifications->poll();
+            });
         int badge = svc.system->badge();
         if (badge != *shownBadge && *windowId) {
             if (SDL_Window* win = SDL_GetWindowFromID(*windowId)) {
@@ -1004,10 +1094,6 @@ int App::runWindow() {
     };
     if (!impl_->w->started) start();
     return runWindowLoop(static_cast<DriverHost&>(*this), cfg, hooks);
-#else
-    engine().log("This build has no window");
-    return 1;
-#endif
 }
 
 } // namespace hl

@@ -46,6 +46,7 @@ class App : public DriverHost {
     struct Impl;
 
   private:
+    bool answerNow(int button, std::string& error);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -94,10 +94,9 @@ struct LiftRecord {
     Sprite* cableTop = nullptr;
     Sprite* cableBottom = nullptr;
     Sprite* emoji = nullptr;             // the relative's balloon, while a relative rides
-    Image* gotcha = nullptr;             // unused here; the catch balloon is fugitive.text
     std::vector<ListMarker> liftList;    // one per passenger, top first
     std::vector<ListMarker> requestList; // one per remembered floor, oldest first
-    TransitionId trip, bennoTrip, emojiTrip;
+    TransitionId trip;
     TimerId departure;              // the 200 ms wait before leaving a stop
     float shaftX = 0;               // centre of the shaft walls
     std::vector<Image*> shaftWalls; // [floor]
@@ -288,7 +287,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool ended = false;              // End the day has run (it runs once)
 
     // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0, frameCtr = 0, frameDelayCtr = 0;
+    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0, frameDelayCtr = 0;
 
     // -- visitors --
     SkyFlyer flyer;

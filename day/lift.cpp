@@ -292,13 +292,13 @@ bool moveToFloor(DayScene& d, int floor) {
         Tween tb;
         tb.y = y + 4;
         tb.time = ms;
-        d.lift.bennoTrip = d.eng.to(*d.lift.benno, tb);
+        d.eng.to(*d.lift.benno, tb);
     }
     if (d.lift.emoji) {
         Tween te;
         te.y = y - 16;
         te.time = ms;
-        d.lift.emojiTrip = d.eng.to(*d.lift.emoji, te);
+        d.eng.to(*d.lift.emoji, te);
     }
     d.lift.curFloor = floor;
     return true;
@@ -489,8 +489,10 @@ bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
     if (d.ended) return true;
     ProgressRecord& rec = d.g.rec;
     // The destination lesson, once.
-    if (e.phase == Phase::Ended && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d.card &&
-        !d.tutorialmode && !d.ccActive && !d.panelOpen()) {
+    // A release counts only for a touch that began on this floor, as every control's does.
+    const bool tapped = e.phase == Phase::Ended && band.contentBounds().contains(e.xStart, e.yStart);
+    if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d.card && !d.tutorialmode &&
+        !d.ccActive && !d.panelOpen()) {
         auto& req = d.lift.requests;
         if (req.empty() || req.back() != floor) {
             req.push_back(floor);
@@ -512,12 +514,10 @@ bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
     case Phase::Cancelled:
         band.setFillColor({1, 1, 1, 1});
         break;
-    case Phase::Ended: {
+    case Phase::Ended:
         band.setFillColor({1, 1, 1, 1});
-        Bounds b = band.contentBounds();
-        if (b.contains(e.xStart, e.yStart)) floorTapped(d, floor);
+        if (tapped) floorTapped(d, floor);
         break;
-    }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "day/panels.h"
 #include "day/riders.h"
 #include "day/sky_visitors.h"
+#include "platform/widgets.h"
 
 namespace hl {
 
@@ -291,10 +292,9 @@ void buildSky(DayScene& d) {
     bar->x = d.W / 2;
     bar->y = 0;
     bar->name = "statbar";
-    bar->onTouch = [&d](Node&, const TouchEvent& e) {
-        if (e.phase == Phase::Ended) togglePause(d);
-        return true;
-    };
+    ControlDef pause;
+    pause.onRelease = [&d] { togglePause(d); };
+    makeControl(*bar, std::move(pause));
     d.scenery.statbar = bar;
     const float barMid = bar->height() / 2;
     d.scenery.scoreText = eng.newText(view, std::to_string(d.tally.score), d.g.run.fontName, 22);
@@ -406,10 +406,9 @@ void buildTower(DayScene& d) {
         d.tower.bird->x = d.W / 2 - 110;
         d.tower.bird->y = roofTop + 4;
         d.tower.bird->name = "twitter";
-        d.tower.bird->onTouch = [&d](Node&, const TouchEvent& e) {
-            if (e.phase == Phase::Ended) birdShare(d);
-            return true;
-        };
+        ControlDef share;
+        share.onRelease = [&d] { birdShare(d); };
+        makeControl(*d.tower.bird, std::move(share));
     }
 }
 

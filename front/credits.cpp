@@ -1,5 +1,6 @@
 // The credits ("cast"): the makers and a quotation over a slowly living dawn sky.
 #include "app/scene_registry.h"
+#include "platform/widgets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,11 +39,10 @@ class CastScene : public Scene {
         anchor::TopLeft(*sky);
         sky->setGradient(rgb(0x00, 0x00, 0xFF), rgb(0xFE, 0xD3, 0x71));
         sky->name = "background";
-        sky->onTouch = [this](Node&, const TouchEvent& e) {
-            if (e.phase == Phase::Began) g_.playSfx("sfx_step");
-            if (e.phase == Phase::Ended) back();
-            return true;
-        };
+        ControlDef leave;
+        leave.onPress = [this] { g_.playSfx("sfx_step"); };
+        leave.onRelease = [this] { back(); };
+        makeControl(*sky, std::move(leave));
         sun_ = eng.newImageRectNoDimensions(*view, "art/bg_sun.png");
         sun_->x = static_cast<float>(g_.random(1, static_cast<int>(W)));
         sun_->y = static_cast<float>(g_.random(1, static_cast<int>(H / 2 - 100)));

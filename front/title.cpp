@@ -7,6 +7,7 @@
 #include "day/scenery.h"
 #include "front/feed_rules.h"
 #include "front/message_feed.h"
+#include "platform/widgets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,11 +29,11 @@ class TitleScene : public Scene {
         W_ = eng.contentWidth();
         H_ = eng.contentHeight();
 
-        // 1. The record as saved; 2. continue mode.
+        // The record as saved, and continue mode.
         loadData(g_.rec, g_.settings);
         continueMode_ = g_.rec.numDays > 1;
 
-        // 3. Scenery and the version text.
+        // Scenery and the version text.
         scenery_ = std::make_unique<TitleScenery>();
         buildTitleScenery(g_, *view, *scenery_);
         version_ = eng.newText(*view, g_.run.vernum, g_.run.fontName2, 14);
@@ -41,12 +42,11 @@ class TitleScene : public Scene {
         version_->y = H_ - 4;
         version_->color = {1, 1, 1, 1};
         version_->name = "version";
-        version_->onTouch = [this](Node&, const TouchEvent& e) {
-            if (e.phase == Phase::Ended) swapVersionText();
-            return true;
-        };
+        ControlDef versionTap;
+        versionTap.onRelease = [this] { swapVersionText(); };
+        makeControl(*version_, std::move(versionTap));
 
-        // 4. The button column, just beyond the right edge.
+        // The button column, just beyond the right edge.
         std::vector<std::pair<std::string, std::function<void()>>> defs;
         if (continueMode_) {
             defs.push_back({"art/title_btn_continue.png", [this] { play(); }});
@@ -67,12 +67,12 @@ class TitleScene : public Scene {
             y += step;
         }
 
-        // 5. The animation timer and the slide-in.
+        // The animation timer and the slide-in.
         animTimer_ = eng.timer(
             100, [this] { animate(); }, 0);
         slideTimer_ = eng.timer(500, [this] { slideIn(); });
 
-        // 6. The message feed, when the network was there at start-up.
+        // The message feed, when the network was there at start-up.
         std::string url = g_.opts.feedUrl;
         if (url.empty() && !g_.opts.headless) url = kDefaultFeedUrl;
         if (g_.run.online) feed_ = std::make_unique<MessageFeed>(g_, *view, url);
@@ -99,28 +99,11 @@ class TitleScene : public Scene {
     Image* makeButton(const std::string& image, std::function<void()> action) {
         Image* b = g_.eng.newImageRectNoDimensions(*view, image);
         b->name = image.substr(4, image.size() - 8); // "art/x.png" -> "x"
-        b->onTouch = [this, action = std::move(action)](Node& self, const TouchEvent& e) {
-            switch (e.phase) {
-            case Phase::Began:
-                if (g_.rec.sfx == 1) g_.playSfx("sfx_step");
-                self.scale(1.1f);
-                g_.eng.setFocus(&self, e.id);
-                break;
-            case Phase::Moved:
-                self.scale(1);
-                break;
-            case Phase::Ended:
-                self.scale(1);
-                g_.eng.setFocus(nullptr, e.id);
-                action();
-                break;
-            case Phase::Cancelled:
-                self.scale(1);
-                g_.eng.setFocus(nullptr, e.id);
-                break;
-            }
-            return true;
+        ControlDef c = growingControl(*b, 1.1f, std::move(action));
+        c.onPress = [this] {
+            if (g_.rec.sfx == 1) g_.playSfx("sfx_step");
         };
+        makeControl(*b, std::move(c));
         buttons_.push_back(b);
         return b;
     }

@@ -1,6 +1,7 @@
 #include "manage/manage_common.h"
 
 #include "app/settings.h"
+#include "platform/widgets.h"
 
 #include <cmath>
 
@@ -16,13 +17,10 @@ void TutorialOverlay::show(Game& g, Group& parent, const std::string& art, int& 
     auto slash = art.find_last_of('/');
     auto dot = art.find_last_of('.');
     image_->name = art.substr(slash + 1, dot - slash - 1);
-    image_->onTouch = [this](Node&, const TouchEvent& e) {
-        if (e.phase == Phase::Began)
-            g_->playSfx("sfx_step");
-        else if (e.phase == Phase::Ended)
-            dismiss();
-        return true;
-    };
+    ControlDef close;
+    close.onPress = [this] { g_->playSfx("sfx_step"); };
+    close.onRelease = [this] { dismiss(); };
+    makeControl(*image_, std::move(close));
 }
 
 void TutorialOverlay::dismiss() {

@@ -32,7 +32,7 @@ class ShopScene : public Scene {
         Group& root = *view;
         const float W = g_.eng.contentWidth(), H = g_.eng.contentHeight();
 
-        // 1. The fixed parts.
+        // The fixed parts.
         fullScreenImage(g_, root, "art/collection_bg.png");
         listGroup_ = g_.eng.newGroup(root);
         tabs_.build(
@@ -72,26 +72,26 @@ class ShopScene : public Scene {
         play_ = makeButton(root, "art/upgrade_btn_play.png", "art/upgrade_btn_play_dn.png", W - 70, footer->y,
                            [this] { leave("game", "crossfade", true); });
 
-        // 2. The unit on offer, chosen once and kept until bought.
+        // The unit on offer, chosen once and kept until bought.
         if (g_.rec.availableStore1 == 0 && g_.rec.boughtAlready.store == 0)
             pickAvailableStore(g_.rec, g_.settings, [this](int lo, int hi) { return g_.random(lo, hi); });
-        // 3. A new visit.
+        // A new visit.
         visit_ = ShopVisit{};
-        // 4. The video advert.
+        // The video advert.
         if (videoAdAllowed(g_.run.online, g_.svc.system->isSimulator())) g_.run.adAvailable = true;
-        // 5. The list.
+        // The list.
         setupList();
-        // 6. An interstitial advert.
+        // An interstitial advert.
         g_.svc.adverts->showInterstitial();
-        // 7. The end-game goals.
+        // The end-game goals.
         const int message = endGameCheck(g_.rec, g_.settings, [this](const std::string& id) { achieve(id); });
         if (message != 0) {
             messageTimer_ = g_.eng.timer(1000, [this, message] { showEndGame(message); });
         }
-        // 8. The shop tutorial, online only.
+        // The shop tutorial, online only.
         if (g_.run.online)
             tutorial_.show(g_, root, "art/tut_store.png", g_.rec.tutorials.store, "tutorials.store");
-        // 9. The rating prompt.
+        // The rating prompt.
         if (ratingPromptDue(g_.run.whichPlatform, g_.rec))
             g_.svc.alerts->show("Hoistling", kRatingQuestion, {"Yes", "No"}, [g = &g_](int button) {
                 // Touches only the run's state, so the answer counts even after the screen has gone.
@@ -99,7 +99,7 @@ class ShopScene : public Scene {
                 writeKey(g->rec, g->settings, "ratedapp");
                 if (button == 1) g->svc.system->openURL(kAppStorePage);
             });
-        // 10. Play time.
+        // Play time.
         accountPlayTime(g_);
     }
 

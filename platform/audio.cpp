@@ -231,14 +231,14 @@ class MixerAudio : public Audio {
     const std::vector<std::string>& playedSinceDump() const override { return played_; }
 
     std::optional<std::string> loopingMusic() const override {
-        const Channel* best = nullptr;
-        for (int i = 0; i < count(); ++i) {
-            const Channel& ch = channels_[static_cast<size_t>(i)];
-            if (busy(i) && ch.loops != 0 && ch.name.rfind("mus_", 0) == 0 && (!best || ch.seq > best->seq))
-                best = &ch;
-        }
-        if (!best) return std::nullopt;
-        return best->name;
+        const Channel* ch = musicChannel();
+        if (!ch) return std::nullopt;
+        return ch->name;
+    }
+
+    bool musicPaused() const override {
+        const Channel* ch = musicChannel();
+        return ch && ch->paused;
     }
 
     bool audible() const override { return device_; }
@@ -310,6 +310,17 @@ class MixerAudio : public Audio {
     }
 
     int count() const { return static_cast<int>(channels_.size()); }
+
+    // The looping track started last that is still playing (or paused).
+    const Channel* musicChannel() const {
+        const Channel* best = nullptr;
+        for (int i = 0; i < count(); ++i) {
+            const Channel& ch = channels_[static_cast<size_t>(i)];
+            if (busy(i) && ch.loops != 0 && ch.name.rfind("mus_", 0) == 0 && (!best || ch.seq > best->seq))
+                best = &ch;
+        }
+        return best;
+    }
 
     bool busy(int i) const {
         const Channel& ch = channels_[static_cast<size_t>(i)];

@@ -91,6 +91,47 @@ bool sameValue(const json& a, const json& b) {
 
 } // namespace
 
+namespace {
+
+// The text with each invalid UTF-8 sequence replaced by U+FFFD (the JSON writer's own replacement),
+// or nothing when it is valid.
+std::optional<std::string> repaired(const std::string& s) {
+    bool ascii =
+        std::all_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    if (ascii) return std::nullopt;
+    try {
+        (void)json(s).dump();
+        return std::nullopt;
+    } catch (const json::exception&) {
+        return json::parse(json(s).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>();
+    }
+}
+
+} // namespace
+
+void replaceInvalidUtf8(json& doc) {
+    if (doc.is_string()) {
+        if (auto fixed = repaired(doc.get_ref<const std::string&>())) doc = std::move(*fixed);
+    } else if (doc.is_array()) {
+        for (auto& e : doc)
+            replaceInvalidUtf8(e);
+    } else if (doc.is_object()) {
+        bool badKey = false;
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            replaceInvalidUtf8(it.value());
+            badKey = badKey || repaired(it.key());
+        }
+        if (badKey) {
+            json fixed = json::object();
+            for (auto it = doc.begin(); it != doc.end(); ++it) {
+                auto key = repaired(it.key());
+                fixed[key ? *key : it.key()] = std::move(it.value());
+            }
+            doc = std::move(fixed);
+        }
+    }
+}
+
 json lookupPath(const json& doc, const std::string& path) {
     auto v = lookup(doc, path);
     return v ? *v : json(nullptr);
@@ -441,6 +482,11 @@ std::string parseLine(const std::string& text, Command& c) {
 
 // ---- running --------------------------------------------------------------------------------
 
+// A value as JSON text; a text that is not UTF-8 is written with U+FFFD, never thrown over.
+std::string written(const json& v, int indent = -1) {
+    return v.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
 class Runner {
   public:
     Runner(DriverHost& h, std::string f) : host(h), file(std::move(f)) {}
@@ -576,12 +622,12 @@ class Runner {
                    n == "keyup" || n == "wheel") {
             if (!host.command(n, c.args, err)) return fail(err.empty() ? n + " failed" : err);
         } else if (n == "dump") {
-            json doc = host.state();
+            std::string text = written(host.state(), 2);
             if (c.args.empty()) {
-                std::cout << doc.dump(2) << std::endl;
+                std::cout << text << std::endl;
             } else {
                 std::ofstream out(c.args[0]);
-                out << doc.dump(2) << '\n';
+                out << text << '\n';
                 if (!out) return fail("dump: cannot write " + c.args[0]);
             }
             host.afterDump();
@@ -619,8 +665,8 @@ class Runner {
         json value = actual ? *actual : json(nullptr);
         if (compareValues(value, op, c.value)) return;
         failed = true;
-        report("expect " + path + " " + op + " " + c.value.dump() +
-               " failed: " + (actual ? "it is " + value.dump() : std::string("there is no such value")));
+        report("expect " + path + " " + op + " " + written(c.value) +
+               " failed: " + (actual ? "it is " + written(value) : std::string("there is no such value")));
     }
 };
 

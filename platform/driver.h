@@ -64,6 +64,9 @@ int runScript(DriverHost& host, const std::string& file);
 // Looks a dotted path up in a state document (the longest matching key wins at each level; a final
 // ".length" gives an array's or a text's length). Null when absent.
 nlohmann::json lookupPath(const nlohmann::json& doc, const std::string& path);
+// Replaces every invalid UTF-8 sequence in the document's texts and keys with U+FFFD, so the
+// document can always be written.
+void replaceInvalidUtf8(nlohmann::json& doc);
 // Evaluates "expect": OP is == != < <= > >= contains.
 bool compareValues(const nlohmann::json& actual, const std::string& op, const nlohmann::json& expected);
 

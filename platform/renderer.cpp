@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/fnv.h"
+#include "platform/services.h"
 #include "platform/text_cache.h"
 #include "platform/texture.h"
 
@@ -314,16 +315,29 @@ void Renderer::present() {
     if (r_) SDL_RenderPresent(r_);
 }
 
+namespace {
+
+// The picture goes to a fresh file beside `file` and is renamed to it: a link planted at that
+// name is replaced, never written through.
+bool savePngBeside(SDL_Surface* s, const std::string& file) {
+    return writeFileBeside(file, [s](std::FILE* fp) {
+        SDL_RWops* rw = SDL_RWFromFP(fp, SDL_FALSE);
+        return rw && IMG_SavePNG_RW(s, rw, 1) == 0;
+    });
+}
+
+} // namespace
+
 bool Renderer::savePNG(const std::string& file) {
     if (!r_) return false;
-    if (surface_) return IMG_SavePNG(surface_, file.c_str()) == 0;
+    if (surface_) return savePngBeside(surface_, file);
     // A window: read the frame back before it is presented.
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r_, &w, &h) != 0) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
-              IMG_SavePNG(s, file.c_str()) == 0;
+              savePngBeside(s, file);
     SDL_FreeSurface(s);
     return ok;
 }

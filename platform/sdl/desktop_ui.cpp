@@ -135,7 +135,8 @@ std::string DesktopUi::screenshot(const std::string& dir) {
     toast_.close();
     for (int n = 1; n < 100; ++n) {
         fs::path p = fs::path(dir) / screenshotName(tm, n);
-        if (fs::exists(p, ec)) continue;
+        // Taken also by a link, even one that leads nowhere: the shot never lands through it.
+        if (fs::exists(fs::symlink_status(p, ec))) continue;
         return eng_.capture(p.string()) ? p.string() : "";
     }
     return "";
