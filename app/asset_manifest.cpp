@@ -97,6 +97,9 @@ std::vector<AssetEntry> buildManifest() {
     b.image("floor", 36, 30);
     b.sheet("balloon_emoji", 35, 35, 16, 4);
     b.image("balloon_gotcha", 90, 50);
+    // The shape cues drawn beside those colours when the player asks for them.
+    for (const char* cue : {"cue_relative", "cue_case", "cue_impatient", "cue_angry", "cue_happy", "cue_sad"})
+        b.image(cue, 14, 14);
 
     // Shafts, cables and lift cars.
     for (int s = 1; s <= 3; ++s) {

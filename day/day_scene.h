@@ -77,6 +77,8 @@ inline constexpr float kFigureW = 30, kFigureH = 35;
 struct ListMarker {
     Image* image = nullptr;
     Text* label = nullptr;
+    Image* cue = nullptr; // the kind's symbol, with shape cues on
+    std::string cueArt;   // its art path, "" for none
 };
 
 struct LiftRecord {
@@ -250,10 +252,11 @@ struct VisitorsExtra;
 struct SkyExtra;
 struct ChallengesExtra;
 struct MoodExtra;
+struct CuesExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
-class DayScene : public Scene, public SceneCommands {
+class DayScene : public Scene, public SceneCommands, public PreferencesListener {
   public:
     explicit DayScene(Game& g);
     ~DayScene() override;
@@ -265,6 +268,8 @@ class DayScene : public Scene, public SceneCommands {
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
     bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
                       std::string& error) override;
+    // Shape cues switched on or off: the markers, badges and faces follow at once.
+    void preferencesChanged() override;
 
     Game& g;
     Engine& eng;
@@ -342,6 +347,7 @@ class DayScene : public Scene, public SceneCommands {
     std::shared_ptr<SkyExtra> skyExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
     std::shared_ptr<MoodExtra> moodExtra;
+    std::shared_ptr<CuesExtra> cuesExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

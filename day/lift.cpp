@@ -2,6 +2,7 @@
 
 #include "app/progress.h"
 #include "day/challenges.h"
+#include "day/cues.h"
 #include "day/mood.h"
 #include "day/panels.h"
 #include "day/riders.h"
@@ -61,11 +62,12 @@ void clearMarkers(std::vector<ListMarker>& list) {
     for (auto& m : list) {
         if (m.image) m.image->remove();
         if (m.label) m.label->remove();
+        if (m.cue) m.cue->remove();
     }
     list.clear();
 }
 
-void tintMarker(const DayScene& d, const Rider& p, ListMarker& m) {
+void tintMarker(DayScene& d, const Rider& p, ListMarker& m) {
     Color tint{1, 1, 1, 1};
     Color text{0, 0, 0, 1};
     if (isRelative(p.type)) {
@@ -80,6 +82,7 @@ void tintMarker(const DayScene& d, const Rider& p, ListMarker& m) {
     }
     if (m.image) m.image->setFillColor(tint);
     if (m.label) m.label->color = text;
+    markerCue(d, p, m);
 }
 
 void departNow(DayScene& d);
@@ -232,6 +235,7 @@ void redrawLiftList(DayScene& d, bool withSound) {
         tintMarker(d, p, m);
         popIn(d, *m.image);
         popIn(d, *m.label);
+        if (m.cue) popIn(d, *m.cue);
         d.lift.liftList.push_back(m);
         y += mh + 5;
     }
@@ -590,6 +594,7 @@ void restack(DayScene& d) {
         for (auto& m : list) {
             up(m.image);
             up(m.label);
+            up(m.cue);
         }
     };
     up(d.scenery.city);
@@ -638,6 +643,7 @@ void restack(DayScene& d) {
     for (size_t f = 1; f < d.walkers.size(); ++f)
         for (auto& w : d.walkers[f])
             up(w.figure);
+    syncCues(d);
     upMarkers(d.lift.requestList);
     up(d.lift.cableTop);
     up(d.lift.cableBottom);

@@ -325,6 +325,9 @@ struct ServiceOptions {
     // while the game is suspended), real time scaled by fast-forward in a window. The wall clock the
     // game reads is the start date plus this.
     std::function<double()> elapsedMs;
+    // The milliseconds since start (the play time) follow elapsedMs in a window too: a recorded
+    // run, whose clock its replay must read the same.
+    bool deviceClock = false;
 };
 
 std::unique_ptr<System> makeSystem(const ServiceOptions& opts, LogFn log);
