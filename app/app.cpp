@@ -3,10 +3,13 @@
 #include "app/asset_manifest.h"
 #include "app/catalogue.h"
 #include "app/game_service_calls.h"
+#include "app/recorder.h"
 #include "app/scene_registry.h"
 #include "app/settings.h"
 #include "platform/driver.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/fast_forward.h"
+#include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
 #include "platform/texture.h"
 
@@ -18,7 +21,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -189,6 +194,8 @@ struct World {
         // The store goes before the engine: no step may reach it after.
         if (eng) eng->onStepBegin = eng->onStepEnd = nullptr;
     }
+    // The controller's highlight, over this engine (last: it goes before the engine does).
+    std::unique_ptr<pad::Focus> padFocus;
 };
 
 struct App::Impl {
@@ -204,8 +211,155 @@ struct App::Impl {
     nlohmann::json soundsSinceDump = nlohmann::json::array();
     std::unique_ptr<ScriptWindow> scriptWindow; // a script run in a real window
     bool windowClosed = false;                  // the player closed that window
+    std::unique_ptr<pad::Controllers> pads;     // opened with the first window or `pad`
+    pad::Controllers& controllers() {
+        if (!pads) pads = std::make_unique<pad::Controllers>();
+        return *pads;
+    }
+    pad::Focus& padFocus() {
+        if (!w->padFocus) w->padFocus = std::make_unique<pad::Focus>(*w->eng, &fastForward);
+        return *w->padFocus;
+    }
+
+    // An event of the window the game acts on, as the driver's command that does the same ("press
+    // X Y", "keydown G", "wheel -1 X Y", ...); "" for anything else. It follows the window's own
+    // rules: the left button and the first finger touch, not while suspended; desktop shortcuts
+    // (with Alt, Ctrl or the logo key), fullscreen, screenshots and the key card are the window's.
+    std::string playerInput(const SDL_Event& e) {
+        auto toContent = [&](uint32_t windowID, float wx, float wy) {
+            int ww = 1, wh = 1;
+            if (SDL_Window* win = SDL_GetWindowFromID(windowID)) SDL_GetWindowSize(win, &ww, &wh);
+            const float cx = wx * w->eng->contentWidth() / float(std::max(1, ww));
+            const float cy = wy * w->eng->contentHeight() / float(std::max(1, wh));
+            return Recorder::coord(cx) + " " + Recorder::coord(cy);
+        };
+        auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
+            return Recorder::coord(f.x * w->eng->contentWidth()) + " " +
+                   Recorder::coord(f.y * w->eng->contentHeight());
+        };
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || w->suspended)
+                break;
+            pressing = true;
+            return "press " + toContent(e.button.windowID, float(e.button.x), float(e.button.y));
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !pressing || finger) break;
+            return "move " + toContent(e.motion.windowID, float(e.motion.x), float(e.motion.y));
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pressing ||
+                finger)
+                break;
+            pressing = false;
+            return "release " + toContent(e.button.windowID, float(e.button.x), float(e.button.y));
+        case SDL_FINGERDOWN:
+            if (w->suspended || pressing) break;
+            pressing = true;
+            finger = e.tfinger.fingerId + 1;
+            return "press " + fingerAt(e.tfinger);
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (!pressing || finger != e.tfinger.fingerId + 1) break;
+            if (e.type == SDL_FINGERUP) pressing = false, finger = 0;
+            return (e.type == SDL_FINGERUP ? "release " : "move ") + fingerAt(e.tfinger);
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0 || w->suspended) break;
+            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            return "wheel " + std::to_string(-steps) + " " +
+                   toContent(e.wheel.windowID, float(mx), float(my));
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) break;
+            const keys::KeyAction a = keys::actionFor(e.key.keysym.sym, e.key.keysym.mod);
+            const bool ours = e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_m;
+            if (!ours && (a.act == keys::Act::None || a.act == keys::Act::Fullscreen ||
+                          a.act == keys::Act::Screenshot || a.act == keys::Act::Help))
+                break;
+            return std::string(e.type == SDL_KEYDOWN ? "keydown " : "keyup ") +
+                   SDL_GetKeyName(e.key.keysym.sym);
+        }
+        case SDL_WINDOWEVENT:
+            // Leaving the window cancels a touch.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pressing) {
+                pressing = false;
+                finger = 0;
+                return "cancel";
+            }
+            break;
+        default:
+            break;
+        }
+        return "";
+    }
+    bool pressing = false; // a recorded touch in progress
+    int64_t finger = 0;    // its finger + 1, or 0 for the mouse
+
+    // The keys of the player's ways to play, which only the game knows: C shape cues, M calmer
+    // motion. True when sym is one of them (acted on when first pressed).
+    bool preferenceKey(SDL_Keycode sym, bool down, bool repeat) {
+        if (sym != SDLK_c && sym != SDLK_m) return false;
+        if (down && !repeat && w->started) {
+            if (sym == SDLK_c)
+                toggleShapeCues(*w->game);
+            else
+                toggleReduceMotion(*w->game);
+        }
+        return true;
+    }
+
+    // A key held or let go as the window's keyboard sends it (the driver's keydown and keyup): the
+    // same table and the same carrying out as the window's; the desktop's own keys (fullscreen,
+    // screenshot, the key card) do nothing here.
+    bool key(const std::string& name, bool down, std::string& error) {
+        const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+        if (sym == SDLK_UNKNOWN) {
+            error = "no key named " + name;
+            return false;
+        }
+        auto held = std::find(keysHeld.begin(), keysHeld.end(), int(sym));
+        const bool repeat = down && held != keysHeld.end();
+        if (down && held == keysHeld.end()) keysHeld.push_back(int(sym));
+        if (!down && held != keysHeld.end()) keysHeld.erase(held);
+        if (down && w->padFocus) w->padFocus->otherInput();
+        if (preferenceKey(sym, down, repeat)) return true;
+        const keys::KeyAction a = keys::actionFor(sym, 0);
+        if (a.act == keys::Act::FastForward) {
+            if (!repeat) fastForward.setKeyHeld(down);
+            return true;
+        }
+        if (!down || (repeat && !a.repeats) || w->suspended) return true;
+        keys::carryOut(*w->eng, a, -1, -1);
+        return true;
+    }
+
+    // --record: the run in the window, written as a driver script (see recorder.h).
+    Recorder recorder;
+    bool recording() const { return recorder.isOpen(); }
+    double recordCarry = 0;    // real time not yet stepped: a recorded run steps whole milliseconds
+    std::vector<int> keysHeld; // keycodes held (the driver's keydown), so a second one repeats
 
     explicit Impl(const GameOptions& o) : opts(o) {
+        if (!opts.record.empty() && !opts.headless) {
+            if (recorder.open(opts.record)) {
+                // What decides the run is fixed at its start, so the script can give it back.
+                if (opts.date.empty()) {
+                    std::time_t now = std::time(nullptr);
+                    std::tm tm{};
+                    localtime_r(&now, &tm);
+                    char buf[32];
+                    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+                    opts.date = buf;
+                }
+                if (!opts.seed)
+                    opts.seed =
+                        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+            } else {
+                std::fprintf(stderr, "hoistling: cannot write the recording %s\n", opts.record.c_str());
+            }
+        }
 #ifdef __GLIBC__
         // A window holds sounds, decoded pictures and the renderer's textures, megabytes each, made
         // and freed in bursts. From 256 KB up they get pages of their own, given back when freed:
@@ -267,10 +421,14 @@ struct App::Impl {
         // Headless, the device's clock is the driver's virtual time, which runs on across a
         // restart as it would for a new process: the wall clock reads the start date plus it.
         if (opts.headless) so.elapsedMs = [this] { return deviceMs; };
+        // A recorded run keeps the same clock in the window, so that its replay reads it the same.
+        so.deviceClock = recording();
         // In a window the wall clock follows real time, also while the game is suspended, plus
         // whatever fast-forward has gained.
         realStart = std::chrono::steady_clock::now();
-        if (!opts.headless)
+        if (!opts.headless && recording())
+            so.elapsedMs = [this] { return deviceMs; };
+        else if (!opts.headless)
             so.elapsedMs = [this] {
                 using Ms = std::chrono::duration<double, std::milli>;
                 return Ms(std::chrono::steady_clock::now() - realStart).count() + fastForward.wallGainMs();
@@ -285,7 +443,9 @@ struct App::Impl {
         x.run.rng.seed(seed);
         RunValues* run = &x.run;
         x.settings->setRandom([run] { return static_cast<unsigned>(run->rng()); });
-        x.settings->setKnownKeys(isProgressKey);
+        // The player's remembered ways to play are the game's own keys as well.
+        x.settings->setKnownKeys(
+            [](const std::string& k) { return isProgressKey(k) || k == kCuesKey || k == kReduceMotionKey; });
         x.settings->setClock([sys = x.svc.system.get()] {
             LocalDate d = sys->localDate();
             char buf[40];
@@ -387,6 +547,12 @@ struct App::Impl {
 
         // The save store, and the catalogue with the stored lobby level. A save that is there but
         // cannot be read is kept aside before anything is written over it; the player hears.
+        nlohmann::json startedFrom;
+        if (recording()) {
+            Settings pre(*svc.files, {});
+            pre.load();
+            startedFrom = pre.document();
+        }
         st.load();
         if (!st.keptAsideAs().empty()) svc.alerts->show("Hoistling", kUnreadableSaveText, {"OK"});
         int lobby = 1;
@@ -408,6 +574,9 @@ struct App::Impl {
             }
         }
 
+        // The player's own ways to play, as stored and as the command line asks.
+        settlePreferences(game());
+
         // The connectivity probe, once.
         if (opts.online) {
             run.online = *opts.online;
@@ -422,6 +591,12 @@ struct App::Impl {
                 port = kDefaultProbePort;
             }
             run.online = !host.empty() && svc.network->probe(host, port, kProbeTimeoutMs);
+        }
+
+        if (recording()) {
+            GameOptions decided = opts;
+            decided.online = run.online;
+            recorder.begin(startedFrom, runOptionsLine(decided));
         }
 
         // The scene manager draws into the engine's stage.
@@ -477,6 +652,7 @@ struct App::Impl {
             if (x.svc.network) x.svc.network->poll();
             if (x.svc.notifications) x.svc.notifications->poll();
         });
+        if (x.padFocus) x.padFocus->refresh();
     }
 
     // A lifecycle event as one step; what it (and any step it came in) set is on the disk after,
@@ -493,10 +669,26 @@ struct App::Impl {
         if (scriptWindow) return waitInWindow(ms);
         // Transfers in flight finish first; their replies arrive at the start of the span.
         if (x.svc.network) x.svc.network->drain();
+        advanceBy(ms);
+    }
+
+    // Both clocks forward by ms in steps of whole milliseconds (a frame's time or less), so a span
+    // of whole milliseconds lands on the same clock values however it is cut: the recorded run in
+    // the window and its replay read the same times.
+    void advanceBy(double ms) {
+        constexpr double kStepMs = 33;
         double end = deviceMs + ms;
         while (deviceMs < end) {
-            advance(std::min(Engine::kFrameMs, end - deviceMs));
+            advance(std::min(kStepMs, end - deviceMs));
         }
+    }
+
+    // A recorded run in the window: the frame's real time, stepped in whole milliseconds.
+    void advanceRecorded(double realMs) {
+        recordCarry += realMs;
+        const double whole = std::floor(recordCarry);
+        recordCarry -= whole;
+        if (whole > 0) advanceBy(whole);
     }
 
     // The same span in real time in the window: frames every 1000/30 ms, each advancing the clocks
@@ -539,6 +731,9 @@ struct App::Impl {
         d["scene"] = eng.sceneName().empty() ? nlohmann::json() : nlohmann::json(eng.sceneName());
         d["progress"] = progressDump(x.rec);
         d["store"] = x.settings->document();
+        // Only once a controller was used: today's documents stay as they were.
+        if (x.padFocus && x.padFocus->used())
+            d["pad"] = {{"focus", x.padFocus->focused()}, {"shown", x.padFocus->shown()}};
         d["saved"] = nullptr;
         if (auto text = svc.files->read(Folder::Documents, Settings::kFileName))
             if (auto doc = Settings::decode(*text)) d["saved"] = *doc;
@@ -681,6 +876,31 @@ void App::quit() {
     impl_->lifecycle(LifecycleEvent::Exit);
 }
 
+bool App::options(const std::vector<std::string>& pairs, std::string& error) {
+    if (impl_->w->started) {
+        error = "options: only before start";
+        return false;
+    }
+    for (const std::string& p : pairs) {
+        const size_t eq = p.find('=');
+        if (!applyRunOption(impl_->opts, p.substr(0, eq), eq == std::string::npos ? "" : p.substr(eq + 1),
+                            &error))
+            return false;
+    }
+    // A recorded run comes from a window, which always shows the fast-forward control.
+    impl_->opts.fastForwardControl = true;
+    // Built afresh with them, as a process started with these options would be.
+    if (impl_->scriptWindow) impl_->scriptWindow->attach(nullptr);
+    impl_->w.reset();
+    impl_->build();
+    if (impl_->scriptWindow) impl_->scriptWindow->attach(impl_->w->eng.get());
+    return true;
+}
+
+void App::touched() {
+    if (impl_->w->padFocus) impl_->w->padFocus->otherInput();
+}
+
 void App::restart() {
     quit();
     if (impl_->scriptWindow) impl_->scriptWindow->attach(nullptr);
@@ -730,6 +950,25 @@ bool App::command(const std::string& name, const std::vector<std::string>& args,
     // The weather switch holds for the days built after it, whatever the scene now.
     if (name == "weather" && args.size() == 1) {
         game().run.forcedWeather = args[0] == "drawn" ? "" : args[0];
+        return true;
+    }
+    if (name == "pad") {
+        auto b = args.size() == 2 ? pad::buttonNamed(args[0]) : std::nullopt;
+        if (!b || (args[1] != "down" && args[1] != "up")) {
+            error = "pad needs BUTTON down|up";
+            return false;
+        }
+        return impl_->controllers().virtualButton(*b, args[1] == "down", impl_->padFocus(), error);
+    }
+    if ((name == "keydown" || name == "keyup") && args.size() == 1)
+        return impl_->key(args[0], name == "keydown", error);
+    if (name == "wheel" && (args.size() == 1 || args.size() == 3)) {
+        // N steps, negative up; at the point given, else the only list on screen.
+        const float n = std::strtof(args[0].c_str(), nullptr);
+        const float x = args.size() == 3 ? std::strtof(args[1].c_str(), nullptr) : -1;
+        const float y = args.size() == 3 ? std::strtof(args[2].c_str(), nullptr) : -1;
+        if (impl_->w->padFocus) impl_->w->padFocus->otherInput();
+        if (!impl_->w->suspended) keys::scrollList(eng, x, y, -n, false);
         return true;
     }
     auto* cmds = dynamic_cast<SceneCommands*>(eng.scene());
@@ -793,16 +1032,57 @@ int App::runWindow() {
     auto windowId = std::make_shared<uint32_t>(0);
     auto shownBadge = std::make_shared<int>(0);
     WindowHooks hooks;
-    hooks.onEvent = [windowId](const SDL_Event& e) {
+    impl_->controllers();
+    if (impl_->recording()) {
+        impl_->padFocus().onButton = [this](pad::Button b, bool down, bool fromStick) {
+            Impl& I = *impl_;
+            I.recorder.at(I.deviceMs, "pad " + pad::buttonName(b) + (down ? " down" : " up"));
+            // A step of the stick is a press of the d-pad, let go at once.
+            if (fromStick) I.recorder.at(I.deviceMs, "pad " + pad::buttonName(b) + " up");
+        };
+        hooks.advance = [this](double realMs) { impl_->advanceRecorded(realMs); };
+        hooks.onSuspend = [this] {
+            impl_->recorder.at(impl_->deviceMs, "suspend");
+            suspend();
+        };
+        hooks.onResume = [this] {
+            impl_->recorder.at(impl_->deviceMs, "resume");
+            resume();
+        };
+        hooks.onExit = [this] {
+            impl_->recorder.end(impl_->deviceMs);
+            // The state the run ended in, beside the script: its replay's `dump` before the
+            // closing `quit` gives the same document.
+            std::ofstream(impl_->opts.record + ".end.json") << impl_->state().dump(2) << '\n';
+            quit();
+        };
+    }
+    hooks.onEvent = [this, windowId](const SDL_Event& e) {
         if (e.type == SDL_WINDOWEVENT && !*windowId) *windowId = e.window.windowID;
+        if (impl_->controllers().handle(e, impl_->padFocus())) return true;
+        const std::string input = impl_->playerInput(e);
+        // The highlight is the controller's: a touch, a key or the wheel hides it (the driver's
+        // press, keydown and wheel do the same).
+        if (input.rfind("press", 0) == 0 || input.rfind("keydown", 0) == 0 || input.rfind("wheel", 0) == 0)
+            impl_->padFocus().otherInput();
+        if (impl_->recording() && !input.empty()) impl_->recorder.at(impl_->deviceMs, input);
+        // The keys only the game knows.
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            const bool plain = (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) == 0;
+            if (plain && impl_->preferenceKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0))
+                return true;
+        }
         return false;
     };
     hooks.perFrame = [this, windowId, shownBadge] {
         Services& svc = impl_->w->svc;
-        impl_->w->eng->runStep([&svc] {
-            if (svc.network) svc.network->poll();
-            if (svc.notifications) svc.notifications->poll();
-        });
+        impl_->padFocus().refresh();
+        // A recorded run polls with each step of its own clock, as its replay does.
+        if (!impl_->recording())
+            impl_->w->eng->runStep([&svc] {
+                if (svc.network) svc.network->poll();
+                if (svc.notifications) svc.notifications->poll();
+            });
         int badge = svc.system->badge();
         if (badge != *shownBadge && *windowId) {
             if (SDL_Window* win = SDL_GetWindowFromID(*windowId)) {

@@ -32,6 +32,8 @@ class App : public DriverHost {
     bool command(const std::string& name, const std::vector<std::string>& args, std::string& error) override;
     nlohmann::json state() override;
     bool shot(const std::string& file) override;
+    bool options(const std::vector<std::string>& pairs, std::string& error) override;
+    void touched() override;
     void afterDump() override;
     bool ended() const override;
 

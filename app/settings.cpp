@@ -125,6 +125,14 @@ void Settings::set(const std::string& key, const nlohmann::json& value) {
     write(filler_);
 }
 
+void Settings::set(const std::string& key, const nlohmann::json& value,
+                   const std::function<unsigned()>& filler) {
+    auto shared = std::move(rnd_);
+    rnd_ = filler;
+    set(key, value);
+    rnd_ = std::move(shared);
+}
+
 bool Settings::save() {
     filler_ = drawFiller(rnd_);
     return write(filler_);

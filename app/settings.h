@@ -29,6 +29,8 @@ class Settings {
     std::optional<nlohmann::json> get(const std::string& key) const;
     // Puts the value under the key, then saves (at the end of the step when one is open).
     void set(const std::string& key, const nlohmann::json& value);
+    // The same with the file's filler drawn from `filler`, leaving the shared generator untouched.
+    void set(const std::string& key, const nlohmann::json& value, const std::function<unsigned()>& filler);
     // Writes the whole document (atomic replace); false when the write failed (logged).
     bool save();
     // Reads the file into the document; an empty document when it cannot be read or decoded.

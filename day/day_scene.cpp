@@ -5,7 +5,9 @@
 #include "app/settings.h"
 #include "day/challenges.h"
 #include "day/clock.h"
+#include "day/cues.h"
 #include "day/lift.h"
+#include "day/mood.h"
 #include "day/panels.h"
 #include "day/rain.h"
 #include "day/riders.h"
@@ -210,6 +212,7 @@ void DayScene::build() {
 
     // Weather.
     if (makeitRain) setUpWeather(*this);
+    buildMood(*this);
 
     // Paused under the start panel.
     gamePaused = true;
@@ -366,6 +369,11 @@ void DayScene::dump(nlohmann::json& j) const {
                      {"balloon", fugitive.text != nullptr}}; // the catch's balloon is up
     j["police"] = {{"type", police.type}, {"lastfloor", police.lastfloor}, {"active", police.active}};
     j["kaiju"] = {{"active", kaijuActive}, {"frame", kaiju.frame}};
+}
+
+void DayScene::preferencesChanged() {
+    refreshLiftListTints(*this);
+    syncCues(*this);
 }
 
 bool DayScene::sceneCommand(const std::string& name, const std::vector<std::string>& args,

@@ -77,6 +77,8 @@ inline constexpr float kFigureW = 30, kFigureH = 35;
 struct ListMarker {
     Ref<Image> image;
     Ref<Text> label;
+    Ref<Image> cue;     // the kind's symbol, with shape cues on
+    std::string cueArt; // its art path, "" for none
 };
 
 struct LiftRecord {
@@ -99,6 +101,9 @@ struct LiftRecord {
     float shaftX = 0;                   // centre of the shaft walls
     std::vector<Ref<Image>> shaftWalls; // [floor]
     std::vector<Ref<Text>> shaftLabels; // [floor]
+
+    // [floor]: the dark plate under each label.
+    std::vector<Ref<RectShape>> shaftChips;
 };
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
@@ -246,10 +251,12 @@ struct SceneryExtra;
 struct VisitorsExtra;
 struct SkyExtra;
 struct ChallengesExtra;
+struct MoodExtra;
+struct CuesExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
-class DayScene : public Scene, public SceneCommands {
+class DayScene : public Scene, public SceneCommands, public PreferencesListener {
   public:
     explicit DayScene(Game& g);
     ~DayScene() override;
@@ -261,6 +268,8 @@ class DayScene : public Scene, public SceneCommands {
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
     bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
                       std::string& error) override;
+    // Shape cues switched on or off: the markers, badges and faces follow at once.
+    void preferencesChanged() override;
 
     Game& g;
     Engine& eng;
@@ -343,6 +352,8 @@ class DayScene : public Scene, public SceneCommands {
     std::shared_ptr<VisitorsExtra> visitorsExtra;
     std::shared_ptr<SkyExtra> skyExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
+    std::shared_ptr<MoodExtra> moodExtra;
+    std::shared_ptr<CuesExtra> cuesExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

@@ -37,6 +37,10 @@ const char* themeSuffix(int theme);
 std::string cityArt(int theme);
 std::string groundArt(int theme);
 
+// The dark plate under a shaft's white floor label: the bands beside it are pale or bright, and
+// the label is what a player matches the riders' balloons against. Centred at (x, y).
+RectShape* floorLabelChip(Engine& eng, Group& parent, float x, float y);
+
 // ---- the sky counter -----------------------------------------------------------------------
 
 // One minute tick of the sky counter: bgCtr counts 0..130, then goes back to 0 and skyCtr rises.

@@ -53,6 +53,13 @@ class CastScene : public Scene {
             c->y = static_cast<float>(g_.random(1, static_cast<int>(H / 2)));
             clouds_.push_back({c, g_.random(1, 3)});
         }
+        // On the 480-point screens the names fill the panel from top to bottom, so the sun and the
+        // clouds behind it fade back and leave the text a quiet sky to stand on.
+        if (H <= 480) {
+            sun_->alpha = 0.3f;
+            for (auto& cl : clouds_)
+                cl.img->alpha = 0.3f;
+        }
         // As in the day for a ground floor centred at H/2 + 5h: the street line under it.
         const float street = H / 2 + 5 * h + h / 2;
         auto* city = eng.newImageRectNoDimensions(*view, "art/bg_city.png");
@@ -73,7 +80,9 @@ class CastScene : public Scene {
 
         quote_ = g_.random(1, 5);
         const Quotation& q = kQuotations[quote_ - 1];
-        const Color white{1, 1, 1, 1}, yellow = rgb(0xFF, 0xE0, 0x4D), blue = rgb(0x9C, 0xD8, 0xFF);
+        // A pale light blue: the panel's lower part stands over the sky's yellow, and the names
+        // must still stand out there.
+        const Color white{1, 1, 1, 1}, yellow = rgb(0xFF, 0xE0, 0x4D), blue = rgb(0xC8, 0xEA, 0xFF);
         const std::string& f1 = g_.run.fontName;
         const std::string& f2 = g_.run.fontName2;
         struct Line {

@@ -36,11 +36,17 @@ class TitleScene : public Scene {
         // Scenery and the version text.
         scenery_ = std::make_unique<TitleScenery>();
         buildTitleScenery(g_, *view, *scenery_);
+        // A dark plate under the white version text, which stands on the bright grass.
+        versionPlate_ = eng.newRect(*view, 10, 10);
+        anchor::BottomLeft(*versionPlate_);
+        versionPlate_->fill = rgb(43, 34, 51, 150);
+        versionPlate_->cornerRadius = 4;
         version_ = eng.newText(*view, g_.run.vernum, g_.run.fontName2, 14);
         anchor::BottomLeft(*version_);
         version_->x = 4;
         version_->y = H_ - 4;
         version_->color = {1, 1, 1, 1};
+        fitVersionPlate();
         version_->name = "version";
         ControlDef versionTap;
         versionTap.onRelease = [this] { swapVersionText(); };
@@ -61,8 +67,12 @@ class TitleScene : public Scene {
         float y = H_ / 2 + 40, step = 0;
         for (auto& [image, action] : defs) {
             Image* b = makeButton(image, action);
-            if (step == 0) step = b->height() + 4;
-            b->x = W_ + b->width() / 2;
+            if (step == 0) {
+                step = b->height() + 4;
+                fitColumn(static_cast<int>(defs.size()), b->height(), y, step);
+            }
+            b->scale(buttonScale_);
+            b->x = W_ + buttonHalfWidth(*b);
             b->y = y;
             y += step;
         }
@@ -96,10 +106,32 @@ class TitleScene : public Scene {
         return g_.rec.sfx == 1 ? "art/title_btn_sound_on.png" : "art/title_btn_sound_off.png";
     }
 
+    // On the 480-point screens the column at H/2 + 40 would start on the sign over the roof: it
+    // starts under the sign instead, its buttons a little smaller when that is what it takes to
+    // keep the last one on the screen. The tall screen keeps the column as it is.
+    void fitColumn(int count, float height, float& y, float& step) {
+        const Image* sign = scenery_ ? scenery_->sign1 : nullptr;
+        if (!sign) return;
+        const float signBottom = sign->contentBounds().yMax;
+        if (y - height / 2 >= signBottom + 4) return;
+        const float top = signBottom + 4, room = H_ - 6 - top;
+        buttonScale_ = std::min(1.f, room / (count * step - 4));
+        step *= buttonScale_;
+        y = top + height * buttonScale_ / 2;
+    }
+    float buttonHalfWidth(const Image& b) const { return b.width() * buttonScale_ / 2; }
+    void fitVersionPlate() {
+        versionPlate_->setSize(version_->width() + 6, version_->height() + 2);
+        versionPlate_->x = version_->x - 3;
+        versionPlate_->y = version_->y + 1;
+    }
+
     Image* makeButton(const std::string& image, std::function<void()> action) {
         Image* b = g_.eng.newImageRectNoDimensions(*view, image);
         b->name = image.substr(4, image.size() - 8); // "art/x.png" -> "x"
         ControlDef c = growingControl(*b, 1.1f, std::move(action));
+        // It grows from its own size, below 1 where the column must fit a short screen.
+        c.onLook = [this, b](bool down) { b->scale(down ? 1.1f * buttonScale_ : buttonScale_); };
         c.onPress = [this] {
             if (g_.rec.sfx == 1) g_.playSfx("sfx_step");
         };
@@ -113,7 +145,7 @@ class TitleScene : public Scene {
         slideStart_ = g_.eng.now();
         for (size_t i = 0; i < buttons_.size(); ++i) {
             Tween t;
-            t.x = W_ + 3 - buttons_[i]->width() / 2;
+            t.x = W_ + 3 - buttonHalfWidth(*buttons_[i]);
             t.time = slideMs(static_cast<int>(i));
             g_.eng.to(*buttons_[i], t);
         }
@@ -182,6 +214,7 @@ class TitleScene : public Scene {
         Image* old = buttons_[soundIndex_];
         float x = old->x, y = old->y;
         Image* b = makeButton(soundImage(), [this] { toggleSound(); });
+        b->scale(buttonScale_);
         buttons_.pop_back();
         b->x = x;
         b->y = y;
@@ -192,7 +225,7 @@ class TitleScene : public Scene {
             double left = slideMs(soundIndex_) - (g_.eng.now() - slideStart_);
             if (left > 0) {
                 Tween t;
-                t.x = W_ + 3 - b->width() / 2;
+                t.x = W_ + 3 - buttonHalfWidth(*b);
                 t.time = static_cast<int>(std::ceil(left));
                 g_.eng.to(*b, t);
             }
@@ -221,12 +254,15 @@ class TitleScene : public Scene {
         } else {
             version_->setText(g_.run.vernum);
         }
+        fitVersionPlate();
     }
 
     Game& g_;
     float W_ = 320, H_ = 568;
     bool continueMode_ = false, showingTime_ = false, stopped_ = false;
     std::unique_ptr<TitleScenery> scenery_;
+    float buttonScale_ = 1; // below 1 only where the column must fit a short screen
+    Ref<RectShape> versionPlate_;
     Ref<Text> version_;
     std::vector<Ref<Image>> buttons_;
     int soundIndex_ = 0;

@@ -191,7 +191,28 @@ class ShopScene : public Scene {
         if (r.item == ShopItem::NewFloor && !canAddFloor(g_.rec)) {
             b->view()->alpha = 0.5f;
             sideIcon->alpha = 0.5f;
+        } else if (art == "art/button_buy.png" && r.price > g_.rec.curXP) {
+            // A price above the purse looks out of reach: the button and coin go grey, and the
+            // price stays white on the darker button so it can still be read.
+            for (Node* n : b->view()->children())
+                if (n->kind() == NodeKind::Image) n->setFillColor(kOutOfReach);
+            sideIcon->setFillColor(kOutOfReach);
         }
+        rowW_ = w;
+    }
+
+    static constexpr Color kOutOfReach = rgb(120, 120, 120);
+
+    void refuseRow(int index) {
+        g_.playSfx("sfx_notallowed");
+        Group* rg = list_->rowGroup(index);
+        if (!rg) return;
+        const std::string name = "row:" + rows_[index].title;
+        Node* button = nullptr;
+        for (Node* n : rg->children())
+            if (n->name == name) button = n;
+        const float h = rows_[index].itemtype == 2 ? 25 : 50;
+        showRefusal(g_, *rg, {2, 2, rowW_ - 2, h - 2}, button, rowW_ - 54);
     }
 
     void rowPressed(int index) {
@@ -214,11 +235,11 @@ class ShopScene : public Scene {
         const Purchase p = buyItem(g_.rec, g_.settings, visit_, r.item, r.price);
         if (p.result == BuyResult::FloorNotPossible) {
             g_.svc.alerts->show("Hoistling", kFloorNeedsStore, {"OK"});
-            g_.playSfx("sfx_notallowed");
+            refuseRow(index);
             return;
         }
         if (p.result != BuyResult::Bought) {
-            g_.playSfx("sfx_notallowed");
+            refuseRow(index);
             return;
         }
         g_.playSfx("sfx_earnXP");
@@ -337,6 +358,7 @@ class ShopScene : public Scene {
     Ref<Group> listGroup_;
     ScrollList* list_ = nullptr;
     float headerBottom_ = 0, footerTop_ = 0;
+    float rowW_ = 320; // a buy row's width, as the list last drew one
     Ref<Text> money_;
     Ref<Text> undoLabel_;
     Ref<Text> floating_;

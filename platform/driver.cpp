@@ -343,9 +343,62 @@ std::string parseLine(const std::string& text, Command& c) {
         }
         return true;
     };
-    if (n == "start" || n == "release" || n == "delete-save" || n == "suspend" || n == "resume" ||
+    if (n == "start" || n == "cancel" || n == "delete-save" || n == "suspend" || n == "resume" ||
         n == "quit" || n == "restart")
         return wantNone();
+    if (n == "release") {
+        if (argc == 0 || numbers(2)) return "";
+        return "release takes nothing or a point X Y";
+    }
+    if (n == "move") {
+        if (!numbers(2)) return "move needs X Y";
+        return "";
+    }
+    if (n == "keydown" || n == "keyup") {
+        if (argc != 1) return n + " needs a key name";
+        return "";
+    }
+    if (n == "wheel") {
+        if (!numbers(1) && !numbers(3)) return "wheel needs N (and optionally the point X Y)";
+        return "";
+    }
+    if (n == "options") {
+        // K=V pairs; a value with spaces in double quotes.
+        c.args.clear();
+        const std::string& r = c.rest;
+        size_t i = 0;
+        while (i < r.size()) {
+            while (i < r.size() && std::isspace(static_cast<unsigned char>(r[i])))
+                ++i;
+            if (i >= r.size()) break;
+            size_t eq = r.find('=', i);
+            size_t sp = r.find_first_of(" \t", i);
+            std::string key = r.substr(i, std::min(eq, sp) - i);
+            std::string value;
+            if (eq != std::string::npos && eq < sp) {
+                i = eq + 1;
+                if (i < r.size() && r[i] == '"') {
+                    size_t close = r.find('"', i + 1);
+                    if (close == std::string::npos) return "options: a value's closing quote is missing";
+                    value = r.substr(i + 1, close - i - 1);
+                    i = close + 1;
+                } else {
+                    size_t end = r.find_first_of(" \t", i);
+                    value = r.substr(i, end == std::string::npos ? std::string::npos : end - i);
+                    i = end == std::string::npos ? r.size() : end;
+                }
+            } else {
+                i = sp == std::string::npos ? r.size() : sp;
+            }
+            static const char* known[] = {"date", "seed", "display", "platform", "offline", "online"};
+            if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+                return "options: unknown option '" + key +
+                       "' (date, seed, display, platform, offline, online)";
+            c.args.push_back(key + "=" + value);
+        }
+        if (c.args.empty()) return "options needs K=V ...";
+        return "";
+    }
     if (n == "wait") {
         if (!numbers(1) || c.nums[0] < 0) return "wait needs a number of milliseconds";
         return "";
@@ -384,6 +437,10 @@ std::string parseLine(const std::string& text, Command& c) {
         double d;
         if (argc != 3 || !toNumber(c.args[0], d) || !toNumber(c.args[1], d) || !toNumber(c.args[2], d))
             return "spawn needs FLOOR DEST KIND";
+        return "";
+    }
+    if (n == "pad") {
+        if (argc != 2 || (c.args[1] != "down" && c.args[1] != "up")) return "pad needs BUTTON down|up";
         return "";
     }
     if (n == "arrivals") {
@@ -458,6 +515,7 @@ class Runner {
     int line = 0;
     bool failed = false, quitting = false;
     bool touching = false; // a press in progress
+    bool started = false;  // `start` has run
     TouchEvent held;
 
     void report(const std::string& msg) { std::cerr << file << ':' << line << ": " << msg << std::endl; }
@@ -474,6 +532,7 @@ class Runner {
         e.xStart = x0;
         e.yStart = y0;
         e.id = 0;
+        if (ph == Phase::Began) host.touched();
         host.engine().touch(e);
     }
 
@@ -500,6 +559,7 @@ class Runner {
         const std::string& n = c.name;
         std::string err;
         if (n == "start") {
+            started = true;
             host.start();
         } else if (n == "wait") {
             host.wait(c.nums[0]);
@@ -519,7 +579,23 @@ class Runner {
         } else if (n == "release") {
             if (!touching) return fail("release: no touch in progress");
             touching = false;
+            if (c.nums.size() == 2) {
+                held.x = float(c.nums[0]);
+                held.y = float(c.nums[1]);
+            }
             touch(Phase::Ended, held.x, held.y, held.xStart, held.yStart);
+        } else if (n == "cancel") {
+            if (!touching) return fail("cancel: no touch in progress");
+            touching = false;
+            touch(Phase::Cancelled, held.x, held.y, held.xStart, held.yStart);
+        } else if (n == "move") {
+            if (!touching) return fail("move: no touch in progress");
+            held.x = float(c.nums[0]);
+            held.y = float(c.nums[1]);
+            touch(Phase::Moved, held.x, held.y, held.xStart, held.yStart);
+        } else if (n == "options") {
+            if (started) return fail("options: only before start");
+            if (!host.options(c.args, err)) return fail(err.empty() ? "options failed" : err);
         } else if (n == "drag") {
             drag(float(c.nums[0]), float(c.nums[1]), float(c.nums[2]), float(c.nums[3]), c.nums[4]);
         } else if (n == "reveal") {
@@ -542,7 +618,8 @@ class Runner {
         } else if (n == "restart") {
             touching = false;
             host.restart();
-        } else if (n == "spawn" || n == "arrivals" || n == "weather") {
+        } else if (n == "spawn" || n == "arrivals" || n == "weather" || n == "pad" || n == "keydown" ||
+                   n == "keyup" || n == "wheel") {
             if (!host.command(n, c.args, err)) return fail(err.empty() ? n + " failed" : err);
         } else if (n == "dump") {
             std::string text = written(host.state(), 2);

@@ -39,6 +39,14 @@ class DriverHost {
     // script stops there, as after `quit`, with the expectations counted so far.
     virtual bool ended() const { return false; }
     virtual bool shot(const std::string& file) = 0;
+    // `options K=V ...` before `start`: the run's deciding options ("date=...", "seed=...",
+    // "display=WxH", "platform=...", "offline=", "online="); false with *error set when refused.
+    virtual bool options(const std::vector<std::string>&, std::string& error) {
+        error = "options: not supported here";
+        return false;
+    }
+    // A touch began (the driver's own): whatever tracks the way the player plays hears of it.
+    virtual void touched() {}
     // Scrolls the list holding the object named `name` until it is on screen. The default finds the
     // object anywhere in the tree (clipped or off the window included) and asks its ScrollList to
     // reveal it; in a clipped group that is no list it moves the clip window's scrolled child. False

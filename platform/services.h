@@ -292,14 +292,16 @@ std::unique_ptr<GameService> makeGameService(Engine& eng, Files& files, System& 
 class Adverts {
   public:
     virtual ~Adverts() = default;
-    // Shows the house advert (closes by a tap or after five seconds).
+    // Shows the house card (closes at its close button, by Escape or after five seconds).
     virtual void showInterstitial() = 0;
     virtual int requests() const = 0;
     virtual bool showing() const = 0;
 };
 
-// The house advert: "art/house_advert.png" (drawn from shapes when missing).
+// The house card: a "Hoistling tip" over "art/house_advert.png" (a gradient when missing).
 std::unique_ptr<Adverts> makeAdverts(Engine& eng);
+// The tips the house card picks from.
+const std::vector<std::string>& houseTips();
 
 // ---- share sheet ---------------------------------------------------------------------------
 
@@ -341,6 +343,9 @@ struct ServiceOptions {
     // while the game is suspended), real time scaled by fast-forward in a window. The wall clock the
     // game reads is the start date plus this.
     std::function<double()> elapsedMs;
+    // The milliseconds since start (the play time) follow elapsedMs in a window too: a recorded
+    // run, whose clock its replay must read the same.
+    bool deviceClock = false;
 };
 
 std::unique_ptr<System> makeSystem(const ServiceOptions& opts, LogFn log);

@@ -441,7 +441,7 @@ TEST(Adverts, HouseAdvertClosesByTapOrAfterFiveSeconds) {
     ads->showInterstitial();
     EXPECT_TRUE(ads->showing());
     EXPECT_TRUE(hasTouchable(eng, "advert"));
-    EXPECT_TRUE(contains(overlayTexts(eng), "Hoistling"));
+    EXPECT_TRUE(contains(overlayTexts(eng), "Hoistling tip"));
     eng.step(4900);
     EXPECT_TRUE(ads->showing());
     eng.step(5100);

@@ -125,6 +125,8 @@ const std::vector<KeyHelp>& helpLines() {
         {"F (hold)", "fast-forward: three times as fast"},
         {"F11, Alt+Enter", "fullscreen on or off"},
         {"F12", "screenshot into your Pictures folder"},
+        {"C", "shape cues beside the colours on or off"},
+        {"M", "calmer motion on or off"},
         {"F1, H", "this card"},
     };
     return lines;
@@ -156,6 +158,26 @@ std::vector<std::string> visibleNames(Engine& eng) {
     for (const Node* n : eng.touchables())
         out.push_back(n->name);
     return out;
+}
+
+void carryOut(Engine& eng, const KeyAction& a, float px, float py) {
+    switch (a.act) {
+    case Act::Tap:
+        tapNamed(eng, a.target);
+        break;
+    case Act::Confirm:
+        if (std::string t = confirmTarget(visibleNames(eng)); !t.empty()) tapNamed(eng, t);
+        break;
+    case Act::Dismiss:
+        if (std::string t = dismissTarget(visibleNames(eng)); !t.empty()) tapNamed(eng, t);
+        break;
+    case Act::Scroll:
+    case Act::ScrollPage:
+        scrollList(eng, px, py, float(a.amount), a.act == Act::ScrollPage);
+        break;
+    default:
+        break;
+    }
 }
 
 bool tapNamed(Engine& eng, const std::string& name) {

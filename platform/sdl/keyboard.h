@@ -74,5 +74,9 @@ bool scrollList(Engine& eng, float px, float py, float dy, bool pages);
 // Visible touchable names, back to front.
 std::vector<std::string> visibleNames(Engine& eng);
 
+// A game key's action (Tap, Confirm, Dismiss, Scroll, ScrollPage) on what is on screen now, with
+// the pointer at content point (px, py); the window's keys and the driver's `keydown` both use it.
+void carryOut(Engine& eng, const KeyAction& a, float px, float py);
+
 } // namespace keys
 } // namespace hl

@@ -169,7 +169,9 @@ class Loop {
             double dtMs = double(now - last) * 1000.0 / double(freq);
             last = now;
             if (hooks.perFrame) hooks.perFrame();
-            if (!suspended) {
+            if (hooks.advance) {
+                hooks.advance(std::min(dtMs, 250.0));
+            } else if (!suspended) {
                 // A stall (a dragged window, a debugger) is not replayed as a burst of game time.
                 dtMs = std::min(dtMs, 250.0);
                 double span = dtMs;
@@ -334,28 +336,8 @@ class Loop {
             return;
         }
         float cx = 0, cy = 0;
-        switch (a.act) {
-        case keys::Act::Tap:
-            keys::tapNamed(eng, a.target);
-            break;
-        case keys::Act::Confirm: {
-            std::string t = keys::confirmTarget(keys::visibleNames(eng));
-            if (!t.empty()) keys::tapNamed(eng, t);
-            break;
-        }
-        case keys::Act::Dismiss: {
-            std::string t = keys::dismissTarget(keys::visibleNames(eng));
-            if (!t.empty()) keys::tapNamed(eng, t);
-            break;
-        }
-        case keys::Act::Scroll:
-        case keys::Act::ScrollPage:
-            pointerInContent(cx, cy);
-            keys::scrollList(eng, cx, cy, float(a.amount), a.act == keys::Act::ScrollPage);
-            break;
-        default:
-            break;
-        }
+        pointerInContent(cx, cy);
+        keys::carryOut(eng, a, cx, cy);
     }
 
     void handle(const SDL_Event& ev) {

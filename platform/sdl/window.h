@@ -40,6 +40,9 @@ struct WindowHooks {
     std::function<void()> perFrame;
     // Speed of the engine clock against real time when no FastForward is given; unset = 1.
     std::function<double()> speed;
+    // When set, each frame's real time (ms, a stall cut to 250) is handed to it instead of the loop
+    // stepping the engine itself, also while suspended: a recorded run keeps a clock of its own.
+    std::function<void(double realMs)> advance;
 };
 
 // At normal speed the window locks the engine's frames to its own ticks: a tick lands mid-way
