@@ -90,6 +90,9 @@ class Files {
 // crashed run are removed here.
 std::unique_ptr<Files> makeFiles(const std::string& documents, const std::string& temporary, LogFn log,
                                  FileOps ops = FileOps::posix());
+// The file calls of the backend the game is linked with: posix() on the desktop and headless; the
+// web backend's also flush the browser's stored folder after each durable write.
+FileOps backendFileOps();
 // Largest file read() returns; bigger ones are refused.
 constexpr size_t kMaxFileRead = 16u << 20;
 

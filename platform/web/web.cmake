@@ -1,0 +1,49 @@
+# The browser build: the game's core over the web backend (platform/web), linked with the SDL
+# family and FreeType that scripts/web_toolchain.sh built from Debian's sources. Included from the
+# top CMakeLists.txt when configured with emcmake.
+set(HOISTLING_WEB_PREFIX "" CACHE PATH "The prefix scripts/web_toolchain.sh printed")
+if(NOT HOISTLING_WEB_PREFIX)
+  message(FATAL_ERROR "Set HOISTLING_WEB_PREFIX to the folder scripts/web_toolchain.sh printed")
+endif()
+if(NOT HOISTLING_ASSETS_FROM)
+  message(FATAL_ERROR "Set HOISTLING_ASSETS_FROM to a native build's assets folder")
+endif()
+
+# Only the JSON header folder, never all of /usr/include (the host's C library headers).
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${WEB_INCLUDE})
+file(CREATE_LINK /usr/include/nlohmann ${WEB_INCLUDE}/nlohmann SYMBOLIC)
+
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/day/*.cpp
+  ${CMAKE_SOURCE_DIR}/manage/*.cpp ${CMAKE_SOURCE_DIR}/front/*.cpp)
+# The desktop's own pieces give way to the web backend's: main, libcurl on a thread, plain files.
+list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/network.cpp
+  ${CMAKE_SOURCE_DIR}/platform/backend_native.cpp)
+
+set(P ${HOISTLING_WEB_PREFIX})
+# By path: the -l forms would pull Emscripten's downloading ports in.
+set(WEB_LIBS ${P}/lib/libSDL2_ttf.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_image.a ${P}/lib/libSDL2.a
+  ${P}/lib/libfreetype.a)
+if(EXISTS ${P}/lib/libSDL2main.a)
+  list(APPEND WEB_LIBS ${P}/lib/libSDL2main.a)
+endif()
+
+add_executable(hoistling ${WEB_SOURCES})
+set_target_properties(hoistling PROPERTIES SUFFIX ".html")
+target_include_directories(hoistling PRIVATE ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include ${P}/include/SDL2)
+target_compile_definitions(hoistling PRIVATE HOISTLING_VERSION="${PROJECT_VERSION}"
+  HOISTLING_AMAZON_BUILD=$<BOOL:${HOISTLING_AMAZON_BUILD}>)
+target_link_libraries(hoistling PRIVATE ${WEB_LIBS})
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
+target_link_options(hoistling PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  # The driver's wait and the network yield to the browser (fetch and IndexedDB finish there).
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString,stringToUTF8,lengthBytesUTF8]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
+  --shell-file ${WEB_DIR}/shell.html --pre-js ${WEB_DIR}/page.js
+  --preload-file ${HOISTLING_ASSETS_FROM}@/assets)
+set_property(TARGET hoistling APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
