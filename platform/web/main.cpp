@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "platform/driver.h"
+#include "platform/renderer.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     auto opts = hl::parseOptions(argc, argv, &exitCode);
     if (!opts) return exitCode;
     if (opts->assets.empty()) opts->assets = "/assets";
+    // Fonts are looked up before the first frame is drawn; the page has no system fonts to fall
+    // back on, so the asset root must be known from the start.
+    hl::Renderer::setAssetRoot(opts->assets);
 
     hl::App app(*opts);
     theApp = &app;

@@ -36,6 +36,9 @@ target_compile_definitions(hoistling PRIVATE HOISTLING_VERSION="${PROJECT_VERSIO
   HOISTLING_AMAZON_BUILD=$<BOOL:${HOISTLING_AMAZON_BUILD}>)
 target_link_libraries(hoistling PRIVATE ${WEB_LIBS})
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
+# The JavaScript helpers SDL's audio and timers call (their names start with a dollar sign, so
+# they go in through a file rather than the shell).
+file(WRITE ${CMAKE_BINARY_DIR}/web-js-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
 target_link_options(hoistling PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   # The driver's wait and the network yield to the browser (fetch and IndexedDB finish there).
@@ -43,6 +46,7 @@ target_link_options(hoistling PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString,stringToUTF8,lengthBytesUTF8]
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-js-funcs.json
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
   --shell-file ${WEB_DIR}/shell.html --pre-js ${WEB_DIR}/page.js
   --preload-file ${HOISTLING_ASSETS_FROM}@/assets)

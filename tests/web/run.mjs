@@ -29,11 +29,11 @@ const webDir = path.resolve(opt("--web", path.join(repo, "build-web")));
 const only = opt("--only", "");
 const verbose = argv.includes("--verbose");
 
-// Keys of the dump that are the platform's own and differ by design between the two:
-//   log     - each backend logs its own lines (the page's file and audio set-up, timings);
-//   engine  - the count of live textures: the browser build decodes pictures when first drawn,
-//             without a worker pool, so fewer are resident at a given moment.
-const PLATFORM_KEYS = ["log", "engine.textures"];
+// Keys of the dump that may differ by design between the page and the native run. None today:
+// the page runs a scenario on the same headless services and virtual clock as the native run, and
+// even its log and its count of live textures come out the same. A key listed here is dropped from
+// both documents before they are compared.
+const PLATFORM_KEYS = [];
 
 // The scenarios of tests/scenarios/ that run in the page too.
 const SCENARIOS = ["startup_fresh", "startup_returning", "day1", "shop_floor_undo", "manage_workshop_exits",
@@ -54,7 +54,7 @@ let passed = 0, failed = 0;
 function check(name, ok, detail = "") {
   if (ok) passed++;
   else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail && (!ok || verbose) ? ": " + detail : ""}`);
 }
 
 // ---- scripts --------------------------------------------------------------------------------------
@@ -184,7 +184,8 @@ async function main() {
   const feed = await startFeed();
   const feedUrl = `http://127.0.0.1:${feed.address().port}/`;
   const profile = path.join(work, "profile");
-  const args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+  // No GPU: WebGL through SwiftShader, on which SDL draws with its opengles2 renderer.
+  const args = ["--headless=new", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--disable-default-apps", "--mute-audio", "--autoplay-policy=user-gesture-required",
     `--user-data-dir=${profile}`];
@@ -317,14 +318,16 @@ async function play(newPage) {
   const page = await newPage();
   const t0 = Date.now();
   await page.goto(site().url + "hoistling.html?seed=5", { waitUntil: "load" });
-  await page.waitForFunction(() => window.Module && Module.hlFrames > 0, { timeout: 60000 }).catch(() => {});
+  await page.waitForFunction(() => window.Module && Module.hlFrames > 0, { timeout: 60000, polling: 50 })
+    .catch(() => {});
   check("play: the first frame is drawn", await page.evaluate(() => (window.Module && Module.hlFrames) > 0),
     `after ${Date.now() - t0} ms`);
   const box = await page.evaluate(() => {
     const r = document.getElementById("canvas").getBoundingClientRect();
     return { x: r.x, y: r.y, w: r.width, h: r.height };
   });
-  const snap = () => page.evaluate(() => document.getElementById("canvas").toDataURL());
+  // What the page shows (a WebGL canvas cannot be read back once presented).
+  const snap = () => page.screenshot({ encoding: "base64" });
   let changes = 0, last = await snap();
   const end = Date.now() + 20000;
   let i = 0;
@@ -341,16 +344,35 @@ async function play(newPage) {
   check("play: the game answers the touches", changes >= 5, `${changes} of ${i} taps changed the picture`);
   const frames = await page.evaluate(() => Module.hlFrames);
   check("play: frames keep coming", frames > 300, `${frames} frames in about 20 s`);
+  // A hidden tab suspends the game (the engine's clock stops); a visible one resumes it.
+  const setVisible = (v) => page.evaluate((vis) => {
+    Object.defineProperty(document, "visibilityState", { value: vis ? "visible" : "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, v);
+  await setVisible(false);
+  await new Promise((r) => setTimeout(r, 300));
+  const hidden0 = await page.evaluate(() => Module.hlFrames);
+  await new Promise((r) => setTimeout(r, 1500));
+  const hidden1 = await page.evaluate(() => Module.hlFrames);
+  check("play: a hidden tab suspends the game", hidden1 === hidden0, `${hidden1 - hidden0} frames while hidden`);
+  await setVisible(true);
+  await new Promise((r) => setTimeout(r, 1500));
+  const shown = await page.evaluate(() => Module.hlFrames);
+  check("play: a visible tab resumes it", shown - hidden1 > 20, `${shown - hidden1} frames in 1.5 s`);
   const saved = async () => page.evaluate(() => {
     try { return Module.FS.readdir("/save").filter((f) => f.endsWith(".json")); } catch { return []; }
   });
   await page.evaluate(() => Module.hlFlushed());
   const before = await saved();
   check("play: the game saved", before.includes("settings.json"), before.join(","));
+  const heard = [];
+  page.on("console", (m) => heard.push(m.text()));
   await page.reload({ waitUntil: "load" });
-  await page.waitForFunction(() => window.Module && Module.hlFrames > 0, { timeout: 60000 }).catch(() => {});
+  await page.waitForFunction(() => window.Module && Module.hlFrames > 0, { timeout: 60000, polling: 50 })
+    .catch(() => {});
   const after = await saved();
-  check("play: the save survives a reload", after.includes("settings.json"), after.join(","));
+  check("play: the save survives a reload", after.includes("settings.json") && heard.includes("Loaded settings"),
+    `${after.join(",")}; ${heard.filter((t) => /settings/.test(t)).join(" | ")}`);
   await page.close();
 }
 
