@@ -92,7 +92,9 @@
     if (left === 0) document.getElementById("loading").classList.add("done");
   };
 
-  Object.defineProperty(Module, "hlFrames", { get: () => (Module._hl_frames ? Module._hl_frames() : 0) });
+  // The game's exports answer only once the runtime is up.
+  let ready = false;
+  Object.defineProperty(Module, "hlFrames", { get: () => (ready ? Module._hl_frames() : 0) });
   Module.canvas = canvas;
   Module.arguments = args;
   Module.print = (t) => { lines.push(t); console.log(t); };
@@ -119,13 +121,14 @@
     }
   });
   Module.onRuntimeInitialized = () => {
+    ready = true;
     FS.chdir(OUT);
     Module.callMain(args);
   };
 
   // ---- the lifecycle --------------------------------------------------------------------------
   document.addEventListener("visibilitychange", () => {
-    if (Module._hl_page_visible) Module._hl_page_visible(document.visibilityState === "visible" ? 1 : 0);
+    if (ready) Module._hl_page_visible(document.visibilityState === "visible" ? 1 : 0);
     if (document.visibilityState === "hidden" && Module.hlFlush) flush();
   });
   window.addEventListener("pagehide", () => { if (Module.hlFlush) flush(); });

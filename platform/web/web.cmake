@@ -48,6 +48,17 @@ target_link_options(hoistling PRIVATE
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-js-funcs.json
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
-  --shell-file ${WEB_DIR}/shell.html --pre-js ${WEB_DIR}/page.js
-  --preload-file ${HOISTLING_ASSETS_FROM}@/assets)
+  --shell-file ${WEB_DIR}/shell.html --pre-js ${WEB_DIR}/page.js)
 set_property(TARGET hoistling APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
+
+# The assets in two packages the page loads before the game starts (shell.html): the second only
+# for a display that picks the plain-resolution art.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${HOISTLING_ASSETS_FROM}/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/hoistling-assets.data ${CMAKE_BINARY_DIR}/hoistling-1x.data
+  COMMAND ${Python3_EXECUTABLE} ${WEB_DIR}/pack_assets.py ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
+    ${HOISTLING_ASSETS_FROM} ${CMAKE_BINARY_DIR}
+  DEPENDS ${WEB_DIR}/pack_assets.py ${WEB_ASSET_FILES}
+  COMMENT "Packing the assets for the page")
+add_custom_target(web_assets ALL DEPENDS ${CMAKE_BINARY_DIR}/hoistling-assets.data)
+add_dependencies(hoistling web_assets)

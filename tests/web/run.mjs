@@ -51,6 +51,7 @@ function findChromium() {
 }
 
 let passed = 0, failed = 0;
+const pageErrors = [];
 function check(name, ok, detail = "") {
   if (ok) passed++;
   else failed++;
@@ -197,7 +198,10 @@ async function main() {
     const newPage = async () => {
       const page = await browser.newPage();
       await page.setViewport(phone);
-      page.on("pageerror", (e) => console.log(`  page error: ${e.message}`));
+      page.on("pageerror", (e) => {
+        pageErrors.push(e.message);
+        console.log(`  page error: ${e.message}`);
+      });
       if (verbose) page.on("console", (m) => console.log(`  console: ${m.text()}`));
       return page;
     };
@@ -205,7 +209,7 @@ async function main() {
     // One scenario in both; returns the two runs' files.
     // `data` names the page's saves folder (a fresh one unless two runs share it); nativeArgs are
     // the native run's own (its data folder).
-    const both = async (name, text, { extra = [], page = null, data = name, nativeArgs = [] } = {}) => {
+    const both = async (name, text, { extra = [], page = null, data = name, nativeArgs = [], pageParams = {} } = {}) => {
       const file = `${name}.scn`;
       fs.writeFileSync(path.join(scripts, file), text);
       const nativeOut = path.join(work, "native-" + name);
@@ -213,7 +217,7 @@ async function main() {
       const n = await runNative(path.join(scripts, file), nativeOut, [...extra, ...nativeArgs]);
       const own = !page;
       page = page || (await newPage());
-      const q = new URLSearchParams({ script: file, run: name, data, args: extra.join(" ") });
+      const q = new URLSearchParams({ script: file, run: name, data, args: extra.join(" "), ...pageParams });
       await page.goto(site.url + "hoistling.html?" + q, { waitUntil: "load" });
       let w;
       try {
@@ -245,6 +249,15 @@ async function main() {
       await compareShot(browser, "title_shot", r.nativeFiles, r.webFiles);
     }
 
+    if (want("title_shot_small")) {
+      // A display under 640 pixels wide picks the plain-resolution art, a package of its own.
+      const text = rewrite(fs.readFileSync(path.join(here, "scenarios", "title_shot.scn"), "utf8"));
+      const r = await both("title_shot_small", text, { pageParams: { display: "320x480" },
+        nativeArgs: ["--display", "320x480"] });
+      compareDumps("title_shot_small", r.nativeFiles, r.webFiles);
+      await compareShot(browser, "title_shot_small", r.nativeFiles, r.webFiles);
+    }
+
     if (want("reload")) {
       // The first load leaves a save behind; the second finds it in IndexedDB.
       const page = await newPage();
@@ -267,6 +280,7 @@ async function main() {
     }
 
     if (want("play")) await play(newPage);
+    check("no script errors in the pages", pageErrors.length === 0, pageErrors.slice(0, 3).join(" | "));
   } finally {
     await browser.close();
     await site.close();

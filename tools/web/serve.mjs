@@ -8,6 +8,7 @@ import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -15,6 +16,18 @@ const TYPES = {
   ".scn": "text/plain; charset=utf-8",
 };
 const MAX_POST = 32 << 20;
+// Code shrinks to a third in transit; the data packages are mostly PNG and MP3, which do not.
+const COMPRESS = new Set([".html", ".js", ".wasm"]);
+const gzipped = new Map(); // file -> {mtime, data}
+
+function compressed(file, data) {
+  const mtime = fs.statSync(file).mtimeMs;
+  const hit = gzipped.get(file);
+  if (hit && hit.mtime === mtime) return hit.data;
+  const z = zlib.gzipSync(data, { level: 6 });
+  gzipped.set(file, { mtime, data: z });
+  return z;
+}
 
 // A path inside root, or null (no way out of the folder).
 function inside(root, rel) {
@@ -66,15 +79,17 @@ export function startServer({ root, scripts = null, port = 0, host = "127.0.0.1"
     let file = null;
     if (scripts && rel.startsWith("/scripts/")) file = inside(scripts, rel.slice("/scripts/".length));
     // Only the game's own files: the build folder holds much else.
-    else if (rel === "/" || /^\/hoistling\.(html|js|wasm|data)$/.test(rel)) file = inside(root, rel === "/" ? "hoistling.html" : rel);
+    else if (rel === "/" || /^\/hoistling(-assets|-1x)?\.(html|js|wasm|data)$/.test(rel)) file = inside(root, rel === "/" ? "hoistling.html" : rel);
     if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) return end(res, 404);
-    const data = fs.readFileSync(file);
+    let data = fs.readFileSync(file);
+    const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" };
+    if (COMPRESS.has(path.extname(file)) && /\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+      data = compressed(file, data);
+      headers["Content-Encoding"] = "gzip";
+    }
+    headers["Content-Length"] = data.length;
     fetched += data.length;
-    res.writeHead(200, {
-      "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-      "Content-Length": data.length,
-      "Cache-Control": "no-store",
-    });
+    res.writeHead(200, headers);
     res.end(req.method === "HEAD" ? undefined : data);
   });
 
