@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What the browser build and its tests need beyond scripts/deps.sh: Chromium, and Node 18 or newer
+# What the browser build and its tests need: scripts/deps.sh's web packages, and Node 18 or newer
 # with npm. The machine's own Node is used when it is new enough (a newer nodejs package may
 # conflict with Debian's npm); Debian's nodejs and npm are installed only where there is no Node.
 # Then the test runner's packages (puppeteer-core, pinned in tests/web/package-lock.json).
@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+./scripts/deps.sh web
 missing=()
-command -v chromium >/dev/null || [ -n "${HOISTLING_CHROMIUM:-}" ] || missing+=(chromium)
 if ! command -v node >/dev/null; then
   missing+=(nodejs npm)
 elif ! command -v npm >/dev/null; then

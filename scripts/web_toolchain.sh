@@ -8,17 +8,7 @@ set -euo pipefail
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-apt_install() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
-}
-apt_install emscripten dpkg-dev cmake ninja-build
+"$(dirname "$0")/deps.sh" web >&2
 
 # apt-get source needs deb-src lines: mirror the machine's own deb entries (same mirror and suites).
 has_src() {

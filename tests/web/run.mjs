@@ -188,7 +188,7 @@ async function main() {
   // No GPU: WebGL through SwiftShader, on which SDL draws with its opengles2 renderer.
   const args = ["--headless=new", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--disable-default-apps", "--mute-audio", "--autoplay-policy=user-gesture-required",
+    "--disable-default-apps", "--mute-audio",
     `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true, pipe: true,
@@ -331,17 +331,24 @@ async function compareShot(browser, name, nativeFiles, webFiles) {
 async function play(newPage) {
   const page = await newPage();
   const t0 = Date.now();
+  // Until the first tap the page is read without a user gesture (puppeteer's evaluate makes one,
+  // which would let the sound start on its own).
+  const cdp = await page.createCDPSession();
+  const peek = async (expr) => (await cdp.send("Runtime.evaluate", { expression: expr, returnByValue: true })).result.value;
   await page.goto(site().url + "hoistling.html?seed=5", { waitUntil: "load" });
-  await page.waitForFunction(() => window.Module && Module.hlFrames > 0, { timeout: 60000, polling: 50 })
-    .catch(() => {});
-  check("play: the first frame is drawn", await page.evaluate(() => (window.Module && Module.hlFrames) > 0),
-    `after ${Date.now() - t0} ms`);
+  for (let k = 0; k < 600 && !(await peek("window.Module ? Module.hlFrames : 0")); k++)
+    await new Promise((r) => setTimeout(r, 50));
+  await new Promise((r) => setTimeout(r, 500));
+  check("play: the first frame is drawn", (await peek("Module.hlFrames")) > 0, `after ${Date.now() - t0} ms`);
   const box = await page.evaluate(() => {
     const r = document.getElementById("canvas").getBoundingClientRect();
     return { x: r.x, y: r.y, w: r.width, h: r.height };
   });
   // What the page shows (a WebGL canvas cannot be read back once presented).
   const snap = () => page.screenshot({ encoding: "base64" });
+  // Browsers allow sound only after a gesture: silent until the first tap, playing after it.
+  const audio = () => peek("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+  const audioBefore = await audio();
   let changes = 0, last = await snap();
   const end = Date.now() + 20000;
   let i = 0;
@@ -355,6 +362,17 @@ async function play(newPage) {
     last = now;
     i++;
   }
+  check("play: sound waits for the first tap", audioBefore === "suspended" && (await audio()) === "running",
+    `before ${audioBefore}, after ${await audio()}`);
+  // Keys as on the desktop: F1 opens the key card, Escape closes it.
+  const beforeKey = await snap();
+  await page.keyboard.press("F1");
+  await new Promise((r) => setTimeout(r, 400));
+  const withCard = await snap();
+  await page.keyboard.press("Escape");
+  await new Promise((r) => setTimeout(r, 400));
+  check("play: keys answer (F1 shows the key card, Escape closes it)",
+    withCard !== beforeKey && (await snap()) !== withCard);
   check("play: the game answers the touches", changes >= 5, `${changes} of ${i} taps changed the picture`);
   const frames = await page.evaluate(() => Module.hlFrames);
   check("play: frames keep coming", frames > 300, `${frames} frames in about 20 s`);
