@@ -16,13 +16,16 @@ EM_ASYNC_JS(void, hl_wait_frame, (double ms), {
             done();
         };
         if (document.hidden) {
-            setTimeout(function() { wake(performance.now()); }, Math.max(0, ms));
+            setTimeout(
+                function() { wake(performance.now()); }, Math.max(0, ms));
             return;
         }
         const last = Module.hlLastFrame || 0;
         const tick = function(at) {
-            if (at - last >= 25 || document.hidden) wake(at);
-            else requestAnimationFrame(tick);
+            if (at - last >= 25 || document.hidden)
+                wake(at);
+            else
+                requestAnimationFrame(tick);
         };
         requestAnimationFrame(tick);
     });
@@ -30,6 +33,8 @@ EM_ASYNC_JS(void, hl_wait_frame, (double ms), {
 
 namespace hl {
 
-void waitForFrame(double ms) { hl_wait_frame(ms); }
+void waitForFrame(double ms) {
+    hl_wait_frame(ms);
+}
 
 } // namespace hl
