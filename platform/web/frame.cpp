@@ -1,7 +1,7 @@
 // The window loop's pause in a page: until the browser's frame callback at which the next frame
 // is due. Frames follow the display's callbacks rather than the loop's own deadline, which drifts
-// against them: on a 60 Hz display every other callback (a callback counts once 3/4 of a frame
-// has passed since the last one taken). A hidden tab gets no frame callbacks, so there a timer
+// against them: the callback nearest to 1/30 s after the last frame (every other one at 60 Hz,
+// every fourth at 120 Hz). A hidden tab gets no frame callbacks, so there a timer
 // stands in (the suspended game still hears the lifecycle's events).
 #include "platform/backend.h"
 
@@ -21,8 +21,13 @@ EM_ASYNC_JS(void, hl_wait_frame, (double ms), {
             return;
         }
         const last = Module.hlLastFrame || 0;
+        let prev = 0;
         const tick = function(at) {
-            if (at - last >= 25 || document.hidden)
+            // The display's own interval between callbacks, whatever its rate.
+            if (prev) Module.hlTickGap = at - prev;
+            prev = at;
+            const gap = Module.hlTickGap || 1000 / 60;
+            if (at - last + gap / 2 >= 1000 / 30 || document.hidden)
                 wake(at);
             else
                 requestAnimationFrame(tick);
