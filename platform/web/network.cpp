@@ -182,7 +182,9 @@ class WebNetwork : public Network {
             if (it == jobs_.end()) continue;
             Job job = std::move(it->second);
             jobs_.erase(it);
-            if (job.done && job.cb) job.cb(job.reply);
+            if (!job.done) continue;
+            if (!job.reply.error.empty()) log("Network: " + job.url + ": " + job.reply.error);
+            if (job.cb) job.cb(job.reply);
         }
     }
 
@@ -205,12 +207,16 @@ class WebNetwork : public Network {
   private:
     struct Job {
         bool probe = false, done = false;
-        std::string dest;
+        std::string url, dest;
         std::function<void(const HttpReply&)> cb;
         HttpReply reply;
     };
 
     int nextId() { return ++lastId_; }
+
+    void log(const std::string& line) const {
+        if (log_) log_(line);
+    }
 
     size_t pending() const {
         size_t n = 0;
@@ -223,6 +229,7 @@ class WebNetwork : public Network {
                     std::function<void(const HttpReply&)> cb) {
         const int id = nextId();
         Job& job = jobs_[id];
+        job.url = url;
         job.dest = dest;
         job.cb = std::move(cb);
         if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {

@@ -149,7 +149,7 @@ function filesIn(dir) {
 
 // ---- the feed on another loopback port ------------------------------------------------------------
 
-function startFeed() {
+function startFeed({ oversized = false } = {}) {
   const icon = fs.readFileSync(path.join(nativeDir, "assets", "art", "bg_sun.png"));
   const texts = { XW: "Double fares all weekend in the tower!", XW_link: "https://www.pelorin.example/weekend",
     XW_sale: "0,0,0,0,150" };
@@ -157,6 +157,11 @@ function startFeed() {
     const u = new URL(req.url, "http://x");
     // The page's origin differs: the feed must allow it.
     const cors = { "Access-Control-Allow-Origin": "*", "Cache-Control": "no-store" };
+    if (oversized && u.searchParams.get("game") === "XW") {
+      // Past the text cap (64 KiB): both games must refuse it the same way.
+      res.writeHead(200, { ...cors, "Content-Type": "text/plain" });
+      return res.end("x".repeat(100 * 1024));
+    }
     if (u.pathname === "/scripts/game_messages.php" && texts[u.searchParams.get("game")]) {
       res.writeHead(200, { ...cors, "Content-Type": "text/plain" });
       return res.end(texts[u.searchParams.get("game")]);
@@ -277,6 +282,15 @@ async function main() {
       const text = rewrite(fs.readFileSync(path.join(here, "scenarios", "feed.scn"), "utf8"));
       const r = await both("feed", text, { extra: ["--online", "--feed-url", feedUrl] });
       compareDumps("feed", r.nativeFiles, r.webFiles);
+    }
+
+    if (want("feed_refused")) {
+      const big = await startFeed({ oversized: true });
+      const text = rewrite(fs.readFileSync(path.join(here, "scenarios", "feed_refused.scn"), "utf8"));
+      const r = await both("feed_refused", text,
+        { extra: ["--online", "--feed-url", `http://127.0.0.1:${big.address().port}/`] });
+      compareDumps("feed_refused", r.nativeFiles, r.webFiles);
+      big.close();
     }
 
     if (want("play")) await play(newPage);
