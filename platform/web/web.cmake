@@ -20,6 +20,7 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
 # The desktop's own pieces give way to the web backend's: main, libcurl on a thread, plain files.
 list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/network.cpp
   ${CMAKE_SOURCE_DIR}/platform/backend_native.cpp)
+list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/web/")
 
 set(P ${HOISTLING_WEB_PREFIX})
 # By path: the -l forms would pull Emscripten's downloading ports in.
@@ -29,12 +30,18 @@ if(EXISTS ${P}/lib/libSDL2main.a)
   list(APPEND WEB_LIBS ${P}/lib/libSDL2main.a)
 endif()
 
-add_executable(hoistling ${WEB_SOURCES})
-set_target_properties(hoistling PROPERTIES SUFFIX ".html")
-target_include_directories(hoistling PRIVATE ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include ${P}/include/SDL2)
-target_compile_definitions(hoistling PRIVATE HOISTLING_VERSION="${PROJECT_VERSION}"
+# The web backend, a target of its own: the page's network, saves and frame callback.
+add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/network.cpp
+  ${CMAKE_SOURCE_DIR}/platform/web/files.cpp ${CMAKE_SOURCE_DIR}/platform/web/frame.cpp)
+target_include_directories(hoistling_platform_web PUBLIC ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include
+  ${P}/include/SDL2)
+target_compile_definitions(hoistling_platform_web PUBLIC HOISTLING_VERSION="${PROJECT_VERSION}"
   HOISTLING_AMAZON_BUILD=$<BOOL:${HOISTLING_AMAZON_BUILD}>)
-target_link_libraries(hoistling PRIVATE ${WEB_LIBS})
+
+add_executable(hoistling ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/main.cpp)
+set_target_properties(hoistling PROPERTIES SUFFIX ".html")
+# Every object of it is reached from the core (makeNetwork, backendFileOps, waitForFrame).
+target_link_libraries(hoistling PRIVATE hoistling_platform_web ${WEB_LIBS})
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 # The JavaScript helpers SDL's audio and timers call (their names start with a dollar sign, so
 # they go in through a file rather than the shell).
