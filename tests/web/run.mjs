@@ -186,7 +186,6 @@ async function main() {
   const scripts = path.join(work, "scripts");
   fs.mkdirSync(scripts);
   const site = await startServer({ root: webDir, scripts });
-  siteRef = site;
   const feed = await startFeed();
   const feedUrl = `http://127.0.0.1:${feed.address().port}/`;
   const profile = path.join(work, "profile");
@@ -293,7 +292,7 @@ async function main() {
       big.close();
     }
 
-    if (want("play")) await play(newPage);
+    if (want("play")) await play(newPage, site);
     check("no script errors in the pages", pageErrors.length === 0, pageErrors.slice(0, 3).join(" | "));
   } finally {
     await browser.close();
@@ -342,14 +341,14 @@ async function compareShot(browser, name, nativeFiles, webFiles) {
 }
 
 // 20 s of real play: taps on the floor bands and the buttons' places; the picture must answer.
-async function play(newPage) {
+async function play(newPage, site) {
   const page = await newPage();
   const t0 = Date.now();
   // Until the first tap the page is read without a user gesture (puppeteer's evaluate makes one,
   // which would let the sound start on its own).
   const cdp = await page.createCDPSession();
   const peek = async (expr) => (await cdp.send("Runtime.evaluate", { expression: expr, returnByValue: true })).result.value;
-  await page.goto(site().url + "hoistling.html?seed=5", { waitUntil: "load" });
+  await page.goto(site.url + "hoistling.html?seed=5", { waitUntil: "load" });
   for (let k = 0; k < 600 && !(await peek("window.Module ? Module.hlFrames : 0")); k++)
     await new Promise((r) => setTimeout(r, 50));
   await new Promise((r) => setTimeout(r, 500));
@@ -422,8 +421,6 @@ async function play(newPage) {
   await page.close();
 }
 
-let siteRef = null;
-function site() { return siteRef; }
 
 main().then(() => {
   console.log(`${passed} passed, ${failed} failed`);
