@@ -3,6 +3,8 @@
 // small pictures packed into shared atlas pages: switching textures is what costs it most.
 #include "platform/texture.h"
 
+#include "platform/threads.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -268,8 +270,9 @@ const std::vector<SDL_Rect>* FrameDiffs::between(int a, int b) const {
 Texture::Texture() = default;
 
 void Texture::prefetch() {
-    // Not when a renderer has its pixels already: nothing would take them from the decode.
-    if (surface || pending_ || tex || failed_ || file.empty()) return;
+    // Not when a renderer has its pixels already: nothing would take them from the decode. Without
+    // worker threads the picture is decoded when it is first drawn.
+    if (!kWorkerThreads || surface || pending_ || tex || failed_ || file.empty()) return;
     pending_ = std::make_shared<Pending>();
     pending_->file = file;
     pool().add(pending_);

@@ -11,7 +11,7 @@ namespace hl {
 
 namespace {
 
-bool contains(const char* list, const char* word) {
+[[maybe_unused]] bool contains(const char* list, const char* word) {
     if (!list) return false;
     const size_t n = std::strlen(word);
     for (const char* p = std::strstr(list, word); p; p = std::strstr(p + 1, word))

@@ -3,6 +3,7 @@
 // frames.
 #include "platform/sdl/window.h"
 
+#include "platform/backend.h"
 #include "platform/driver.h"
 #include "platform/renderer.h"
 #include "platform/sdl/desktop_ui.h"
@@ -206,7 +207,7 @@ class Loop {
             const double after = double(SDL_GetPerformanceCounter());
             if (after > next + 2 * period) next = after;
             const double waitMs = (next - after) * 1000.0 / double(freq);
-            if (waitMs >= 1) SDL_Delay(Uint32(waitMs));
+            waitForFrame(waitMs);
             next += period;
         }
         if (hooks.onExit) hooks.onExit();
