@@ -68,6 +68,15 @@ void setWindowIcon(SDL_Window* win, const WindowConfig& cfg) {
     SDL_FreeSurface(icon);
 }
 
+// The index of SDL's render driver of that name, or -1.
+int renderDriverIndex(const std::string& name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && name == info.name) return i;
+    }
+    return -1;
+}
+
 // The window of the display's shape and its renderer (software when nothing faster is there).
 bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren) {
     win = nullptr;
@@ -108,10 +117,18 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
     }
     SDL_SetWindowMinimumSize(win, 160, 160);
     setWindowIcon(win, cfg);
-    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-    if (!ren) {
-        SDL_Log("No accelerated renderer (%s); drawing in software", SDL_GetError());
-        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!cfg.renderer.empty()) {
+        const int driver = renderDriverIndex(cfg.renderer);
+        if (driver < 0)
+            SDL_Log("There is no %s renderer", cfg.renderer.c_str());
+        else if (!(ren = SDL_CreateRenderer(win, driver, 0)))
+            SDL_Log("Couldn't make the %s renderer: %s", cfg.renderer.c_str(), SDL_GetError());
+    } else {
+        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+        if (!ren) {
+            SDL_Log("No accelerated renderer (%s); drawing in software", SDL_GetError());
+            ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+        }
     }
     if (!ren) {
         SDL_Log("Couldn't make a renderer: %s", SDL_GetError());

@@ -29,6 +29,9 @@ struct WindowConfig {
     // Held F or the on-screen control speeds the engine clock (and keeps the wall clock's gain).
     FastForward* fastForward = nullptr;
     bool keyHint = true; // a short "F1: keys" notice at the start
+    // The SDL render driver to draw with ("opengl", "software"); empty: the one SDL picks. A driver
+    // that cannot be made is an error, not a fallback.
+    std::string renderer;
 };
 
 struct WindowHooks {
