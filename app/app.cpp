@@ -179,11 +179,13 @@ struct App::Impl {
         so.mute = opts.mute;
         // Headless, the device's clock is the driver's virtual time, which runs on across a
         // restart as it would for a new process: the wall clock reads the start date plus it.
-        if (opts.headless) so.elapsedMs = [this] { return deviceMs; };
+        // So does a script's window on the virtual clock.
         // In a window the wall clock follows real time, also while the game is suspended, plus
         // whatever fast-forward has gained.
         realStart = std::chrono::steady_clock::now();
-        if (!opts.headless)
+        if (opts.headless || opts.virtualClock)
+            so.elapsedMs = [this] { return deviceMs; };
+        else
             so.elapsedMs = [this] {
                 using Ms = std::chrono::duration<double, std::milli>;
                 return Ms(std::chrono::steady_clock::now() - realStart).count() + fastForward.wallGainMs();
@@ -411,6 +413,20 @@ struct App::Impl {
     // as the window loop does.
     void waitInWindow(double ms) {
         World& x = *w;
+        if (opts.virtualClock) {
+            // The driver's time, as headless, with every frame drawn and shown as in play.
+            if (x.svc.network) x.svc.network->drain();
+            const double end = deviceMs + ms;
+            while (deviceMs < end) {
+                if (!scriptWindow->pump()) {
+                    windowClosed = true;
+                    return;
+                }
+                advance(std::min(Engine::kFrameMs, end - deviceMs));
+                if (w->eng->frameChanged()) scriptWindow->frame();
+            }
+            return;
+        }
         using Clock = std::chrono::steady_clock;
         const auto period = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double, std::milli>(Engine::kFrameMs));
@@ -429,10 +445,7 @@ struct App::Impl {
             next = now > next + 2 * period ? now + period : next + period;
             const double step = std::min({dt, 250.0, end - deviceMs});
             advance(step);
-            if (x.eng->frameChanged()) {
-                x.eng->render();
-                scriptWindow->present();
-            }
+            if (x.eng->frameChanged()) scriptWindow->frame();
         }
     }
 #endif
@@ -644,12 +657,12 @@ void App::afterDump() {
 }
 
 bool App::shot(const std::string& file) {
-    // In a window the frame is read back before it is presented.
-    const bool ok = impl_->w->eng->capture(file);
 #ifdef HOISTLING_HAS_WINDOW
-    if (impl_->scriptWindow) impl_->scriptWindow->present();
+    // What the window shows once the current frame is drawn and shown, at the display's size.
+    if (impl_->scriptWindow)
+        return impl_->scriptWindow->shot(file, impl_->opts.displayW, impl_->opts.displayH);
 #endif
-    return ok;
+    return impl_->w->eng->capture(file);
 }
 
 #ifdef HOISTLING_HAS_WINDOW
@@ -663,6 +676,7 @@ WindowConfig windowConfig(const GameOptions& o, const std::string& assetRoot) {
     cfg.windowH = o.windowH;
     cfg.fullscreen = o.fullscreen;
     cfg.keepRunning = o.keepRunning;
+    cfg.renderer = o.renderer;
     cfg.assetRoot = assetRoot;
     return cfg;
 }

@@ -48,6 +48,9 @@ const OptionDef kOptions[] = {
     {"--mute", nullptr, "play no sound at all"},
     {"--keep-running", nullptr, "keep the game running when the window loses the focus"},
     {"--fast-forward-control", nullptr, "headless: show the fast-forward control beside the status bar"},
+    {"--virtual-clock", nullptr,
+     "script in a window: wait moves the clock as headless does, every frame shown, no sleeping"},
+    {"--renderer", "NAME", "window: draw with SDL's software or opengl renderer (default: what SDL picks)"},
     {"--write-icons", "DIR", "write the icon at the icon theme's sizes under DIR and exit"},
     {"--help", nullptr, "print this list and exit"},
     {"--version", nullptr, "print the version and exit"},
@@ -220,6 +223,12 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
             o.keepRunning = true;
         } else if (name == "--fast-forward-control") {
             o.fastForwardControl = true;
+        } else if (name == "--virtual-clock") {
+            o.virtualClock = true;
+        } else if (name == "--renderer") {
+            if (value != "software" && value != "opengl")
+                return error("--renderer wants software or opengl: '" + value + "'");
+            o.renderer = value;
         } else if (name == "--write-icons") {
             if (value.empty()) return error("--write-icons needs DIR");
             o.writeIcons = value;

@@ -1,6 +1,13 @@
 #include "platform/sdl/present.h"
 
+#include "platform/engine.h"
+#include "platform/renderer.h"
+
 #include <SDL_syswm.h>
+#include <dlfcn.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,7 +26,123 @@ bool contains(const char* list, const char* word) {
     return false;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib, as SDL itself loaded it: the game links no X library of its own.
+struct Xlib {
+    using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+    using Sync = int (*)(Display*, Bool);
+    using Handler = int (*)(Display*, XErrorEvent*);
+    using SetHandler = Handler (*)(Handler);
+    GetImage getImage = nullptr;
+    Sync sync = nullptr;
+    SetHandler setHandler = nullptr;
+    static const Xlib* get() {
+        static const Xlib x = [] {
+            Xlib l;
+            if (void* so = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+                l.getImage = reinterpret_cast<GetImage>(dlsym(so, "XGetImage"));
+                l.sync = reinterpret_cast<Sync>(dlsym(so, "XSync"));
+                l.setHandler = reinterpret_cast<SetHandler>(dlsym(so, "XSetErrorHandler"));
+            }
+            return l;
+        }();
+        return x.getImage && x.sync && x.setHandler ? &x : nullptr;
+    }
+};
+
+bool xFailed = false;
+int noteXError(Display*, XErrorEvent*) {
+    xFailed = true;
+    return 0;
+}
+#endif
+
 } // namespace
+
+void WindowPresenter::start(SDL_Window* win, SDL_Renderer* ren, Engine& eng) {
+    eng.setRenderer(ren);
+    if (attach(win, ren) && eng.frameRenderer()) {
+        eng.frameRenderer()->setPreserved(true);
+        // The rasteriser keeps 64 KB for each change of state until it starts its next scene:
+        // a frame with many is handed over and drawn in parts of 48, some 3 MB each.
+        eng.frameRenderer()->setStateBudget(48, [this] { finish(); });
+    }
+    sinceRefresh_ = 0;
+}
+
+void WindowPresenter::frame(Engine& eng) {
+    eng.render();
+    shown(eng);
+}
+
+void WindowPresenter::shown(Engine& eng) {
+    if (!partial() || !eng.frameRenderer()) {
+        if (ren_) SDL_RenderPresent(ren_);
+        return;
+    }
+    present(eng.frameRenderer()->damage());
+    if (swapped()) eng.frameRenderer()->invalidate();
+    if (++sinceRefresh_ >= kRefreshFrames) {
+        refresh();
+        sinceRefresh_ = 0;
+    }
+}
+
+void WindowPresenter::windowEvent(const SDL_WindowEvent& ev, Engine& eng) {
+    eng.invalidateFrame(); // exposed, resized, shown: draw it afresh
+    switch (ev.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        hold(kSettleFrames);
+        break;
+    default:
+        break;
+    }
+}
+
+SDL_Surface* WindowPresenter::readWindow(SDL_Window* win) {
+    int w = 0, h = 0;
+    if (!win || !ren_ || SDL_GetRendererOutputSize(ren_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // What the window system shows, once everything handed to it has arrived.
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    const Xlib* x = Xlib::get();
+    if (x && SDL_GetWindowWMInfo(win, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+        if (glFinish_) glFinish_();
+        Display* dpy = wm.info.x11.display;
+        x->sync(dpy, False);
+        xFailed = false;
+        auto old = x->setHandler(noteXError); // a window partly off the screen cannot be read
+        XImage* img =
+            x->getImage(dpy, wm.info.x11.window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+        x->sync(dpy, False);
+        x->setHandler(old);
+        const bool usable = img && !xFailed && img->bits_per_pixel == 32 && img->red_mask == 0xff0000 &&
+                            img->green_mask == 0xff00 && img->blue_mask == 0xff &&
+                            img->byte_order == LSBFirst;
+        if (usable)
+            for (int y = 0; y < h; ++y) {
+                const auto* src =
+                    reinterpret_cast<const Uint32*>(img->data + size_t(y) * size_t(img->bytes_per_line));
+                auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                                      size_t(y) * size_t(out->pitch));
+                for (int i = 0; i < w; ++i)
+                    dst[i] = src[i] | 0xff000000u;
+            }
+        if (img) XDestroyImage(img);
+        if (usable) return out;
+    }
+#endif
+    SDL_FreeSurface(out);
+    return nullptr;
+}
 
 bool WindowPresenter::attach(SDL_Window* win, SDL_Renderer* ren) {
     detach();

@@ -10,8 +10,25 @@
 
 namespace hl {
 
+class Engine;
+
 class WindowPresenter {
   public:
+    // ---- the engine's frames: the one way play and script runs put a frame on screen ----
+    // Takes the window's renderer for eng's frames (partial ones where they pay).
+    void start(SDL_Window* win, SDL_Renderer* ren, Engine& eng);
+    // Draws eng's current frame and shows it; now and then all of it, in case the window system
+    // lost what it showed.
+    void frame(Engine& eng);
+    // Shows what a frame drawn elsewhere (a screenshot's) painted.
+    void shown(Engine& eng);
+    // A window event: it is drawn afresh, and whole for a while when its size may change.
+    void windowEvent(const SDL_WindowEvent& ev, Engine& eng);
+    // Reads what the window shows from the window system, into an ARGB8888 surface of the
+    // renderer's output size; null where it cannot be asked (no X11) or refuses.
+    SDL_Surface* readWindow(SDL_Window* win);
+
+    // ---- the parts ----
     // Looks at the window's renderer; true when partial frames can be shown there.
     // HOISTLING_WHOLE_FRAMES=1 in the environment turns them off (for comparing).
     bool attach(SDL_Window* win, SDL_Renderer* ren);
@@ -40,6 +57,9 @@ class WindowPresenter {
     void (*glFinish_)() = nullptr;
     int held_ = 0;
     bool swapped_ = false;
+    int sinceRefresh_ = 0;
+    static constexpr int kRefreshFrames = 60;
+    static constexpr int kSettleFrames = 15; // half a second of whole frames after a size change
 };
 
 } // namespace hl

@@ -158,13 +158,7 @@ class Loop {
 
     int run() {
         if (!openGameWindow(cfg, win, ren)) return 1;
-        eng.setRenderer(ren);
-        if (presenter.attach(win, ren) && eng.frameRenderer()) {
-            eng.frameRenderer()->setPreserved(true);
-            // The rasteriser keeps 64 KB for each change of state until it starts its next scene:
-            // a frame with many is handed over and drawn in parts of 48, some 3 MB each.
-            eng.frameRenderer()->setStateBudget(48, [this] { presenter.finish(); });
-        }
+        presenter.start(win, ren, eng);
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -203,20 +197,7 @@ class Loop {
             }
             // A window left visible behind another one still shows the frozen frame. A frame that
             // would look as the last one did is not drawn again.
-            if (!minimised && eng.frameChanged()) {
-                eng.render();
-                if (presenter.partial() && eng.frameRenderer()) {
-                    presenter.present(eng.frameRenderer()->damage());
-                    if (presenter.swapped()) eng.frameRenderer()->invalidate();
-                    // Now and then all of it, in case the window system lost what it showed.
-                    if (++sinceRefresh >= kRefreshFrames) {
-                        presenter.refresh();
-                        sinceRefresh = 0;
-                    }
-                } else {
-                    SDL_RenderPresent(ren);
-                }
-            }
+            if (!minimised && eng.frameChanged()) presenter.frame(eng);
             // Sleep until the next frame's deadline; after a long stall start counting afresh.
             const double after = double(SDL_GetPerformanceCounter());
             if (after > next + 2 * period) next = after;
@@ -238,9 +219,7 @@ class Loop {
     const WindowHooks& hooks;
     DesktopUi ui;
     WindowPresenter presenter;
-    static constexpr int kRefreshFrames = 60;
     static constexpr int kSettleFrames = 15; // half a second of whole frames after a size change
-    int sinceRefresh = 0;
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
     bool running = true, suspended = false, mouseDown = false;
@@ -314,7 +293,7 @@ class Loop {
         const std::string dir = picturesDir();
         const std::string path = ui.screenshot(dir);
         // Taking it drew the frame: show what that painted.
-        if (presenter.partial() && eng.frameRenderer()) presenter.present(eng.frameRenderer()->damage());
+        presenter.shown(eng);
         if (path.empty()) {
             eng.log("Couldn't save a screenshot in " + dir + ": " + SDL_GetError());
             ui.toast("Couldn't save the screenshot");
@@ -384,13 +363,8 @@ class Loop {
         float cx, cy;
         switch (ev.type) {
         case SDL_WINDOWEVENT:
-            eng.invalidateFrame(); // exposed, resized, shown: draw it afresh
+            presenter.windowEvent(ev.window, eng);
             switch (ev.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED:
-            case SDL_WINDOWEVENT_EXPOSED:
-                presenter.hold(kSettleFrames);
-                break;
             // (HIDDEN is left out: a window is hidden and shown once while it is being made.)
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimised = true;
@@ -399,7 +373,6 @@ class Loop {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
-                presenter.hold(kSettleFrames);
                 minimised = false;
                 updateSuspended();
                 break;
@@ -507,18 +480,26 @@ int runWindowLoop(DriverHost& host, WindowConfig cfg, WindowHooks hooks) {
     return runWindowLoop(host.engine(), cfg, hooks);
 }
 
+ScriptWindow::~ScriptWindow() {
+    close();
+}
+
 bool ScriptWindow::open(Engine& eng, const WindowConfig& cfg) {
     close();
     if (!openGameWindow(cfg, win_, ren_)) return false;
+    presenter_ = std::make_unique<WindowPresenter>();
     attach(&eng);
     return true;
 }
 
 void ScriptWindow::attach(Engine* eng) {
-    if (eng_) eng_->setRenderer(nullptr);
+    if (eng_) {
+        presenter_->detach();
+        eng_->setRenderer(nullptr);
+    }
     eng_ = win_ ? eng : nullptr;
     if (eng_) {
-        eng_->setRenderer(ren_);
+        presenter_->start(win_, ren_, *eng_);
         eng_->invalidateFrame();
     }
 }
@@ -532,18 +513,58 @@ bool ScriptWindow::pump() {
             (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
             open = false;
         else if (ev.type == SDL_WINDOWEVENT && eng_)
-            eng_->invalidateFrame(); // exposed, resized: draw it afresh
+            presenter_->windowEvent(ev.window, *eng_);
     }
     return open;
 }
 
+void ScriptWindow::frame() {
+    if (eng_) presenter_->frame(*eng_);
+}
+
 void ScriptWindow::present() {
-    if (ren_) SDL_RenderPresent(ren_);
+    if (eng_) presenter_->shown(*eng_);
+}
+
+bool ScriptWindow::shot(const std::string& file, int w, int h) {
+    if (!eng_) return false;
+    eng_->render();
+    // The renderer's own pixels, before they are shown, for where the window system cannot be asked.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(ren_, &ow, &oh);
+    SDL_Surface* back =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, ow), std::max(1, oh), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (back &&
+        SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_ARGB8888, back->pixels, back->pitch) != 0) {
+        SDL_FreeSurface(back);
+        back = nullptr;
+    }
+    presenter_->shown(*eng_);
+    SDL_Surface* seen = presenter_->readWindow(win_);
+    if (!seen) {
+        static bool said = false;
+        if (!said)
+            SDL_Log("The window system cannot be asked what the window shows: shots are the renderer's");
+        said = true;
+        std::swap(seen, back);
+    }
+    if (back) SDL_FreeSurface(back);
+    if (!seen) return false;
+    SDL_Surface* out = seen;
+    if (seen->w != w || seen->h != h) {
+        out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (out) SDL_BlitScaled(seen, nullptr, out, nullptr);
+    }
+    const bool ok = out && IMG_SavePNG(out, file.c_str()) == 0;
+    if (out != seen && out) SDL_FreeSurface(out);
+    SDL_FreeSurface(seen);
+    return ok;
 }
 
 void ScriptWindow::close() {
     if (!win_) return;
     attach(nullptr);
+    presenter_.reset();
     closeGameWindow(win_, ren_);
 }
 

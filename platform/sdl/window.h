@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "platform/sdl/present.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 union SDL_Event;
@@ -64,14 +66,14 @@ int runWindowLoop(Engine& eng, const WindowConfig& cfg, const WindowHooks& hooks
 // The same for a driver host: lifecycle hooks left unset go to host.suspend(), resume(), quit().
 int runWindowLoop(DriverHost& host, WindowConfig cfg = {}, WindowHooks hooks = {});
 
-// The game's window for a script run without --headless: the same window and renderer as
-// runWindowLoop's, but the caller drives the frames (the driver's wait runs them in real time).
+// The game's window for a script run without --headless: the same window, renderer and presenter
+// as runWindowLoop's, but the caller drives the frames (the driver's wait runs them).
 class ScriptWindow {
   public:
     ScriptWindow() = default;
     ScriptWindow(const ScriptWindow&) = delete;
     ScriptWindow& operator=(const ScriptWindow&) = delete;
-    ~ScriptWindow() { close(); }
+    ~ScriptWindow();
 
     // Opens the window and hands its renderer to eng; false when no window could be made.
     bool open(Engine& eng, const WindowConfig& cfg);
@@ -79,14 +81,20 @@ class ScriptWindow {
     void attach(Engine* eng);
     // Polls the window's events; false once the player has closed it.
     bool pump();
-    // Shows what was last rendered.
+    // Draws the engine's frame and shows it, as the play window does.
+    void frame();
+    // Shows what the last frame drawn painted (after a capture drew it).
     void present();
+    // Draws and shows the current frame, then writes a PNG of what the window shows, scaled to
+    // w x h pixels (the display's size). False when it could not be read or written.
+    bool shot(const std::string& file, int w, int h);
     void close();
 
   private:
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     Engine* eng_ = nullptr;
+    std::unique_ptr<WindowPresenter> presenter_;
 };
 
 } // namespace hl
