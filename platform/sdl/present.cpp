@@ -149,11 +149,17 @@ bool WindowPresenter::attach(SDL_Window* win, SDL_Renderer* ren) {
     ren_ = ren;
     const char* off = std::getenv("HOISTLING_WHOLE_FRAMES");
     if (off && *off && std::strcmp(off, "0") != 0) return false;
-#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_RendererInfo info{};
-    if (!win || !ren || SDL_GetRendererInfo(ren, &info) != 0 || !info.name ||
-        std::strcmp(info.name, "opengl") != 0)
-        return false;
+    if (!win || !ren || SDL_GetRendererInfo(ren, &info) != 0 || !info.name) return false;
+    if (std::strcmp(info.name, "software") == 0) {
+        // SDL's software renderer draws straight into the window's surface, which keeps its pixels:
+        // only the changed rectangles need drawing and handing to the window system.
+        surfaceWin_ = win;
+        SDL_Log("Drawing only what changes (software renderer)");
+        return true;
+    }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (std::strcmp(info.name, "opengl") != 0) return false;
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (!SDL_GetWindowWMInfo(win, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
@@ -183,13 +189,13 @@ bool WindowPresenter::attach(SDL_Window* win, SDL_Renderer* ren) {
     SDL_Log("Drawing only what changes (%s)", name);
     return true;
 #else
-    (void)win;
     return false;
 #endif
 }
 
 void WindowPresenter::detach() {
     ren_ = nullptr;
+    surfaceWin_ = nullptr;
     display_ = nullptr;
     window_ = 0;
     copy_ = nullptr;
@@ -204,6 +210,20 @@ void WindowPresenter::finish() {
 
 void WindowPresenter::present(const std::vector<SDL_Rect>& painted) {
     if (!ren_) return;
+    if (surfaceWin_ && held_ == 0) {
+        if (painted.empty()) return;
+        SDL_RenderFlush(ren_);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(ren_, &w, &h);
+        const SDL_Rect all{0, 0, w, h};
+        std::vector<SDL_Rect> in;
+        for (const SDL_Rect& p : painted) {
+            SDL_Rect r;
+            if (SDL_IntersectRect(&p, &all, &r)) in.push_back(r);
+        }
+        if (!in.empty()) SDL_UpdateWindowSurfaceRects(surfaceWin_, in.data(), int(in.size()));
+        return;
+    }
     if (!copy_ || held_ > 0) {
         SDL_RenderPresent(ren_);
         if (held_ > 0) --held_;
@@ -224,7 +244,7 @@ void WindowPresenter::present(const std::vector<SDL_Rect>& painted) {
 }
 
 void WindowPresenter::hold(int frames) {
-    if (copy_) held_ = std::max(held_, frames);
+    if (partial()) held_ = std::max(held_, frames);
 }
 
 bool WindowPresenter::swapped() {
@@ -234,7 +254,7 @@ bool WindowPresenter::swapped() {
 }
 
 void WindowPresenter::refresh() {
-    if (!ren_ || !copy_) return;
+    if (!ren_ || !partial()) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(ren_, &w, &h);
     present({SDL_Rect{0, 0, w, h}});

@@ -1,7 +1,8 @@
 // Showing a frame in the window. Where OpenGL is drawn by the CPU (Mesa's software rasteriser
 // under X11) and the GL can copy part of the back buffer to the window, the back buffer is never
 // swapped: it keeps its pixels, each frame repaints only what changed, and only those rectangles
-// are copied out. Anywhere else a frame is drawn whole and presented as usual.
+// are copied out. SDL's software renderer draws into the window's own surface, which keeps its
+// pixels too: the same there. Anywhere else a frame is drawn whole and presented as usual.
 #pragma once
 
 #include <SDL.h>
@@ -33,7 +34,7 @@ class WindowPresenter {
     // HOISTLING_WHOLE_FRAMES=1 in the environment turns them off (for comparing).
     bool attach(SDL_Window* win, SDL_Renderer* ren);
     void detach();
-    bool partial() const { return copy_ != nullptr; }
+    bool partial() const { return copy_ != nullptr || surfaceWin_ != nullptr; }
     // Shows the frame just drawn: the rectangles it painted (output pixels), or all of it.
     void present(const std::vector<SDL_Rect>& painted);
     // Copies the whole back buffer out (the window system may have lost what it showed).
@@ -54,6 +55,7 @@ class WindowPresenter {
     void* display_ = nullptr;
     unsigned long window_ = 0;
     CopySubBuffer copy_ = nullptr;
+    SDL_Window* surfaceWin_ = nullptr; // SDL's software renderer: its window surface keeps its pixels
     void (*glFinish_)() = nullptr;
     int held_ = 0;
     bool swapped_ = false;

@@ -117,6 +117,10 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
     }
     SDL_SetWindowMinimumSize(win, 160, 160);
     setWindowIcon(win, cfg);
+    // SDL would hand a software renderer's window surface to the GPU through a renderer of its own
+    // (OpenGL: a second rasteriser pass over every frame where the GL is drawn by the CPU); the
+    // window system takes the pixels as they are.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!cfg.renderer.empty()) {
         const int driver = renderDriverIndex(cfg.renderer);
         if (driver < 0)
