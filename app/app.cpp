@@ -5,7 +5,11 @@
 #include "app/game_service_calls.h"
 #include "app/scene_registry.h"
 #include "app/settings.h"
+#include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
+#include "platform/sdl/keyboard.h"
+
+#include <SDL_keyboard.h>
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +99,7 @@ struct World {
     ProgressRecord rec;
     RunValues run;
     std::unique_ptr<Game> game;
+    std::unique_ptr<DesktopUi> keysUi; // the key card the driver's keys open (made on the first key)
     bool started = false;
     bool suspended = false;
     bool exited = false;
@@ -663,6 +668,24 @@ bool App::shot(const std::string& file) {
         return impl_->scriptWindow->shot(file, impl_->opts.displayW, impl_->opts.displayH);
 #endif
     return impl_->w->eng->capture(file);
+}
+
+bool App::key(const std::string& name, std::string& error) {
+    const SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+    if (k == SDLK_UNKNOWN) {
+        error = "key: there is no key named " + name;
+        return false;
+    }
+    World& x = *impl_->w;
+    if (!x.keysUi) x.keysUi = std::make_unique<DesktopUi>(*x.eng);
+    // As the window's keyboard sends it: down, then up. Fullscreen and screenshots need the window's
+    // own loop and do nothing here.
+    keys::KeyContext c(*x.eng, *x.keysUi);
+    c.fastForward = &impl_->fastForward;
+    c.suspended = x.suspended;
+    keys::carryOut(c, k, 0, true);
+    keys::carryOut(c, k, 0, false);
+    return true;
 }
 
 #ifdef HOISTLING_HAS_WINDOW

@@ -32,6 +32,7 @@ class App : public DriverHost {
     bool command(const std::string& name, const std::vector<std::string>& args, std::string& error) override;
     nlohmann::json state() override;
     bool shot(const std::string& file) override;
+    bool key(const std::string& name, std::string& error) override;
     void afterDump() override;
     bool ended() const override;
 

@@ -39,6 +39,13 @@ class DriverHost {
     // script stops there, as after `quit`, with the expectations counted so far.
     virtual bool ended() const { return false; }
     virtual bool shot(const std::string& file) = 0;
+    // A key pressed and released (its name as SDL names keys: "G", "2", "Space", "Return"), through
+    // the window's key mapping and dispatch. False with *error set when there is no such key; a key
+    // whose action has nothing to act on does nothing and is no failure.
+    virtual bool key(const std::string& name, std::string& error) {
+        error = "key: this host has no keyboard (" + name + ")";
+        return false;
+    }
     // Scrolls the list holding the object named `name` until it is on screen. The default finds the
     // object anywhere in the tree (clipped or off the window included) and asks its ScrollList to
     // reveal it; in a clipped group that is no list it moves the clip window's scrolled child. False

@@ -131,15 +131,28 @@ struct DesktopEngine : ::testing::Test {
     }
 };
 
-TEST_F(DesktopEngine, AKeyIsATouchThroughTheNormalDispatch) {
+TEST_F(DesktopEngine, AKeyTapsItsTargetOnlyWhenTheTargetWouldTakeTheTap) {
     std::vector<std::string> log;
     control(eng->stage(), "floor.3", 0, 300, 320, 60, log);
+    EXPECT_TRUE(keys::wouldTake(*eng, "floor.3"));
     EXPECT_TRUE(keys::tapNamed(*eng, "floor.3"));
     EXPECT_EQ(log, (std::vector<std::string>{"floor.3:began", "floor.3:ended"}));
     log.clear();
-    // A card over the floor takes the touch, as it would under a finger.
-    control(eng->stage(), "tut1", 0, 0, 320, 568, log);
+    // Something over the floor's middle (a button of the report, a card): the key does nothing,
+    // and the thing over it hears nothing either.
+    RectShape* button = control(eng->stage(), "button_close", 100, 310, 120, 40, log);
+    EXPECT_FALSE(keys::wouldTake(*eng, "floor.3"));
+    EXPECT_FALSE(keys::tapNamed(*eng, "floor.3"));
+    EXPECT_TRUE(log.empty());
+    // Over some other part of the floor only: the floor's middle is free, and the key acts.
+    button->x = 0;
     EXPECT_TRUE(keys::tapNamed(*eng, "floor.3"));
+    EXPECT_EQ(log, (std::vector<std::string>{"floor.3:began", "floor.3:ended"}));
+    log.clear();
+    button->remove();
+    control(eng->stage(), "tut1", 0, 0, 320, 568, log);
+    EXPECT_FALSE(keys::tapNamed(*eng, "floor.3"));
+    EXPECT_TRUE(keys::tapNamed(*eng, "tut1"));
     EXPECT_EQ(log, (std::vector<std::string>{"tut1:began", "tut1:ended"}));
     log.clear();
     // Nothing of that name on screen: nothing happens.

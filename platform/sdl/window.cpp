@@ -308,54 +308,13 @@ class Loop {
     }
 
     void key(const SDL_KeyboardEvent& k, bool down) {
-        const keys::KeyAction a = keys::actionFor(k.keysym.sym, k.keysym.mod);
-        if (a.act == keys::Act::FastForward) {
-            if (cfg.fastForward && !k.repeat) cfg.fastForward->setKeyHeld(down);
-            return;
-        }
-        if (!down || (k.repeat && !a.repeats)) return;
-        // Keys that only the desktop has work while suspended too; game keys wait for the focus.
-        switch (a.act) {
-        case keys::Act::Fullscreen:
-            toggleFullscreen();
-            return;
-        case keys::Act::Screenshot:
-            screenshot();
-            return;
-        case keys::Act::Help:
-            ui.toggleHelp();
-            return;
-        default:
-            break;
-        }
-        if (suspended) return;
-        if (ui.helpOpen() && (a.act == keys::Act::Confirm || a.act == keys::Act::Dismiss)) {
-            ui.closeHelp();
-            return;
-        }
-        float cx = 0, cy = 0;
-        switch (a.act) {
-        case keys::Act::Tap:
-            keys::tapNamed(eng, a.target);
-            break;
-        case keys::Act::Confirm: {
-            std::string t = keys::confirmTarget(keys::visibleNames(eng));
-            if (!t.empty()) keys::tapNamed(eng, t);
-            break;
-        }
-        case keys::Act::Dismiss: {
-            std::string t = keys::dismissTarget(keys::visibleNames(eng));
-            if (!t.empty()) keys::tapNamed(eng, t);
-            break;
-        }
-        case keys::Act::Scroll:
-        case keys::Act::ScrollPage:
-            pointerInContent(cx, cy);
-            keys::scrollList(eng, cx, cy, float(a.amount), a.act == keys::Act::ScrollPage);
-            break;
-        default:
-            break;
-        }
+        keys::KeyContext c(eng, ui);
+        c.fastForward = cfg.fastForward;
+        c.fullscreen = [this] { toggleFullscreen(); };
+        c.screenshot = [this] { screenshot(); };
+        c.pointer = [this](float& x, float& y) { pointerInContent(x, y); };
+        c.suspended = suspended;
+        keys::carryOut(c, k.keysym.sym, k.keysym.mod, down, k.repeat != 0);
     }
 
     void handle(const SDL_Event& ev) {
