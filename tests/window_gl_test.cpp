@@ -7,6 +7,7 @@
 #include "platform/texture.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,12 +68,12 @@ Uint32 pixelAt(SDL_Renderer* r, int x, int y) {
 struct WindowGl : ::testing::Test {
     Engine eng{EngineConfig{320, 568, HOISTLING_ASSET_ROOT, false}};
     ScriptWindow win;
-    void open(const char* renderer) {
+    void open(const char* renderer, int w = 320, int h = 568) {
         WindowConfig cfg;
         cfg.displayW = 320;
         cfg.displayH = 568;
-        cfg.windowW = 320;
-        cfg.windowH = 568;
+        cfg.windowW = w;
+        cfg.windowH = h;
         cfg.assetRoot = HOISTLING_ASSET_ROOT;
         cfg.renderer = renderer;
         ASSERT_TRUE(win.open(eng, cfg)) << SDL_GetError();
@@ -120,6 +121,48 @@ TEST_F(WindowGl, PicturesMadeBetweenFramesLeaveTheOthersTextured) {
             win.present();
         }
         win.present();
+        win.close();
+        layer.remove();
+    }
+}
+
+// A landscape window: the content keeps its shape between bars of the bar colour, and a shot is the
+// content alone at the display's size.
+TEST_F(WindowGl, ALandscapeWindowShowsTheContentInShapeBetweenBars) {
+    NEED_WINDOW();
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        open(renderer, 640, 360);
+        Group& layer = *eng.newGroup(eng.stage());
+        addImage(layer, solid(32, 32, 0xff2050a0), 0, 0, 320, 568);
+        addImage(layer, solid(8, 8, 0xffd02020), 0, 0, 40, 40); // the top left corner
+        win.frame();
+        SDL_Renderer* r = eng.renderer();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 360);
+        const Uint32 bar = 0xff000000u | Uint32(kBarColor.r) << 16 | Uint32(kBarColor.g) << 8 | kBarColor.b;
+        // 360 high: the content is 203 wide, from 219 to 421.
+        EXPECT_EQ(pixelAt(r, 10, 180), bar) << "the left bar";
+        EXPECT_EQ(pixelAt(r, 630, 10), bar) << "the right bar";
+        EXPECT_EQ(pixelAt(r, 320, 180), 0xff2050a0u) << "the content's middle";
+        EXPECT_EQ(pixelAt(r, 222, 3), 0xffd02020u) << "the content's corner";
+        EXPECT_EQ(pixelAt(r, 216, 3), bar) << "just left of it";
+        const std::string file = ::testing::TempDir() + "/landscape.png";
+        ASSERT_TRUE(win.shot(file, 320, 568));
+        SDL_Surface* shot = IMG_Load(file.c_str());
+        ASSERT_NE(shot, nullptr);
+        SDL_Surface* px = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+        EXPECT_EQ(px->w, 320);
+        EXPECT_EQ(px->h, 568);
+        auto at = [px](int x, int y) {
+            return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(px->pixels) + y * px->pitch)[x];
+        };
+        EXPECT_EQ(at(5, 5), 0xffd02020u) << "the shot starts at the content's corner";
+        EXPECT_EQ(at(315, 560), 0xff2050a0u);
+        SDL_FreeSurface(px);
+        SDL_FreeSurface(shot);
         win.close();
         layer.remove();
     }

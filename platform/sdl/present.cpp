@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -70,7 +71,31 @@ void WindowPresenter::start(SDL_Window* win, SDL_Renderer* ren, Engine& eng) {
     sinceRefresh_ = 0;
 }
 
+SDL_Rect contentViewport(int outW, int outH, int displayW, int displayH) {
+    const SDL_Rect all{0, 0, std::max(0, outW), std::max(0, outH)};
+    if (outW <= 0 || outH <= 0 || displayW <= 0 || displayH <= 0) return all;
+    const double ratio = (double(outW) / outH) / (double(displayW) / displayH);
+    if (ratio <= 1.15 && ratio >= 1 / 1.15) return all;
+    SDL_Rect v = all;
+    if (ratio > 1) { // wider than the display: bars left and right
+        v.w = std::max(1, int(std::lround(double(outH) * displayW / displayH)));
+        v.x = (outW - v.w) / 2;
+    } else {
+        v.h = std::max(1, int(std::lround(double(outW) * displayH / displayW)));
+        v.y = (outH - v.h) / 2;
+    }
+    return v;
+}
+
+void WindowPresenter::prepare(Engine& eng) {
+    int w = 0, h = 0;
+    if (!ren_ || !eng.frameRenderer() || SDL_GetRendererOutputSize(ren_, &w, &h) != 0) return;
+    eng.frameRenderer()->setViewport(contentViewport(w, h, eng.config().displayW, eng.config().displayH),
+                                     kBarColor);
+}
+
 void WindowPresenter::frame(Engine& eng) {
+    prepare(eng);
     eng.render();
     shown(eng);
 }

@@ -13,11 +13,21 @@ namespace hl {
 
 class Engine;
 
+// Where the content goes in a window's output of outW x outH pixels. While the output's shape
+// (width over height) is within 15 % of the display's, all of it: the content is stretched, as it
+// is across phones of near shapes. Beyond that, the largest rectangle of the display's shape,
+// centred, with bars beside it or above and below it, so nothing is drawn out of shape.
+SDL_Rect contentViewport(int outW, int outH, int displayW, int displayH);
+// The bars' colour: the dark warm outline every scene's art is drawn with.
+constexpr SDL_Color kBarColor{0x2b, 0x22, 0x33, 0xff};
+
 class WindowPresenter {
   public:
     // ---- the engine's frames: the one way play and script runs put a frame on screen ----
     // Takes the window's renderer for eng's frames (partial ones where they pay).
     void start(SDL_Window* win, SDL_Renderer* ren, Engine& eng);
+    // Places eng's content in the window's output (contentViewport) for the next draw.
+    void prepare(Engine& eng);
     // Draws eng's current frame and shows it; now and then all of it, in case the window system
     // lost what it showed.
     void frame(Engine& eng);

@@ -35,6 +35,17 @@ void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int&
     }
 }
 
+bool contentPoint(const Engine& eng, int winW, int winH, int outW, int outH, float wx, float wy, float& cx,
+                  float& cy) {
+    const SDL_Rect v = contentViewport(outW, outH, eng.config().displayW, eng.config().displayH);
+    // Window points to output pixels (they differ on a high-density screen).
+    const float px = wx * float(outW) / float(std::max(1, winW)),
+                py = wy * float(outH) / float(std::max(1, winH));
+    cx = (px - float(v.x)) * eng.contentWidth() / float(std::max(1, v.w));
+    cy = (py - float(v.y)) * eng.contentHeight() / float(std::max(1, v.h));
+    return px >= float(v.x) && py >= float(v.y) && px < float(v.x + v.w) && py < float(v.y + v.h);
+}
+
 double framePhaseCorrection(double targetMs) {
     const double err = std::fmod(targetMs, Engine::kFrameMs) - Engine::kFrameMs / 2;
     return std::clamp(err, -1.0, 1.0);
@@ -231,12 +242,20 @@ class Loop {
     std::map<SDL_FingerID, int> fingers; // SDL finger -> touch id (1, 2, ...)
     std::map<int, Pointer> pointers;     // touch id -> where it began
 
-    // Window coordinates to content points; the content fills the whole window.
-    void toContent(float wx, float wy, float& cx, float& cy) const {
+    // Window coordinates to content points, through the part of the window the content fills;
+    // false for a point on the bars around it.
+    bool toContent(float wx, float wy, float& cx, float& cy) const {
+        int w = 1, h = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(win, &w, &h);
+        if (!ren || SDL_GetRendererOutputSize(ren, &ow, &oh) != 0) ow = w, oh = h;
+        return contentPoint(eng, w, h, ow, oh, wx, wy, cx, cy);
+    }
+
+    // A finger's place (0-1 across the window) in content points; false on the bars.
+    bool fingerInContent(const SDL_TouchFingerEvent& f, float& cx, float& cy) const {
         int w = 1, h = 1;
         SDL_GetWindowSize(win, &w, &h);
-        cx = wx * eng.contentWidth() / float(std::max(1, w));
-        cy = wy * eng.contentHeight() / float(std::max(1, h));
+        return toContent(f.x * float(w), f.y * float(h), cx, cy);
     }
 
     void pointerInContent(float& cx, float& cy) const {
@@ -374,7 +393,8 @@ class Loop {
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || suspended)
                 break;
-            toContent(float(ev.button.x), float(ev.button.y), cx, cy);
+            // A press on the bars goes nowhere.
+            if (!toContent(float(ev.button.x), float(ev.button.y), cx, cy)) break;
             mouseDown = true;
             deliver(Phase::Began, 0, cx, cy);
             break;
@@ -403,8 +423,9 @@ class Loop {
             int id = 1;
             while (pointers.count(id))
                 ++id;
+            if (!fingerInContent(ev.tfinger, cx, cy)) break;
             fingers[ev.tfinger.fingerId] = id;
-            deliver(Phase::Began, id, ev.tfinger.x * eng.contentWidth(), ev.tfinger.y * eng.contentHeight());
+            deliver(Phase::Began, id, cx, cy);
             break;
         }
         case SDL_FINGERMOTION:
@@ -413,8 +434,8 @@ class Loop {
             if (it == fingers.end()) break;
             int id = it->second;
             if (ev.type == SDL_FINGERUP) fingers.erase(it);
-            deliver(ev.type == SDL_FINGERUP ? Phase::Ended : Phase::Moved, id,
-                    ev.tfinger.x * eng.contentWidth(), ev.tfinger.y * eng.contentHeight());
+            fingerInContent(ev.tfinger, cx, cy);
+            deliver(ev.type == SDL_FINGERUP ? Phase::Ended : Phase::Moved, id, cx, cy);
             break;
         }
         default:
@@ -491,6 +512,7 @@ void ScriptWindow::present() {
 
 bool ScriptWindow::shot(const std::string& file, int w, int h) {
     if (!eng_) return false;
+    presenter_->prepare(*eng_);
     eng_->render();
     // The renderer's own pixels, before they are shown, for where the window system cannot be asked.
     int ow = 0, oh = 0;
@@ -513,10 +535,13 @@ bool ScriptWindow::shot(const std::string& file, int w, int h) {
     }
     if (back) SDL_FreeSurface(back);
     if (!seen) return false;
+    // The content without the bars, at the display's size.
+    const SDL_Rect v = contentViewport(seen->w, seen->h, eng_->config().displayW, eng_->config().displayH);
     SDL_Surface* out = seen;
-    if (seen->w != w || seen->h != h) {
+    if (v.x != 0 || v.y != 0 || seen->w != w || seen->h != h) {
         out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (out) SDL_BlitScaled(seen, nullptr, out, nullptr);
+        SDL_SetSurfaceBlendMode(seen, SDL_BLENDMODE_NONE);
+        if (out) SDL_BlitScaled(seen, &v, out, nullptr);
     }
     const bool ok = out && IMG_SavePNG(out, file.c_str()) == 0;
     if (out != seen && out) SDL_FreeSurface(out);

@@ -57,9 +57,16 @@ double framePhaseCorrection(double targetMs);
 // usableH, leaving room for the frame the window manager adds.
 void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int& w, int& h);
 
+// A point of a window of winW x winH points (an output of outW x outH pixels) in eng's content
+// points, through the part of the window the content fills (contentViewport); false for a point on
+// the bars around it, where a touch goes nowhere.
+bool contentPoint(const Engine& eng, int winW, int winH, int outW, int outH, float wx, float wy, float& cx,
+                  float& cy);
+
 // Opens the window and runs until it is closed (onExit is called, then 0 is returned). The engine
 // draws into the window's renderer; touches arrive through engine.touch in content points, the
-// content stretched over the whole window; keys act as touches on named touchables (keyboard.h).
+// content stretched over the window or, where its shape is far from the display's, kept in shape
+// between bars (contentPoint); keys act as touches on named touchables (keyboard.h).
 // Returns 1 when no window could be made.
 int runWindowLoop(Engine& eng, const WindowConfig& cfg, const WindowHooks& hooks);
 
