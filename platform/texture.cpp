@@ -456,9 +456,20 @@ bool packsFor(SDL_Renderer* r) {
     return packs()[r] = yes;
 }
 
+// SDL's OpenGL renderer switches texturing off while it makes a texture, yet goes on believing it is
+// on when the last thing it drew was a picture: without shaders (as the game draws) every picture
+// after that came out as a plain block of its tint, until something untextured was drawn. Unbinding
+// the new texture through SDL leaves texturing off and SDL knowing it.
+SDL_Texture* made(SDL_Renderer* r, SDL_Texture* t) {
+    SDL_RendererInfo info{};
+    if (t && SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0)
+        SDL_GL_UnbindTexture(t);
+    return t;
+}
+
 std::shared_ptr<Page> newPage(SDL_Renderer* r) {
-    SDL_Texture* t =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
+    SDL_Texture* t = made(
+        r, SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide));
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     auto p = std::make_shared<Page>();
@@ -572,7 +583,7 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
             }
         }
     }
-    if (!tex) tex = SDL_CreateTextureFromSurface(r, s);
+    if (!tex) tex = made(r, SDL_CreateTextureFromSurface(r, s));
     owner = tex ? r : nullptr;
     static unsigned long long uploads = 0;
     serial = ++uploads;
