@@ -292,6 +292,18 @@ async function main() {
       big.close();
     }
 
+    if (want("preferences")) {
+      // A system that asks for less motion turns the calmer motion on; ?cues=shapes is the desktop's
+      // --cues shapes. The native run is told both on its command line.
+      const page = await newPage();
+      await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+      const text = rewrite(fs.readFileSync(path.join(here, "scenarios", "preferences.scn"), "utf8"));
+      const r = await both("preferences", text, { page, pageParams: { cues: "shapes" },
+        nativeArgs: ["--cues", "shapes", "--reduce-motion"] });
+      compareDumps("preferences", r.nativeFiles, r.webFiles);
+      await page.close();
+    }
+
     if (want("play")) await play(newPage, site);
     check("no script errors in the pages", pageErrors.length === 0, pageErrors.slice(0, 3).join(" | "));
   } finally {
