@@ -9,7 +9,7 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIV
 # The window benchmarks need a display: a private Xvfb (OpenGL on Mesa) unless one is set already.
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1400x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1400x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
   read -r -t 10 xvfb_line <&3 || true
   read -r -t 10 disp <&3 || true
   xvfb_pid=${xvfb_line#pid }

@@ -3,10 +3,12 @@
 # 640x1136 window at its full size: tests/xvfb_run.sh COMMAND [ARGS...]
 set -u
 command -v Xvfb >/dev/null || { echo "xvfb_run: Xvfb is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
+# -noreset: the server would otherwise start over whenever its last client goes, and a window
+# opened in that moment (the next test in the same run) finds no display.
 # Xvfb picks a display number no other server holds and says which (-displayfd): no race with the
 # other tests starting displays at the same time.
 NUMFILE=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1200x24 -nolisten tcp 3>"$NUMFILE" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1200x24 -nolisten tcp -noreset 3>"$NUMFILE" >/dev/null 2>&1 &
 XPID=$!
 trap 'kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; rm -f "$NUMFILE"' EXIT
 D=""

@@ -37,10 +37,14 @@
   // ?data=NAME keeps a run's saves apart from the player's (the tests give each scenario its own).
   const data = (params.get("data") || "").replace(/[^A-Za-z0-9_-]/g, "");
   const args = ["--data-dir", data ? SAVES + "/" + data : SAVES, "--temp-dir", "/tmp/hoistling"];
-  const flags = ["mute", "online", "offline"];
-  const valued = ["seed", "date", "display", "platform", "model", "feed-url", "probe", "scene"];
+  const flags = ["mute", "online", "offline", "reduce-motion", "full-motion"];
+  const valued = ["seed", "date", "display", "platform", "model", "feed-url", "probe", "scene", "cues"];
   for (const f of flags) if (params.has(f)) args.push("--" + f);
   for (const v of valued) if (params.has(v)) args.push("--" + v, params.get(v));
+  // A player who asked the system for less motion gets the calmer motion, unless the page says not.
+  if (!params.has("full-motion") && window.matchMedia &&
+      window.matchMedia("(prefers-reduced-motion: reduce)").matches)
+    args.push("--reduce-motion");
   if (params.has("args")) args.push(...params.get("args").split(" ").filter((a) => a.length));
   if (script) {
     args.push("--headless", "--script", "/scripts/" + script);

@@ -29,11 +29,15 @@ const webDir = path.resolve(opt("--web", path.join(repo, "build-web")));
 const only = opt("--only", "");
 const verbose = argv.includes("--verbose");
 
-// Keys of the dump that may differ by design between the page and the native run. None today:
-// the page runs a scenario on the same headless services and virtual clock as the native run, and
-// even its log and its count of live textures come out the same. A key listed here is dropped from
-// both documents before they are compared.
-const PLATFORM_KEYS = [];
+// Keys of the dump that may differ by design between the page and the native run (a `*` stands for
+// every element of an array). The page runs a scenario on the same headless services and virtual
+// clock as the native run, and even its log and its count of live textures come out the same; but
+// a text's box is measured by the font engine of the build (the page's FreeType and SDL_ttf are
+// built from the same sources with another compiler and have no system fonts, so the desktop's
+// overlay font falls back to the game's own): the boxes of `layout.texts` are dropped, their text,
+// size, colour and alpha still compared. A key listed here is dropped from both documents before
+// they are compared.
+const PLATFORM_KEYS = ["layout.texts.*.x", "layout.texts.*.y", "layout.texts.*.w", "layout.texts.*.h"];
 
 // The scenarios of tests/scenarios/ that run in the page too.
 const SCENARIOS = ["startup_fresh", "startup_returning", "day1", "shop_floor_undo", "manage_workshop_exits",
@@ -98,13 +102,16 @@ function runNative(scriptPath, cwd, args) {
 // ---- comparing dumps ------------------------------------------------------------------------------
 
 function dropKey(doc, dotted) {
-  const parts = dotted.split(".");
-  let o = doc;
-  for (let i = 0; i < parts.length - 1; i++) {
+  const drop = (o, parts) => {
     if (!o || typeof o !== "object") return;
-    o = o[parts[i]];
-  }
-  if (o && typeof o === "object") delete o[parts[parts.length - 1]];
+    const [head, ...rest] = parts;
+    const keys = head === "*" ? Object.keys(o) : [head];
+    for (const k of keys) {
+      if (!rest.length) delete o[k];
+      else drop(o[k], rest);
+    }
+  };
+  drop(doc, dotted.split("."));
 }
 
 function differences(a, b, at = "", out = []) {
@@ -290,6 +297,18 @@ async function main() {
         { extra: ["--online", "--feed-url", `http://127.0.0.1:${big.address().port}/`] });
       compareDumps("feed_refused", r.nativeFiles, r.webFiles);
       big.close();
+    }
+
+    if (want("preferences")) {
+      // A system that asks for less motion turns the calmer motion on; ?cues=shapes is the desktop's
+      // --cues shapes. The native run is told both on its command line.
+      const page = await newPage();
+      await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+      const text = rewrite(fs.readFileSync(path.join(here, "scenarios", "preferences.scn"), "utf8"));
+      const r = await both("preferences", text, { page, pageParams: { cues: "shapes" },
+        nativeArgs: ["--cues", "shapes", "--reduce-motion"] });
+      compareDumps("preferences", r.nativeFiles, r.webFiles);
+      await page.close();
     }
 
     if (want("play")) await play(newPage, site);
