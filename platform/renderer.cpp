@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -905,13 +906,24 @@ bool trim(SDL_Rect& b, const SDL_Rect& o) {
     return b.w > 0 && b.h > 0;
 }
 
+// An upright copy at another size than its source.
+bool scaledCopy(const DrawItem& it) {
+    return it.kind == DrawItem::Copy && it.tex &&
+           (int(std::lround(it.dst.w)) != it.src.w || int(std::lround(it.dst.h)) != it.src.h);
+}
+
 // Issues a frame's listed items to SDL. Mesa's software GL keeps some 64 KB for each change of
 // texture (none counts as one), blend mode or clip, until it starts its next scene, so the order is
 // chosen to change these as seldom as the picture allows.
 struct Replay {
     Replay(SDL_Renderer* ren, const Renderer::State& s, const SDL_Rect& output, size_t& sw, size_t& ch,
            size_t budget, const std::function<void()>& finish)
-        : r(ren), st(s), full(output), switches(sw), changes(ch), budget(budget), finish(finish) {}
+        : r(ren), st(s), full(output), switches(sw), changes(ch), budget(budget), finish(finish) {
+        // Only an output that keeps its pixels is ever painted in parts.
+        SDL_RendererInfo info{};
+        resamples = st.preserved && SDL_GetRendererInfo(r, &info) == 0 && info.name &&
+                    std::strcmp(info.name, "software") == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    }
     SDL_Renderer* r;
     const Renderer::State& st;
     const SDL_Rect full; // the whole output
@@ -919,6 +931,9 @@ struct Replay {
     size_t& changes; // of texture, blend mode or clip
     const size_t budget;
     const std::function<void()>& finish;
+    // SDL's software renderer, given a clip through a scaled copy, scales the part it keeps afresh
+    // from a source rectangle it derives itself, and so samples it otherwise than the whole copy.
+    bool resamples = false;
     SDL_Rect drawnUnder{0, 0, -1, -1}; // the clip the last item was drawn under
     SDL_Texture* lastTex = nullptr;
     SDL_Rect cur{0, 0, -1, -1};
@@ -950,8 +965,10 @@ struct Replay {
             SDL_SetTextureBlendMode(it.tex, it.blend);
             SDL_SetTextureColorMod(it.tex, it.color.r, it.color.g, it.color.b);
             SDL_SetTextureAlphaMod(it.tex, it.color.a);
-            if (it.kind == DrawItem::Copy)
+            if (it.kind == DrawItem::Copy && !(resamples && scaledCopy(it)))
                 SDL_RenderCopyF(r, it.tex, &it.src, &it.dst);
+            else if (it.kind == DrawItem::Copy)
+                scaledThenCut(it);
             else
                 SDL_RenderCopyExF(r, it.tex, &it.src, &it.dst, it.angle, nullptr, it.flip);
             break;
@@ -968,6 +985,35 @@ struct Replay {
             SDL_RenderFillRectF(r, &it.dst);
             break;
         }
+    }
+
+    // As SDL does itself where a scaled copy crosses the output's edge: the whole copy scaled into a
+    // picture of its own size, then that copied pixel for pixel under the clip, which cuts it exactly.
+    // Always, not only under a clip that cuts it: the blend of a scaled and of a plain copy round
+    // differently, and a part must come out as the whole.
+    void scaledThenCut(const DrawItem& it) {
+        const int w = int(std::lround(it.dst.w)), h = int(std::lround(it.dst.h));
+        SDL_Texture* tmp = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!tmp || SDL_SetRenderTarget(r, tmp) != 0) {
+            if (tmp) SDL_DestroyTexture(tmp);
+            SDL_RenderCopyF(r, it.tex, &it.src, &it.dst);
+            return;
+        }
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(it.tex, &mode);
+        SDL_SetTextureBlendMode(it.tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(it.tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(it.tex, 255);
+        const SDL_Rect all{0, 0, w, h};
+        SDL_RenderCopy(r, it.tex, &it.src, &all);
+        SDL_SetRenderTarget(r, nullptr); // back to the output, with its clip
+        SDL_SetTextureScaleMode(tmp, mode);
+        SDL_SetTextureBlendMode(tmp, it.blend);
+        SDL_SetTextureColorMod(tmp, it.color.r, it.color.g, it.color.b);
+        SDL_SetTextureAlphaMod(tmp, it.color.a);
+        const SDL_FRect at{std::round(it.dst.x), std::round(it.dst.y), float(w), float(h)};
+        SDL_RenderCopyF(r, tmp, nullptr, &at);
+        SDL_DestroyTexture(tmp); // after drawing what is queued with it
     }
 
     // Everything inside the areas, each on black. The areas do not overlap, so each pixel is

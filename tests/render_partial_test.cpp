@@ -57,8 +57,9 @@ std::shared_ptr<ImageSheet> rowSheet(int frames, Uint32 fill, Uint32 dot,
 
 // Draws the frame in parts, then whole on the same output, and says where the two differ. The parts
 // never overlap: a pixel painted twice over would blend twice.
-std::string partsAgainstWhole(Renderer& r, Group& stage, float cw, float ch) {
+std::string partsAgainstWhole(Renderer& r, Group& stage, float cw, float ch, long* painted = nullptr) {
     r.draw(stage, cw, ch);
+    if (painted) *painted = paintedPixels(r);
     const std::vector<Uint32> parts = readAll(r);
     const std::vector<SDL_Rect>& d = r.damage();
     for (size_t i = 0; i < d.size(); ++i)
@@ -188,6 +189,57 @@ TEST(PartialRedraw, EveryKindOfChangeMatchesAWholeDrawAndSmallChangesPaintLittle
     r->invalidate();
     r->draw(root, 320, 568);
     EXPECT_EQ(paintedPixels(*r), all);
+}
+
+// A scaled picture whose lower half is clear, with a part's edge through its box: through the clear
+// half (its painted box lies inside the part), and through the painted half (a box that moves over
+// it). Either way the picture must be sampled as when the frame is painted whole.
+TEST(PartialRedraw, AScaledPictureCutByAPartsEdgeIsSampledAsWhole) {
+    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
+    Group& root = eng.stage();
+    RectShape* back = eng.newRect(root, 320, 568);
+    anchor::TopLeft(*back);
+    back->fill = rgb(30, 30, 60);
+    // One 40-pixel frame: a fine pattern in the upper half, clear below, so any other sampling shows.
+    auto sheet = rowSheet(1, 0x00000000, 0xFFFFFFFF, {});
+    SDL_Surface* s = sheet->texture->surface;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                0xFF000000u | Uint32((x * 37 + y * 11) % 256) << 16 | Uint32((x * y * 5) % 256) << 8 |
+                Uint32(((x ^ y) * 29) % 256);
+    Sprite* pic = eng.newSprite(root, sheet, {Sequence{"still", 1, 1, {}, 100, 0, false}});
+    anchor::TopLeft(*pic);
+    pic->x = 100;
+    pic->y = 200;
+    pic->xScale = pic->yScale = 1.7f; // 68 pixels square on the output, its upper 34 painted
+    RectShape* dot = eng.newRect(root, 6, 6);
+    dot->fill = rgb(250, 200, 0);
+
+    auto r = Renderer::offscreen(640, 1136);
+    ASSERT_TRUE(r);
+    r->setPreserved(true);
+    r->draw(root, 320, 568);
+    struct Case {
+        const char* where;
+        float x, y; // the dot's places, content points; it moves a point right each frame
+        bool tint;  // the picture's tint changes each frame: its painted box is painted again
+    } cases[] = {
+        {"the picture's painted box, far from the dot", 20, 20, true},
+        {"below the painted half, inside the picture's box", 96, 226, false},
+        {"over the painted half", 110, 204, false},
+        {"over the painted half's lower edge", 120, 213, false},
+    };
+    for (const Case& c : cases)
+        for (int f = 0; f < 6; ++f) {
+            SCOPED_TRACE(std::string(c.where) + ", frame " + std::to_string(f));
+            dot->x = c.x + f;
+            dot->y = c.y;
+            if (c.tint) pic->tint = Color{1, 1 - 0.05f * float(f + 1), 1, 1};
+            long painted = 0;
+            ASSERT_EQ(partsAgainstWhole(*r, root, 320, 568, &painted), "");
+            ASSERT_LT(painted, 640L * 1136L / 4) << "painted in parts";
+        }
 }
 
 // Parts far apart that show the same pictures are painted together: each texture is bound once for

@@ -13,6 +13,11 @@
 # blended pictures (well under 1 % of a screen); a wrong or missing picture, a blank screen or a
 # see-through floor differs over far more. A mismatch writes the window, headless and difference
 # images into BUILD_DIR/window-compare/ and fails.
+#
+# The scenarios in tests/scenarios/loopback/ run online (--online) against a message server on
+# 127.0.0.1 that this script starts (BUILD_DIR/feed_server, on a port the system picks): the title's
+# ticker and the shop's free rows only show online. A stand-in for xdg-open on the PATH makes sure
+# no run opens a link: one that tries fails the comparison.
 set -u
 cd "$(dirname "$0")/.."
 SRC=$PWD
@@ -26,7 +31,24 @@ mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export SDL_AUDIODRIVER=dummy
-COMMON=(--offline --seed 1 --date 2026-06-15T10:00:00 --display 640x1136 --assets "$BUILD/assets")
+COMMON=(--seed 1 --date 2026-06-15T10:00:00 --display 640x1136 --assets "$BUILD/assets")
+
+# Opening a link goes through xdg-open: here it only says that it was asked.
+mkdir -p "$WORK/bin"
+printf '#!/bin/sh\necho "$*" >>"%s/opened"\nexit 1\n' "$WORK" >"$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/xdg-open"
+export PATH="$WORK/bin:$PATH"
+
+# The loopback message server, for as long as this script runs (it ends when its input closes).
+FEED_URL=
+if compgen -G "$SRC/tests/scenarios/loopback/*.scn" >/dev/null; then
+    [ -x "$BUILD/feed_server" ] || { echo "FAIL: $BUILD/feed_server was not built (libcpp-httplib-dev)"; exit 1; }
+    coproc FEED { exec "$BUILD/feed_server" "$BUILD/assets/art/icon_1_3.png" "$WORK/feed.log"; }
+    read -r -t 10 feed_port <&"${FEED[0]}" || { echo "FAIL: the feed server did not start"; exit 1; }
+    FEED_URL="http://127.0.0.1:$feed_port"
+    trap 'exec {FEED[1]}>&-; kill "$FEED_PID" 2>/dev/null; wait "$FEED_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+fi
+export FEED_URL
 
 # One run: NAME KIND (headless or a renderer's name). Shots go into WORK/KIND/NAME/.
 run() {
@@ -38,6 +60,11 @@ run() {
         "$SRC/tests/scenarios/$name.scn" >"$dir/script.scn"
     local t0=$(date +%s%N)
     local args=(--script "$dir/script.scn" "${COMMON[@]}" --data-dir "$dir/data" --temp-dir "$dir/temp")
+    # Online only against the loopback server; every other run is offline.
+    case $name in
+    loopback/*) args+=(--online --feed-url "$FEED_URL") ;;
+    *) args+=(--offline) ;;
+    esac
     if [ "$kind" = headless ]; then
         "$BUILD/hoistling" --headless --fast-forward-control "${args[@]}" >"$dir/log" 2>&1
     else
@@ -55,9 +82,11 @@ export COMMON_STR="${COMMON[*]}"
 # parallel finish together.
 names=()
 while read -r _ n; do names+=("$n"); done < <(
-    for f in "$SRC"/tests/scenarios/*.scn; do
+    for f in "$SRC"/tests/scenarios/*.scn "$SRC"/tests/scenarios/loopback/*.scn; do
+        [ -e "$f" ] || continue
         grep -Eq '^[[:space:]]*shot[[:space:]]' "$f" || continue
-        awk -v n="$(basename "$f" .scn)" '$1 == "wait" { s += $2 } END { print s + 0, n }' "$f"
+        n=${f#"$SRC/tests/scenarios/"}
+        awk -v n="${n%.scn}" '$1 == "wait" { s += $2 } END { print s + 0, n }' "$f"
     done | sort -rn)
 [ ${#names[@]} -gt 0 ] || { echo "no scenario takes a shot"; exit 1; }
 
@@ -90,7 +119,7 @@ for n in "${names[@]}"; do
                 fails=$((fails + 1))
                 continue
             fi
-            stem="$OUT/$n-$base-$k"
+            stem="$OUT/${n//\//_}-$base-$k"
             if line=$("$BUILD/shotdiff" "$w" "$h" "$stem-difference.png" "$MAX_DIFF" "$MAX_SHARE"); then
                 echo "ok   $n $base ($k): $line"
             else
@@ -102,6 +131,24 @@ for n in "${names[@]}"; do
         done
     done
 done
+# No run opened a link, and the online runs took the feed, icon too, from the loopback server.
+if [ -e "$WORK/opened" ]; then
+    echo "FAIL: a run opened a link:"
+    sed 's/^/    /' "$WORK/opened"
+    fails=$((fails + 1))
+fi
+if [ -n "$FEED_URL" ]; then
+    online=0
+    for n in "${names[@]}"; do case $n in loopback/*) online=$((online + 1)) ;; esac; done
+    runs=$((online * (1 + $(echo $RENDERERS | wc -w))))
+    icons=$(grep -c '^GET /scripts/xw_ticker_icon.png$' "$WORK/feed.log" 2>/dev/null || true)
+    if [ "${icons:-0}" -lt "$runs" ]; then
+        echo "FAIL: $runs online runs fetched the ticker icon ${icons:-0} times from the loopback server"
+        fails=$((fails + 1))
+    else
+        echo "ok   $runs online runs fetched the feed and its icon from $FEED_URL"
+    fi
+fi
 # The slowest runs, for keeping the whole under a minute.
 for k in headless $RENDERERS; do for n in "${names[@]}"; do echo "$(cat "$WORK/$k/$n/ms") ms $n ($k)"; done; done |
     sort -rn | head -5
