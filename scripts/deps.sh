@@ -5,6 +5,8 @@ pkgs=(cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev fonts-bebas-neue fonts-comic-neue fontconfig python3)
+# bench.sh also needs a private X server and the profiler.
+[ "${1:-}" = bench ] && pkgs+=(xvfb valgrind)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

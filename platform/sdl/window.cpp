@@ -68,7 +68,8 @@ void setWindowIcon(SDL_Window* win, const WindowConfig& cfg) {
     SDL_FreeSurface(icon);
 }
 
-// The window of the display's shape and its renderer (software when nothing faster is there).
+} // namespace
+
 bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren) {
     win = nullptr;
     ren = nullptr;
@@ -134,6 +135,8 @@ void closeGameWindow(SDL_Window*& win, SDL_Renderer*& ren) {
     win = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
+
+namespace {
 
 class Loop {
   public:

@@ -52,6 +52,12 @@ double framePhaseCorrection(double targetMs);
 // usableH, leaving room for the frame the window manager adds.
 void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int& w, int& h);
 
+// The game's window of the display's shape and its renderer (software when nothing faster is
+// there), with the game's hints; false when none could be made. The window loop and the benchmarks'
+// empty window both open it here, so they compare like with like.
+bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren);
+void closeGameWindow(SDL_Window*& win, SDL_Renderer*& ren);
+
 // Opens the window and runs until it is closed (onExit is called, then 0 is returned). The engine
 // draws into the window's renderer; touches arrive through engine.touch in content points, the
 // content stretched over the whole window; keys act as touches on named touchables (keyboard.h).
