@@ -26,11 +26,19 @@ bool WindowPresenter::attach(SDL_Window* win, SDL_Renderer* ren) {
     ren_ = ren;
     const char* off = std::getenv("HOISTLING_WHOLE_FRAMES");
     if (off && *off && std::strcmp(off, "0") != 0) return false;
-#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_RendererInfo info{};
-    if (!win || !ren || SDL_GetRendererInfo(ren, &info) != 0 || !info.name ||
-        std::strcmp(info.name, "opengl") != 0)
-        return false;
+    if (!win || !ren || SDL_GetRendererInfo(ren, &info) != 0 || !info.name) return false;
+    if (std::strcmp(info.name, "software") == 0) {
+        // The software renderer draws into the window's surface, which keeps its pixels from one
+        // frame to the next; updating only some rectangles of it sends only those to the window
+        // system (with SDL's framebuffer acceleration off, as the window asks).
+        window_ = 0;
+        win_ = win;
+        SDL_Log("Drawing only what changes (software)");
+        return true;
+    }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (std::strcmp(info.name, "opengl") != 0) return false;
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (!SDL_GetWindowWMInfo(win, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
@@ -60,13 +68,13 @@ bool WindowPresenter::attach(SDL_Window* win, SDL_Renderer* ren) {
     SDL_Log("Drawing only what changes (%s)", name);
     return true;
 #else
-    (void)win;
     return false;
 #endif
 }
 
 void WindowPresenter::detach() {
     ren_ = nullptr;
+    win_ = nullptr;
     display_ = nullptr;
     window_ = 0;
     copy_ = nullptr;
@@ -81,10 +89,10 @@ void WindowPresenter::finish() {
 
 void WindowPresenter::present(const std::vector<SDL_Rect>& painted) {
     if (!ren_) return;
-    if (!copy_ || held_ > 0) {
+    if (!partial() || held_ > 0) {
         SDL_RenderPresent(ren_);
         if (held_ > 0) --held_;
-        swapped_ = copy_ != nullptr;
+        swapped_ = partial();
         return;
     }
     if (painted.empty()) return;
@@ -92,16 +100,24 @@ void WindowPresenter::present(const std::vector<SDL_Rect>& painted) {
     SDL_GetRendererOutputSize(ren_, &w, &h);
     SDL_RenderFlush(ren_);
     const SDL_Rect all{0, 0, w, h};
+    // Never a pixel outside the window: the window system refuses such a copy outright.
+    std::vector<SDL_Rect>& rects = rects_;
+    rects.clear();
     for (const SDL_Rect& p : painted) {
-        // Never a pixel outside the window: the window system refuses such a copy outright.
         SDL_Rect r;
-        if (!SDL_IntersectRect(&p, &all, &r)) continue;
-        copy_(display_, window_, r.x, h - r.y - r.h, r.w, r.h); // GL counts rows from the bottom
+        if (SDL_IntersectRect(&p, &all, &r)) rects.push_back(r);
     }
+    if (win_) {
+        if (!rects.empty() && SDL_UpdateWindowSurfaceRects(win_, rects.data(), int(rects.size())) != 0)
+            SDL_RenderPresent(ren_);
+        return;
+    }
+    for (const SDL_Rect& r : rects)
+        copy_(display_, window_, r.x, h - r.y - r.h, r.w, r.h); // GL counts rows from the bottom
 }
 
 void WindowPresenter::hold(int frames) {
-    if (copy_) held_ = std::max(held_, frames);
+    if (partial()) held_ = std::max(held_, frames);
 }
 
 bool WindowPresenter::swapped() {
@@ -111,7 +127,7 @@ bool WindowPresenter::swapped() {
 }
 
 void WindowPresenter::refresh() {
-    if (!ren_ || !copy_) return;
+    if (!ren_ || !partial()) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(ren_, &w, &h);
     present({SDL_Rect{0, 0, w, h}});

@@ -1,7 +1,8 @@
 // Showing a frame in the window. Where OpenGL is drawn by the CPU (Mesa's software rasteriser
 // under X11) and the GL can copy part of the back buffer to the window, the back buffer is never
 // swapped: it keeps its pixels, each frame repaints only what changed, and only those rectangles
-// are copied out. Anywhere else a frame is drawn whole and presented as usual.
+// are copied out. SDL's software renderer does the same with the window's surface. Anywhere else a
+// frame is drawn whole and presented as usual.
 #pragma once
 
 #include <SDL.h>
@@ -16,7 +17,7 @@ class WindowPresenter {
     // HOISTLING_WHOLE_FRAMES=1 in the environment turns them off (for comparing).
     bool attach(SDL_Window* win, SDL_Renderer* ren);
     void detach();
-    bool partial() const { return copy_ != nullptr; }
+    bool partial() const { return copy_ != nullptr || win_ != nullptr; }
     // Shows the frame just drawn: the rectangles it painted (output pixels), or all of it.
     void present(const std::vector<SDL_Rect>& painted);
     // Copies the whole back buffer out (the window system may have lost what it showed).
@@ -34,6 +35,8 @@ class WindowPresenter {
   private:
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
     SDL_Renderer* ren_ = nullptr;
+    SDL_Window* win_ = nullptr; // the software renderer's window, whose surface is updated in parts
+    std::vector<SDL_Rect> rects_;
     void* display_ = nullptr;
     unsigned long window_ = 0;
     CopySubBuffer copy_ = nullptr;

@@ -90,6 +90,10 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
     // does as well as SDL's own shaders; without them no shader compiler is started, which on Mesa's
     // software GL is some 5 MB that stays resident. A value set in the environment wins.
     SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
+    // The software renderer draws into the window's own surface. Left to itself SDL shows that
+    // surface through an OpenGL texture, uploading and drawing all of it for every update; shown
+    // directly, an update of a few rectangles sends only those to the window system.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = cfg.windowW, h = cfg.windowH;
     if (w <= 0 || h <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
