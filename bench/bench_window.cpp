@@ -165,7 +165,10 @@ WindowConfig benchWindow() {
     return cfg;
 }
 
+// seconds 0: start-up only, on two cores, to the first frame presented (ms).
 int floorRun(double seconds) {
+    const double start = nowMs();
+    if (seconds <= 0) pinToTwoCores();
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
     if (!openGameWindow(benchWindow(), win, ren)) return 1;
@@ -187,6 +190,10 @@ int floorRun(double seconds) {
         SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
         SDL_RenderClear(ren);
         SDL_RenderPresent(ren);
+        if (seconds <= 0) {
+            std::printf("%.1f\n", nowMs() - start);
+            break;
+        }
         // The same wait as the game's loop.
         const double after = double(SDL_GetPerformanceCounter());
         if (after > next + 2 * period) next = after;
@@ -194,7 +201,7 @@ int floorRun(double seconds) {
         if (waitMs >= 1) SDL_Delay(Uint32(waitMs));
         next += period;
     }
-    pace.print();
+    if (seconds > 0) pace.print();
     closeGameWindow(win, ren);
     return 0;
 }
@@ -364,7 +371,7 @@ void startupRows(bool quick) {
     const std::string list = (std::filesystem::temp_directory_path() /
                               ("hl-bench-first-frame-" + std::to_string(getpid()) + ".txt"))
                                  .string();
-    double first = 1e9, bare = 1e9, bytes = 0;
+    double first = 1e9, bare = 1e9, bytes = 0, empty = 1e9;
     std::vector<double> firsts, bares;
     int files = 0;
     for (int i = 0; i < (quick ? 1 : 3); ++i) {
@@ -373,6 +380,9 @@ void startupRows(bool quick) {
             first = std::min(first, f);
             firsts.push_back(f);
         }
+        double e = 0;
+        if (std::sscanf(child({"--run", "floor", "opengl", "0"}).c_str(), "%lf", &e) == 1)
+            empty = std::min(empty, e);
         double ms = 0, b = 0;
         if (std::sscanf(child({"--run", "bare", list}).c_str(), "%lf %lf %d", &ms, &b, &files) == 3) {
             bares.push_back(ms);
@@ -392,6 +402,12 @@ void startupRows(bool quick) {
         "(target <= 0.80x) %s\n",
         first, firsts.front(), firsts.back(), verdict(first < 300), files, bytes / 1e6, bare, bares.front(),
         bares.back(), first / bare, verdict(first / bare <= 0.8));
+    // What a window alone costs before its first frame shows (its GL and the window system's round
+    // trips), for reading the ratio above: the game's own share is what lies beyond it.
+    std::printf(
+        "start-up, 2 cores: an empty window's first frame %.0f ms; the game's first frame beyond an empty "
+        "window plus the bare decode %.0f ms\n",
+        empty, first - empty - bare);
 }
 
 } // namespace
@@ -435,12 +451,15 @@ int main(int argc, char** argv) {
         auto& fl = figures[r]["floor"];
         for (const char* mode : {"title", "day"}) {
             auto& g = figures[r][mode];
-            std::vector<double> ratios, cpus, floors, xs, xfloors, peaks, floorPeaks;
+            std::vector<double> ratios, withX, cpus, floors, xs, xfloors, peaks, floorPeaks;
             int missed = 0;
             double worstP99 = 0, minFps = 1e9;
             for (size_t i = 0; i < g.size() && i < fl.size(); ++i) {
                 if (!g[i].ok() || !fl[i].ok()) continue;
                 ratios.push_back(g[i].cpu / std::max(0.01, fl[i].cpu));
+                // What showing the frames costs in all: the X server's work on them counted in.
+                if (g[i].xcpu >= 0 && fl[i].xcpu >= 0)
+                    withX.push_back((g[i].cpu + g[i].xcpu) / std::max(0.01, fl[i].cpu + fl[i].xcpu));
                 cpus.push_back(g[i].cpu);
                 floors.push_back(fl[i].cpu);
                 xs.push_back(g[i].xcpu);
@@ -460,10 +479,13 @@ int main(int argc, char** argv) {
             auto [rlo, rhi] = std::minmax_element(ratios.begin(), ratios.end());
             std::printf(
                 "cpu %s [%s], %zu x %.0f s: %.1f%% of a core; floor (empty window) %.1f%%; ratio median "
-                "%.2fx (runs %.2f-%.2fx; target <= %.1fx) %s; X server %.1f%% (floor %.1f%%); slowest "
+                "%.2fx (runs %.2f-%.2fx; target <= %.1fx) %s; X server %.1f%% (floor %.1f%%), with it "
+                "counted in "
+                "%.2fx; slowest "
                 "%.2f fps, worst p99 interval %.1f ms, %d frames missed\n",
                 mode, r, ratios.size(), secs, median(cpus), median(floors), ratio, *rlo, *rhi, target,
-                verdict(ratio <= target), median(xs), median(xfloors), minFps, worstP99, missed);
+                verdict(ratio <= target), median(xs), median(xfloors), withX.empty() ? 0.0 : median(withX),
+                minFps, worstP99, missed);
             if (std::strcmp(mode, "day") == 0) {
                 const double peak = median(peaks), floor = median(floorPeaks);
                 std::printf(
