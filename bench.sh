@@ -37,6 +37,22 @@ for src in bench/*.cpp; do
   rows+=("$name|(exit $rc, $ms ms)")
 done
 
+# The browser build beside them, when it is built (scripts/build_web.sh) and Chromium is there:
+# load to the first frame, what the page fetched, frame intervals over 60 s of play, peak memory.
+if [ -f build-web/hoistling.wasm ] && [ -d tests/web/node_modules ] && command -v node >/dev/null &&
+  { command -v chromium >/dev/null || [ -n "${HOISTLING_CHROMIUM:-}" ]; }; then
+  seconds=60
+  [ "${1:-}" = "--quick" ] && seconds=5
+  if out=$(node tests/web/measure.mjs --native build --web build-web --seconds "$seconds" 2>&1); then
+    while IFS= read -r line; do
+      case "$line" in "measure |"*) ;; *" | "*) rows+=("web|$line") ;; esac
+    done <<<"$out"
+  else
+    rows+=("web|(failed: $(tail -1 <<<"$out"))")
+    status=1
+  fi
+fi
+
 width=9
 for r in "${rows[@]}"; do n=${r%%|*}; [ ${#n} -gt $width ] && width=${#n}; done
 printf "%-${width}s | %s\n" "benchmark" "result"

@@ -3,28 +3,35 @@
 #include "app/asset_manifest.h"
 #include "app/catalogue.h"
 #include "app/game_service_calls.h"
+#include "app/recorder.h"
 #include "app/scene_registry.h"
 #include "app/settings.h"
+#include "platform/driver.h"
+#include "platform/sdl/controller.h"
+#include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
+#include "platform/sdl/keyboard.h"
+#include "platform/sdl/window.h"
+#include "platform/texture.h"
 
+#include <SDL_keyboard.h>
+
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <system_error>
 #include <thread>
-
-#if __has_include("platform/sdl/window.h")
-#include "platform/sdl/window.h"
-#include <SDL.h>
-#define HOISTLING_HAS_WINDOW 1
-#endif
 
 #ifndef HOISTLING_AMAZON_BUILD
 #define HOISTLING_AMAZON_BUILD 0
@@ -40,6 +47,8 @@ constexpr const char* kDefaultProbeHost = "example.com";
 constexpr int kDefaultProbePort = 80;
 constexpr int kReminderSeconds = 86400;
 constexpr const char* kReminderText = "Your Mippozens are waiting! Ready to start your day?";
+constexpr const char* kUnreadableSaveText =
+    "Your saved game could not be read. It was kept aside and a new game begins.";
 
 std::optional<LocalDate> parseDate(const std::string& s) {
     LocalDate d;
@@ -65,19 +74,105 @@ bool parseHostPort(const std::string& s, std::string& host, int& port) {
     return true;
 }
 
-void collectTexts(const Node& n, nlohmann::json& out) {
-    if (!n.visible || n.alpha <= 0) return;
-    if (n.kind() == NodeKind::Text) out.push_back(static_cast<const Text&>(n).text());
-    if (n.kind() == NodeKind::Group)
-        for (const Node* c : static_cast<const Group&>(n).children())
-            collectTexts(*c, out);
-}
-
 // Whole numbers read as whole numbers in the dump.
 nlohmann::json number(double v) {
     if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
     return v;
 }
+
+// Content points to the hundredth, so a box reads 120 rather than 119.99999.
+nlohmann::json point(float v) {
+    return number(std::round(double(v) * 100) / 100);
+}
+
+nlohmann::json box(const Bounds& b, float alpha) {
+    return {{"x", point(b.xMin)},
+            {"y", point(b.yMin)},
+            {"w", point(b.width())},
+            {"h", point(b.height())},
+            {"alpha", number(std::round(double(alpha) * 1000) / 1000)}};
+}
+
+// The alpha an object is drawn with: its own times every ancestor's.
+float drawnAlpha(const Node& n) {
+    float a = 1;
+    for (const Node* p = &n; p; p = p->parent())
+        a *= p->alpha;
+    return std::clamp(a, 0.f, 1.f);
+}
+
+std::string hexColor(const Color& c) {
+    auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buf;
+}
+
+// A picture by the art path the game names it with: the high-resolution file chosen for a sharp
+// display ("art/x_2x.png") is still "art/x.png".
+std::string artName(const std::string& file) {
+    const size_t dot = file.rfind('.');
+    if (dot != std::string::npos && dot >= 3 && file.compare(dot - 3, 3, "_2x") == 0)
+        return file.substr(0, dot - 3) + file.substr(dot);
+    return file;
+}
+
+// The visible texts and pictures back to front, as drawn: `texts` holds the strings, `layout` their
+// boxes. A picture wholly clipped out of its list's window is not drawn, so it is left out.
+struct ScreenWalk {
+    nlohmann::json texts = nlohmann::json::array();
+    nlohmann::json textBoxes = nlohmann::json::array();
+    nlohmann::json images = nlohmann::json::array();
+
+    void walk(const Node& n, float parentAlpha, std::optional<Bounds> window) {
+        if (!n.visible || n.alpha <= 0) return;
+        const float alpha = std::clamp(parentAlpha * n.alpha, 0.f, 1.f);
+        switch (n.kind()) {
+        case NodeKind::Text: {
+            const Text& t = static_cast<const Text&>(n);
+            texts.push_back(t.text());
+            nlohmann::json j = box(t.contentBounds(), alpha);
+            Vec2 o = t.localToContent({0, 0}), u = t.localToContent({0, 1});
+            j["text"] = t.text();
+            j["size"] = point(t.fontSize() * std::hypot(u.x - o.x, u.y - o.y));
+            j["color"] = hexColor(t.color);
+            textBoxes.push_back(std::move(j));
+            break;
+        }
+        case NodeKind::Image:
+        case NodeKind::Sprite: {
+            Bounds b = n.contentBounds();
+            if (window && !(b.xMax > window->xMin && b.xMin < window->xMax && b.yMax > window->yMin &&
+                            b.yMin < window->yMax))
+                break;
+            const Texture* tex = nullptr;
+            int frame = 0;
+            if (n.kind() == NodeKind::Image) {
+                tex = static_cast<const Image&>(n).texture.get();
+            } else {
+                const Sprite& sp = static_cast<const Sprite&>(n);
+                tex = sp.sheet().texture.get();
+                frame = sp.sheetFrame();
+            }
+            if (!tex) break;
+            nlohmann::json j = box(b, alpha);
+            j["image"] = artName(tex->path);
+            if (frame) j["frame"] = frame;
+            images.push_back(std::move(j));
+            break;
+        }
+        case NodeKind::Group: {
+            const Group& g = static_cast<const Group&>(n);
+            if (g.clip) window = g.contentClip();
+            for (const Node* c : g.children())
+                walk(*c, alpha, window);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
 
 bool isInside(const Node* n, const Node* ancestor) {
     for (; n; n = n->parent())
@@ -95,9 +190,16 @@ struct World {
     ProgressRecord rec;
     RunValues run;
     std::unique_ptr<Game> game;
+    std::unique_ptr<DesktopUi> keysUi; // the key card the driver's keys open (made on the first key)
     bool started = false;
     bool suspended = false;
     bool exited = false;
+    ~World() {
+        // The store goes before the engine: no step may reach it after.
+        if (eng) eng->onStepBegin = eng->onStepEnd = nullptr;
+    }
+    // The controller's highlight, over this engine (last: it goes before the engine does).
+    std::unique_ptr<pad::Focus> padFocus;
 };
 
 struct App::Impl {
@@ -111,12 +213,157 @@ struct App::Impl {
     std::unique_ptr<World> w;
     nlohmann::json writesSinceDump = nlohmann::json::array();
     nlohmann::json soundsSinceDump = nlohmann::json::array();
-#ifdef HOISTLING_HAS_WINDOW
     std::unique_ptr<ScriptWindow> scriptWindow; // a script run in a real window
     bool windowClosed = false;                  // the player closed that window
-#endif
+    std::unique_ptr<pad::Controllers> pads;     // opened with the first window or `pad`
+    pad::Controllers& controllers() {
+        if (!pads) pads = std::make_unique<pad::Controllers>();
+        return *pads;
+    }
+    pad::Focus& padFocus() {
+        if (!w->padFocus) w->padFocus = std::make_unique<pad::Focus>(*w->eng, &fastForward);
+        return *w->padFocus;
+    }
+
+    // An event of the window the game acts on, as the driver's command that does the same ("press
+    // X Y", "keydown G", "wheel -1 X Y", ...); "" for anything else. It follows the window's own
+    // rules: the left button and the first finger touch, not while suspended; desktop shortcuts
+    // (with Alt, Ctrl or the logo key), fullscreen, screenshots and the key card are the window's.
+    std::string playerInput(const SDL_Event& e) {
+        auto toContent = [&](uint32_t windowID, float wx, float wy) {
+            int ww = 1, wh = 1;
+            if (SDL_Window* win = SDL_GetWindowFromID(windowID)) SDL_GetWindowSize(win, &ww, &wh);
+            const float cx = wx * w->eng->contentWidth() / float(std::max(1, ww));
+            const float cy = wy * w->eng->contentHeight() / float(std::max(1, wh));
+            return Recorder::coord(cx) + " " + Recorder::coord(cy);
+        };
+        auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
+            return Recorder::coord(f.x * w->eng->contentWidth()) + " " +
+                   Recorder::coord(f.y * w->eng->contentHeight());
+        };
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || w->suspended)
+                break;
+            pressing = true;
+            return "press " + toContent(e.button.windowID, float(e.button.x), float(e.button.y));
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !pressing || finger) break;
+            return "move " + toContent(e.motion.windowID, float(e.motion.x), float(e.motion.y));
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pressing ||
+                finger)
+                break;
+            pressing = false;
+            return "release " + toContent(e.button.windowID, float(e.button.x), float(e.button.y));
+        case SDL_FINGERDOWN:
+            if (w->suspended || pressing) break;
+            pressing = true;
+            finger = e.tfinger.fingerId + 1;
+            return "press " + fingerAt(e.tfinger);
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (!pressing || finger != e.tfinger.fingerId + 1) break;
+            if (e.type == SDL_FINGERUP) pressing = false, finger = 0;
+            return (e.type == SDL_FINGERUP ? "release " : "move ") + fingerAt(e.tfinger);
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0 || w->suspended) break;
+            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            return "wheel " + std::to_string(-steps) + " " +
+                   toContent(e.wheel.windowID, float(mx), float(my));
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) break;
+            const keys::KeyAction a = keys::actionFor(e.key.keysym.sym, e.key.keysym.mod);
+            const bool ours = e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_m;
+            if (!ours && (a.act == keys::Act::None || a.act == keys::Act::Fullscreen ||
+                          a.act == keys::Act::Screenshot || a.act == keys::Act::Help))
+                break;
+            return std::string(e.type == SDL_KEYDOWN ? "keydown " : "keyup ") +
+                   SDL_GetKeyName(e.key.keysym.sym);
+        }
+        case SDL_WINDOWEVENT:
+            // Leaving the window cancels a touch.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pressing) {
+                pressing = false;
+                finger = 0;
+                return "cancel";
+            }
+            break;
+        default:
+            break;
+        }
+        return "";
+    }
+    bool pressing = false; // a recorded touch in progress
+    int64_t finger = 0;    // its finger + 1, or 0 for the mouse
+
+    // The keys of the player's ways to play, which only the game knows: C shape cues, M calmer
+    // motion. True when sym is one of them (acted on when first pressed).
+    bool preferenceKey(SDL_Keycode sym, bool down, bool repeat) {
+        if (sym != SDLK_c && sym != SDLK_m) return false;
+        if (down && !repeat && w->started) {
+            if (sym == SDLK_c)
+                toggleShapeCues(*w->game);
+            else
+                toggleReduceMotion(*w->game);
+        }
+        return true;
+    }
+
+    // A key held or let go as the window's keyboard sends it (the driver's keydown and keyup): the
+    // same table and the same carrying out as the window's; the desktop's own keys (fullscreen,
+    // screenshot, the key card) do nothing here.
+    bool key(const std::string& name, bool down, std::string& error) {
+        const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+        if (sym == SDLK_UNKNOWN) {
+            error = "no key named " + name;
+            return false;
+        }
+        auto held = std::find(keysHeld.begin(), keysHeld.end(), int(sym));
+        const bool repeat = down && held != keysHeld.end();
+        if (down && held == keysHeld.end()) keysHeld.push_back(int(sym));
+        if (!down && held != keysHeld.end()) keysHeld.erase(held);
+        if (down && w->padFocus) w->padFocus->otherInput();
+        if (preferenceKey(sym, down, repeat)) return true;
+        World& x = *w;
+        if (!x.keysUi) x.keysUi = std::make_unique<DesktopUi>(*x.eng);
+        // Fullscreen and screenshots need the window's own loop and do nothing here.
+        keys::KeyContext c(*x.eng, *x.keysUi);
+        c.fastForward = &fastForward;
+        c.suspended = x.suspended;
+        keys::carryOut(c, sym, 0, down, repeat);
+        return true;
+    }
+
+    // --record: the run in the window, written as a driver script (see recorder.h).
+    Recorder recorder;
+    bool recording() const { return recorder.isOpen(); }
+    double recordCarry = 0;    // real time not yet stepped: a recorded run steps whole milliseconds
+    std::vector<int> keysHeld; // keycodes held (the driver's keydown), so a second one repeats
 
     explicit Impl(const GameOptions& o) : opts(o) {
+        if (!opts.record.empty() && !opts.headless) {
+            if (recorder.open(opts.record)) {
+                // What decides the run is fixed at its start, so the script can give it back.
+                if (opts.date.empty()) {
+                    std::time_t now = std::time(nullptr);
+                    std::tm tm{};
+                    localtime_r(&now, &tm);
+                    char buf[32];
+                    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+                    opts.date = buf;
+                }
+                if (!opts.seed)
+                    opts.seed =
+                        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+            } else {
+                std::fprintf(stderr, "hoistling: cannot write the recording %s\n", opts.record.c_str());
+            }
+        }
 #ifdef __GLIBC__
         // A window holds sounds, decoded pictures and the renderer's textures, megabytes each, made
         // and freed in bursts. From 256 KB up they get pages of their own, given back when freed:
@@ -141,9 +388,7 @@ struct App::Impl {
     }
 
     ~Impl() {
-#ifdef HOISTLING_HAS_WINDOW
         scriptWindow.reset(); // takes the renderer back from the engine first
-#endif
         w.reset();
         if (!tempRoot.empty()) {
             std::error_code ec;
@@ -179,11 +424,15 @@ struct App::Impl {
         so.mute = opts.mute;
         // Headless, the device's clock is the driver's virtual time, which runs on across a
         // restart as it would for a new process: the wall clock reads the start date plus it.
-        if (opts.headless) so.elapsedMs = [this] { return deviceMs; };
+        // A recorded run keeps the same clock in the window, so that its replay reads it the same;
+        // so does a script's window on the virtual clock.
+        so.deviceClock = recording();
         // In a window the wall clock follows real time, also while the game is suspended, plus
         // whatever fast-forward has gained.
         realStart = std::chrono::steady_clock::now();
-        if (!opts.headless)
+        if (opts.headless || opts.virtualClock || recording())
+            so.elapsedMs = [this] { return deviceMs; };
+        else
             so.elapsedMs = [this] {
                 using Ms = std::chrono::duration<double, std::milli>;
                 return Ms(std::chrono::steady_clock::now() - realStart).count() + fastForward.wallGainMs();
@@ -198,6 +447,18 @@ struct App::Impl {
         x.run.rng.seed(seed);
         RunValues* run = &x.run;
         x.settings->setRandom([run] { return static_cast<unsigned>(run->rng()); });
+        // The player's remembered ways to play are the game's own keys as well.
+        x.settings->setKnownKeys(
+            [](const std::string& k) { return isProgressKey(k) || k == kCuesKey || k == kReduceMotionKey; });
+        x.settings->setClock([sys = x.svc.system.get()] {
+            LocalDate d = sys->localDate();
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour,
+                          d.minute, d.second);
+            return std::string(buf);
+        });
+        // One durable write per step of the game, whatever it set.
+        writeOncePerStep(*x.eng, *x.settings);
 
         fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});
@@ -258,13 +519,13 @@ struct App::Impl {
         ProgressRecord& rec = x.rec;
         RunValues& run = x.run;
 
-        // 1. Launched by tapping a notification.
+        // Launched by tapping a notification.
         if (!opts.launchNotification.empty()) svc.alerts->show("Hoistling", opts.launchNotification, {"OK"});
 
-        // 2. The advertising service is ready with the services; the desktop has no push
+        // The advertising service is ready with the services; the desktop has no push
         //    registration and no status bar.
 
-        // 3. Process-wide values and the record's start-up values.
+        // Process-wide values and the record's start-up values.
         std::mt19937 rng = run.rng;
         run = RunValues{};
         run.rng = rng;
@@ -273,29 +534,37 @@ struct App::Impl {
         run.amazonBuild = opts.amazonBuild || HOISTLING_AMAZON_BUILD;
         resetToStartupValues(rec);
 
-        // 4. Another app's music: mix with it and leave the stored sound flags unread.
+        // Another app's music: mix with it and leave the stored sound flags unread.
         bool otherAudio = svc.audio->otherAudioPlaying();
         if (otherAudio) svc.audio->setAmbientMixing(true);
 
-        // 5. The anchor helpers are plain functions (platform/display.h); the sound table.
+        // The anchor helpers are plain functions (platform/display.h); the sound table.
         for (const AssetEntry* e : soundEntries())
             if (!svc.audio->load(e->name, e->path)) eng.log("Couldn't load sound " + e->path);
 
-        // 6. Listeners and the badge.
+        // Listeners and the badge.
         if (!run.amazonBuild) {
             svc.notifications->onLifecycle = [this](LifecycleEvent e) { onLifecycle(e); };
             svc.notifications->onNotification = [this](const LocalNotification& n) { onNotification(n); };
             svc.system->setBadge(0);
         }
 
-        // 7. The save store, and the catalogue with the stored lobby level.
+        // The save store, and the catalogue with the stored lobby level. A save that is there but
+        // cannot be read is kept aside before anything is written over it; the player hears.
+        nlohmann::json startedFrom;
+        if (recording()) {
+            Settings pre(*svc.files, {});
+            pre.load();
+            startedFrom = pre.document();
+        }
         st.load();
+        if (!st.keptAsideAs().empty()) svc.alerts->show("Hoistling", kUnreadableSaveText, {"OK"});
         int lobby = 1;
         if (auto v = st.get("valLobby"))
             if (auto n = toNumber(*v)) lobby = static_cast<int>(std::floor(std::min(5.0, std::max(1.0, *n))));
         initUnitList(rec, lobby);
 
-        // 8. The sound flags: on and saved on the first run, unless another app plays music.
+        // The sound flags: on and saved on the first run, unless another app plays music.
         if (!otherAudio) {
             auto sfx = st.get("sfx");
             if (!sfx) {
@@ -309,7 +578,10 @@ struct App::Impl {
             }
         }
 
-        // 9. The connectivity probe, once.
+        // The player's own ways to play, as stored and as the command line asks.
+        settlePreferences(game());
+
+        // The connectivity probe, once.
         if (opts.online) {
             run.online = *opts.online;
         } else {
@@ -325,27 +597,33 @@ struct App::Impl {
             run.online = !host.empty() && svc.network->probe(host, port, kProbeTimeoutMs);
         }
 
-        // 10. The scene manager draws into the engine's stage.
+        if (recording()) {
+            GameOptions decided = opts;
+            decided.online = run.online;
+            recorder.begin(startedFrom, runOptionsLine(decided));
+        }
 
-        // 11. The rider sheets, by the high-resolution rule.
+        // The scene manager draws into the engine's stage.
+
+        // The rider sheets, by the high-resolution rule.
         for (int k = 1; k <= kRiderKinds; ++k) {
             std::string base = "art/man" + std::to_string(k);
             run.sheet[k] = eng.newImageSheet(base + "_anim.png", 30, 35, 16);
             run.sheetaway[k] = eng.newImageSheet(base + "_away.png", 30, 35, 4);
         }
 
-        // 12. The first scene.
+        // The first scene.
         auto days = st.get("numDays");
         std::optional<double> numDays = days ? toNumber(*days) : std::nullopt;
         if (!numDays || *numDays <= 1) {
-            changeTo("intro");
+            w->eng->gotoScene("intro", "none");
         } else {
             if (rec.music == 1) {
                 int ch = svc.audio->findFreeChannel();
                 run.availableChannel = svc.audio->play("mus_maintrack", ch, -1);
                 if (run.availableChannel >= 0) svc.audio->setVolume(run.availableChannel, 0.75f);
             }
-            changeTo("title");
+            w->eng->gotoScene("title", "none");
         }
         x.started = true;
 
@@ -353,19 +631,6 @@ struct App::Impl {
         deliver(LifecycleEvent::Start);
 
         if (!opts.scene.empty()) gotoScene(opts.scene);
-    }
-
-    // Scenes still to come fall back to the demo scene, so the rest of start-up can be checked.
-    void changeTo(const std::string& name) {
-        Engine& eng = *w->eng;
-        if (eng.hasScene(name)) {
-            eng.gotoScene(name, "none");
-        } else if (eng.hasScene("demo")) {
-            eng.log("No scene " + name + "; showing the demo scene");
-            eng.gotoScene("demo", "none");
-        } else {
-            eng.log("No scene " + name);
-        }
     }
 
     void gotoScene(const std::string& name) {
@@ -387,30 +652,68 @@ struct App::Impl {
             x.eng->step(x.eng->now() + fastForward.engineSpan(step));
             fastForward.update();
         }
-        if (x.svc.network) x.svc.network->poll();
-        if (x.svc.notifications && !x.suspended) x.svc.notifications->poll();
+        x.eng->runStep([&x] {
+            if (x.svc.network) x.svc.network->poll();
+            if (x.svc.notifications) x.svc.notifications->poll();
+        });
+        if (x.padFocus) x.padFocus->refresh();
+    }
+
+    // A lifecycle event as one step; what it (and any step it came in) set is on the disk after,
+    // as the platform may end the process at once.
+    void lifecycle(LifecycleEvent e) {
+        World& x = *w;
+        x.eng->runStep([&] { deliver(e); });
+        x.settings->flush();
     }
 
     void wait(double ms) {
         World& x = *w;
         if (!(ms > 0)) return;
-#ifdef HOISTLING_HAS_WINDOW
         if (scriptWindow) return waitInWindow(ms);
-#endif
         // Transfers in flight finish first; their replies arrive at the start of the span.
         if (x.svc.network) x.svc.network->drain();
+        advanceBy(ms);
+    }
+
+    // Both clocks forward by ms in steps of whole milliseconds (a frame's time or less), so a span
+    // of whole milliseconds lands on the same clock values however it is cut: the recorded run in
+    // the window and its replay read the same times.
+    void advanceBy(double ms) {
+        constexpr double kStepMs = 33;
         double end = deviceMs + ms;
         while (deviceMs < end) {
-            advance(std::min(Engine::kFrameMs, end - deviceMs));
+            advance(std::min(kStepMs, end - deviceMs));
         }
     }
 
-#ifdef HOISTLING_HAS_WINDOW
+    // A recorded run in the window: the frame's real time, stepped in whole milliseconds.
+    void advanceRecorded(double realMs) {
+        recordCarry += realMs;
+        const double whole = std::floor(recordCarry);
+        recordCarry -= whole;
+        if (whole > 0) advanceBy(whole);
+    }
+
     // The same span in real time in the window: frames every 1000/30 ms, each advancing the clocks
     // by the real time it took (a stall is not replayed as a burst), replies delivered each frame
     // as the window loop does.
     void waitInWindow(double ms) {
         World& x = *w;
+        if (opts.virtualClock) {
+            // The driver's time, as headless, with every frame drawn and shown as in play.
+            if (x.svc.network) x.svc.network->drain();
+            const double end = deviceMs + ms;
+            while (deviceMs < end) {
+                if (!scriptWindow->pump()) {
+                    windowClosed = true;
+                    return;
+                }
+                advance(std::min(Engine::kFrameMs, end - deviceMs));
+                if (w->eng->frameChanged()) scriptWindow->frame();
+            }
+            return;
+        }
         using Clock = std::chrono::steady_clock;
         const auto period = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double, std::milli>(Engine::kFrameMs));
@@ -429,13 +732,9 @@ struct App::Impl {
             next = now > next + 2 * period ? now + period : next + period;
             const double step = std::min({dt, 250.0, end - deviceMs});
             advance(step);
-            if (x.eng->frameChanged()) {
-                x.eng->render();
-                scriptWindow->present();
-            }
+            if (x.eng->frameChanged()) scriptWindow->frame();
         }
     }
-#endif
 
     // ---- the state document ----
 
@@ -447,6 +746,9 @@ struct App::Impl {
         d["scene"] = eng.sceneName().empty() ? nlohmann::json() : nlohmann::json(eng.sceneName());
         d["progress"] = progressDump(x.rec);
         d["store"] = x.settings->document();
+        // Only once a controller was used: today's documents stay as they were.
+        if (x.padFocus && x.padFocus->used())
+            d["pad"] = {{"focus", x.padFocus->focused()}, {"shown", x.padFocus->shown()}};
         d["saved"] = nullptr;
         if (auto text = svc.files->read(Folder::Documents, Settings::kFileName))
             if (auto doc = Settings::decode(*text)) d["saved"] = *doc;
@@ -469,20 +771,27 @@ struct App::Impl {
                         {"whichPlatform", run.whichPlatform}};
         d["alert"] = svc.alerts->dump();
 
-        nlohmann::json texts = nlohmann::json::array();
-        collectTexts(eng.stage(), texts);
-        if (!isInside(&eng.overlay(), &eng.stage())) collectTexts(eng.overlay(), texts);
-        d["texts"] = texts;
+        ScreenWalk screen;
+        screen.walk(eng.stage(), 1, std::nullopt);
+        if (!isInside(&eng.overlay(), &eng.stage())) screen.walk(eng.overlay(), 1, std::nullopt);
+        d["texts"] = std::move(screen.texts);
         nlohmann::json touch = nlohmann::json::array();
-        for (const Node* n : eng.touchables())
+        nlohmann::json touchBoxes = nlohmann::json::object();
+        for (const Node* n : eng.touchables()) {
             touch.push_back(n->name);
+            touchBoxes[n->name] = box(n->contentBounds(), drawnAlpha(*n)); // the topmost of a name wins
+        }
         d["touchables"] = touch;
+        d["layout"] = {{"touchables", std::move(touchBoxes)},
+                       {"texts", std::move(screen.textBoxes)},
+                       {"images", std::move(screen.images)}};
 
         for (const std::string& s : svc.audio->takePlayed())
             soundsSinceDump.push_back(s);
         d["sounds"] = soundsSinceDump;
         auto music = svc.audio->loopingMusic();
         d["music"] = music ? nlohmann::json(*music) : nlohmann::json();
+        d["musicPaused"] = music && svc.audio->musicPaused();
         d["ads"] = svc.adverts->requests();
         d["opened"] = svc.system->opened();
         d["achievements"] = svc.gameService->achievementsDump();
@@ -500,7 +809,8 @@ struct App::Impl {
         d["engine"] = {{"nodes", eng.liveNodes()},
                        {"timers", eng.liveTimers()},
                        {"transitions", eng.liveTransitions()},
-                       {"textures", eng.liveTextures()}};
+                       {"textures", eng.liveTextures()},
+                       {"lastTransition", eng.lastTransition()}};
         if (Scene* s = eng.scene()) {
             std::string key = s->dumpKey();
             if (!key.empty()) {
@@ -509,6 +819,9 @@ struct App::Impl {
                 d[key] = own;
             }
         }
+        // Feed texts and links are raw bytes from a server: the document must be writable whatever
+        // they hold.
+        replaceInvalidUtf8(d);
         return d;
     }
 };
@@ -527,7 +840,9 @@ Engine& App::engine() {
     return *impl_->w->eng;
 }
 void App::start() {
-    impl_->start();
+    // Start-up is one step: its first-run writes go to the file together.
+    World& x = *impl_->w;
+    x.eng->runStep([this] { impl_->start(); });
 }
 
 void App::set(const std::string& key, const nlohmann::json& value) {
@@ -540,50 +855,75 @@ void App::set(const std::string& key, const nlohmann::json& value) {
         pre.set(key, value);
         return;
     }
-    x.settings->set(key, value);
-    assignKey(x.rec, key, value);
+    x.eng->runStep([&] {
+        x.settings->set(key, value);
+        assignKey(x.rec, key, value);
+    });
 }
 
 void App::deleteSave() {
     impl_->w->settings->deleteFile();
 }
 void App::gotoScene(const std::string& name) {
-    impl_->gotoScene(name);
+    impl_->w->eng->runStep([&] { impl_->gotoScene(name); });
 }
 
 void App::suspend() {
     World& x = *impl_->w;
     if (x.suspended) return;
     x.suspended = true;
-    impl_->deliver(LifecycleEvent::Suspend);
+    if (x.svc.notifications) x.svc.notifications->suspended = true;
+    impl_->lifecycle(LifecycleEvent::Suspend);
 }
 
 void App::resume() {
     World& x = *impl_->w;
     if (!x.suspended) return;
     x.suspended = false;
-    impl_->deliver(LifecycleEvent::Resume);
+    if (x.svc.notifications) x.svc.notifications->suspended = false;
+    impl_->lifecycle(LifecycleEvent::Resume);
 }
 
 void App::quit() {
     World& x = *impl_->w;
     if (x.exited) return;
     x.exited = true;
-    impl_->deliver(LifecycleEvent::Exit);
+    impl_->lifecycle(LifecycleEvent::Exit);
+}
+
+bool App::options(const std::vector<std::string>& pairs, std::string& error) {
+    if (impl_->w->started) {
+        error = "options: only before start";
+        return false;
+    }
+    for (const std::string& p : pairs) {
+        const size_t eq = p.find('=');
+        if (!applyRunOption(impl_->opts, p.substr(0, eq), eq == std::string::npos ? "" : p.substr(eq + 1),
+                            &error))
+            return false;
+    }
+    // A recorded run comes from a window, which always shows the fast-forward control.
+    impl_->opts.fastForwardControl = true;
+    // Built afresh with them, as a process started with these options would be.
+    if (impl_->scriptWindow) impl_->scriptWindow->attach(nullptr);
+    impl_->w.reset();
+    impl_->build();
+    if (impl_->scriptWindow) impl_->scriptWindow->attach(impl_->w->eng.get());
+    return true;
+}
+
+void App::touched() {
+    if (impl_->w->padFocus) impl_->w->padFocus->otherInput();
 }
 
 void App::restart() {
     quit();
-#ifdef HOISTLING_HAS_WINDOW
     if (impl_->scriptWindow) impl_->scriptWindow->attach(nullptr);
-#endif
     impl_->w.reset();
     impl_->writesSinceDump = nlohmann::json::array();
     impl_->soundsSinceDump = nlohmann::json::array();
     impl_->build();
-#ifdef HOISTLING_HAS_WINDOW
     if (impl_->scriptWindow) impl_->scriptWindow->attach(impl_->w->eng.get());
-#endif
 }
 
 void App::wait(double ms) {
@@ -591,6 +931,12 @@ void App::wait(double ms) {
 }
 
 bool App::answer(int button, std::string& error) {
+    bool ok = false;
+    impl_->w->eng->runStep([&] { ok = answerNow(button, error); });
+    return ok;
+}
+
+bool App::answerNow(int button, std::string& error) {
     Services& svc = impl_->w->svc;
     if (svc.alerts->isOpen()) {
         nlohmann::json a = svc.alerts->dump();
@@ -621,13 +967,34 @@ bool App::command(const std::string& name, const std::vector<std::string>& args,
         game().run.forcedWeather = args[0] == "drawn" ? "" : args[0];
         return true;
     }
+    if (name == "pad") {
+        auto b = args.size() == 2 ? pad::buttonNamed(args[0]) : std::nullopt;
+        if (!b || (args[1] != "down" && args[1] != "up")) {
+            error = "pad needs BUTTON down|up";
+            return false;
+        }
+        return impl_->controllers().virtualButton(*b, args[1] == "down", impl_->padFocus(), error);
+    }
+    if ((name == "keydown" || name == "keyup") && args.size() == 1)
+        return impl_->key(args[0], name == "keydown", error);
+    if (name == "wheel" && (args.size() == 1 || args.size() == 3)) {
+        // N steps, negative up; at the point given, else the only list on screen.
+        const float n = std::strtof(args[0].c_str(), nullptr);
+        const float x = args.size() == 3 ? std::strtof(args[1].c_str(), nullptr) : -1;
+        const float y = args.size() == 3 ? std::strtof(args[2].c_str(), nullptr) : -1;
+        if (impl_->w->padFocus) impl_->w->padFocus->otherInput();
+        if (!impl_->w->suspended) keys::scrollList(eng, x, y, -n, false);
+        return true;
+    }
     auto* cmds = dynamic_cast<SceneCommands*>(eng.scene());
     if (!cmds) {
         error = "the scene " + (eng.sceneName().empty() ? std::string("(none)") : eng.sceneName()) +
                 " takes no command " + name;
         return false;
     }
-    return cmds->sceneCommand(name, args, error);
+    bool ok = false;
+    eng.runStep([&] { ok = cmds->sceneCommand(name, args, error); });
+    return ok;
 }
 
 nlohmann::json App::state() {
@@ -644,15 +1011,16 @@ void App::afterDump() {
 }
 
 bool App::shot(const std::string& file) {
-    // In a window the frame is read back before it is presented.
-    const bool ok = impl_->w->eng->capture(file);
-#ifdef HOISTLING_HAS_WINDOW
-    if (impl_->scriptWindow) impl_->scriptWindow->present();
-#endif
-    return ok;
+    // What the window shows once the current frame is drawn and shown, at the display's size.
+    if (impl_->scriptWindow) return impl_->scriptWindow->shot(file, impl_->opts.displayW, impl_->opts.displayH);
+    return impl_->w->eng->capture(file);
 }
 
-#ifdef HOISTLING_HAS_WINDOW
+bool App::key(const std::string& name, std::string& error) {
+    // As the window's keyboard sends it: down, then up.
+    return impl_->key(name, true, error) && impl_->key(name, false, error);
+}
+
 namespace {
 
 WindowConfig windowConfig(const GameOptions& o, const std::string& assetRoot) {
@@ -663,41 +1031,78 @@ WindowConfig windowConfig(const GameOptions& o, const std::string& assetRoot) {
     cfg.windowH = o.windowH;
     cfg.fullscreen = o.fullscreen;
     cfg.keepRunning = o.keepRunning;
+    cfg.renderer = o.renderer;
     cfg.assetRoot = assetRoot;
     return cfg;
 }
 
 } // namespace
-#endif
 
 bool App::openScriptWindow() {
-#ifdef HOISTLING_HAS_WINDOW
     auto win = std::make_unique<ScriptWindow>();
     if (!win->open(engine(), windowConfig(impl_->opts, engine().config().assetRoot))) return false;
     impl_->scriptWindow = std::move(win);
     return true;
-#else
-    engine().log("This build has no window");
-    return false;
-#endif
 }
 
 int App::runWindow() {
-#ifdef HOISTLING_HAS_WINDOW
     WindowConfig cfg = windowConfig(impl_->opts, engine().config().assetRoot);
     cfg.fastForward = &impl_->fastForward;
     // The desktop has no app icon: a pending badge shows in the window's title instead.
     auto windowId = std::make_shared<uint32_t>(0);
     auto shownBadge = std::make_shared<int>(0);
     WindowHooks hooks;
-    hooks.onEvent = [windowId](const SDL_Event& e) {
+    impl_->controllers();
+    if (impl_->recording()) {
+        impl_->padFocus().onButton = [this](pad::Button b, bool down, bool fromStick) {
+            Impl& I = *impl_;
+            I.recorder.at(I.deviceMs, "pad " + pad::buttonName(b) + (down ? " down" : " up"));
+            // A step of the stick is a press of the d-pad, let go at once.
+            if (fromStick) I.recorder.at(I.deviceMs, "pad " + pad::buttonName(b) + " up");
+        };
+        hooks.advance = [this](double realMs) { impl_->advanceRecorded(realMs); };
+        hooks.onSuspend = [this] {
+            impl_->recorder.at(impl_->deviceMs, "suspend");
+            suspend();
+        };
+        hooks.onResume = [this] {
+            impl_->recorder.at(impl_->deviceMs, "resume");
+            resume();
+        };
+        hooks.onExit = [this] {
+            impl_->recorder.end(impl_->deviceMs);
+            // The state the run ended in, beside the script: its replay's `dump` before the
+            // closing `quit` gives the same document.
+            std::ofstream(impl_->opts.record + ".end.json") << impl_->state().dump(2) << '\n';
+            quit();
+        };
+    }
+    hooks.onEvent = [this, windowId](const SDL_Event& e) {
         if (e.type == SDL_WINDOWEVENT && !*windowId) *windowId = e.window.windowID;
+        if (impl_->controllers().handle(e, impl_->padFocus())) return true;
+        const std::string input = impl_->playerInput(e);
+        // The highlight is the controller's: a touch, a key or the wheel hides it (the driver's
+        // press, keydown and wheel do the same).
+        if (input.rfind("press", 0) == 0 || input.rfind("keydown", 0) == 0 || input.rfind("wheel", 0) == 0)
+            impl_->padFocus().otherInput();
+        if (impl_->recording() && !input.empty()) impl_->recorder.at(impl_->deviceMs, input);
+        // The keys only the game knows.
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            const bool plain = (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) == 0;
+            if (plain && impl_->preferenceKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0))
+                return true;
+        }
         return false;
     };
     hooks.perFrame = [this, windowId, shownBadge] {
         Services& svc = impl_->w->svc;
-        if (svc.network) svc.network->poll();
-        if (svc.notifications) svc.notifications->poll();
+        impl_->padFocus().refresh();
+        // A recorded run polls with each step of its own clock, as its replay does.
+        if (!impl_->recording())
+            impl_->w->eng->runStep([&svc] {
+                if (svc.network) svc.network->poll();
+                if (svc.notifications) svc.notifications->poll();
+            });
         int badge = svc.system->badge();
         if (badge != *shownBadge && *windowId) {
             if (SDL_Window* win = SDL_GetWindowFromID(*windowId)) {
@@ -709,10 +1114,6 @@ int App::runWindow() {
     };
     if (!impl_->w->started) start();
     return runWindowLoop(static_cast<DriverHost&>(*this), cfg, hooks);
-#else
-    engine().log("This build has no window");
-    return 1;
-#endif
 }
 
 } // namespace hl

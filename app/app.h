@@ -32,6 +32,9 @@ class App : public DriverHost {
     bool command(const std::string& name, const std::vector<std::string>& args, std::string& error) override;
     nlohmann::json state() override;
     bool shot(const std::string& file) override;
+    bool options(const std::vector<std::string>& pairs, std::string& error) override;
+    void touched() override;
+    bool key(const std::string& name, std::string& error) override;
     void afterDump() override;
     bool ended() const override;
 
@@ -44,6 +47,7 @@ class App : public DriverHost {
     struct Impl;
 
   private:
+    bool answerNow(int button, std::string& error);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -92,11 +92,14 @@ std::vector<AssetEntry> buildManifest() {
     b.image("tower_1_1_1", 320, 40); // the reference band that fixes the floor height
 
     // Riders' balloons and the lift's markers.
-    b.image("balloon", 28, 26);
+    b.image("balloon", 28, 40); // the body in the upper half, round its label
     b.image("balloon_list", 36, 30);
     b.image("floor", 36, 30);
     b.sheet("balloon_emoji", 35, 35, 16, 4);
     b.image("balloon_gotcha", 90, 50);
+    // The shape cues drawn beside those colours when the player asks for them.
+    for (const char* cue : {"cue_relative", "cue_case", "cue_impatient", "cue_angry", "cue_happy", "cue_sad"})
+        b.image(cue, 14, 14);
 
     // Shafts, cables and lift cars.
     for (int s = 1; s <= 3; ++s) {

@@ -2,6 +2,7 @@
 // that counts taps, a walking rider when the art is there, and a block that follows a drag. It is
 // reached with `--scene demo` or `goto demo` and is never part of the game's own flow.
 #include "app/scene_registry.h"
+#include "platform/widgets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,22 +65,13 @@ class DemoScene : public Scene {
         label_ = eng.newText(*button_, "", g_.run.fontName, 26);
         label_->color = rgb(255, 246, 224);
         showTaps();
-        face->onTouch = [this](Node& self, const TouchEvent& e) {
-            Engine& en = self.engine();
-            if (e.phase == Phase::Began) {
-                en.setFocus(&self, e.id);
-                button_->scale(1.05f);
-            } else if (e.phase == Phase::Ended || e.phase == Phase::Cancelled) {
-                en.setFocus(nullptr, e.id);
-                button_->scale(1);
-                Bounds b = self.contentBounds();
-                if (e.phase == Phase::Ended && b.contains(e.x, e.y)) {
-                    ++taps_;
-                    showTaps();
-                }
-            }
-            return true;
+        ControlDef tap;
+        tap.onLook = [this](bool down) { button_->scale(down ? 1.05f : 1.f); };
+        tap.onRelease = [this] {
+            ++taps_;
+            showTaps();
         };
+        makeControl(*face, std::move(tap));
 
         // A rider walking on the spot, when the art has been generated.
         auto sheet = eng.newImageSheet("art/man21_anim.png", 30, 35, 16);

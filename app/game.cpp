@@ -31,6 +31,7 @@ void newGame(Game& g) {
     g.settings.load();
     g.settings.set("sfx", g.rec.sfx);
     g.settings.set("music", g.rec.music);
+    rememberPreferences(g);
     int lobby = 1;
     if (auto v = g.settings.get("valLobby"))
         if (auto n = toNumber(*v)) lobby = static_cast<int>(std::floor(std::min(5.0, std::max(1.0, *n))));

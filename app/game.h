@@ -1,7 +1,9 @@
 // The game's context: everything a scene may reach, passed to every scene's constructor.
 #pragma once
 
+#include "app/preferences.h"
 #include "app/progress.h"
+#include "day/shared_random.h"
 #include "platform/engine.h"
 #include "platform/services.h"
 
@@ -37,6 +39,8 @@ struct RunValues {
     // A test switch of the driver: "none", "storm", "snow" or "flood" replaces the weather each new
     // day draws (after the draw, so every other random choice stays the same); "" keeps the draw.
     std::string forcedWeather;
+    // The player's ways to play (shape cues, calmer motion), from the store and the command line.
+    Preferences prefs;
     // The boosters armed before a bonus day, set aside while it runs (restored when it is closed).
     std::array<int, 5> boostersBeforeBonus{};
     // The rider sheets, [1..71].
@@ -46,7 +50,7 @@ struct RunValues {
     // A whole number from lo to hi, both included (lo when hi < lo).
     int random(int lo, int hi) {
         if (hi <= lo) return lo;
-        return std::uniform_int_distribution<int>(lo, hi)(rng);
+        return drawBetween(rng, lo, hi);
     }
 };
 

@@ -1,6 +1,7 @@
 // The command line: every driver option and the desktop player's own.
 #include "app/options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -48,7 +49,14 @@ const OptionDef kOptions[] = {
     {"--mute", nullptr, "play no sound at all"},
     {"--keep-running", nullptr, "keep the game running when the window loses the focus"},
     {"--fast-forward-control", nullptr, "headless: show the fast-forward control beside the status bar"},
+    {"--virtual-clock", nullptr,
+     "script in a window: wait moves the clock as headless does, every frame shown, no sleeping"},
+    {"--renderer", "NAME", "window: draw with SDL's software or opengl renderer (default: what SDL picks)"},
     {"--write-icons", "DIR", "write the icon at the icon theme's sizes under DIR and exit"},
+    {"--cues", "shapes|colour", "shapes: symbols and faces beside the colour cues (remembered)"},
+    {"--reduce-motion", nullptr, "fades in place of shakes, tilts, spins and flashing (remembered)"},
+    {"--full-motion", nullptr, "the game's own motion again (remembered)"},
+    {"--record", "FILE", "write the run, as played in the window, as a driver script to FILE"},
     {"--help", nullptr, "print this list and exit"},
     {"--version", nullptr, "print the version and exit"},
 };
@@ -121,6 +129,48 @@ bool parseProbe(const std::string& s) {
 
 } // namespace
 
+bool applyRunOption(GameOptions& o, const std::string& key, const std::string& value, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "options: " + why;
+        return false;
+    };
+    const bool offOn = key == "offline" || key == "online";
+    const std::string flag = "--" + key;
+    auto given = [&](const std::string& f) {
+        return std::find(o.given.begin(), o.given.end(), f) != o.given.end();
+    };
+    const bool fromCommandLine = offOn ? given("--offline") || given("--online") : given(flag);
+    if (key == "date") {
+        if (!validDate(value)) return fail("date wants YYYY-MM-DDTHH:MM:SS: '" + value + "'");
+        if (!fromCommandLine) o.date = value;
+    } else if (key == "seed") {
+        unsigned s;
+        if (!parseSeed(value, s)) return fail("seed wants a whole number: '" + value + "'");
+        if (!fromCommandLine) o.seed = s;
+    } else if (key == "display") {
+        int w, h;
+        if (!parseSize(value, w, h)) return fail("display wants WxH: '" + value + "'");
+        if (!fromCommandLine) o.displayW = w, o.displayH = h;
+    } else if (key == "platform") {
+        if (!fromCommandLine) o.platform = value;
+    } else if (offOn) {
+        if (!value.empty()) return fail(key + " takes no value");
+        if (!fromCommandLine) o.online = key == "online";
+    } else {
+        return fail("unknown option '" + key + "'");
+    }
+    return true;
+}
+
+std::string runOptionsLine(const GameOptions& o) {
+    std::string line = "options date=" + o.date;
+    if (o.seed) line += " seed=" + std::to_string(*o.seed);
+    line += " display=" + std::to_string(o.displayW) + "x" + std::to_string(o.displayH);
+    line += " platform=\"" + o.platform + "\"";
+    if (o.online) line += *o.online ? " online" : " offline";
+    return line;
+}
+
 std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
     GameOptions o;
     const char* prog = argc > 0 && argv[0] ? argv[0] : "hoistling";
@@ -151,6 +201,7 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
             return error("'" + std::string(argv[i]) + "': " + arg + " takes no value");
         }
         const std::string name = def->name;
+        o.given.push_back(name);
         if (name == "--help") {
             printHelp(prog);
             if (exitCode) *exitCode = 0;
@@ -220,6 +271,26 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
             o.keepRunning = true;
         } else if (name == "--fast-forward-control") {
             o.fastForwardControl = true;
+        } else if (name == "--cues") {
+            if (value == "shapes")
+                o.shapeCues = true;
+            else if (value == "colour" || value == "color")
+                o.shapeCues = false;
+            else
+                return error("--cues wants shapes or colour: '" + value + "'");
+        } else if (name == "--reduce-motion") {
+            o.reduceMotion = true;
+        } else if (name == "--full-motion") {
+            o.reduceMotion = false;
+        } else if (name == "--record") {
+            if (value.empty()) return error("--record needs FILE");
+            o.record = value;
+        } else if (name == "--virtual-clock") {
+            o.virtualClock = true;
+        } else if (name == "--renderer") {
+            if (value != "software" && value != "opengl")
+                return error("--renderer wants software or opengl: '" + value + "'");
+            o.renderer = value;
         } else if (name == "--write-icons") {
             if (value.empty()) return error("--write-icons needs DIR");
             o.writeIcons = value;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hl {
 
@@ -30,11 +31,26 @@ struct GameOptions {
     bool mute = false;               // --mute
     bool keepRunning = false;        // --keep-running
     bool fastForwardControl = false; // --fast-forward-control (always shown in a window)
+    bool virtualClock = false;       // --virtual-clock (a script in a window keeps the driver's time)
+    std::string renderer;            // --renderer software|opengl (empty: SDL's choice)
     std::string writeIcons;          // --write-icons DIR
+    // ways to play (unset: as the save store remembers)
+    std::optional<bool> shapeCues;    // --cues shapes|colour
+    std::optional<bool> reduceMotion; // --reduce-motion / --full-motion
+    std::string record;               // --record FILE: write the run as a driver script
+    std::vector<std::string> given;   // the options given on the command line, by name ("--seed")
 };
 
 // Parses argv. On --help or --version prints and sets *exitCode 0; on an unknown or malformed
 // option prints a clear error and sets *exitCode 2. Returns nullopt in both cases.
 std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode);
+
+// One of a run's deciding options, as a recorded run's `options` line gives it: "date", "seed",
+// "display", "platform", "offline", "online". An option the command line gave is left as it is.
+// False with *error set when the key is unknown or the value malformed.
+bool applyRunOption(GameOptions& o, const std::string& key, const std::string& value, std::string* error);
+
+// The `options` line that gives this run's deciding options back (values with spaces quoted).
+std::string runOptionsLine(const GameOptions& o);
 
 } // namespace hl

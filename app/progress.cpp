@@ -174,8 +174,11 @@ void assignUnit(ProgressRecord& rec, size_t i, bool isLocked, const nlohmann::js
     FloorUnit& u = rec.floorunits[i];
     if (isLocked)
         u.locked = static_cast<int>(std::floor(clampTo(*n, 0, 1)));
-    else
-        u.assignedfloor = static_cast<int>(std::floor(clampTo(*n, 0, rec.numFloors)));
+    else {
+        // A floor the tower does not have (below the basement or above the top) is no floor.
+        const double f = std::floor(*n);
+        u.assignedfloor = f >= 0 && f <= rec.numFloors ? static_cast<int>(f) : 0;
+    }
 }
 
 } // namespace
@@ -259,6 +262,12 @@ void writeKey(const ProgressRecord& rec, Settings& settings, const std::string& 
     nlohmann::json v = readKey(rec, key);
     if (v.is_null()) return; // not a key of the record
     settings.set(key, v);
+}
+
+bool isProgressKey(const std::string& key) {
+    size_t i;
+    bool isLocked;
+    return findKey(key) || parseUnitKey(key, i, isLocked);
 }
 
 bool assignKey(ProgressRecord& rec, const std::string& key, const nlohmann::json& value) {

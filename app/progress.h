@@ -105,6 +105,8 @@ void resetToStartupValues(ProgressRecord& rec);
 void writeKey(const ProgressRecord& rec, Settings& settings, const std::string& key);
 // The value of one key in the record, as the store would hold it; null for an unknown key.
 nlohmann::json readKey(const ProgressRecord& rec, const std::string& key);
+// Whether key is one of the record's save keys (the table's or a catalogue unit's).
+bool isProgressKey(const std::string& key);
 // Sets one key in the record from a value (driver's `set`); false for an unknown key.
 bool assignKey(ProgressRecord& rec, const std::string& key, const nlohmann::json& value);
 // Every key by its save-key name, as in memory (the driver's `progress`).

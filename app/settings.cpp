@@ -1,8 +1,9 @@
 #include "app/settings.h"
 
+#include "platform/engine.h"
 #include "platform/services.h"
 
-#include <filesystem>
+#include <ctime>
 #include <random>
 #include <system_error>
 
@@ -15,18 +16,31 @@ char shiftChar(char c, int s) {
     return static_cast<char>(m + 32);
 }
 
-std::string scramble(const std::string& text, const std::function<unsigned()>& rnd) {
-    std::string out;
-    out.reserve(text.size() + kScrambleTable[4]);
-    for (size_t i = 0; i < text.size(); ++i)
-        out.push_back(shiftChar(text[i], positionShift(i + 1)));
+std::string drawFiller(const std::function<unsigned()>& rnd) {
     // The filler only has to look like more of the same; a fixed generator serves when none is given.
     static std::mt19937 fallback{12345};
+    std::string out;
     for (int i = 0; i < kScrambleTable[4]; ++i) {
         unsigned r = rnd ? rnd() : static_cast<unsigned>(fallback());
         out.push_back(static_cast<char>(32 + r % 95));
     }
     return out;
+}
+
+namespace {
+
+std::string shiftAll(const std::string& text, size_t room) {
+    std::string out;
+    out.reserve(text.size() + room);
+    for (size_t i = 0; i < text.size(); ++i)
+        out.push_back(shiftChar(text[i], positionShift(i + 1)));
+    return out;
+}
+
+} // namespace
+
+std::string scramble(const std::string& text, const std::function<unsigned()>& rnd) {
+    return shiftAll(text, kScrambleTable[4]) + drawFiller(rnd);
 }
 
 std::string unscramble(const std::string& text) {
@@ -67,10 +81,29 @@ bool nestingWithin(const std::string& s, int maxDepth) {
     return true;
 }
 
+std::string localStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+std::string encode(const nlohmann::json& doc) {
+    // ensure_ascii: every character outside the printable range goes out as an escape, so it
+    // survives the scramble; bad UTF-8 is replaced instead of throwing.
+    return doc.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
 } // namespace
 
 Settings::Settings(Files& files, std::function<void(const std::string&)> log)
     : files_(files), log_(std::move(log)) {}
+
+Settings::~Settings() {
+    flush();
+}
 
 std::optional<nlohmann::json> Settings::get(const std::string& key) const {
     if (!loaded_ || !doc_.is_object()) return std::nullopt;
@@ -84,15 +117,94 @@ void Settings::set(const std::string& key, const nlohmann::json& value) {
     doc_[key] = value;
     loaded_ = true;
     writes_.push_back(key);
-    save();
+    filler_ = drawFiller(rnd_);
+    if (depth_ > 0) {
+        dirty_ = true;
+        return;
+    }
+    write(filler_);
+}
+
+void Settings::set(const std::string& key, const nlohmann::json& value,
+                   const std::function<unsigned()>& filler) {
+    auto shared = std::move(rnd_);
+    rnd_ = filler;
+    set(key, value);
+    rnd_ = std::move(shared);
 }
 
 bool Settings::save() {
-    // ensure_ascii: every character outside the printable range goes out as an escape, so it
-    // survives the scramble; bad UTF-8 is replaced instead of throwing.
-    std::string text = doc_.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-    if (!files_.write(Folder::Documents, kFileName, scramble(text, rnd_))) {
-        if (log_) log_("Couldn't save settings");
+    filler_ = drawFiller(rnd_);
+    return write(filler_);
+}
+
+void Settings::begin() {
+    ++depth_;
+}
+
+void Settings::commit() {
+    if (depth_ == 0) return;
+    if (--depth_ == 0) flush();
+}
+
+void Settings::flush() {
+    if (!dirty_) return;
+    write(filler_);
+}
+
+bool Settings::keepAsideUnreadable() {
+    if (!unreadable_ || keptAside_) return true;
+    if (!files_.present(Folder::Documents, kFileName)) {
+        keptAside_ = true; // gone meanwhile: nothing left to keep
+        return true;
+    }
+    const std::string base = std::string(kFileName) + ".unreadable-" + (stamp_ ? stamp_() : localStamp());
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        if (files_.present(Folder::Documents, name)) continue;
+        if (!files_.keepAside(Folder::Documents, kFileName, name)) return false;
+        keptAside_ = true;
+        keptAsideAs_ = name;
+        log("Kept the unreadable save aside as " + name);
+        return true;
+    }
+    return false;
+}
+
+bool Settings::write(const std::string& filler) {
+    dirty_ = false;
+    std::string text = encode(doc_);
+    // The reader refuses a file past its limits: keep the file one it takes, at the cost of keys
+    // the game does not know.
+    auto fits = [&] { return text.size() + filler.size() <= kMaxFileSize && nestingWithin(text, kMaxDepth); };
+    if (!fits()) {
+        nlohmann::json own = nlohmann::json::object();
+        for (auto it = doc_.begin(); it != doc_.end(); ++it)
+            if (known_ && known_(it.key())) own[it.key()] = it.value();
+        std::string ownText = encode(own);
+        if (ownText.size() + filler.size() > kMaxFileSize || !nestingWithin(ownText, kMaxDepth)) {
+            // Even the game's own keys alone would not do: the file keeps its last good content.
+            log("Couldn't save settings: the save would pass " + std::to_string(kMaxFileSize) + " bytes");
+            return false;
+        }
+    }
+    while (!fits()) {
+        std::string largest;
+        size_t size = 0;
+        for (auto it = doc_.begin(); it != doc_.end(); ++it) {
+            if (known_ && known_(it.key())) continue;
+            size_t n = encode(it.value()).size() + it.key().size();
+            if (largest.empty() || n > size) largest = it.key(), size = n;
+        }
+        if (largest.empty()) break; // cannot happen: the own keys alone fit
+        doc_.erase(largest);
+        log("Dropped the unknown key " + largest + " from the save: it would pass the size limit");
+        text = encode(doc_);
+    }
+    // Nothing the game could not read is written over.
+    if (!keepAsideUnreadable() ||
+        !files_.write(Folder::Documents, kFileName, shiftAll(text, filler.size()) + filler)) {
+        log("Couldn't save settings");
         return false;
     }
     return true;
@@ -108,25 +220,43 @@ std::optional<nlohmann::json> Settings::decode(const std::string& fileText) {
 }
 
 void Settings::load() {
+    flush(); // what this run set comes first
     loaded_ = true;
     doc_ = nlohmann::json::object();
-    std::error_code ec;
-    auto size = std::filesystem::file_size(files_.path(Folder::Documents, kFileName), ec);
-    if (!ec && size > kMaxFileSize) return; // far too large for a save: damaged
+    unreadable_ = keptAside_ = false;
+    keptAsideAs_.clear();
     std::string why;
     auto text = files_.read(Folder::Documents, kFileName, &why);
     if (!text) {
-        if (log_) log_("Couldn't load settings: " + why);
+        log("Couldn't load settings: " + why);
+        unreadable_ = files_.present(Folder::Documents, kFileName);
+        keepAsideUnreadable();
         return;
     }
     if (auto j = decode(*text)) {
         doc_ = std::move(*j);
-        if (log_) log_("Loaded settings");
+        log("Loaded settings");
+        return;
     }
+    // Damaged: the game starts afresh, but an empty file holds nothing to keep.
+    unreadable_ = !text->empty();
+    keepAsideUnreadable();
 }
 
 void Settings::deleteFile() {
+    // Writes still pending belong to the file being removed.
+    dirty_ = false;
+    if (unreadable_ && !keptAside_) {
+        keepAsideUnreadable();
+        return;
+    }
     files_.remove(Folder::Documents, kFileName);
+}
+
+void writeOncePerStep(Engine& eng, Settings& settings) {
+    Settings* st = &settings;
+    eng.onStepBegin = [st] { st->begin(); };
+    eng.onStepEnd = [st] { st->commit(); };
 }
 
 std::vector<std::string> Settings::takeWrites() {

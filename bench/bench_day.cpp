@@ -1,6 +1,8 @@
 // A whole normal day of 10 floors simulated headless, played by a simple scripted player that
 // sweeps the tower floor by floor, from the play button to the end-of-day report, against the game
-// time it covers (the day's clock runs 102 s at most).
+// time it covers (the day's clock runs 102 s at most). The save and its files go once to a tmpfs
+// (/dev/shm) and once to the build folder's own disk, side by side: the game's durable writes cost
+// what that disk takes.
 //
 // Usage: bench_day [--quick]
 #include "app/app.h"
@@ -8,6 +10,7 @@
 #include "platform/driver.h"
 #include "platform/engine.h"
 
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +30,18 @@ double nowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
+
+bool onTmpfs(const std::filesystem::path& p) {
+    struct statfs fs {};
+    return ::statfs(p.c_str(), &fs) == 0 && fs.f_type == 0x01021994; // TMPFS_MAGIC
+}
+
+struct DayRuns {
+    std::vector<double> walls;
+    double virt = 0;
+    std::string score = "-", panel = "-";
+    int rc = 0;
+};
 
 } // namespace
 
@@ -63,41 +78,60 @@ int main(int argc, char** argv) {
         if (!quick) s << "expect day.panel == \"report\"\n";
     }
 
-    GameOptions o;
-    o.headless = true;
-    o.assets = HOISTLING_ASSET_ROOT;
-    o.dataDir = (dir / "data").string();
-    o.tempDir = (dir / "temp").string();
-    o.seed = 3;
-    std::filesystem::create_directories(o.dataDir);
-    std::filesystem::create_directories(o.tempDir);
-    int rc = 0;
     // The same day five times over (fresh data each time), as this machine is shared: the best and
-    // the median run.
-    std::vector<double> walls;
-    double virt = 0;
-    std::string score = "-", panel = "-";
-    for (int run = 0; run < (quick ? 1 : 5) && rc == 0; ++run) {
+    // the median run, on each disk.
+    auto runDays = [&](const std::filesystem::path& base) {
+        DayRuns out;
+        GameOptions o;
+        o.headless = true;
+        o.assets = HOISTLING_ASSET_ROOT;
+        o.dataDir = (base / "data").string();
+        o.tempDir = (base / "temp").string();
+        o.seed = 3;
+        std::filesystem::create_directories(o.tempDir);
+        for (int run = 0; run < (quick ? 1 : 5) && out.rc == 0; ++run) {
+            std::error_code ec;
+            std::filesystem::remove_all(o.dataDir, ec);
+            std::filesystem::create_directories(o.dataDir);
+            App app(o);
+            out.rc = runScript(app, prelude.string());
+            const double v0 = app.engine().now(), t0 = nowMs();
+            if (out.rc == 0) out.rc = runScript(app, play.string());
+            out.walls.push_back(nowMs() - t0);
+            out.virt = app.engine().now() - v0;
+            auto st = app.state();
+            if (st["day"].is_object())
+                out.score = st["day"]["score"].dump(), out.panel = st["day"]["panel"].dump();
+        }
+        std::sort(out.walls.begin(), out.walls.end());
         std::error_code ec;
-        std::filesystem::remove_all(o.dataDir, ec);
-        std::filesystem::create_directories(o.dataDir);
-        App app(o);
-        rc = runScript(app, prelude.string());
-        const double v0 = app.engine().now(), t0 = nowMs();
-        if (rc == 0) rc = runScript(app, play.string());
-        walls.push_back(nowMs() - t0);
-        virt = app.engine().now() - v0;
-        auto st = app.state();
-        if (st["day"].is_object()) score = st["day"]["score"].dump(), panel = st["day"]["panel"].dump();
+        std::filesystem::remove_all(base, ec);
+        return out;
+    };
+    const std::string tag = "hl-bench-day-" + std::to_string(getpid());
+    const std::filesystem::path shm = "/dev/shm";
+    struct Disk {
+        std::string what;
+        std::filesystem::path base;
+    };
+    std::vector<Disk> disks;
+    if (onTmpfs(shm)) disks.push_back({"tmpfs", shm / tag});
+    const std::filesystem::path here = std::filesystem::current_path() / (tag + ".tmp");
+    disks.push_back(
+        {onTmpfs(std::filesystem::current_path()) ? "build folder (tmpfs)" : "build folder's disk", here});
+    int rc = 0;
+    for (const Disk& d : disks) {
+        DayRuns r = runDays(d.base);
+        rc = rc ? rc : r.rc;
+        if (r.walls.empty()) continue;
+        const double best = r.walls.front(), median = r.walls[r.walls.size() / 2];
+        std::printf(
+            "5 day headless on %s, 10 floors, scripted sweeps: %.0f ms of game time in %.1f ms (median of "
+            "%zu runs %.1f ms), %.0fx real time (median %.0fx; target >= 5000x) %s; score %s, ended with "
+            "the %s panel\n",
+            d.what.c_str(), r.virt, best, r.walls.size(), median, r.virt / best, r.virt / median,
+            r.virt / median >= 5000 ? "ok" : "MISS", r.score.c_str(), r.panel.c_str());
     }
-    std::sort(walls.begin(), walls.end());
-    const double best = walls.front(), median = walls[walls.size() / 2];
-    std::printf(
-        "5 day headless, 10 floors, scripted sweeps: %.0f ms of game time in %.1f ms (median of %zu "
-        "runs %.1f ms), %.0fx real time (median %.0fx; target >= 5000x) %s; score %s, ended with the %s "
-        "panel\n",
-        virt, best, walls.size(), median, virt / best, virt / median, virt / median >= 5000 ? "ok" : "MISS",
-        score.c_str(), panel.c_str());
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return rc;

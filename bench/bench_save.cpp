@@ -1,12 +1,14 @@
-// The save bursts: the end of a day (every key of the end-of-day save, each an atomic replace of
-// the whole file) and the tower planner's exit (every unit's key), against the same number of bare
-// write, fsync, rename and folder-fsync calls of the very same bytes, in the same folder.
+// The save bursts: the end of a day (every key of the end-of-day save) and the tower planner's exit
+// (every unit's key), each made in one step of the engine as the game makes them, against ONE bare
+// write, fsync, rename and folder fsync of the very same final file, in the same folder and run.
+// For scale, the same bursts written key by key (outside a step), as every set used to be.
 //
 // Usage: bench_save [--quick]
 #include "app/catalogue.h"
 #include "app/progress.h"
 #include "app/settings.h"
 #include "manage/planner.h"
+#include "platform/engine.h"
 #include "platform/services.h"
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,12 +42,12 @@ class Recording : public Files {
         return f_.read(f, n, why);
     }
     bool write(Folder f, const std::string& n, const std::string& data) override {
-        if (recording) payloads.push_back(data);
+        payloads.push_back(data);
         return f_.write(f, n, data);
     }
     bool remove(Folder f, const std::string& n) override { return f_.remove(f, n); }
     bool exists(Folder f, const std::string& n) const override { return f_.exists(f, n); }
-    bool recording = false;
+    bool present(Folder f, const std::string& n) const override { return f_.present(f, n); }
     std::vector<std::string> payloads;
 
   private:
@@ -54,7 +57,7 @@ class Recording : public Files {
 // What any program must do to replace a file durably.
 bool bareReplace(const std::string& dir, const std::string& data) {
     const std::string tmp = dir + "/bare.tmp", target = dir + "/bare.json";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) return false;
     bool ok = ::write(fd, data.data(), data.size()) == ssize_t(data.size()) && ::fsync(fd) == 0;
     ::close(fd);
@@ -66,8 +69,8 @@ bool bareReplace(const std::string& dir, const std::string& data) {
 }
 
 struct Burst {
-    size_t keys = 0;
-    std::vector<double> game, bare; // ms per burst
+    size_t keys = 0, replaces = 0;
+    std::vector<double> game, bare, perKey; // ms per burst
 };
 
 double median(std::vector<double> v) {
@@ -82,7 +85,7 @@ double maxOf(const std::vector<double>& v) {
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    const int rounds = quick ? 1 : 15;
+    const int rounds = quick ? 1 : 21;
 
     // Beside the build, on the disk the game's data folder would be on (not a tmpfs).
     std::filesystem::path root = std::filesystem::current_path() / "bench-save.tmp";
@@ -96,7 +99,11 @@ int main(int argc, char** argv) {
                            [](const std::string& s) { std::fprintf(stderr, "%s\n", s.c_str()); });
     Recording rec(*files);
     Settings st(rec, [](const std::string& s) { std::fprintf(stderr, "%s\n", s.c_str()); });
+    st.setKnownKeys(isProgressKey);
     st.load();
+    // The engine wraps each step in the store's begin and commit, as in the game.
+    Engine eng(EngineConfig{});
+    writeOncePerStep(eng, st);
 
     // A store as a player's looks after a while: every key written once.
     ProgressRecord pr;
@@ -108,42 +115,73 @@ int main(int argc, char** argv) {
     st.takeWrites();
 
     Burst day, planner;
+    std::string lastFinal[2]; // the final file each burst last wrote
+    auto burstOf = [&](int which) -> std::function<void()> {
+        if (which == 0) return [&] { writeEndOfDay(pr, st, false); };
+        return [&] { saveAssignments(pr, st); };
+    };
+    // The game's step and the bare replace take turns at going first, so neither always follows
+    // the other's flush on a shared disk.
     for (int r = 0; r < rounds; ++r) {
         for (int which = 0; which < 2; ++which) {
             Burst& b = which == 0 ? day : planner;
             pr.curXP += 10;
             pr.numDays += 1;
-            rec.payloads.clear();
-            rec.recording = true;
-            double t0 = nowMs();
-            if (which == 0)
-                writeEndOfDay(pr, st, false);
-            else
-                saveAssignments(pr, st);
-            double t1 = nowMs();
-            rec.recording = false;
-            b.keys = st.takeWrites().size();
-            double t2 = nowMs();
-            for (const std::string& data : rec.payloads)
-                bareReplace(docs, data);
-            double t3 = nowMs();
-            b.game.push_back(t1 - t0);
-            b.bare.push_back(t3 - t2);
+            std::string& final = lastFinal[which];
+            auto gameStep = [&] {
+                rec.payloads.clear();
+                // The burst in one step (a touch on the report's close button, say).
+                eng.timer(1, burstOf(which), 1, false);
+                double t0 = nowMs();
+                eng.step(eng.now() + 1);
+                b.game.push_back(nowMs() - t0);
+                b.keys = st.takeWrites().size();
+                b.replaces = rec.payloads.size();
+                final = rec.payloads.empty() ? std::string() : rec.payloads.back();
+            };
+            auto bare = [&] {
+                double t0 = nowMs();
+                bareReplace(docs, final);
+                b.bare.push_back(nowMs() - t0);
+            };
+            if (r % 2 == 0) {
+                gameStep();
+                bare();
+            } else {
+                // The file this burst left last round: the same keys, the same size to a byte or two.
+                bare();
+                gameStep();
+            }
         }
     }
+    // For scale: key by key, outside any step, a durable replace per set.
+    for (int r = 0; r < std::max(1, rounds / 3); ++r)
+        for (int which = 0; which < 2; ++which) {
+            Burst& b = which == 0 ? day : planner;
+            pr.curXP += 10;
+            double t0 = nowMs();
+            burstOf(which)();
+            b.perKey.push_back(nowMs() - t0);
+            st.takeWrites();
+        }
     std::filesystem::remove_all(root, ec);
 
-    auto row = [](const char* n, const char* what, const Burst& b, bool stall) {
+    bool ok = true;
+    auto row = [&](const char* n, const Burst& b) {
         double g = median(b.game), bare = median(b.bare), ratio = bare > 0 ? g / bare : 0;
-        std::printf("6 %s: %zu keys, game %.2f ms, bare %.2f ms, ratio %.2fx (target <= 1.50x) %s", n, b.keys,
-                    g, bare, ratio, ratio <= 1.5 ? "ok" : "MISS");
-        if (stall)
-            std::printf("; longest %s %.1f ms (target < 100 ms) %s", what, maxOf(b.game),
-                        maxOf(b.game) < 100 ? "ok" : "MISS");
-        std::printf("\n");
+        double longest = maxOf(b.game);
+        bool good = ratio <= 1.3 && longest < 33 && b.replaces == 1;
+        ok = ok && good;
+        std::printf(
+            "6 %s: %zu keys in %zu replace, game %.2f ms, one bare replace %.2f ms, ratio %.2fx "
+            "(target <= 1.30x); longest step %.1f ms (target < 33 ms) %s; key by key %.2f ms (%.1fx)\n",
+            n, b.keys, b.replaces, g, bare, ratio, longest, good ? "ok" : "MISS", median(b.perKey),
+            bare > 0 ? median(b.perKey) / bare : 0);
     };
     std::printf("save bursts, median of %d, files on %s\n", rounds, root.parent_path().c_str());
-    row("end-of-day save", "", day, false);
-    row("planner exit", "stall", planner, true);
-    return 0;
+    row("end-of-day save", day);
+    row("planner exit", planner);
+    // A quick run only checks that the benchmark still builds and runs: one round of fsyncs on a
+    // shared machine says nothing.
+    return ok || quick ? 0 : 1;
 }

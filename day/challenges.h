@@ -73,7 +73,7 @@ void setupChallenge(DayScene& d);
 void challengeOnDelivery(DayScene& d, int floor, int kind);
 // Every loading step, after the boarding.
 void challengeCheckLiftLoad(DayScene& d);
-// Arrival step 2: the day's challenge is completed and the celebration has not run today; sets
+// At each arrival: the day's challenge is completed and the celebration has not run today; sets
 // ccDone and ccActive and runs the celebration once the tower is still.
 void startCelebration(DayScene& d);
 // The report's bonus count-up ended: the next challenge.

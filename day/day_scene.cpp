@@ -5,7 +5,9 @@
 #include "app/settings.h"
 #include "day/challenges.h"
 #include "day/clock.h"
+#include "day/cues.h"
 #include "day/lift.h"
+#include "day/mood.h"
 #include "day/panels.h"
 #include "day/rain.h"
 #include "day/riders.h"
@@ -14,6 +16,7 @@
 #include "day/shared_random.h"
 #include "day/tuning.h"
 #include "manage/boosters.h"
+#include "platform/widgets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -160,27 +163,27 @@ void DayScene::build() {
     W = eng.contentWidth();
     H = eng.contentHeight();
 
-    // 1. Groups and records.
+    // Groups and records.
     rainGroup = eng.newGroup(*view);
     sfx = rec.sfx;
     tower.height = rec.numFloors;
     tower.floorht = 40;
     tower.bottomflr = H / 2 + 4 * tower.floorht;
 
-    // 2. The bonus day sets the armed boosters aside; then the tuning.
+    // The bonus day sets the armed boosters aside; then the tuning.
     bonusDay = run.bonuslevel;
     if (bonusDay) run.boostersBeforeBonus = suspendBoostersForBonusDay(rec);
     tuning = computeTuning(rec);
     run.TIMERSIM_SPEED = tuning.TIMERSIM_SPEED;
 
-    // 3. The day's music.
+    // The day's music.
     if (rec.music == 1 && g.svc.audio) {
         if (run.availableChannel >= 0) g.svc.audio->stop(run.availableChannel);
         run.availableChannel = g.svc.audio->findFreeChannel();
         g.svc.audio->play("mus_roundtrack", run.availableChannel, -1);
     }
 
-    // 4. The floor table: the last unit naming a floor wins.
+    // The floor table: the last unit naming a floor wins.
     int n = rec.numFloors;
     floorTable.assign(n + 1, FloorEntry{});
     for (size_t i = 1; i < rec.floorunits.size(); ++i) {
@@ -189,7 +192,7 @@ void DayScene::build() {
             floorTable[u.assignedfloor] = FloorEntry{u.type, u.unitID, u.special};
     }
 
-    // 5. Day set-up.
+    // Day set-up.
     daySetUp(*this);
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
@@ -198,15 +201,16 @@ void DayScene::build() {
     buildLift(*this);
     drawBars(*this);
 
-    // 10. The per-floor lists start empty.
+    // The per-floor lists start empty.
     queues.assign(n + 1, {});
     walkers.assign(n + 1, {});
     stopTotal.assign(n + 1, 0);
 
-    // 11. Weather.
+    // Weather.
     if (makeitRain) setUpWeather(*this);
+    buildMood(*this);
 
-    // 12. Paused under the start panel.
+    // Paused under the start panel.
     gamePaused = true;
     restack(*this);
     openStartPanel(*this);
@@ -244,17 +248,15 @@ void showCard(DayScene& d, const std::string& path, std::function<void()> onRele
     c->y = d.H / 2;
     c->name = baseName(path);
     auto release = std::make_shared<std::function<void()>>(std::move(onRelease));
-    c->onTouch = [&d, release](Node& self, const TouchEvent& e) {
-        if (d.card != &self) return true;
-        if (e.phase == Phase::Began) {
-            d.playSfx("sfx_step");
-        } else if (e.phase == Phase::Ended && self.contentBounds().contains(e.xStart, e.yStart)) {
-            auto fn = release; // the card (and this listener) goes now
-            removeCard(d);
-            if (*fn) (*fn)();
-        }
-        return true;
+    ControlDef close;
+    close.enabled = [&d, c] { return d.card == c; };
+    close.onPress = [&d] { d.playSfx("sfx_step"); };
+    close.onRelease = [&d, release] {
+        auto fn = release; // the card (and this control) goes now
+        removeCard(d);
+        if (*fn) (*fn)();
     };
+    makeControl(*c, std::move(close));
     d.card = c;
     d.cardPath = path;
     c->toFront();
@@ -275,6 +277,12 @@ void DayScene::dump(nlohmann::json& j) const {
     j["clockText"] = clockText(clock);
     j["dayTheme"] = dayTheme;
     j["precipitation"] = precipitation;
+    // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
+    const Sprite* clouds = scenery.stormclouds;
+    j["rain"] = {
+        {"falling", makeitRain && rainFalling()},
+        {"sound", rainChannel >= 0},
+        {"clouds", clouds && !clouds->removed() && clouds->visible && clouds->contentBounds().yMax > 0}};
     j["score"] = tally.score;
     j["graphgood"] = tally.graphgood;
     j["graphbad"] = tally.graphbad;
@@ -344,15 +352,24 @@ void DayScene::dump(nlohmann::json& j) const {
     j["panel"] = panels.kind.empty() ? json() : json(panels.kind);
     j["card"] = card ? json(cardPath) : json();
     j["skyCtr"] = skyCtr;
-    j["flyer"] = {
-        {"active", flyer.active}, {"state", flyer.state}, {"down", flyer.down}, {"VIPctr", flyer.VIPctr}};
+    j["flyer"] = {{"active", flyer.active},
+                  {"state", flyer.state},
+                  {"down", flyer.down},
+                  {"VIPctr", flyer.VIPctr},
+                  {"x", flyer.image ? json(std::round(flyer.image->x)) : json()}};
     j["ship"] = {{"active", ship.active}, {"state", ship.state}, {"down", ship.down}};
     j["fugitive"] = {{"type", fugitive.type},
                      {"lastfloor", fugitive.lastfloor},
                      {"active", fugitive.active},
-                     {"counter", fugitive.counter}};
+                     {"counter", fugitive.counter},
+                     {"balloon", fugitive.text != nullptr}}; // the catch's balloon is up
     j["police"] = {{"type", police.type}, {"lastfloor", police.lastfloor}, {"active", police.active}};
     j["kaiju"] = {{"active", kaijuActive}, {"frame", kaiju.frame}};
+}
+
+void DayScene::preferencesChanged() {
+    refreshLiftListTints(*this);
+    syncCues(*this);
 }
 
 bool DayScene::sceneCommand(const std::string& name, const std::vector<std::string>& args,

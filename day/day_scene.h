@@ -77,6 +77,8 @@ inline constexpr float kFigureW = 30, kFigureH = 35;
 struct ListMarker {
     Image* image = nullptr;
     Text* label = nullptr;
+    Image* cue = nullptr; // the kind's symbol, with shape cues on
+    std::string cueArt;   // its art path, "" for none
 };
 
 struct LiftRecord {
@@ -92,14 +94,16 @@ struct LiftRecord {
     Sprite* cableTop = nullptr;
     Sprite* cableBottom = nullptr;
     Sprite* emoji = nullptr;             // the relative's balloon, while a relative rides
-    Image* gotcha = nullptr;             // unused here; the catch balloon is fugitive.text
     std::vector<ListMarker> liftList;    // one per passenger, top first
     std::vector<ListMarker> requestList; // one per remembered floor, oldest first
-    TransitionId trip, bennoTrip, emojiTrip;
+    TransitionId trip;
     TimerId departure;              // the 200 ms wait before leaving a stop
     float shaftX = 0;               // centre of the shaft walls
     std::vector<Image*> shaftWalls; // [floor]
     std::vector<Text*> shaftLabels; // [floor]
+
+    // [floor]: the dark plate under each label.
+    std::vector<RectShape*> shaftChips;
 };
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
@@ -247,10 +251,12 @@ struct SceneryExtra;
 struct VisitorsExtra;
 struct SkyExtra;
 struct ChallengesExtra;
+struct MoodExtra;
+struct CuesExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
-class DayScene : public Scene, public SceneCommands {
+class DayScene : public Scene, public SceneCommands, public PreferencesListener {
   public:
     explicit DayScene(Game& g);
     ~DayScene() override;
@@ -262,6 +268,8 @@ class DayScene : public Scene, public SceneCommands {
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
     bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
                       std::string& error) override;
+    // Shape cues switched on or off: the markers, badges and faces follow at once.
+    void preferencesChanged() override;
 
     Game& g;
     Engine& eng;
@@ -283,7 +291,7 @@ class DayScene : public Scene, public SceneCommands {
     bool ended = false;              // End the day has run (it runs once)
 
     // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0, frameCtr = 0, frameDelayCtr = 0;
+    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0, frameDelayCtr = 0;
 
     // -- visitors --
     SkyFlyer flyer;
@@ -338,6 +346,8 @@ class DayScene : public Scene, public SceneCommands {
     std::shared_ptr<VisitorsExtra> visitorsExtra;
     std::shared_ptr<SkyExtra> skyExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
+    std::shared_ptr<MoodExtra> moodExtra;
+    std::shared_ptr<CuesExtra> cuesExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

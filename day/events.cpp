@@ -4,6 +4,7 @@
 #include "day/day_scene.h"
 #include "day/shared_random.h"
 #include "day/sky_visitors.h"
+#include "day/visitors.h"
 
 namespace hl {
 
@@ -125,12 +126,7 @@ void selectEvent(DayScene& d) {
         startAlienShip(d);
         break;
     case kEventCase:
-        d.pendingVisitor = 5;
-        d.caseactive = true;
-        d.casesolved = false;
-        d.fugitive.counter = 0;
-        d.fugitive.active = false;
-        d.police.active = false;
+        openCase(d);
         break;
     case kEventKaiju:
         startKaiju(d);

@@ -39,7 +39,8 @@ struct EventOdds {
 };
 EventOdds eventOdds(int event, bool booster4);
 
-// Step 1.2 of the minute tick (the caller has checked the clock and the arrival cap).
+// The minute tick's event draw: maybe starts one of the day's events (the caller has checked the
+// clock and the arrival cap).
 void selectEvent(DayScene& d);
 
 } // namespace hl

@@ -2,8 +2,11 @@
 
 #include "app/progress.h"
 #include "day/challenges.h"
+#include "day/cues.h"
+#include "day/mood.h"
 #include "day/panels.h"
 #include "day/riders.h"
+#include "day/scenery.h"
 #include "day/scoring.h"
 #include "day/visitors.h"
 
@@ -59,11 +62,12 @@ void clearMarkers(std::vector<ListMarker>& list) {
     for (auto& m : list) {
         if (m.image) m.image->remove();
         if (m.label) m.label->remove();
+        if (m.cue) m.cue->remove();
     }
     list.clear();
 }
 
-void tintMarker(const DayScene& d, const Rider& p, ListMarker& m) {
+void tintMarker(DayScene& d, const Rider& p, ListMarker& m) {
     Color tint{1, 1, 1, 1};
     Color text{0, 0, 0, 1};
     if (isRelative(p.type)) {
@@ -78,6 +82,7 @@ void tintMarker(const DayScene& d, const Rider& p, ListMarker& m) {
     }
     if (m.image) m.image->setFillColor(tint);
     if (m.label) m.label->color = text;
+    markerCue(d, p, m);
 }
 
 void departNow(DayScene& d);
@@ -138,6 +143,7 @@ void buildLift(DayScene& d) {
     std::string style = std::to_string(valRAM(d));
     d.lift.shaftWalls.assign(n + 1, nullptr);
     d.lift.shaftLabels.assign(n + 1, nullptr);
+    d.lift.shaftChips.assign(n + 1, nullptr);
     float wallW = 0;
     for (int f = 1; f <= n; ++f) {
         Image* wall = eng.newImageRectNoDimensions(*d.view, "art/shaft" + style + "_wall.png");
@@ -148,6 +154,7 @@ void buildLift(DayScene& d) {
         wall->x = d.lift.shaftX;
         wall->y = floorY(d, f);
         d.lift.shaftWalls[f] = wall;
+        d.lift.shaftChips[f] = floorLabelChip(eng, *d.view, d.lift.shaftX - wallW / 2 - 10, floorY(d, f));
         Text* label = eng.newText(*d.view, floorLabel(f), d.g.run.fontName, 22);
         label->color = {1, 1, 1, 1};
         label->x = d.lift.shaftX - wallW / 2 - 10;
@@ -202,16 +209,24 @@ void updateLiftImage(DayScene& d) {
     d.lift.imagePath = path;
 }
 
+// The first list marker's centre: 20 points above twice the status bar's height. On the 480-point
+// screens that puts the marker's top under the status bar, so there it starts clear of the bar.
+static float firstMarkerY(const DayScene& d, float markerH) {
+    const float y = 2 * statbarHeight(d) - 20;
+    if (d.H > 480) return y;
+    return std::max(y, statbarHeight(d) + 3 + markerH / 2);
+}
+
 void redrawLiftList(DayScene& d, bool withSound) {
     clearMarkers(d.lift.liftList);
-    float y0 = 2 * statbarHeight(d) - 20;
-    float y = y0;
+    float y = -1;
     for (auto& p : d.lift.passengers) {
         if (withSound) d.playSfx("sfx_step");
         ListMarker m;
         m.image = d.eng.newImageRectNoDimensions(*d.view, "art/balloon_list.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
+        if (y < 0) y = firstMarkerY(d, mh);
         m.image->x = d.W - 3 - mw / 2;
         m.image->y = y;
         m.label = d.eng.newText(*d.view, floorLabel(p.destinationY), d.g.run.fontName2, 22);
@@ -220,6 +235,7 @@ void redrawLiftList(DayScene& d, bool withSound) {
         tintMarker(d, p, m);
         popIn(d, *m.image);
         popIn(d, *m.label);
+        if (m.cue) popIn(d, *m.cue);
         d.lift.liftList.push_back(m);
         y += mh + 5;
     }
@@ -232,13 +248,14 @@ void refreshLiftListTints(DayScene& d) {
 
 void redrawRequestList(DayScene& d) {
     clearMarkers(d.lift.requestList);
-    float y = 2 * statbarHeight(d) - 20;
+    float y = -1;
     for (int f : d.lift.requests) {
         d.playSfx("sfx_step");
         ListMarker m;
         m.image = d.eng.newImageRectNoDimensions(*d.view, "art/floor.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
+        if (y < 0) y = firstMarkerY(d, mh);
         m.image->x = 3 + mw / 2;
         m.image->y = y;
         m.label = d.eng.newText(*d.view, floorLabel(f), d.g.run.fontName, 22);
@@ -288,13 +305,13 @@ bool moveToFloor(DayScene& d, int floor) {
         Tween tb;
         tb.y = y + 4;
         tb.time = ms;
-        d.lift.bennoTrip = d.eng.to(*d.lift.benno, tb);
+        d.eng.to(*d.lift.benno, tb);
     }
     if (d.lift.emoji) {
         Tween te;
         te.y = y - 16;
         te.time = ms;
-        d.lift.emojiTrip = d.eng.to(*d.lift.emoji, te);
+        d.eng.to(*d.lift.emoji, te);
     }
     d.lift.curFloor = floor;
     return true;
@@ -458,6 +475,38 @@ void loadingStep(DayScene& d) {
     d.doneLoading = true;
 }
 
+// A tap on a band shows where it landed: the band lights up for a moment (just above itself, so
+// riders stay in front) and a ring spreads from the finger, red when the lift cannot take it.
+static void tapFeedback(DayScene& d, Node& band, float x, float y, bool refused) {
+    const Color tint = refused ? rgb(230, 57, 70) : rgb(255, 255, 255);
+    RectShape* glow = d.eng.newRect(*d.view, band.width(), band.height());
+    glow->x = band.x;
+    glow->y = band.y;
+    glow->fill = tint;
+    glow->alpha = 0.35f;
+    d.view->insert(glow, d.view->indexOf(&band) + 1);
+    Tween fade;
+    fade.alpha = 0;
+    fade.time = 250;
+    fade.onComplete = [](Node& n) { n.remove(); };
+    d.eng.to(*glow, fade);
+
+    RectShape* ring = d.eng.newRect(*d.view, 16, 16);
+    ring->x = x;
+    ring->y = y;
+    ring->fill = rgb(0, 0, 0, 0);
+    ring->cornerRadius = 8;
+    ring->strokeWidth = 2;
+    ring->stroke = tint;
+    Tween spread;
+    spread.xScale = 3;
+    spread.yScale = 3;
+    spread.alpha = 0;
+    spread.time = 300;
+    spread.onComplete = [](Node& n) { n.remove(); };
+    d.eng.to(*ring, spread);
+}
+
 TapResult floorTapped(DayScene& d, int floor) {
     if (floor == d.lift.curFloor || d.panelOpen()) return TapResult::Ignored;
     TapResult res = TapResult::Silent;
@@ -485,8 +534,10 @@ bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
     if (d.ended) return true;
     ProgressRecord& rec = d.g.rec;
     // The destination lesson, once.
-    if (e.phase == Phase::Ended && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d.card &&
-        !d.tutorialmode && !d.ccActive && !d.panelOpen()) {
+    // A release counts only for a touch that began on this floor, as every control's does.
+    const bool tapped = e.phase == Phase::Ended && band.contentBounds().contains(e.xStart, e.yStart);
+    if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d.card && !d.tutorialmode &&
+        !d.ccActive && !d.panelOpen()) {
         auto& req = d.lift.requests;
         if (req.empty() || req.back() != floor) {
             req.push_back(floor);
@@ -508,12 +559,13 @@ bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
     case Phase::Cancelled:
         band.setFillColor({1, 1, 1, 1});
         break;
-    case Phase::Ended: {
+    case Phase::Ended:
         band.setFillColor({1, 1, 1, 1});
-        Bounds b = band.contentBounds();
-        if (b.contains(e.xStart, e.yStart)) floorTapped(d, floor);
+        if (tapped) {
+            const bool refused = floorTapped(d, floor) == TapResult::Refused;
+            tapFeedback(d, band, e.x, e.y, refused);
+        }
         break;
-    }
     }
     return true;
 }
@@ -542,6 +594,7 @@ void restack(DayScene& d) {
         for (auto& m : list) {
             up(m.image);
             up(m.label);
+            up(m.cue);
         }
     };
     up(d.scenery.city);
@@ -552,8 +605,11 @@ void restack(DayScene& d) {
     for (size_t f = 1; f < d.tower.floors.size() || f < d.lift.shaftWalls.size(); ++f) {
         if (f < d.tower.floors.size()) up(d.tower.floors[f]);
         if (f < d.lift.shaftWalls.size()) up(d.lift.shaftWalls[f]);
+        if (f < d.lift.shaftChips.size()) up(d.lift.shaftChips[f]);
         if (f < d.lift.shaftLabels.size()) up(d.lift.shaftLabels[f]);
     }
+    for (Node* n : moodRoomLayers(d))
+        up(n);
     // The bands span the whole width: the water must stand in front of them to be seen at all.
     up(d.scenery.flood);
     up(d.tower.towertop);
@@ -587,6 +643,7 @@ void restack(DayScene& d) {
     for (size_t f = 1; f < d.walkers.size(); ++f)
         for (auto& w : d.walkers[f])
             up(w.figure);
+    syncCues(d);
     upMarkers(d.lift.requestList);
     up(d.lift.cableTop);
     up(d.lift.cableBottom);

@@ -17,7 +17,7 @@ void insertPassenger(std::vector<Rider>& passengers, const Rider& r);
 // What a counted tap on a floor did.
 enum class TapResult { Ignored, Moved, Remembered, Refused, Silent };
 
-// Constructor step 8: the shaft walls with their labels, the cables, the car and Benno.
+// Built with the day: the shaft walls with their labels, the cables, the car and Benno.
 void buildLift(DayScene& d);
 // A touch on floor n's band (the scenery gives each band this listener).
 bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e);

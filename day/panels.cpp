@@ -111,30 +111,8 @@ void closePanel(DayScene& d) {
 }
 
 // A still picture that acts as a button: grows while held, acts on a release over it.
-void pressable(DayScene& d, Image& im, float scale, std::function<void()> onRelease) {
-    im.onTouch = [&d, scale, onRelease = std::move(onRelease)](Node& self, const TouchEvent& e) {
-        switch (e.phase) {
-        case Phase::Began:
-            self.scale(scale);
-            d.eng.setFocus(&self, e.id);
-            break;
-        case Phase::Moved:
-            self.scale(self.contentBounds().contains(e.x, e.y) ? scale : 1.f);
-            break;
-        case Phase::Ended: {
-            const bool over = self.xScale > 1.f;
-            self.scale(1);
-            d.eng.setFocus(nullptr, e.id);
-            if (over) onRelease();
-            break;
-        }
-        case Phase::Cancelled:
-            self.scale(1);
-            d.eng.setFocus(nullptr, e.id);
-            break;
-        }
-        return true;
-    };
+void pressable(DayScene&, Image& im, float scale, std::function<void()> onRelease) {
+    makeControl(im, growingControl(im, scale, std::move(onRelease)));
 }
 
 void showTwitterTutorial(DayScene& d) {
@@ -533,7 +511,8 @@ void panelsDestroyed(DayScene& d) {
 void birdShare(DayScene& d) {
     PanelsExtra& x = extra(d);
     if (d.tally.score <= 0 || !d.tower.bird || x.sharing) return;
-    if (d.gamePaused || d.ended || d.tutorialmode || d.ccActive || d.panelOpen()) return;
+    // Refused under a card or a panel and after the end; a paused day or the celebration may share.
+    if (d.ended || d.tutorialmode || d.card || d.panelOpen()) return;
     x.sharing = true;
     Engine& eng = d.eng;
     const std::string shot = d.g.svc.files->path(Folder::Temporary, "screenshot.png");

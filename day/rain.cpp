@@ -46,9 +46,6 @@ void rainPause() {
 void rainResume() {
     dayRain().resume();
 }
-void rainStop() {
-    dayRain().stop();
-}
 bool rainFalling() {
     return dayRain().running();
 }

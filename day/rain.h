@@ -36,8 +36,6 @@ using RandomInt = std::function<int(int lo, int hi)>;
 void rainNew(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd);
 void rainPause();
 void rainResume();
-// Stops the rain now running for good (its handler removed); the drops stay in their group.
-void rainStop();
 // Whether the day's rain is falling (not paused).
 bool rainFalling();
 // The scene `owner` is being deleted: a rain it started is forgotten without touching the engine

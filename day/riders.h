@@ -13,7 +13,7 @@ std::string floorLabel(int floor);
 
 // The arrival step, run by the arrival timer (and once by the alien ship's landing).
 void arrivalStep(DayScene& d);
-// A rider of the draft's kind is made walking in from the street (steps 14 to 16).
+// A rider of the draft's kind is made walking in from the street, placed and sent to its queue.
 void makeArrivingWalker(DayScene& d, const ArrivalDraft& draft);
 // The rider joins its floor's queue at (x, y) plus its place: at the end of the walk-in
 // (fromWalker: the walker goes and doneWalking is set), or put there directly (the driver's spawn).

@@ -1,9 +1,11 @@
 #include "day/scenery.h"
 
 #include "day/lift.h"
+#include "day/mood.h"
 #include "day/panels.h"
 #include "day/riders.h"
 #include "day/sky_visitors.h"
+#include "platform/widgets.h"
 
 namespace hl {
 
@@ -211,6 +213,17 @@ std::string groundArt(int theme) {
     return std::string("art/bg_ground") + themeSuffix(theme) + ".png";
 }
 
+RectShape* floorLabelChip(Engine& eng, Group& parent, float x, float y) {
+    RectShape* chip = eng.newRect(parent, 24, 26);
+    chip->x = x;
+    chip->y = y;
+    chip->fill = rgb(43, 34, 51, 235);
+    chip->cornerRadius = 6;
+    chip->strokeWidth = 1.5f;
+    chip->stroke = rgb(255, 246, 224);
+    return chip;
+}
+
 bool advanceSkyCounter(int& bgCtr, int& skyCtr) {
     if (bgCtr < 130) {
         ++bgCtr;
@@ -291,10 +304,9 @@ void buildSky(DayScene& d) {
     bar->x = d.W / 2;
     bar->y = 0;
     bar->name = "statbar";
-    bar->onTouch = [&d](Node&, const TouchEvent& e) {
-        if (e.phase == Phase::Ended) togglePause(d);
-        return true;
-    };
+    ControlDef pause;
+    pause.onRelease = [&d] { togglePause(d); };
+    makeControl(*bar, std::move(pause));
     d.scenery.statbar = bar;
     const float barMid = bar->height() / 2;
     d.scenery.scoreText = eng.newText(view, std::to_string(d.tally.score), d.g.run.fontName, 22);
@@ -406,16 +418,16 @@ void buildTower(DayScene& d) {
         d.tower.bird->x = d.W / 2 - 110;
         d.tower.bird->y = roofTop + 4;
         d.tower.bird->name = "twitter";
-        d.tower.bird->onTouch = [&d](Node&, const TouchEvent& e) {
-            if (e.phase == Phase::Ended) birdShare(d);
-            return true;
-        };
+        ControlDef share;
+        share.onRelease = [&d] { birdShare(d); };
+        makeControl(*d.tower.bird, std::move(share));
     }
 }
 
 void skyStep(DayScene& d) {
     if (d.scenery.sun) d.scenery.sun->rotation += 1;
     if (advanceSkyCounter(d.bgCtr, d.skyCtr)) skyStage(d, d.skyCtr);
+    updateMood(d);
     driftClouds(d.scenery.clouds, d.W);
 }
 
@@ -622,11 +634,32 @@ void buildTitleScenery(Game& g, Group& parent, TitleScenery& s) {
     s.benno->play();
 }
 
-void animateTitleScenery(Game&, TitleScenery& s) {
+void animateTitleScenery(Game& g, TitleScenery& s) {
     driftClouds(s.clouds, s.lay.W);
     // The sign: 19 swaps, then still until the counter passes 50.
     ++s.signCtr;
-    if (s.signCtr < 20 && s.sign1 && s.sign2) {
+    if (g.run.prefs.reduceMotion && s.sign1 && s.sign2) {
+        // Calmer motion: no flashing; the burst becomes one slow cross-fade to the other image,
+        // so the sign rests where it would have.
+        if (s.signCtr == 1) {
+            Image* from = s.sign1->visible ? s.sign1 : s.sign2;
+            Image* to = from == s.sign1 ? s.sign2 : s.sign1;
+            to->alpha = 0;
+            to->visible = true;
+            Tween in;
+            in.alpha = 1;
+            in.time = 1900;
+            g.eng.to(*to, in);
+            Tween out;
+            out.alpha = 0;
+            out.time = 1900;
+            out.onComplete = [](Node& n) {
+                n.visible = false;
+                n.alpha = 1;
+            };
+            g.eng.to(*from, out);
+        }
+    } else if (s.signCtr < 20 && s.sign1 && s.sign2) {
         s.sign1->visible = !s.sign1->visible;
         s.sign2->visible = !s.sign1->visible;
     }

@@ -37,6 +37,10 @@ const char* themeSuffix(int theme);
 std::string cityArt(int theme);
 std::string groundArt(int theme);
 
+// The dark plate under a shaft's white floor label: the bands beside it are pale or bright, and
+// the label is what a player matches the riders' balloons against. Centred at (x, y).
+RectShape* floorLabelChip(Engine& eng, Group& parent, float x, float y);
+
 // ---- the sky counter -----------------------------------------------------------------------
 
 // One minute tick of the sky counter: bgCtr counts 0..130, then goes back to 0 and skyCtr rises.
@@ -80,10 +84,10 @@ void driftClouds(std::array<Cloud, 3>& clouds, float W);
 
 // ---- the day's scenery ---------------------------------------------------------------------
 
-// Constructor step 6: both gradients, sun, moon, clouds and the status bar (d.scenery.statbar,
+// Built with the day: both gradients, sun, moon, clouds and the status bar (d.scenery.statbar,
 // scoreText, clockText). A release on the status bar is the pause toggle (day/panels.h).
 void buildSky(DayScene& d);
-// Constructor step 7: measures the floor height into d.tower.floorht, sets d.tower.bottomflr, and
+// Built with the day: measures the floor height into d.tower.floorht, sets d.tower.bottomflr, and
 // builds the city, flood, ground, decorations, the floor bands (d.tower.floors[n], touchable
 // "floor.n", touches passed to floorTouch of day/lift.h), roof, billboard, crane, and the bird.
 void buildTower(DayScene& d);

@@ -31,11 +31,12 @@ void bonusRange(Band b, int* lo, int* hi);
 void creditRider(DayScene& d, int kind, int patience, int floor);
 // A delivered rider's walk ended at its unit.
 void riderArrived(DayScene& d, int floor, int kind, float x, float y);
-// Constructor step 9 and every count: the green and red bars with their counts.
+// Built with the day, and redrawn at every count: the green and red bars with their counts.
 void drawBars(DayScene& d);
 // Refreshes the status bar's score text.
 void refreshScore(DayScene& d);
-// The end-of-day tally's steps 1 to 4 (balance, achievement, leaderboard, the tower event ends).
+// The end-of-day tally before the report counts up: balance, achievement, leaderboard, and the
+// tower event ends.
 void endOfDayTally(DayScene& d);
 // Share rewards: the mid-day share from the bird (25, 50 with booster 3) into the score, or the
 // report's post (10, 20) into the score, the balance and the lifetime total. Returns the reward.

@@ -17,7 +17,8 @@ struct SkyExtra {
     int kaijuHold = 0;  // ticks held after the last rising frame
     size_t descentStep = 0;
     float shakeBaseX = 0, shakeBaseY = 0;
-    bool flyerPaused = false; // silenced and stopped by a pause
+    RectShape* calmVeil = nullptr; // calmer motion: the shake's gentle dimming in its place
+    bool flyerPaused = false;      // silenced and stopped by a pause
     bool shipPaused = false;
 };
 
@@ -173,6 +174,7 @@ void shipToFront(DayScene& d) {
     for (auto& m : d.lift.liftList) {
         if (m.image) m.image->toFront();
         if (m.label) m.label->toFront();
+        if (m.cue) m.cue->toFront();
     }
 }
 
@@ -440,6 +442,36 @@ void startKaiju(DayScene& d) {
         kKaijuTickMs, [&d]() { kaijuTick(d); }, 0);
 }
 
+namespace {
+
+// In place of the shake: the day dims a little and comes back, over the shake's second.
+void calmShake(DayScene& d) {
+    SkyExtra& x = extra(d);
+    if (x.calmVeil) x.calmVeil->remove();
+    RectShape* veil = d.eng.newRect(*d.view, d.W, d.H);
+    anchor::TopLeft(*veil);
+    veil->fill = {0.1f, 0.05f, 0.15f, 1};
+    veil->alpha = 0;
+    x.calmVeil = veil;
+    if (d.panels.group) d.panels.group->toFront();
+    Tween in;
+    in.alpha = 0.25f;
+    in.time = kShakeMs * kShakeSteps / 2;
+    in.onComplete = [&d](Node& n) {
+        Tween out;
+        out.alpha = 0;
+        out.time = kShakeMs * kShakeSteps / 2;
+        out.onComplete = [&d](Node& n) {
+            if (d.skyExtra && d.skyExtra->calmVeil == &n) d.skyExtra->calmVeil = nullptr;
+            n.remove();
+        };
+        d.eng.to(n, out);
+    };
+    d.eng.to(*veil, in);
+}
+
+} // namespace
+
 void screenShake(DayScene& d) {
     SkyExtra& x = extra(d);
     KaijuRecord& k = d.kaiju;
@@ -450,6 +482,7 @@ void screenShake(DayScene& d) {
     d.eng.cancel(k.shakeTimer);
     k.shakeCtr = 0;
     d.shake = 0;
+    if (d.g.run.prefs.reduceMotion) calmShake(d);
     k.shakeTimer = d.eng.timer(
         kShakeMs,
         [&d]() {
@@ -458,10 +491,13 @@ void screenShake(DayScene& d) {
             k.shakeCtr += 1;
             d.shake = k.shakeCtr;
             if (k.shakeCtr % 2 == 1) {
+                // Drawn also with calmer motion, so the day's random sequence stays the same.
                 k.shakeX = static_cast<float>(d.rnd(-5, 5));
                 k.shakeY = static_cast<float>(d.rnd(-5, 5));
-                d.view->x = x.shakeBaseX + k.shakeX;
-                d.view->y = x.shakeBaseY + k.shakeY;
+                if (!d.g.run.prefs.reduceMotion) {
+                    d.view->x = x.shakeBaseX + k.shakeX;
+                    d.view->y = x.shakeBaseY + k.shakeY;
+                }
             } else {
                 d.view->x = x.shakeBaseX;
                 d.view->y = x.shakeBaseY;

@@ -24,7 +24,7 @@ std::string flyerSound(int dayTheme);
 void startSkyFlyer(DayScene& d);
 void startAlienShip(DayScene& d);
 void startKaiju(DayScene& d);
-// Arrival steps 8 and 9: the landed flyer's VIPs, the alien passenger.
+// At each arrival: the landed flyer's VIPs, the alien passenger.
 void skyVisitorsOnArrival(DayScene& d, ArrivalDraft& draft);
 // Pause all / resume all: silence and cancel, or restart the current legs at full length (the
 // ship's descent keeps the arrival timer held).

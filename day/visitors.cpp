@@ -55,6 +55,17 @@ void endCatch(DayScene& d) {
 
 } // namespace
 
+void openCase(DayScene& d) {
+    d.pendingVisitor = 5;
+    d.caseactive = true;
+    d.casesolved = false;
+    d.fugitive.counter = 0;
+    d.fugitive.active = false;
+    d.fugitive.type = d.fugitive.lastfloor = 0;
+    d.police.active = false;
+    d.police.type = d.police.lastfloor = 0;
+}
+
 void visitorsOnArrival(DayScene& d, ArrivalDraft& a) {
     ProgressRecord& rec = d.g.rec;
     switch (d.pendingVisitor) {

@@ -11,11 +11,14 @@ struct ArrivalDraft;
 // How long the catch holds the lift before the pair is taken off, in ms.
 inline constexpr int kCatchMs = 2000;
 
-// Arrival step 6: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new rider's kind
+// At each arrival: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new rider's kind
 // and maybe its start floor; sets draft.wantCard when a first-time card is to follow, and clears or
 // keeps d.pendingVisitor.
 void visitorsOnArrival(DayScene& d, ArrivalDraft& draft);
-// Loading step 3, while a case is open: a fugitive and an officer aboard together are caught. The
+// Opens a fugitive case: the next arrivals bring the fugitive, then the officer, each drawn afresh
+// (a case solved earlier today leaves nothing of its pair behind).
+void openCase(DayScene& d);
+// At each loading step, while a case is open: a fugitive and an officer aboard together are caught. The
 // lift is held for kCatchMs, then both get off here. Returns true when a catch began (the loading
 // step then decides no departure: the lift stays for the unloading).
 bool fugitiveCatch(DayScene& d);

@@ -1,5 +1,6 @@
 // The credits ("cast"): the makers and a quotation over a slowly living dawn sky.
 #include "app/scene_registry.h"
+#include "platform/widgets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,11 +39,10 @@ class CastScene : public Scene {
         anchor::TopLeft(*sky);
         sky->setGradient(rgb(0x00, 0x00, 0xFF), rgb(0xFE, 0xD3, 0x71));
         sky->name = "background";
-        sky->onTouch = [this](Node&, const TouchEvent& e) {
-            if (e.phase == Phase::Began) g_.playSfx("sfx_step");
-            if (e.phase == Phase::Ended) back();
-            return true;
-        };
+        ControlDef leave;
+        leave.onPress = [this] { g_.playSfx("sfx_step"); };
+        leave.onRelease = [this] { back(); };
+        makeControl(*sky, std::move(leave));
         sun_ = eng.newImageRectNoDimensions(*view, "art/bg_sun.png");
         sun_->x = static_cast<float>(g_.random(1, static_cast<int>(W)));
         sun_->y = static_cast<float>(g_.random(1, static_cast<int>(H / 2 - 100)));
@@ -52,6 +52,13 @@ class CastScene : public Scene {
             c->x = static_cast<float>(g_.random(1, static_cast<int>(W)));
             c->y = static_cast<float>(g_.random(1, static_cast<int>(H / 2)));
             clouds_.push_back({c, g_.random(1, 3)});
+        }
+        // On the 480-point screens the names fill the panel from top to bottom, so the sun and the
+        // clouds behind it fade back and leave the text a quiet sky to stand on.
+        if (H <= 480) {
+            sun_->alpha = 0.3f;
+            for (auto& cl : clouds_)
+                cl.img->alpha = 0.3f;
         }
         // As in the day for a ground floor centred at H/2 + 5h: the street line under it.
         const float street = H / 2 + 5 * h + h / 2;
@@ -73,7 +80,9 @@ class CastScene : public Scene {
 
         quote_ = g_.random(1, 5);
         const Quotation& q = kQuotations[quote_ - 1];
-        const Color white{1, 1, 1, 1}, yellow = rgb(0xFF, 0xE0, 0x4D), blue = rgb(0x9C, 0xD8, 0xFF);
+        // A pale light blue: the panel's lower part stands over the sky's yellow, and the names
+        // must still stand out there.
+        const Color white{1, 1, 1, 1}, yellow = rgb(0xFF, 0xE0, 0x4D), blue = rgb(0xC8, 0xEA, 0xFF);
         const std::string& f1 = g_.run.fontName;
         const std::string& f2 = g_.run.fontName2;
         struct Line {

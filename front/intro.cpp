@@ -7,10 +7,10 @@ namespace hl {
 namespace {
 
 struct PanelStep {
-    float tilt;       // degrees at entry
+    float tilt; // degrees at entry
     bool fromLeft;
     int slideMs;
-    float centreDy;   // centre, relative to H/2
+    float centreDy; // centre, relative to H/2
 };
 constexpr PanelStep kPanels[4] = {
     {5, true, 200, -160},
@@ -48,7 +48,7 @@ class IntroScene : public Scene {
         } else if (n == 2) {
             // Panel 1 stops shaking and turns a little further.
             eng.cancel(shake_);
-            panels_[0]->rotation += 5;
+            if (!calm()) panels_[0]->rotation += 5;
             if (g_.rec.music == 1) {
                 int ch = g_.svc.audio->findFreeChannel();
                 g_.run.availableChannel = g_.svc.audio->play("mus_maintrack", ch, -1);
@@ -57,10 +57,15 @@ class IntroScene : public Scene {
         }
         Image* img = eng.newImageRectNoDimensions(*view, "art/panel" + std::to_string(n) + ".png");
         panels_[n - 1] = img;
-        img->rotation = p.tilt;
+        img->rotation = calm() ? 0 : p.tilt;
         img->y = H_ / 2 + p.centreDy;
         img->x = p.fromLeft ? -img->width() : W_ + img->width();
-        if (n == 1) {
+        if (calm()) {
+            // Calmer motion: each panel fades in, straight, in its place, in the slide's time.
+            img->x = W_ / 2;
+            img->alpha = 0;
+        }
+        if (n == 1 && !calm()) {
             // Shakes from the moment it starts: 5 degrees back, then 5 forth, every 100 ms.
             shake_ = eng.timer(
                 100,
@@ -78,6 +83,7 @@ class IntroScene : public Scene {
         }
         Tween in;
         in.x = W_ / 2;
+        if (calm()) in.alpha = 1;
         in.time = p.slideMs;
         in.onComplete = [this, n](Node&) { arrived(n); };
         eng.to(*img, in);
@@ -100,11 +106,15 @@ class IntroScene : public Scene {
         p4->toFront();
         veil_->toFront();
         Tween spin;
-        spin.rotation = 362;
-        spin.xScale = 5;
-        spin.yScale = 5;
-        spin.x = W_ / 2;
-        spin.y = H_ / 2;
+        if (!calm()) {
+            spin.rotation = 362;
+            spin.xScale = 5;
+            spin.yScale = 5;
+            spin.x = W_ / 2;
+            spin.y = H_ / 2;
+        } else {
+            spin.alpha = 1; // still in place; only the white veil fades over it
+        }
         spin.time = 500;
         spin.onComplete = [this](Node&) { g_.eng.gotoScene("title", "crossfade"); };
         Tween white;
@@ -113,6 +123,8 @@ class IntroScene : public Scene {
         eng.to(*veil_, white);
         eng.to(*p4, spin);
     }
+
+    bool calm() const { return g_.run.prefs.reduceMotion; }
 
     Game& g_;
     float W_ = 320, H_ = 568;

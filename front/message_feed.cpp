@@ -1,6 +1,7 @@
 #include "front/message_feed.h"
 
 #include "platform/texture.h"
+#include "platform/widgets.h"
 
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
@@ -67,10 +68,11 @@ MessageFeed::MessageFeed(Game& g, Group& parent, const std::string& serverUrl) :
     band_->fill = {0, 0, 0, 0.5f};
     band_->visible = false;
     band_->name = "ticker";
-    band_->onTouch = [this](Node&, const TouchEvent& e) {
-        if (e.phase == Phase::Ended && shown_ && linkReady_) g_.svc.system->openURL(link_);
-        return true;
+    ControlDef open;
+    open.onRelease = [this] {
+        if (shown_ && linkReady_) g_.svc.system->openURL(link_);
     };
+    makeControl(*band_, std::move(open));
 
     text_ = g.eng.newText(parent, "", g.run.fontName2, 16);
     anchor::TopLeft(*text_);

@@ -7,6 +7,7 @@
 #include "day/scenery.h"
 #include "front/feed_rules.h"
 #include "front/message_feed.h"
+#include "platform/widgets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,25 +29,30 @@ class TitleScene : public Scene {
         W_ = eng.contentWidth();
         H_ = eng.contentHeight();
 
-        // 1. The record as saved; 2. continue mode.
+        // The record as saved, and continue mode.
         loadData(g_.rec, g_.settings);
         continueMode_ = g_.rec.numDays > 1;
 
-        // 3. Scenery and the version text.
+        // Scenery and the version text.
         scenery_ = std::make_unique<TitleScenery>();
         buildTitleScenery(g_, *view, *scenery_);
+        // A dark plate under the white version text, which stands on the bright grass.
+        versionPlate_ = eng.newRect(*view, 10, 10);
+        anchor::BottomLeft(*versionPlate_);
+        versionPlate_->fill = rgb(43, 34, 51, 150);
+        versionPlate_->cornerRadius = 4;
         version_ = eng.newText(*view, g_.run.vernum, g_.run.fontName2, 14);
         anchor::BottomLeft(*version_);
         version_->x = 4;
         version_->y = H_ - 4;
         version_->color = {1, 1, 1, 1};
+        fitVersionPlate();
         version_->name = "version";
-        version_->onTouch = [this](Node&, const TouchEvent& e) {
-            if (e.phase == Phase::Ended) swapVersionText();
-            return true;
-        };
+        ControlDef versionTap;
+        versionTap.onRelease = [this] { swapVersionText(); };
+        makeControl(*version_, std::move(versionTap));
 
-        // 4. The button column, just beyond the right edge.
+        // The button column, just beyond the right edge.
         std::vector<std::pair<std::string, std::function<void()>>> defs;
         if (continueMode_) {
             defs.push_back({"art/title_btn_continue.png", [this] { play(); }});
@@ -61,18 +67,22 @@ class TitleScene : public Scene {
         float y = H_ / 2 + 40, step = 0;
         for (auto& [image, action] : defs) {
             Image* b = makeButton(image, action);
-            if (step == 0) step = b->height() + 4;
-            b->x = W_ + b->width() / 2;
+            if (step == 0) {
+                step = b->height() + 4;
+                fitColumn(static_cast<int>(defs.size()), b->height(), y, step);
+            }
+            b->scale(buttonScale_);
+            b->x = W_ + buttonHalfWidth(*b);
             b->y = y;
             y += step;
         }
 
-        // 5. The animation timer and the slide-in.
+        // The animation timer and the slide-in.
         animTimer_ = eng.timer(
             100, [this] { animate(); }, 0);
         slideTimer_ = eng.timer(500, [this] { slideIn(); });
 
-        // 6. The message feed, when the network was there at start-up.
+        // The message feed, when the network was there at start-up.
         std::string url = g_.opts.feedUrl;
         if (url.empty() && !g_.opts.headless) url = kDefaultFeedUrl;
         if (g_.run.online) feed_ = std::make_unique<MessageFeed>(g_, *view, url);
@@ -96,31 +106,36 @@ class TitleScene : public Scene {
         return g_.rec.sfx == 1 ? "art/title_btn_sound_on.png" : "art/title_btn_sound_off.png";
     }
 
+    // On the 480-point screens the column at H/2 + 40 would start on the sign over the roof: it
+    // starts under the sign instead, its buttons a little smaller when that is what it takes to
+    // keep the last one on the screen. The tall screen keeps the column as it is.
+    void fitColumn(int count, float height, float& y, float& step) {
+        const Image* sign = scenery_ ? scenery_->sign1 : nullptr;
+        if (!sign) return;
+        const float signBottom = sign->contentBounds().yMax;
+        if (y - height / 2 >= signBottom + 4) return;
+        const float top = signBottom + 4, room = H_ - 6 - top;
+        buttonScale_ = std::min(1.f, room / (count * step - 4));
+        step *= buttonScale_;
+        y = top + height * buttonScale_ / 2;
+    }
+    float buttonHalfWidth(const Image& b) const { return b.width() * buttonScale_ / 2; }
+    void fitVersionPlate() {
+        versionPlate_->setSize(version_->width() + 6, version_->height() + 2);
+        versionPlate_->x = version_->x - 3;
+        versionPlate_->y = version_->y + 1;
+    }
+
     Image* makeButton(const std::string& image, std::function<void()> action) {
         Image* b = g_.eng.newImageRectNoDimensions(*view, image);
         b->name = image.substr(4, image.size() - 8); // "art/x.png" -> "x"
-        b->onTouch = [this, action = std::move(action)](Node& self, const TouchEvent& e) {
-            switch (e.phase) {
-            case Phase::Began:
-                if (g_.rec.sfx == 1) g_.playSfx("sfx_step");
-                self.scale(1.1f);
-                g_.eng.setFocus(&self, e.id);
-                break;
-            case Phase::Moved:
-                self.scale(1);
-                break;
-            case Phase::Ended:
-                self.scale(1);
-                g_.eng.setFocus(nullptr, e.id);
-                action();
-                break;
-            case Phase::Cancelled:
-                self.scale(1);
-                g_.eng.setFocus(nullptr, e.id);
-                break;
-            }
-            return true;
+        ControlDef c = growingControl(*b, 1.1f, std::move(action));
+        // It grows from its own size, below 1 where the column must fit a short screen.
+        c.onLook = [this, b](bool down) { b->scale(down ? 1.1f * buttonScale_ : buttonScale_); };
+        c.onPress = [this] {
+            if (g_.rec.sfx == 1) g_.playSfx("sfx_step");
         };
+        makeControl(*b, std::move(c));
         buttons_.push_back(b);
         return b;
     }
@@ -130,7 +145,7 @@ class TitleScene : public Scene {
         slideStart_ = g_.eng.now();
         for (size_t i = 0; i < buttons_.size(); ++i) {
             Tween t;
-            t.x = W_ + 3 - buttons_[i]->width() / 2;
+            t.x = W_ + 3 - buttonHalfWidth(*buttons_[i]);
             t.time = slideMs(static_cast<int>(i));
             g_.eng.to(*buttons_[i], t);
         }
@@ -199,6 +214,7 @@ class TitleScene : public Scene {
         Image* old = buttons_[soundIndex_];
         float x = old->x, y = old->y;
         Image* b = makeButton(soundImage(), [this] { toggleSound(); });
+        b->scale(buttonScale_);
         buttons_.pop_back();
         b->x = x;
         b->y = y;
@@ -209,7 +225,7 @@ class TitleScene : public Scene {
             double left = slideMs(soundIndex_) - (g_.eng.now() - slideStart_);
             if (left > 0) {
                 Tween t;
-                t.x = W_ + 3 - b->width() / 2;
+                t.x = W_ + 3 - buttonHalfWidth(*b);
                 t.time = static_cast<int>(std::ceil(left));
                 g_.eng.to(*b, t);
             }
@@ -238,12 +254,15 @@ class TitleScene : public Scene {
         } else {
             version_->setText(g_.run.vernum);
         }
+        fitVersionPlate();
     }
 
     Game& g_;
     float W_ = 320, H_ = 568;
     bool continueMode_ = false, showingTime_ = false, stopped_ = false;
     std::unique_ptr<TitleScenery> scenery_;
+    float buttonScale_ = 1; // below 1 only where the column must fit a short screen
+    RectShape* versionPlate_ = nullptr;
     Text* version_ = nullptr;
     std::vector<Image*> buttons_;
     int soundIndex_ = 0;

@@ -1,8 +1,10 @@
 #include "manage/manage_common.h"
 
 #include "app/settings.h"
+#include "platform/widgets.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace hl {
 
@@ -16,13 +18,10 @@ void TutorialOverlay::show(Game& g, Group& parent, const std::string& art, int& 
     auto slash = art.find_last_of('/');
     auto dot = art.find_last_of('.');
     image_->name = art.substr(slash + 1, dot - slash - 1);
-    image_->onTouch = [this](Node&, const TouchEvent& e) {
-        if (e.phase == Phase::Began)
-            g_->playSfx("sfx_step");
-        else if (e.phase == Phase::Ended)
-            dismiss();
-        return true;
-    };
+    ControlDef close;
+    close.onPress = [this] { g_->playSfx("sfx_step"); };
+    close.onRelease = [this] { dismiss(); };
+    makeControl(*image_, std::move(close));
 }
 
 void TutorialOverlay::dismiss() {
@@ -83,6 +82,41 @@ Button* makeScreenButton(Game& g, Group& parent, ButtonDef def, std::function<vo
         if (!blocked()) action();
     };
     return Button::create(g.eng, parent, def);
+}
+
+namespace {
+
+// A refusal's shake: right, left, a smaller right, home; 50 ms a leg.
+constexpr float kShakeLegs[] = {6, -6, 3, 0};
+
+void shakeLeg(Engine& eng, Node& n, float homeX, size_t i) {
+    if (i >= std::size(kShakeLegs)) return;
+    Tween tw;
+    tw.x = homeX + kShakeLegs[i];
+    tw.time = 50;
+    tw.onComplete = [&eng, homeX, i](Node& m) { shakeLeg(eng, m, homeX, i + 1); };
+    eng.to(n, tw);
+}
+
+} // namespace
+
+void showRefusal(Game& g, Group& parent, Bounds box, Node* shake, float homeX) {
+    RectShape* plate = g.eng.newRect(parent, box.width(), box.height());
+    anchor::TopLeft(*plate);
+    plate->x = box.xMin;
+    plate->y = box.yMin;
+    plate->fill = rgb(230, 57, 70);
+    plate->cornerRadius = 8;
+    plate->alpha = 0.45f;
+    Tween out;
+    out.alpha = 0;
+    out.time = 350;
+    out.onComplete = [](Node& n) { n.remove(); };
+    g.eng.to(*plate, out);
+    if (!shake) return;
+    g.eng.cancelTransitions(*shake);
+    shake->x = homeX;
+    shakeLeg(g.eng, *shake, homeX, 0);
 }
 
 void drawUnitRow(Game& g, Group& row, float w, float h, const std::string& icon, const std::string& title,

@@ -58,6 +58,11 @@ ButtonDef buttonAt(const std::string& image, const std::string& pressed, float x
 Button* makeScreenButton(Game& g, Group& parent, ButtonDef def, std::function<void()> press,
                          std::function<bool()> blocked, std::function<void()> action);
 
+// A refused tap answers on screen, not only with the buzz: a red plate over `box` (in parent's
+// points) flashes out over 350 ms and `shake` (may be null) shakes sideways about `homeX`, where
+// it comes back to rest however often the refusal repeats.
+void showRefusal(Game& g, Group& parent, Bounds box, Node* shake, float homeX);
+
 // The common look of a unit row in the planner and the shop: the list background, the unit's icon
 // at 40 x 40, its title and its subtitle.
 void drawUnitRow(Game& g, Group& row, float w, float h, const std::string& icon, const std::string& title,

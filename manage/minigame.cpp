@@ -3,6 +3,7 @@
 #include "app/game_service_calls.h"
 #include "app/scene_registry.h"
 #include "app/settings.h"
+#include "day/scenery.h"
 #include "manage/boosters.h"
 #include "manage/manage_common.h"
 #include "platform/widgets.h"
@@ -133,6 +134,7 @@ class MinigameScene : public Scene {
             placeImage(g_, root, "art/shaft1_wall.png", shaftX, floorY(n));
             // The decorative shaft counts the floors above the ground from 1.
             const std::string label = n == 1 ? "B" : n == 2 ? "G" : std::to_string(n - 2);
+            floorLabelChip(g_.eng, root, shaftX - 32, floorY(n));
             placeText(g_, root, label, g_.run.fontName, 22, shaftX - 32, floorY(n));
         }
         Image* roof = g_.eng.newImageRectNoDimensions(root, "art/tower_top.png");

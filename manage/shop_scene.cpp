@@ -32,7 +32,7 @@ class ShopScene : public Scene {
         Group& root = *view;
         const float W = g_.eng.contentWidth(), H = g_.eng.contentHeight();
 
-        // 1. The fixed parts.
+        // The fixed parts.
         fullScreenImage(g_, root, "art/collection_bg.png");
         listGroup_ = g_.eng.newGroup(root);
         tabs_.build(
@@ -72,26 +72,26 @@ class ShopScene : public Scene {
         play_ = makeButton(root, "art/upgrade_btn_play.png", "art/upgrade_btn_play_dn.png", W - 70, footer->y,
                            [this] { leave("game", "crossfade", true); });
 
-        // 2. The unit on offer, chosen once and kept until bought.
+        // The unit on offer, chosen once and kept until bought.
         if (g_.rec.availableStore1 == 0 && g_.rec.boughtAlready.store == 0)
             pickAvailableStore(g_.rec, g_.settings, [this](int lo, int hi) { return g_.random(lo, hi); });
-        // 3. A new visit.
+        // A new visit.
         visit_ = ShopVisit{};
-        // 4. The video advert.
+        // The video advert.
         if (videoAdAllowed(g_.run.online, g_.svc.system->isSimulator())) g_.run.adAvailable = true;
-        // 5. The list.
+        // The list.
         setupList();
-        // 6. An interstitial advert.
+        // An interstitial advert.
         g_.svc.adverts->showInterstitial();
-        // 7. The end-game goals.
+        // The end-game goals.
         const int message = endGameCheck(g_.rec, g_.settings, [this](const std::string& id) { achieve(id); });
         if (message != 0) {
             messageTimer_ = g_.eng.timer(1000, [this, message] { showEndGame(message); });
         }
-        // 8. The shop tutorial, online only.
+        // The shop tutorial, online only.
         if (g_.run.online)
             tutorial_.show(g_, root, "art/tut_store.png", g_.rec.tutorials.store, "tutorials.store");
-        // 9. The rating prompt.
+        // The rating prompt.
         if (ratingPromptDue(g_.run.whichPlatform, g_.rec))
             g_.svc.alerts->show("Hoistling", kRatingQuestion, {"Yes", "No"}, [g = &g_](int button) {
                 // Touches only the run's state, so the answer counts even after the screen has gone.
@@ -99,7 +99,7 @@ class ShopScene : public Scene {
                 writeKey(g->rec, g->settings, "ratedapp");
                 if (button == 1) g->svc.system->openURL(kAppStorePage);
             });
-        // 10. Play time.
+        // Play time.
         accountPlayTime(g_);
     }
 
@@ -191,7 +191,28 @@ class ShopScene : public Scene {
         if (r.item == ShopItem::NewFloor && !canAddFloor(g_.rec)) {
             b->view()->alpha = 0.5f;
             sideIcon->alpha = 0.5f;
+        } else if (art == "art/button_buy.png" && r.price > g_.rec.curXP) {
+            // A price above the purse looks out of reach: the button and coin go grey, and the
+            // price stays white on the darker button so it can still be read.
+            for (Node* n : b->view()->children())
+                if (n->kind() == NodeKind::Image) n->setFillColor(kOutOfReach);
+            sideIcon->setFillColor(kOutOfReach);
         }
+        rowW_ = w;
+    }
+
+    static constexpr Color kOutOfReach = rgb(120, 120, 120);
+
+    void refuseRow(int index) {
+        g_.playSfx("sfx_notallowed");
+        Group* rg = list_->rowGroup(index);
+        if (!rg) return;
+        const std::string name = "row:" + rows_[index].title;
+        Node* button = nullptr;
+        for (Node* n : rg->children())
+            if (n->name == name) button = n;
+        const float h = rows_[index].itemtype == 2 ? 25 : 50;
+        showRefusal(g_, *rg, {2, 2, rowW_ - 2, h - 2}, button, rowW_ - 54);
     }
 
     void rowPressed(int index) {
@@ -214,11 +235,11 @@ class ShopScene : public Scene {
         const Purchase p = buyItem(g_.rec, g_.settings, visit_, r.item, r.price);
         if (p.result == BuyResult::FloorNotPossible) {
             g_.svc.alerts->show("Hoistling", kFloorNeedsStore, {"OK"});
-            g_.playSfx("sfx_notallowed");
+            refuseRow(index);
             return;
         }
         if (p.result != BuyResult::Bought) {
-            g_.playSfx("sfx_notallowed");
+            refuseRow(index);
             return;
         }
         g_.playSfx("sfx_earnXP");
@@ -337,6 +358,7 @@ class ShopScene : public Scene {
     Group* listGroup_ = nullptr;
     ScrollList* list_ = nullptr;
     float headerBottom_ = 0, footerTop_ = 0;
+    float rowW_ = 320; // a buy row's width, as the list last drew one
     Text* money_ = nullptr;
     Text* undoLabel_ = nullptr;
     Text* floating_ = nullptr;

@@ -170,8 +170,9 @@ class WorkshopScene : public Scene {
         const float top = tabs_.bottom();
         const float headerY = top + (boxTop - top) / 2;
         placeText(g_, root, "SKILL POINTS", g_.run.fontName, 24, 120, headerY, kInk);
+        // The orange darkened so the count reads on the light sky behind it.
         count_ = placeText(g_, root, countText(values_.numSkillPts), g_.run.fontName, 28, 230, headerY,
-                           rgb(255, 138, 61));
+                           rgb(180, 80, 26));
         for (int i = 0; i < 3; ++i)
             buildTrack(static_cast<Track>(i), boxTop + boxStep * i, boxH, tallPanel);
 
@@ -221,8 +222,10 @@ class WorkshopScene : public Scene {
         Text* label = nullptr;
         Image* pips[kMaxTrackLevel] = {};
         float y = 0, scale = 1;
+        float boxTop = 0, boxH = 0;
     };
 
+    static constexpr float kLabelX = 166;
     bool blocked() const { return leaving_ || tutorial_.up(); }
     void sfx(const std::string& name) const {
         if (sfx_ == 1) g_.playSfx(name);
@@ -245,11 +248,13 @@ class WorkshopScene : public Scene {
         TrackView& tv = tracks_[static_cast<int>(t)];
         const float cy = boxTop + boxH / 2;
         tv.y = cy;
+        tv.boxTop = boxTop;
+        tv.boxH = boxH;
         tv.scale = tallPanel ? 1.f : 0.85f;
         const int lv = values_.level(t);
         tv.picture = placeImage(g_, root, trackPicture(t, lv), 50, cy);
         tv.picture->scale(tv.scale);
-        tv.label = placeText(g_, root, trackLabel(t, lv), g_.run.fontName2, tallPanel ? 16 : 15, 166,
+        tv.label = placeText(g_, root, trackLabel(t, lv), g_.run.fontName2, tallPanel ? 16 : 15, kLabelX,
                              boxTop + boxH * 0.45f, kInk);
         for (int p = 0; p < kMaxTrackLevel; ++p) {
             tv.pips[p] = placeImage(g_, root, "art/skillpt.png", 110 + 20 * p, boxTop + boxH * 0.78f);
@@ -278,12 +283,17 @@ class WorkshopScene : public Scene {
     }
 
     void plus(Track t) {
-        if (!raiseLevel(values_, t)) return sfx("sfx_notallowed");
+        if (!raiseLevel(values_, t)) return refuse(t);
         redraw(t);
     }
     void minus(Track t) {
-        if (!lowerLevel(values_, t)) return sfx("sfx_notallowed");
+        if (!lowerLevel(values_, t)) return refuse(t);
         redraw(t);
+    }
+    void refuse(Track t) {
+        sfx("sfx_notallowed");
+        TrackView& tv = tracks_[static_cast<int>(t)];
+        showRefusal(g_, *view, {8, tv.boxTop + 2, 312, tv.boxTop + tv.boxH - 2}, tv.label, kLabelX);
     }
 
     // Every exit: controls off, working copies back, the thirteen keys saved, then the change.

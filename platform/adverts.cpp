@@ -1,19 +1,54 @@
-// The interstitial: a house advert for the game itself, full screen, gone after a tap or five
-// seconds. No advert network is contacted.
+// The interstitial. No advert network is contacted: the slot shows a "Hoistling tip" card instead,
+// a rider and one line of advice, which closes itself after five seconds or at its close button.
 #include "platform/overlay_ui.h"
 #include "platform/services.h"
+#include "platform/widgets.h"
+
+#include <string>
+#include <vector>
 
 namespace hl {
+
+const std::vector<std::string>& houseTips() {
+    static const std::vector<std::string> tips = {
+        "Tap a floor to send the lift there. A busy lift remembers a few requests.",
+        "The balloon over a rider names the floor they want. Match it with the labels by the shaft.",
+        "The markers on the right show where your passengers are going, top first.",
+        "The list on the left shows the floors the lift will visit next, oldest first.",
+        "A rider turning red has waited too long. Pick them up first!",
+        "Quick service pays more Mippo Yens and keeps your rating up.",
+        "Nobody leaves unserved: waiting only costs you money and smiles.",
+        "VIPs are pink. They pay well, so don't keep them waiting.",
+        "A full lift takes nobody else aboard: drop riders off before you collect more.",
+        "Riders stop coming at 5 PM. The day ends when the building is empty.",
+        "Spend skill points in the lift workshop on speed, capacity and features.",
+        "A faster lift spends less time between floors, so riders wait less.",
+        "More capacity means more riders on every trip.",
+        "Buy floors in the upgrade shop, then place units on them in the tower planner.",
+        "Every floor needs a unit before the next day can start.",
+        "Boosters give a day a head start. Check them in the workshop.",
+        "A relative rides along for a while. Their happy balloon follows the lift.",
+        "When a fugitive shows up, the police are never far behind.",
+        "Challenges pay extra. Look at the day's challenge on the start panel.",
+        "Tap the status bar to pause the day, and tap it again to go on.",
+        "Grouping riders bound for the same floor saves whole trips.",
+        "Bad weather brings its own surprises. Keep an eye on the sky.",
+    };
+    return tips;
+}
 
 namespace {
 
 constexpr const char* kArt = "art/house_advert.png";
+constexpr const char* kHeadFont = "Ackbar";
+constexpr const char* kBodyFont = "SuplexmentaryComicNC";
 constexpr int kShowMs = 5000;
+constexpr Color kInk = rgb(43, 34, 51);
 
-class HouseAdverts : public Adverts {
+class TipCard : public Adverts {
   public:
-    explicit HouseAdverts(Engine& eng) : eng_(eng) {}
-    ~HouseAdverts() override { eng_.cancel(timer_); }
+    explicit TipCard(Engine& eng) : eng_(eng) {}
+    ~TipCard() override { eng_.cancel(timer_); }
 
     void showInterstitial() override {
         ++requests_;
@@ -24,14 +59,59 @@ class HouseAdverts : public Adverts {
             Image* art = eng_.newImageRect(*root, kArt, W, H);
             art->setAnchor(0, 0);
         } else {
-            drawCard(*root, W, H);
+            RectShape* sky = eng_.newRect(*root, W, H);
+            sky->setAnchor(0, 0);
+            sky->setGradient(rgb(72, 117, 255), rgb(254, 211, 113));
         }
-        // A clear sheet over the card takes the tap anywhere.
-        RectShape* hit = eng_.newRect(*root, W, H);
-        hit->setAnchor(0, 0);
-        hit->fill = rgb(0, 0, 0, 0);
-        hit->name = "advert";
-        ui::makeTappable(eng_, *hit, [this] { close(); });
+        // The modal layer already keeps touches from the screen beneath; this sheet only makes a
+        // tap beside the card land on the card rather than on nothing.
+        RectShape* sheet = eng_.newRect(*root, W, H);
+        sheet->setAnchor(0, 0);
+        sheet->fill = rgb(0, 0, 0, 0);
+        ui::makeTappable(eng_, *sheet, [] {});
+
+        const float cardW = 280, cardH = 300, top = (H - cardH) / 2;
+        RectShape* card = eng_.newRect(*root, cardW, cardH);
+        card->setAnchor(0, 0);
+        card->x = (W - cardW) / 2;
+        card->y = top;
+        card->fill = rgb(255, 246, 224);
+        card->cornerRadius = 18;
+        card->strokeWidth = 2;
+        card->stroke = kInk;
+        RectShape* band = eng_.newRect(*root, cardW - 24, 44);
+        band->setAnchor(0, 0);
+        band->x = (W - band->width()) / 2;
+        band->y = top + 12;
+        band->fill = rgb(255, 138, 61);
+        band->cornerRadius = 12;
+        text(*root, "Hoistling tip", kHeadFont, 30, W / 2, top + 34, kInk);
+
+        // The tip follows the card's own count and the engine clock, never the game's dice, so
+        // showing a card cannot change which riders come next.
+        const auto& tips = houseTips();
+        const size_t pick =
+            (static_cast<size_t>(requests_) * 7 + static_cast<size_t>(eng_.now() / 1000)) % tips.size();
+        const int kind = 21 + static_cast<int>(pick % 30);
+        const std::string sheetPath = "art/man" + std::to_string(kind) + "_anim.png";
+        auto frames = eng_.newImageSheet(sheetPath, 30, 35, 16);
+        Sprite* rider = eng_.newSprite(*root, frames, {Sequence{"lineup", 5, 4, {}, 1000, 0, false}});
+        rider->x = W / 2;
+        rider->y = top + 98;
+        rider->scale(2.0f);
+        rider->play();
+
+        Text* tip = text(*root, tips[pick], kBodyFont, 18, W / 2, top + 188, kInk);
+        tip->setWrap(cardW - 44);
+
+        ButtonDef def;
+        def.image = "art/button_close.png";
+        def.pressed = "art/button_close_dn.png";
+        def.x = W / 2;
+        def.y = top + cardH - 40;
+        def.name = "advert";
+        def.onRelease = [this] { close(); };
+        Button::create(eng_, *root, def);
         timer_ = eng_.timer(
             kShowMs, [this] { close(); }, 1, false);
     }
@@ -45,58 +125,13 @@ class HouseAdverts : public Adverts {
         layer_.close();
     }
 
-    // The card drawn from shapes when the art file is missing: sky, a little tower, the name.
-    void drawCard(Group& g, float W, float H) {
-        RectShape* sky = eng_.newRect(g, W, H);
-        sky->setAnchor(0, 0);
-        sky->setGradient(rgb(46, 196, 182), rgb(24, 78, 119));
-        RectShape* card = eng_.newRect(g, W - 40, H - 80);
-        card->setAnchor(0, 0);
-        card->x = 20;
-        card->y = 40;
-        card->fill = rgb(255, 246, 224);
-        card->cornerRadius = 18;
-        card->strokeWidth = 2;
-        card->stroke = rgb(43, 34, 51);
-        const float tw = 90, fh = 22, floors = 6, tx = W / 2 - tw / 2, base = H * 0.62f;
-        for (int i = 0; i < floors; ++i) {
-            RectShape* f = eng_.newRect(g, tw, fh - 2);
-            f->setAnchor(0, 1);
-            f->x = tx;
-            f->y = base - static_cast<float>(i) * fh;
-            f->fill = i % 2 ? rgb(255, 138, 61) : rgb(255, 168, 100);
-            f->cornerRadius = 3;
-            for (int w = 0; w < 3; ++w) {
-                RectShape* win = eng_.newRect(g, 14, 10);
-                win->x = tx + 18 + static_cast<float>(w) * 27;
-                win->y = f->y - fh / 2;
-                win->fill = rgb(255, 230, 150);
-                win->cornerRadius = 2;
-            }
-        }
-        RectShape* shaft = eng_.newRect(g, 12, fh * floors);
-        shaft->setAnchor(0.5f, 1);
-        shaft->x = tx + tw + 10;
-        shaft->y = base;
-        shaft->fill = rgb(43, 34, 51);
-        shaft->cornerRadius = 3;
-        RectShape* car = eng_.newRect(g, 10, 16);
-        car->x = shaft->x;
-        car->y = base - fh * 3.5f;
-        car->fill = rgb(255, 201, 60);
-        car->cornerRadius = 2;
-        auto text = [&](const std::string& s, const char* font, float size, float y, Color c) {
-            Text* t = eng_.newText(g, s, font, size);
-            t->align = Align::Center;
-            t->color = c;
-            t->x = W / 2;
-            t->y = y;
-        };
-        text("Hoistling", "Ackbar", 54, H * 0.17f, rgb(43, 34, 51));
-        text("Thanks for playing!", "SuplexmentaryComicNC", 20, H * 0.26f, rgb(230, 57, 70));
-        text("Keep the lift moving and the tower smiling.", "SuplexmentaryComicNC", 13, H * 0.70f,
-             rgb(43, 34, 51));
-        text("Tap to continue", ui::kFont, 12, H - 64, rgb(24, 78, 119));
+    Text* text(Group& g, const std::string& s, const char* font, float size, float x, float y, Color c) {
+        Text* t = eng_.newText(g, s, font, size);
+        t->align = Align::Center;
+        t->color = c;
+        t->x = x;
+        t->y = y;
+        return t;
     }
 
     Engine& eng_;
@@ -108,7 +143,7 @@ class HouseAdverts : public Adverts {
 } // namespace
 
 std::unique_ptr<Adverts> makeAdverts(Engine& eng) {
-    return std::make_unique<HouseAdverts>(eng);
+    return std::make_unique<TipCard>(eng);
 }
 
 } // namespace hl

@@ -2,6 +2,7 @@
 // turn), modal while up. Also the dialog pieces the share sheet and other overlays reuse.
 #include "platform/overlay_ui.h"
 #include "platform/services.h"
+#include "platform/widgets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,27 +59,11 @@ RectShape* addDim(Engine& eng, Group& parent, float alpha) {
     return dim;
 }
 
-void makeTappable(Engine& eng, Node& n, std::function<void()> act, std::function<void(bool)> pressed) {
-    n.onTouch = [&eng, act = std::move(act), pressed = std::move(pressed)](Node& self, const TouchEvent& e) {
-        bool over = self.contentBounds().contains(e.x, e.y);
-        switch (e.phase) {
-        case Phase::Began:
-            eng.setFocus(&self, e.id);
-            if (pressed) pressed(true);
-            break;
-        case Phase::Moved:
-            if (pressed) pressed(over);
-            break;
-        case Phase::Ended:
-            if (pressed) pressed(false);
-            if (over && act) act();
-            break;
-        case Phase::Cancelled:
-            if (pressed) pressed(false);
-            break;
-        }
-        return true;
-    };
+void makeTappable(Engine&, Node& n, std::function<void()> act, std::function<void(bool)> pressed) {
+    ControlDef c;
+    c.onRelease = std::move(act);
+    c.onLook = std::move(pressed);
+    makeControl(n, std::move(c));
 }
 
 Group* buildDialog(Engine& eng, Group& parent, const DialogDef& def, std::function<void(int)> onButton) {

@@ -6,6 +6,7 @@
 // same bookkeeping runs silently, so the game sees the same channel numbers and the driver the
 // same records either way.
 #include "platform/services.h"
+#include "platform/threads.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -137,6 +138,7 @@ class MixerAudio : public Audio {
             auto d = std::make_shared<Decode>();
             d->file = path;
             chunks_[name] = d;
+            if (!kWorkerThreads) return true; // one thread only: decoded when first played
             std::lock_guard<std::mutex> lock(qm_);
             if (workers_.empty()) {
                 // One: SDL_mixer holds the device's lock while it decodes, so more would only queue
@@ -170,6 +172,7 @@ class MixerAudio : public Audio {
             auto it = chunks_.find(name);
             if (it != chunks_.end()) {
                 Decode& d = *it->second;
+                if (!kWorkerThreads) wait(d);
                 std::unique_lock<std::mutex> lock(d.m);
                 if (d.state == Decode::Done) {
                     lock.unlock();
@@ -256,14 +259,14 @@ class MixerAudio : public Audio {
     const std::vector<std::string>& playedSinceDump() const override { return played_; }
 
     std::optional<std::string> loopingMusic() const override {
-        const Channel* best = nullptr;
-        for (int i = 0; i < count(); ++i) {
-            const Channel& ch = channels_[static_cast<size_t>(i)];
-            if (busy(i) && ch.loops != 0 && ch.name.rfind("mus_", 0) == 0 && (!best || ch.seq > best->seq))
-                best = &ch;
-        }
-        if (!best) return std::nullopt;
-        return best->name;
+        const Channel* ch = musicChannel();
+        if (!ch) return std::nullopt;
+        return ch->name;
+    }
+
+    bool musicPaused() const override {
+        const Channel* ch = musicChannel();
+        return ch && ch->paused;
     }
 
     bool audible() const override { return device_; }
@@ -368,6 +371,17 @@ class MixerAudio : public Audio {
     }
 
     int count() const { return static_cast<int>(channels_.size()); }
+
+    // The looping track started last that is still playing (or paused).
+    const Channel* musicChannel() const {
+        const Channel* best = nullptr;
+        for (int i = 0; i < count(); ++i) {
+            const Channel& ch = channels_[static_cast<size_t>(i)];
+            if (busy(i) && ch.loops != 0 && ch.name.rfind("mus_", 0) == 0 && (!best || ch.seq > best->seq))
+                best = &ch;
+        }
+        return best;
+    }
 
     bool busy(int i) const {
         const Channel& ch = channels_[static_cast<size_t>(i)];

@@ -91,6 +91,47 @@ bool sameValue(const json& a, const json& b) {
 
 } // namespace
 
+namespace {
+
+// The text with each invalid UTF-8 sequence replaced by U+FFFD (the JSON writer's own replacement),
+// or nothing when it is valid.
+std::optional<std::string> repaired(const std::string& s) {
+    bool ascii =
+        std::all_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    if (ascii) return std::nullopt;
+    try {
+        (void)json(s).dump();
+        return std::nullopt;
+    } catch (const json::exception&) {
+        return json::parse(json(s).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>();
+    }
+}
+
+} // namespace
+
+void replaceInvalidUtf8(json& doc) {
+    if (doc.is_string()) {
+        if (auto fixed = repaired(doc.get_ref<const std::string&>())) doc = std::move(*fixed);
+    } else if (doc.is_array()) {
+        for (auto& e : doc)
+            replaceInvalidUtf8(e);
+    } else if (doc.is_object()) {
+        bool badKey = false;
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            replaceInvalidUtf8(it.value());
+            badKey = badKey || repaired(it.key());
+        }
+        if (badKey) {
+            json fixed = json::object();
+            for (auto it = doc.begin(); it != doc.end(); ++it) {
+                auto key = repaired(it.key());
+                fixed[key ? *key : it.key()] = std::move(it.value());
+            }
+            doc = std::move(fixed);
+        }
+    }
+}
+
 json lookupPath(const json& doc, const std::string& path) {
     auto v = lookup(doc, path);
     return v ? *v : json(nullptr);
@@ -302,9 +343,62 @@ std::string parseLine(const std::string& text, Command& c) {
         }
         return true;
     };
-    if (n == "start" || n == "release" || n == "delete-save" || n == "suspend" || n == "resume" ||
+    if (n == "start" || n == "cancel" || n == "delete-save" || n == "suspend" || n == "resume" ||
         n == "quit" || n == "restart")
         return wantNone();
+    if (n == "release") {
+        if (argc == 0 || numbers(2)) return "";
+        return "release takes nothing or a point X Y";
+    }
+    if (n == "move") {
+        if (!numbers(2)) return "move needs X Y";
+        return "";
+    }
+    if (n == "keydown" || n == "keyup") {
+        if (argc != 1) return n + " needs a key name";
+        return "";
+    }
+    if (n == "wheel") {
+        if (!numbers(1) && !numbers(3)) return "wheel needs N (and optionally the point X Y)";
+        return "";
+    }
+    if (n == "options") {
+        // K=V pairs; a value with spaces in double quotes.
+        c.args.clear();
+        const std::string& r = c.rest;
+        size_t i = 0;
+        while (i < r.size()) {
+            while (i < r.size() && std::isspace(static_cast<unsigned char>(r[i])))
+                ++i;
+            if (i >= r.size()) break;
+            size_t eq = r.find('=', i);
+            size_t sp = r.find_first_of(" \t", i);
+            std::string key = r.substr(i, std::min(eq, sp) - i);
+            std::string value;
+            if (eq != std::string::npos && eq < sp) {
+                i = eq + 1;
+                if (i < r.size() && r[i] == '"') {
+                    size_t close = r.find('"', i + 1);
+                    if (close == std::string::npos) return "options: a value's closing quote is missing";
+                    value = r.substr(i + 1, close - i - 1);
+                    i = close + 1;
+                } else {
+                    size_t end = r.find_first_of(" \t", i);
+                    value = r.substr(i, end == std::string::npos ? std::string::npos : end - i);
+                    i = end == std::string::npos ? r.size() : end;
+                }
+            } else {
+                i = sp == std::string::npos ? r.size() : sp;
+            }
+            static const char* known[] = {"date", "seed", "display", "platform", "offline", "online"};
+            if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+                return "options: unknown option '" + key +
+                       "' (date, seed, display, platform, offline, online)";
+            c.args.push_back(key + "=" + value);
+        }
+        if (c.args.empty()) return "options needs K=V ...";
+        return "";
+    }
     if (n == "wait") {
         if (!numbers(1) || c.nums[0] < 0) return "wait needs a number of milliseconds";
         return "";
@@ -345,6 +439,10 @@ std::string parseLine(const std::string& text, Command& c) {
             return "spawn needs FLOOR DEST KIND";
         return "";
     }
+    if (n == "pad") {
+        if (argc != 2 || (c.args[1] != "down" && c.args[1] != "up")) return "pad needs BUTTON down|up";
+        return "";
+    }
     if (n == "arrivals") {
         if (argc != 1 || (c.args[0] != "on" && c.args[0] != "off")) return "arrivals needs on or off";
         return "";
@@ -355,6 +453,10 @@ std::string parseLine(const std::string& text, Command& c) {
             for (const char* k : kinds)
                 if (c.args[0] == k) return "";
         return "weather needs drawn, none, storm, snow or flood";
+    }
+    if (n == "key") {
+        if (argc != 1) return "key needs one key name (G, 2, Space, Return, Escape, F1, ...)";
+        return "";
     }
     if (n == "dump" || n == "shot") {
         if (n == "shot" && c.rest.empty()) return "shot needs a file";
@@ -384,6 +486,11 @@ std::string parseLine(const std::string& text, Command& c) {
 
 // ---- running --------------------------------------------------------------------------------
 
+// A value as JSON text; a text that is not UTF-8 is written with U+FFFD, never thrown over.
+std::string written(const json& v, int indent = -1) {
+    return v.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
 class Runner {
   public:
     Runner(DriverHost& h, std::string f) : host(h), file(std::move(f)) {}
@@ -412,6 +519,7 @@ class Runner {
     int line = 0;
     bool failed = false, quitting = false;
     bool touching = false; // a press in progress
+    bool started = false;  // `start` has run
     TouchEvent held;
 
     void report(const std::string& msg) { std::cerr << file << ':' << line << ": " << msg << std::endl; }
@@ -428,6 +536,7 @@ class Runner {
         e.xStart = x0;
         e.yStart = y0;
         e.id = 0;
+        if (ph == Phase::Began) host.touched();
         host.engine().touch(e);
     }
 
@@ -454,6 +563,7 @@ class Runner {
         const std::string& n = c.name;
         std::string err;
         if (n == "start") {
+            started = true;
             host.start();
         } else if (n == "wait") {
             host.wait(c.nums[0]);
@@ -473,7 +583,23 @@ class Runner {
         } else if (n == "release") {
             if (!touching) return fail("release: no touch in progress");
             touching = false;
+            if (c.nums.size() == 2) {
+                held.x = float(c.nums[0]);
+                held.y = float(c.nums[1]);
+            }
             touch(Phase::Ended, held.x, held.y, held.xStart, held.yStart);
+        } else if (n == "cancel") {
+            if (!touching) return fail("cancel: no touch in progress");
+            touching = false;
+            touch(Phase::Cancelled, held.x, held.y, held.xStart, held.yStart);
+        } else if (n == "move") {
+            if (!touching) return fail("move: no touch in progress");
+            held.x = float(c.nums[0]);
+            held.y = float(c.nums[1]);
+            touch(Phase::Moved, held.x, held.y, held.xStart, held.yStart);
+        } else if (n == "options") {
+            if (started) return fail("options: only before start");
+            if (!host.options(c.args, err)) return fail(err.empty() ? "options failed" : err);
         } else if (n == "drag") {
             drag(float(c.nums[0]), float(c.nums[1]), float(c.nums[2]), float(c.nums[3]), c.nums[4]);
         } else if (n == "reveal") {
@@ -496,18 +622,21 @@ class Runner {
         } else if (n == "restart") {
             touching = false;
             host.restart();
-        } else if (n == "spawn" || n == "arrivals" || n == "weather") {
+        } else if (n == "spawn" || n == "arrivals" || n == "weather" || n == "pad" || n == "keydown" ||
+                   n == "keyup" || n == "wheel") {
             if (!host.command(n, c.args, err)) return fail(err.empty() ? n + " failed" : err);
         } else if (n == "dump") {
-            json doc = host.state();
+            std::string text = written(host.state(), 2);
             if (c.args.empty()) {
-                std::cout << doc.dump(2) << std::endl;
+                std::cout << text << std::endl;
             } else {
                 std::ofstream out(c.args[0]);
-                out << doc.dump(2) << '\n';
+                out << text << '\n';
                 if (!out) return fail("dump: cannot write " + c.args[0]);
             }
             host.afterDump();
+        } else if (n == "key") {
+            if (!host.key(c.args[0], err)) return fail(err);
         } else if (n == "shot") {
             if (!host.shot(c.args[0])) return fail("shot: cannot write " + c.args[0]);
         } else if (n == "expect") {
@@ -542,8 +671,8 @@ class Runner {
         json value = actual ? *actual : json(nullptr);
         if (compareValues(value, op, c.value)) return;
         failed = true;
-        report("expect " + path + " " + op + " " + c.value.dump() +
-               " failed: " + (actual ? "it is " + value.dump() : std::string("there is no such value")));
+        report("expect " + path + " " + op + " " + written(c.value) +
+               " failed: " + (actual ? "it is " + written(value) : std::string("there is no such value")));
     }
 };
 

@@ -39,6 +39,21 @@ class DriverHost {
     // script stops there, as after `quit`, with the expectations counted so far.
     virtual bool ended() const { return false; }
     virtual bool shot(const std::string& file) = 0;
+    // `options K=V ...` before `start`: the run's deciding options ("date=...", "seed=...",
+    // "display=WxH", "platform=...", "offline=", "online="); false with *error set when refused.
+    virtual bool options(const std::vector<std::string>&, std::string& error) {
+        error = "options: not supported here";
+        return false;
+    }
+    // A touch began (the driver's own): whatever tracks the way the player plays hears of it.
+    virtual void touched() {}
+    // A key pressed and released (its name as SDL names keys: "G", "2", "Space", "Return"), through
+    // the window's key mapping and dispatch. False with *error set when there is no such key; a key
+    // whose action has nothing to act on does nothing and is no failure.
+    virtual bool key(const std::string& name, std::string& error) {
+        error = "key: this host has no keyboard (" + name + ")";
+        return false;
+    }
     // Scrolls the list holding the object named `name` until it is on screen. The default finds the
     // object anywhere in the tree (clipped or off the window included) and asks its ScrollList to
     // reveal it; in a clipped group that is no list it moves the clip window's scrolled child. False
@@ -56,6 +71,9 @@ int runScript(DriverHost& host, const std::string& file);
 // Looks a dotted path up in a state document (the longest matching key wins at each level; a final
 // ".length" gives an array's or a text's length). Null when absent.
 nlohmann::json lookupPath(const nlohmann::json& doc, const std::string& path);
+// Replaces every invalid UTF-8 sequence in the document's texts and keys with U+FFFD, so the
+// document can always be written.
+void replaceInvalidUtf8(nlohmann::json& doc);
 // Evaluates "expect": OP is == != < <= > >= contains.
 bool compareValues(const nlohmann::json& actual, const std::string& op, const nlohmann::json& expected);
 

@@ -490,6 +490,28 @@ size_t Engine::liveTextures() const {
 
 // ---- time -----------------------------------------------------------------------------------
 
+namespace {
+
+// One step of the game, as the app's hooks see it.
+struct StepScope {
+    Engine& eng;
+    explicit StepScope(Engine& e) : eng(e) {
+        if (eng.onStepBegin) eng.onStepBegin();
+    }
+    ~StepScope() {
+        if (eng.onStepEnd) eng.onStepEnd();
+    }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+};
+
+} // namespace
+
+void Engine::runStep(const std::function<void()>& fn) {
+    StepScope scope(*this);
+    if (fn) fn();
+}
+
 void Engine::step(double t) {
     Impl& I = *impl_;
     if (I.stepping) return; // a callback cannot move the clock under the step that runs it
@@ -520,6 +542,7 @@ void Engine::step(double t) {
         bool entryDue = !I.queue.empty() && I.queue.front().t <= t;
         if (!frameDue && !entryDue) break;
         if (entryDue && (!frameDue || I.queue.front().t <= nextFrame)) {
+            StepScope scope(*this);
             Impl::Entry e = I.pop();
             now_ = std::max(now_, e.t);
             I.updateTweens(now_);
@@ -548,6 +571,7 @@ void Engine::step(double t) {
                 if (e.index < I.sprites.size() && I.sprites[e.index].sprite == sp) I.scheduleSprite(*sp);
             }
         } else {
+            StepScope scope(*this);
             now_ = std::max(now_, nextFrame);
             ++frames_;
             I.updateTweens(now_);
@@ -688,6 +712,7 @@ Node* Engine::focus(int touchId) const {
 }
 
 void Engine::touch(const TouchEvent& in) {
+    StepScope scope(*this);
     Impl& I = *impl_;
     ++I.depth;
     TouchEvent e = in;
@@ -838,6 +863,7 @@ void Engine::gotoScene(const std::string& name, const std::string& effect) {
     I.building = true;
     I.sceneTag = I.nextSceneTag++;
     sceneName_ = name;
+    lastTransition_ = fade ? "crossfade" : "none";
     Group* view = newGroup(*sceneLayer_);
     I.sceneView = view;
     std::unique_ptr<Scene> sc = fit->second ? fit->second() : nullptr;

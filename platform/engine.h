@@ -185,6 +185,8 @@ class Engine {
     // bound to it (timers, transitions, frame listeners made while it was current), goes.
     void gotoScene(const std::string& name, const std::string& effect = "none");
     const std::string& sceneName() const { return sceneName_; }
+    // The effect of the most recent scene change: "crossfade" or "none".
+    const std::string& lastTransition() const { return lastTransition_; }
     Scene* scene() const { return scene_.get(); }
     bool hasScene(const std::string& name) const { return factories_.count(name) != 0; }
 
@@ -209,6 +211,11 @@ class Engine {
     bool capture(const std::string& file);
     // Called every frame after the frame listeners; the backend presents.
     std::function<void()> onFrame;
+    // Called around every step the engine runs (one timer or transition callback, one sprite
+    // frame, one frame, one touch): the app writes the save once per step. runStep() makes a step
+    // of anything else the game is handed (a reply, an alert's answer, a lifecycle event).
+    std::function<void()> onStepBegin, onStepEnd;
+    void runStep(const std::function<void()>& fn);
 
     // Statistics for the driver's dump and the soak run.
     size_t liveNodes() const { return liveNodes_; }
@@ -242,6 +249,7 @@ class Engine {
     Group* sceneLayer_ = nullptr;
     Group* overlay_ = nullptr;
     std::string sceneName_;
+    std::string lastTransition_ = "none";
     std::unique_ptr<Scene> scene_;
     std::map<std::string, SceneFactory> factories_;
     Node* modal_ = nullptr;

@@ -1,5 +1,6 @@
-// The network: the start-up connectivity probe, and HTTP transfers on one worker thread whose
-// replies come back on the main thread. Everything from outside is bounded: time, size, protocol.
+// The network: the start-up connectivity probe, and HTTP transfers run together on one worker
+// thread (the HTTP library's multi interface), whose replies come back on the main thread.
+// Everything from outside is bounded: time, size, protocol.
 #include "platform/services.h"
 
 #include <curl/curl.h>
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -113,6 +116,14 @@ struct CurlApi {
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
     void (*easyCleanup)(CURL*) = nullptr;
     const char* (*easyStrerror)(CURLcode) = nullptr;
+    CURLM* (*multiInit)() = nullptr;
+    CURLMcode (*multiAdd)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiRemove)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiPoll)(CURLM*, curl_waitfd[], unsigned int, int, int*) = nullptr;
+    CURLMcode (*multiWakeup)(CURLM*) = nullptr;
+    CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiCleanup)(CURLM*) = nullptr;
     std::string error; // why there is none
 };
 
@@ -139,6 +150,14 @@ const CurlApi& curl() {
         bind(c.easyGetinfo, "curl_easy_getinfo");
         bind(c.easyCleanup, "curl_easy_cleanup");
         bind(c.easyStrerror, "curl_easy_strerror");
+        bind(c.multiInit, "curl_multi_init");
+        bind(c.multiAdd, "curl_multi_add_handle");
+        bind(c.multiRemove, "curl_multi_remove_handle");
+        bind(c.multiPerform, "curl_multi_perform");
+        bind(c.multiPoll, "curl_multi_poll");
+        bind(c.multiWakeup, "curl_multi_wakeup");
+        bind(c.multiInfoRead, "curl_multi_info_read");
+        bind(c.multiCleanup, "curl_multi_cleanup");
         if (!all) return CurlApi{.error = "the HTTP library lacks a function the game needs"};
         if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             return CurlApi{.error = "the HTTP library could not start"};
@@ -200,8 +219,8 @@ class CurlNetwork : public Network {
             quit_ = true;
             quitFlag_ = true;
             queue_.clear();
+            wakeWorker();
         }
-        wake_.notify_all();
         worker_.join();
     }
 
@@ -258,10 +277,11 @@ class CurlNetwork : public Network {
             std::unique_lock<std::mutex> g(m_);
             // Each transfer ends by its own time-out; the bound here only guards against a stuck
             // library call.
-            auto bound =
-                std::chrono::milliseconds((limits_.connectTimeoutMs + limits_.totalTimeoutMs + 1000) *
-                                          static_cast<long>(queue_.size() + 1));
-            idle_.wait_for(g, bound, [&] { return queue_.empty() && !busy_; });
+            auto bound = std::chrono::milliseconds(limits_.connectTimeoutMs + limits_.totalTimeoutMs + 1000);
+            idle_.wait_for(g, bound, [&] { return queue_.empty() && running_ == 0; });
+            // Delivered in the order they were asked for, however they arrived.
+            std::stable_sort(finished_.begin(), finished_.end(),
+                             [](const Finished& a, const Finished& b) { return a.id < b.id; });
         }
         poll();
     }
@@ -279,68 +299,139 @@ class CurlNetwork : public Network {
         RequestId id = ++nextId_;
         auto flag = std::make_shared<std::atomic<bool>>(false);
         pending_[id] = Pending{std::move(done), flag};
-        {
-            std::lock_guard<std::mutex> g(m_);
-            queue_.push_back(Job{id, url, dest, download, flag});
-        }
-        wake_.notify_one();
+        std::lock_guard<std::mutex> g(m_);
+        queue_.push_back(Job{id, url, dest, download, flag});
+        wakeWorker();
         return id;
     }
 
+    // One transfer under way: its handle and everything the handle points into.
+    struct Active {
+        Job job;
+        Transfer t;
+        HttpReply reply;
+        std::string tmp; // a download's file until it is whole
+        CURL* c = nullptr;
+        char errbuf[CURL_ERROR_SIZE] = {0};
+    };
+
+    // The worker: starts what is queued, runs every transfer together and hands each reply over as
+    // it finishes.
     void run() {
+        std::vector<std::unique_ptr<Active>> active;
+        CURLM* multi = nullptr;
         for (;;) {
-            Job job;
+            std::deque<Job> jobs;
             {
                 std::unique_lock<std::mutex> g(m_);
-                wake_.wait(g, [&] { return quit_ || !queue_.empty(); });
-                if (quit_) return;
-                job = std::move(queue_.front());
-                queue_.pop_front();
-                busy_ = true;
+                if (active.empty()) wake_.wait(g, [&] { return quit_ || !queue_.empty(); });
+                if (quit_) break;
+                jobs.swap(queue_);
+                running_ += jobs.size();
             }
-            Finished f{job.id, job.url, transfer(job)};
-            {
-                std::lock_guard<std::mutex> g(m_);
-                busy_ = false;
-                if (!job.cancelled->load()) finished_.push_back(std::move(f));
+            for (Job& job : jobs) {
+                auto a = std::make_unique<Active>();
+                a->job = std::move(job);
+                if (!multi && !startMulti(multi, a->reply)) {
+                    finish(*a);
+                    continue;
+                }
+                if (!begin(*a) || curl().multiAdd(multi, a->c) != CURLM_OK) {
+                    if (a->reply.error.empty())
+                        a->reply.error = "the HTTP library could not start a transfer";
+                    end(*a, CURLE_FAILED_INIT);
+                    finish(*a);
+                    continue;
+                }
+                active.push_back(std::move(a));
             }
-            idle_.notify_all();
+            if (active.empty()) continue;
+            const CurlApi& api = curl();
+            int still = 0;
+            api.multiPerform(multi, &still);
+            int left = 0;
+            while (CURLMsg* msg = api.multiInfoRead(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                auto it = std::find_if(active.begin(), active.end(),
+                                       [&](const auto& a) { return a->c == msg->easy_handle; });
+                if (it == active.end()) continue;
+                CURLcode res = msg->data.result; // msg is invalid once the handle is removed
+                api.multiRemove(multi, (*it)->c);
+                end(**it, res);
+                finish(**it);
+                active.erase(it);
+            }
+            if (!active.empty()) api.multiPoll(multi, nullptr, 0, 100, nullptr);
         }
+        // Leaving: every transfer is dropped unfinished.
+        {
+            std::lock_guard<std::mutex> g(m_);
+            multi_ = nullptr;
+        }
+        for (auto& a : active) {
+            curl().multiRemove(multi, a->c);
+            end(*a, CURLE_ABORTED_BY_CALLBACK);
+        }
+        if (multi) curl().multiCleanup(multi);
     }
 
-    HttpReply transfer(const Job& job) {
-        HttpReply reply;
+    bool startMulti(CURLM*& multi, HttpReply& reply) {
         const CurlApi& api = curl();
         if (!api.easyInit) {
             reply.error = api.error;
-            return reply;
+            return false;
         }
-        Transfer t;
+        multi = api.multiInit();
+        if (!multi) {
+            reply.error = "the HTTP library could not start";
+            return false;
+        }
+        std::lock_guard<std::mutex> g(m_);
+        multi_ = multi;
+        return true;
+    }
+
+    // Hands a finished transfer's reply to the main thread, unless it was cancelled meanwhile.
+    void finish(Active& a) {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            --running_;
+            if (!a.job.cancelled->load())
+                finished_.push_back(Finished{a.job.id, a.job.url, std::move(a.reply)});
+        }
+        idle_.notify_all();
+    }
+
+    // Sets up the handle of one transfer; false with the reply's error set when it cannot start.
+    bool begin(Active& a) {
+        const CurlApi& api = curl();
+        const Job& job = a.job;
+        Transfer& t = a.t;
         t.cancelled = job.cancelled.get();
         t.quit = &quitFlag_;
-        std::string tmp;
         if (job.download) {
-            tmp = job.dest + ".tmp." + std::to_string(::getpid());
-            t.file = std::fopen(tmp.c_str(), "wb");
+            // A fresh file of the game's own beside the destination, never one a link leads to.
+            const size_t slash = job.dest.rfind('/');
+            int fd = createTempFile(slash == std::string::npos ? "." : job.dest.substr(0, slash), &a.tmp);
+            t.file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
             if (!t.file) {
-                reply.error = std::string("can't write ") + tmp + ": " + std::strerror(errno);
-                return reply;
+                const int err = errno;
+                if (fd >= 0) {
+                    ::close(fd);
+                    std::remove(a.tmp.c_str());
+                }
+                a.reply.error = std::string("can't write beside ") + job.dest + ": " + std::strerror(err);
+                return false;
             }
             t.cap = limits_.downloadCap;
         } else {
-            t.body = &reply.body;
+            t.body = &a.reply.body;
             t.cap = limits_.textCap;
         }
-        CURL* c = api.easyInit();
-        if (!c) {
-            if (t.file) std::fclose(t.file);
-            if (job.download) std::remove(tmp.c_str());
-            reply.error = "the HTTP library could not start a transfer";
-            return reply;
-        }
-        char errbuf[CURL_ERROR_SIZE] = {0};
+        CURL* c = a.c = api.easyInit();
+        if (!c) return false;
         api.easySetopt(c, CURLOPT_URL, job.url.c_str());
-        api.easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
+        api.easySetopt(c, CURLOPT_ERRORBUFFER, a.errbuf);
         api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
         api.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         api.easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -357,38 +448,57 @@ class CurlNetwork : public Network {
         api.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
         api.easySetopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
         api.easySetopt(c, CURLOPT_XFERINFODATA, &t);
-        CURLcode res = api.easyPerform(c);
+        return true;
+    }
+
+    // Ends a transfer with the library's result: frees its handle, closes its file and settles
+    // the reply.
+    void end(Active& a, CURLcode res) {
+        const CurlApi& api = curl();
+        HttpReply& reply = a.reply;
+        Transfer& t = a.t;
         long status = 0;
-        api.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
-        api.easyCleanup(c);
+        if (a.c) {
+            api.easyGetinfo(a.c, CURLINFO_RESPONSE_CODE, &status);
+            api.easyCleanup(a.c);
+            a.c = nullptr;
+        }
         bool fileOk = true;
         if (t.file) fileOk = std::fclose(t.file) == 0;
-        if (t.tooBig || res == CURLE_FILESIZE_EXCEEDED) {
+        t.file = nullptr;
+        if (!reply.error.empty()) {
+            // It never started.
+        } else if (t.tooBig || res == CURLE_FILESIZE_EXCEEDED) {
             reply.error = "reply larger than " + std::to_string(t.cap) + " bytes";
             reply.body.clear();
         } else if (res != CURLE_OK) {
-            reply.error = errbuf[0] ? errbuf : api.easyStrerror(res);
+            reply.error = a.errbuf[0] ? a.errbuf : api.easyStrerror(res);
             reply.body.clear();
         } else if (!fileOk) {
-            reply.error = "can't write " + tmp;
+            reply.error = "can't write " + a.tmp;
         } else {
             reply.ok = true;
             reply.status = status;
         }
-        if (job.download) {
+        if (a.job.download && !a.tmp.empty()) {
             // Only a whole, successful download replaces the file the game reads.
             if (reply.ok && status >= 200 && status < 300 &&
-                std::rename(tmp.c_str(), job.dest.c_str()) == 0) {
-                reply.file = job.dest;
+                std::rename(a.tmp.c_str(), a.job.dest.c_str()) == 0) {
+                reply.file = a.job.dest;
             } else {
                 if (reply.ok && status >= 200 && status < 300) {
                     reply.ok = false;
                     reply.error = std::string("can't rename the download: ") + std::strerror(errno);
                 }
-                std::remove(tmp.c_str());
+                std::remove(a.tmp.c_str());
             }
         }
-        return reply;
+    }
+
+    // Wakes the worker, waiting for new jobs or inside the library's poll (call with m_ held).
+    void wakeWorker() {
+        if (multi_) curl().multiWakeup(multi_);
+        wake_.notify_one();
     }
 
     void log(const std::string& s) const {
@@ -405,7 +515,8 @@ class CurlNetwork : public Network {
     std::condition_variable wake_, idle_;
     std::deque<Job> queue_;
     std::vector<Finished> finished_;
-    bool busy_ = false;
+    size_t running_ = 0;     // taken from the queue and not yet finished
+    CURLM* multi_ = nullptr; // the worker's, for waking it; null until the first transfer and after it left
     bool quit_ = false;
     std::atomic<bool> quitFlag_{false};
     std::thread worker_;

@@ -18,21 +18,8 @@ class LocalNotifications : public Notifications {
     LocalNotifications(Files& files, System& system, Audio* audio, bool headless, LogFn logFn)
         : files_(files), system_(system), audio_(audio), headless_(headless), log_(std::move(logFn)) {
         load();
-        // What fell due while the game was not running was shown by the system then: it only
-        // leaves its badge on the icon.
-        int64_t now = system_.wallSeconds();
-        int badge = -1;
-        auto gone = std::stable_partition(pending_.begin(), pending_.end(),
-                                          [&](const LocalNotification& n) { return n.due > now; });
-        for (auto it = gone; it != pending_.end(); ++it) {
-            badge = std::max(badge, it->badge);
-            log("Notification shown while away: " + it->text);
-        }
-        if (gone != pending_.end()) {
-            pending_.erase(gone, pending_.end());
-            save();
-            if (badge >= 0) system_.setBadge(badge);
-        }
+        // What fell due while the game was not running was shown by the system then.
+        shownWhileAway();
     }
 
     void schedule(const LocalNotification& n) override {
@@ -54,6 +41,7 @@ class LocalNotifications : public Notifications {
 
     void poll() override {
         if (pending_.empty()) return;
+        if (suspended) return shownWhileAway();
         int64_t now = system_.wallSeconds();
         std::vector<LocalNotification> due;
         for (auto it = pending_.begin(); it != pending_.end();) {
@@ -77,6 +65,23 @@ class LocalNotifications : public Notifications {
     }
 
   private:
+    // What is due now was shown by the system while the game was away: it only leaves its badge
+    // on the icon.
+    void shownWhileAway() {
+        int64_t now = system_.wallSeconds();
+        int badge = -1;
+        auto gone = std::stable_partition(pending_.begin(), pending_.end(),
+                                          [&](const LocalNotification& n) { return n.due > now; });
+        if (gone == pending_.end()) return;
+        for (auto it = gone; it != pending_.end(); ++it) {
+            badge = std::max(badge, it->badge);
+            log("Notification shown while away: " + it->text);
+        }
+        pending_.erase(gone, pending_.end());
+        save();
+        if (badge >= 0) system_.setBadge(badge);
+    }
+
     void load() {
         auto text = files_.read(Folder::Documents, kFile);
         if (!text) return;

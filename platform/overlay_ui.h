@@ -40,8 +40,8 @@ float textHeight(const Text& t);
 // A full-screen rect that swallows touches (dim behind dialogs).
 RectShape* addDim(Engine& eng, Group& parent, float alpha);
 
-// Makes `n` act like a control: it takes the touch focus on touch-down and calls `act` when a
-// touch that began on it ends over it; `pressed` (may be empty) hears the held state.
+// Makes `n` a control (makeControl's rule): `act` runs when a touch that began on it ends over it;
+// `pressed` (may be empty) hears the held state.
 void makeTappable(Engine& eng, Node& n, std::function<void()> act, std::function<void(bool)> pressed = {});
 
 struct DialogDef {

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,13 +84,35 @@ class Files {
     virtual bool write(Folder f, const std::string& name, const std::string& data) = 0;
     virtual bool remove(Folder f, const std::string& name) = 0;
     virtual bool exists(Folder f, const std::string& name) const = 0;
+    // Whether anything at all is at the name: a file of any kind, a folder, a link (even one that
+    // leads nowhere), or a name that cannot be looked at.
+    virtual bool present(Folder f, const std::string& name) const { return exists(f, name); }
+    // Moves whatever is at the name to newName in the same folder, never replacing anything there
+    // (a link is moved, not what it points at). False when nothing was moved (logged).
+    virtual bool keepAside(Folder, const std::string&, const std::string&) { return false; }
 };
 
 // Files over the two folders (made when missing). An empty documents folder means SDL's per-user
-// folder for the game, an empty temporary one the system's. Stray temporary files of an earlier
-// crashed run are removed here.
+// folder for the game, an empty temporary one the system's. Temporary files go into a private
+// folder (0700) the game makes inside the temporary one for this run and removes at the end. The
+// game's own temporary files that an earlier crashed run left (and its private folders) are
+// removed here; nothing else is.
 std::unique_ptr<Files> makeFiles(const std::string& documents, const std::string& temporary, LogFn log,
                                  FileOps ops = FileOps::posix());
+
+// A new file in dir under an unpredictable name of the game's own (".hoistling-PID-RANDOM.tmp"),
+// opened for writing with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600: never an existing file or a
+// link. The descriptor, or -1 with errno set.
+int createTempFile(const std::string& dir, std::string* path, const FileOps& ops = FileOps::posix());
+// Whether a file name is one createTempFile makes; *pid gets the maker's process id.
+bool isOwnTempName(const std::string& name, long* pid = nullptr);
+// Fills a temporary file beside `file` (fill gets the open stream) and renames it to `file`, so
+// `file` itself is never opened: a link there is replaced, not followed. No flush to the disk
+// (pictures, downloads). False (the temporary removed) when any step fails.
+bool writeFileBeside(const std::string& file, const std::function<bool(std::FILE*)>& fill);
+// The file calls of the backend the game is linked with: posix() on the desktop and headless; the
+// web backend's also flush the browser's stored folder after each durable write.
+FileOps backendFileOps();
 // Largest file read() returns; bigger ones are refused.
 constexpr size_t kMaxFileRead = 16u << 20;
 
@@ -114,6 +137,8 @@ class Audio {
     virtual std::vector<std::string> takePlayed() = 0;
     virtual const std::vector<std::string>& playedSinceDump() const = 0;
     virtual std::optional<std::string> loopingMusic() const = 0;
+    // Whether that track is paused (under a video advert, say).
+    virtual bool musicPaused() const = 0;
     // Whether sound really comes out (false headless, muted, or with no audio device).
     virtual bool audible() const = 0;
 };
@@ -202,10 +227,13 @@ class Notifications {
     virtual void schedule(const LocalNotification& n) = 0; // n.seconds ahead of now
     virtual void cancelAll() = 0;
     virtual const std::vector<LocalNotification>& pending() const = 0;
-    // Listeners the game registers (start-up step 6).
+    // Listeners the game registers at start-up.
     std::function<void(LifecycleEvent)> onLifecycle;
     std::function<void(const LocalNotification&)> onNotification; // received while running
-    // The backend calls this each frame: delivers notifications that fell due.
+    // Set while the app is suspended: what falls due then is shown by the system, so it only
+    // leaves its badge on the icon and never reaches onNotification.
+    bool suspended = false;
+    // The backend calls this each frame, also while suspended: delivers notifications that fell due.
     virtual void poll() = 0;
 };
 
@@ -252,14 +280,16 @@ std::unique_ptr<GameService> makeGameService(Engine& eng, Files& files, System& 
 class Adverts {
   public:
     virtual ~Adverts() = default;
-    // Shows the house advert (closes by a tap or after five seconds).
+    // Shows the house card (closes at its close button, by Escape or after five seconds).
     virtual void showInterstitial() = 0;
     virtual int requests() const = 0;
     virtual bool showing() const = 0;
 };
 
-// The house advert: "art/house_advert.png" (drawn from shapes when missing).
+// The house card: a "Hoistling tip" over "art/house_advert.png" (a gradient when missing).
 std::unique_ptr<Adverts> makeAdverts(Engine& eng);
+// The tips the house card picks from.
+const std::vector<std::string>& houseTips();
 
 // ---- share sheet ---------------------------------------------------------------------------
 
@@ -298,6 +328,9 @@ struct ServiceOptions {
     // while the game is suspended), real time scaled by fast-forward in a window. The wall clock the
     // game reads is the start date plus this.
     std::function<double()> elapsedMs;
+    // The milliseconds since start (the play time) follow elapsedMs in a window too: a recorded
+    // run, whose clock its replay must read the same.
+    bool deviceClock = false;
 };
 
 std::unique_ptr<System> makeSystem(const ServiceOptions& opts, LogFn log);

@@ -59,7 +59,7 @@ class DeviceSystem : public System {
     }
     double millis() const override {
         // Headless, the driver's virtual time is the device's real time, so play time is repeatable.
-        if (opts_.headless && opts_.elapsedMs) return opts_.elapsedMs();
+        if ((opts_.headless || opts_.deviceClock) && opts_.elapsedMs) return opts_.elapsedMs();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
     }
 

@@ -29,6 +29,74 @@ void loadInto(Engine& eng, Image& img, const std::string& path) {
 
 } // namespace
 
+// ---- the control rule ----------------------------------------------------------------------
+
+namespace {
+
+struct ControlState {
+    bool pressed = false;
+    int touchId = 0;
+};
+
+bool controlTouch(Node& self, ControlState& st, const ControlDef& def, const TouchEvent& e) {
+    Engine& eng = self.engine();
+    auto look = [&](bool down) {
+        if (def.onLook) def.onLook(down);
+    };
+    switch (e.phase) {
+    case Phase::Began: {
+        if (def.enabled && !def.enabled()) return true;
+        st.pressed = true;
+        st.touchId = e.id;
+        look(true);
+        eng.setFocus(&self, e.id);
+        auto fn = def.onPress;
+        if (fn) fn();
+        return true;
+    }
+    case Phase::Moved:
+        if (!st.pressed || e.id != st.touchId) return true;
+        if (def.takeOver && def.takeOver(e)) {
+            st.pressed = false;
+            look(false);
+            if (def.onEnd) def.onEnd();
+            return true;
+        }
+        look(self.contentBounds().contains(e.x, e.y));
+        return true;
+    case Phase::Ended:
+    case Phase::Cancelled: {
+        // A touch that began somewhere else never pressed the control: it only ends over it.
+        if (!st.pressed || e.id != st.touchId) return true;
+        const bool inside = e.phase == Phase::Ended && self.contentBounds().contains(e.x, e.y);
+        st.pressed = false;
+        look(false);
+        eng.setFocus(nullptr, e.id);
+        if (def.onEnd) def.onEnd();
+        auto fn = def.onRelease; // the action may remove the control
+        if (inside && (!def.enabled || def.enabled()) && fn) fn();
+        return true;
+    }
+    }
+    return true;
+}
+
+} // namespace
+
+void makeControl(Node& n, ControlDef def) {
+    auto st = std::make_shared<ControlState>();
+    n.onTouch = [st, def = std::move(def)](Node& self, const TouchEvent& e) {
+        return controlTouch(self, *st, def, e);
+    };
+}
+
+ControlDef growingControl(Node& n, float scale, std::function<void()> onRelease) {
+    ControlDef def;
+    def.onRelease = std::move(onRelease);
+    def.onLook = [&n, scale](bool down) { n.scale(down ? scale : 1.f); };
+    return def;
+}
+
 // ---- button --------------------------------------------------------------------------------
 
 class ButtonView : public Group {
@@ -46,39 +114,6 @@ struct ButtonImpl {
         b.down_->visible = down;
         b.view_->xScale = b.view_->yScale = down ? b.def_.pressScale : 1.f;
     }
-
-    static bool touch(Button& b, const TouchEvent& e) {
-        Engine& eng = b.view_->engine();
-        switch (e.phase) {
-        case Phase::Began: {
-            if (!b.enabled) return true;
-            b.pressed_ = true;
-            b.touchId_ = e.id;
-            show(b, true);
-            eng.setFocus(b.view_, e.id);
-            auto fn = b.def_.onPress;
-            if (fn) fn();
-            return true;
-        }
-        case Phase::Moved:
-            if (!b.pressed_ || e.id != b.touchId_) return true;
-            if (handOver(b, e)) return true;
-            show(b, b.view_->contentBounds().contains(e.x, e.y));
-            return true;
-        case Phase::Ended:
-        case Phase::Cancelled: {
-            if (!b.pressed_ || e.id != b.touchId_) return true;
-            bool inside = e.phase == Phase::Ended && b.view_->contentBounds().contains(e.x, e.y);
-            b.pressed_ = false;
-            show(b, false);
-            eng.setFocus(nullptr, e.id);
-            auto fn = b.def_.onRelease; // the action may remove the button
-            if (inside && b.enabled && fn) fn();
-            return true;
-        }
-        }
-        return true;
-    }
 };
 
 Button* Button::create(Engine& eng, Group& parent, ButtonDef def) {
@@ -93,7 +128,20 @@ Button* Button::create(Engine& eng, Group& parent, ButtonDef def) {
     b->down_ = eng.newImageRectNoDimensions(*view, def.pressed.empty() ? def.image : def.pressed);
     b->down_->visible = false;
     b->def_ = std::move(def);
-    view->onTouch = [b](Node&, const TouchEvent& e) { return ButtonImpl::touch(*b, e); };
+    ControlDef c;
+    c.onPress = [b] {
+        b->pressed_ = true;
+        if (b->def_.onPress) b->def_.onPress();
+    };
+    c.onRelease = [b] {
+        auto fn = b->def_.onRelease; // the action may remove the button
+        if (fn) fn();
+    };
+    c.onLook = [b](bool down) { ButtonImpl::show(*b, down); };
+    c.onEnd = [b] { b->pressed_ = false; };
+    c.enabled = [b] { return b->enabled; };
+    c.takeOver = [b](const TouchEvent& e) { return ButtonImpl::handOver(*b, e); };
+    makeControl(*view, std::move(c));
     return b;
 }
 

@@ -8,6 +8,22 @@
 
 namespace hl {
 
+// The one control rule, for any object that acts on a touch (a picture, a text, a band, a panel):
+// it takes the touch focus on touch-down, and acts only when a touch that began on it ends over it.
+// A touch that began elsewhere and ends over it does nothing. The listener swallows every touch.
+struct ControlDef {
+    std::function<void()> onPress;         // touch-down (the caller plays its sound)
+    std::function<void()> onRelease;       // the action
+    std::function<void(bool down)> onLook; // the pressed look on or off, as the finger comes and goes
+    std::function<bool()> enabled;         // a disabled control swallows touches and does nothing
+    // A moved touch another object may take over (a list that scrolls); true when it did.
+    std::function<bool(const TouchEvent&)> takeOver;
+    std::function<void()> onEnd; // the touch that pressed it ended, was cancelled or taken over
+};
+void makeControl(Node& n, ControlDef def);
+// The common look: grows to `scale` while held.
+ControlDef growingControl(Node& n, float scale, std::function<void()> onRelease);
+
 // A button from a normal and a pressed image ("art/button_play.png", "art/button_play_dn.png").
 // It takes the touch focus on touch-down, shows the pressed image and grows to `pressScale` while
 // held, and calls onRelease only when a touch that began on it ends over it. Its touchable name is
@@ -37,7 +53,6 @@ class Button {
     Image* down_ = nullptr;
     ButtonDef def_;
     bool pressed_ = false;
-    int touchId_ = 0; // the touch that pressed it
     friend struct ButtonImpl;
 };
 

@@ -132,6 +132,25 @@ TEST_F(AppCoreTest, ResumeClearsTheBadgeAndTheAmazonBuildSchedulesNothing) {
     EXPECT_FALSE(app.state()["runtime"]["loggedIntoGC"].get<bool>());
 }
 
+// A reminder falling due while the game is away is shown by the system: the icon gets its badge,
+// and coming back brings no in-game alert for it.
+TEST_F(AppCoreTest, AReminderDueWhileSuspendedSetsTheBadgeAndNoAlert) {
+    App app(opts);
+    app.set("numDays", 2);
+    app.start();
+    app.suspend();
+    app.game().svc.notifications->schedule({5, 0, "Back soon?", 1, "alarm.caf"});
+    app.wait(6000);
+    json s = app.state();
+    EXPECT_EQ(s["badge"], 1);
+    EXPECT_EQ(s["notifications"].size(), 1u) << "only the day's reminder is left";
+    app.resume();
+    app.wait(100);
+    s = app.state();
+    EXPECT_TRUE(s["alert"].is_null()) << s["alert"].dump();
+    EXPECT_EQ(s["badge"], 0); // reset on resume
+}
+
 TEST_F(AppCoreTest, NewGameKeepsOnlyTheSoundChoice) {
     App app(opts);
     app.start();
@@ -238,6 +257,71 @@ TEST_F(AppCoreTest, AchievementsUseTheCacheAndSkipWhileSignedOut) {
     postScore(g);
     EXPECT_TRUE(app.state()["achievements"].empty());
     EXPECT_EQ(app.state()["leaderboard"].dump().find("99"), std::string::npos);
+}
+
+// The layout tells where each touchable, text and picture is drawn and how faded, parents included.
+TEST_F(AppCoreTest, TheLayoutDescribesWhatIsDrawn) {
+    App app(opts);
+    app.set("numDays", 2);
+    app.start();
+    app.wait(1500); // the button column has slid in
+    json s = app.state();
+    ASSERT_EQ(s["scene"], "title");
+    EXPECT_EQ(s["engine"]["lastTransition"], "none");
+
+    const json& layout = s["layout"];
+    Node* credits = app.engine().findTouchable("title_btn_credits");
+    ASSERT_TRUE(credits);
+    Bounds b = credits->contentBounds();
+    const json& box = layout["touchables"]["title_btn_credits"];
+    EXPECT_NEAR(box["x"].get<double>(), b.xMin, 0.01);
+    EXPECT_NEAR(box["y"].get<double>(), b.yMin, 0.01);
+    EXPECT_NEAR(box["w"].get<double>(), b.width(), 0.01);
+    EXPECT_NEAR(box["h"].get<double>(), b.height(), 0.01);
+    EXPECT_GT(box["w"].get<double>(), 0);
+    EXPECT_EQ(box["alpha"], 1);
+    EXPECT_EQ(layout["touchables"].size(), s["touchables"].size());
+
+    ASSERT_EQ(layout["texts"].size(), s["texts"].size());
+    for (size_t i = 0; i < s["texts"].size(); ++i)
+        EXPECT_EQ(layout["texts"][i]["text"], s["texts"][i]);
+    auto version = std::find_if(layout["texts"].begin(), layout["texts"].end(),
+                                [](const json& t) { return t["text"] == "1.1.1"; });
+    ASSERT_NE(version, layout["texts"].end());
+    EXPECT_EQ((*version)["size"], 14);
+    EXPECT_EQ((*version)["color"], "#ffffff");
+    EXPECT_NEAR((*version)["x"].get<double>(), 4, 0.01);
+
+    auto image = [](const json& doc, const std::string& path) -> const json* {
+        for (const auto& i : doc["layout"]["images"])
+            if (i["image"] == path) return &i;
+        return nullptr;
+    };
+    const json* btn = image(s, "art/title_btn_credits.png");
+    ASSERT_TRUE(btn);
+    EXPECT_EQ((*btn)["x"], box["x"]);
+    EXPECT_EQ((*btn)["alpha"], 1);
+    EXPECT_FALSE(btn->contains("frame"));
+    // A sprite (the title's animated floors) gives the sheet's frame it shows.
+    const json* floor = nullptr;
+    for (const auto& i : layout["images"])
+        if (i.contains("frame")) floor = &i;
+    ASSERT_TRUE(floor);
+    EXPECT_GE((*floor)["frame"].get<int>(), 1);
+
+    // Halfway through the cross-fade the old scene's pictures are drawn at half their alpha.
+    ASSERT_TRUE(test::tapTouchable(app.engine(), "title_btn_credits"));
+    app.wait(200);
+    s = app.state();
+    EXPECT_EQ(s["scene"], "cast");
+    EXPECT_EQ(s["engine"]["lastTransition"], "crossfade");
+    btn = image(s, "art/title_btn_credits.png");
+    ASSERT_TRUE(btn);
+    EXPECT_NEAR((*btn)["alpha"].get<double>(), 0.5, 0.05);
+    EXPECT_FALSE(s["layout"]["touchables"].contains("title_btn_credits")); // a fading scene takes no touch
+
+    app.gotoScene("title");
+    EXPECT_EQ(app.state()["engine"]["lastTransition"], "none");
 }
 
 } // namespace

@@ -620,7 +620,10 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     ASSERT_TRUE(tap("twitter"));
     app->wait(100);
     EXPECT_TRUE(d.gamePaused);
-    EXPECT_TRUE(fs::exists(tmp.path / "temp" / "screenshot.png"));
+    // In the run's private folder inside the temporary one.
+    const fs::path shot = app->game().svc.files->path(Folder::Temporary, "screenshot.png");
+    EXPECT_EQ(shot.parent_path().parent_path(), tmp.path / "temp");
+    EXPECT_TRUE(fs::exists(shot));
     app->wait(100);
     ASSERT_TRUE(app->game().svc.share->isOpen());
     const int clock = d.clock;
@@ -630,6 +633,28 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     app->wait(2100);
     EXPECT_FALSE(app->engine().findTouchable("twitter")) << "the bird flew off";
     EXPECT_GT(d.clock, clock);
+}
+
+// The bird shares whenever the score is above 0: also while the player has paused the day and
+// during the challenge celebration. Cancelling goes back to a running day.
+TEST_F(DayFixture, BirdShareWorksOnAPausedDayAndDuringTheCelebration) {
+    enterDay(3);
+    DayScene& d = day();
+    ASSERT_TRUE(tap("button_play"));
+    app->wait(200);
+    d.tally.score = 30;
+    ASSERT_TRUE(tap("statbar"));
+    ASSERT_TRUE(d.gamePaused);
+    ASSERT_TRUE(tap("twitter"));
+    app->wait(200);
+    ASSERT_TRUE(app->game().svc.share->isOpen()) << "a paused day shares";
+    app->game().svc.share->press(2); // Cancel
+    EXPECT_FALSE(d.gamePaused);
+
+    d.ccActive = true; // the celebration is up
+    ASSERT_TRUE(tap("twitter"));
+    app->wait(200);
+    EXPECT_TRUE(app->game().svc.share->isOpen()) << "the celebration does not stop a share";
 }
 
 TEST_F(DayFixture, ReportShareWithDoubleMoneyPaysTwentyOnceAfterTheTally) {

@@ -332,6 +332,23 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     EXPECT_EQ(d->tally.score, 40) << "20 each once caught";
     wait(1500);
     EXPECT_EQ(d->lift.curFloor, 5);
+
+    // A second case today draws its pair afresh: kind and floor of the first arrival, not the
+    // first case's fugitive on the floor where he was caught.
+    openCase(*d);
+    EXPECT_EQ(d->fugitive.type, 0);
+    EXPECT_EQ(d->police.type, 0);
+    ASSERT_EQ(d->g.rec.tutorials.firstfugitive, 1);
+    ArrivalDraft a;
+    a.startFloor = 2;
+    a.kind = 1;
+    visitorsOnArrival(*d, a);
+    EXPECT_TRUE(d->fugitive.active);
+    EXPECT_GE(a.kind, 5);
+    EXPECT_LE(a.kind, 6);
+    EXPECT_EQ(a.startFloor, 2);
+    EXPECT_EQ(d->fugitive.lastfloor, 2);
+    EXPECT_EQ(d->fugitive.type, a.kind);
 }
 
 TEST_F(VisitorDay, RelativePassingHisFloorAtHalfPastFourRidesOnUntilAfterFive) {

@@ -1,5 +1,5 @@
-// The documents folder: a replace is all or nothing whichever system call fails, stray
-// temporary files of a crashed run go at the next start, names stay inside their folder.
+// The documents folder: a replace is all or nothing whichever system call fails, names stay
+// inside their folder. (Leftovers of a crashed run: reliability_disk_test.)
 #include "platform/services.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +65,11 @@ TEST_F(FilesTest, ReadWriteRemoveRoundTrip) {
     EXPECT_EQ(docsListing(), std::vector<std::string>{"settings.json"}); // no temporary left
 
     ASSERT_TRUE(files->write(Folder::Temporary, "shot.png", "png"));
-    EXPECT_EQ(files->path(Folder::Temporary, "shot.png"), (dir / "temp" / "shot.png").string());
-    EXPECT_TRUE(fs::exists(dir / "temp" / "shot.png"));
+    // Temporary files live in the run's own folder inside the temporary one.
+    const fs::path shot = files->path(Folder::Temporary, "shot.png");
+    EXPECT_EQ(shot.parent_path().parent_path(), dir / "temp");
+    EXPECT_EQ(shot.filename(), "shot.png");
+    EXPECT_TRUE(fs::exists(shot));
 
     EXPECT_TRUE(files->remove(Folder::Documents, "settings.json"));
     EXPECT_FALSE(files->exists(Folder::Documents, "settings.json"));
@@ -108,7 +111,7 @@ TEST_F(FilesTest, FailedReplaceLeavesTheOldFileWhole) {
         if (step == "open")
             ops.open = [=](const char* p, int f, mode_t m) {
                 errno = err;
-                return std::string(p).find(".tmp.") != std::string::npos ? -1 : real.open(p, f, m);
+                return isOwnTempName(fs::path(p).filename().string()) ? -1 : real.open(p, f, m);
             };
         if (step == "write")
             ops.write = [=, &wroteSome](int fd, const void* b, size_t n) -> ssize_t {
@@ -187,21 +190,6 @@ TEST_F(FilesTest, FolderFlushFailureAfterTheRenameKeepsTheNewFile) {
     EXPECT_EQ(onDisk("settings.json"), "new");
     ASSERT_FALSE(logs.empty());
     EXPECT_NE(logs.back().find("flush the folder"), std::string::npos);
-}
-
-TEST_F(FilesTest, StrayTemporaryFilesOfACrashedRunGoAtTheNextStart) {
-    // 99999999 is above any pid the kernel hands out: that writer is surely gone.
-    for (const char* f : {"settings.json.tmp.99999999", "achievements.json.tmp.99999998"})
-        std::ofstream(dir / "docs" / f) << "half";
-    std::ofstream(dir / "temp" / "icon.png.tmp.99999999") << "half";
-    std::ofstream(dir / "docs" / "settings.json") << "whole";
-    std::ofstream(dir / "docs" / "notes.tmp.txt") << "not ours";
-    std::ofstream(dir / "docs" / ("live.json.tmp." + std::to_string(::getppid()))) << "a live writer";
-    auto files = make();
-    EXPECT_EQ(docsListing(), (std::vector<std::string>{"live.json.tmp." + std::to_string(::getppid()),
-                                                       "notes.tmp.txt", "settings.json"}));
-    EXPECT_FALSE(fs::exists(dir / "temp" / "icon.png.tmp.99999999"));
-    EXPECT_EQ(files->read(Folder::Documents, "settings.json").value_or(""), "whole");
 }
 
 } // namespace

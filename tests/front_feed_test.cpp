@@ -47,7 +47,8 @@ struct FeedReplies {
     std::string message = kMessage;
     int linkStatus = 200, saleStatus = 200, iconStatus = 200;
     std::string sale = "0,0,0,0,150";
-    int delayMs = 0; // every reply waits this long
+    int delayMs = 0;        // every reply waits this long
+    int messageDelayMs = 0; // the message's reply waits this long more
 };
 
 struct FeedTest : test::HeadlessTest {
@@ -74,6 +75,8 @@ struct FeedTest : test::HeadlessTest {
                 asked.push_back(key);
             }
             if (r.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
+            if (key == "XW" && r.messageDelayMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(r.messageDelayMs));
             auto reply = [&](int status, const std::string& body) {
                 res.status = status;
                 res.set_content(body, "text/plain");
@@ -134,7 +137,9 @@ TEST_F(FeedTest, ACompleteFeedShowsTheTickerAndItsLinkOpens) {
     EXPECT_TRUE(contains(s["texts"], kMessage));
     // Place 5 of the sale values (element 4) sets the minigame's price; the rest stay 0.
     EXPECT_EQ(s["runtime"]["onSaleToday"], json({0, 0, 0, 0, 150, 0, 0}));
-    EXPECT_TRUE(fs::exists(fs::path(opts.tempDir) / "xw_ticker_icon.png"));
+    const fs::path icon = app.game().svc.files->path(Folder::Temporary, "xw_ticker_icon.png");
+    EXPECT_EQ(icon.parent_path().parent_path(), fs::path(opts.tempDir)); // the run's private folder
+    EXPECT_TRUE(fs::exists(icon));
     {
         std::lock_guard<std::mutex> g(m);
         std::vector<std::string> sorted = asked;
@@ -142,6 +147,21 @@ TEST_F(FeedTest, ACompleteFeedShowsTheTickerAndItsLinkOpens) {
         EXPECT_EQ(sorted, (std::vector<std::string>{"XW", "XW_link", "XW_sale", "icon"}));
     }
 
+    // A swipe from the sky that ends on the band opens nothing; the band's own tap does.
+    Node* band = app.engine().findTouchable("ticker");
+    ASSERT_TRUE(band);
+    Bounds b = band->contentBounds();
+    TouchEvent e;
+    e.x = 60;
+    e.y = 300;
+    app.engine().touch(e);
+    e.phase = Phase::Moved;
+    e.x = (b.xMin + b.xMax) / 2;
+    e.y = (b.yMin + b.yMax) / 2;
+    app.engine().touch(e);
+    e.phase = Phase::Ended;
+    app.engine().touch(e);
+    EXPECT_EQ(app.state()["opened"], json::array());
     tap(app, "ticker");
     EXPECT_EQ(app.state()["opened"], json({kLink}));
 }
@@ -210,6 +230,62 @@ TEST_F(FeedTest, LeavingTheTitleCancelsTheRequests) {
     EXPECT_EQ(s["scene"], "title");
     EXPECT_EQ(s["title"]["feed"]["shown"], true);
     EXPECT_EQ(s["runtime"]["onSaleToday"], json({0, 0, 0, 0, 150, 0, 0}));
+}
+
+// A message of raw bytes that are no UTF-8: the state document is still written, with U+FFFD in
+// their place, and a failing expectation over it is reported rather than ending the run.
+TEST_F(FeedTest, AMessageThatIsNotUtf8IsDumpedWithReplacements) {
+    FeedReplies raw;
+    raw.message = "Sale \xff\xfe now \xc3";
+    serve(raw);
+    App app(opts);
+    startAtTitle(app);
+    const fs::path script = dir / "dump.scn", out = dir / "state.json";
+    {
+        std::ofstream f(script);
+        f << "wait 1100\n"
+          << "dump " << out.string() << "\n"
+          << "expect title.feed.message == \"something else\"\n"
+          << "expect texts contains \"nothing of the kind\"\n";
+    }
+    EXPECT_EQ(runScript(app, script.string()), 1);
+    json doc = json::parse(readFile(out), nullptr, false);
+    ASSERT_FALSE(doc.is_discarded());
+    EXPECT_EQ(doc["title"]["feed"]["message"], "Sale \xef\xbf\xbd\xef\xbf\xbd now \xef\xbf\xbd");
+    EXPECT_TRUE(contains(doc["texts"], "Sale \xef\xbf\xbd\xef\xbf\xbd now \xef\xbf\xbd"));
+}
+
+// The four requests go out together: a message held back by the server for two seconds keeps
+// none of the others waiting, and their replies come as they arrive (polled in real time, as a
+// window's frames do).
+TEST_F(FeedTest, ASlowMessageHoldsBackNoOtherReply) {
+    FeedReplies slow;
+    slow.messageDelayMs = 2000;
+    serve(slow);
+    App app(opts);
+    startAtTitle(app);
+    Network& net = *app.game().svc.network;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    json feed;
+    while (elapsed() < 0.5) {
+        net.poll();
+        feed = app.state()["title"]["feed"];
+        if (feed["linkReady"] == true && feed["iconReady"] == true &&
+            app.state()["runtime"]["onSaleToday"][4] == 150)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(elapsed(), 0.5) << "link, sale and icon within half a second: " << feed.dump();
+    EXPECT_EQ(feed["messageReady"], false) << "the message is still held back";
+    while (elapsed() < 4 && app.state()["title"]["feed"]["messageReady"] != true) {
+        net.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(elapsed(), 1.9);
+    EXPECT_EQ(app.state()["title"]["feed"]["message"], kMessage);
 }
 
 } // namespace

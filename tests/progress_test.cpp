@@ -140,14 +140,16 @@ TEST_F(ProgressRecordTest, LoadDataOverlaysTheCatalogue) {
     loadWith({{"numFloors", 6},
               {"floorunits[9].locked", 0},
               {"floorunits[9].assignedfloor", "5"},
-              {"floorunits[3].assignedfloor", 12}, // above the top floor: stands on the top one
+              {"floorunits[5].assignedfloor", 6},
+              {"floorunits[3].assignedfloor", 12}, // above the top floor: stands on none
               {"floorunits[4].locked", "x"},       // unreadable: the catalogue's own stays
               {"floorunits[8].assignedfloor", -2},
               {"floorunits[" + std::to_string(n + 1) + "].locked", 0}});
     ASSERT_EQ(static_cast<int>(rec.floorunits.size()), n + 1); // a key beyond the catalogue is never read
     EXPECT_EQ(rec.floorunits[9].locked, 0);
     EXPECT_EQ(rec.floorunits[9].assignedfloor, 5);
-    EXPECT_EQ(rec.floorunits[3].assignedfloor, 6);
+    EXPECT_EQ(rec.floorunits[3].assignedfloor, 0);
+    EXPECT_EQ(rec.floorunits[5].assignedfloor, 6); // and the top floor keeps its own unit
     EXPECT_EQ(rec.floorunits[4].locked, 1);
     EXPECT_EQ(rec.floorunits[8].assignedfloor, 0);
     // Units without saved keys keep their catalogue values.

@@ -82,10 +82,11 @@ struct DataDirTest : ::testing::Test {
     }
     // The game's command line over the documents folder dir.
     std::string game(const fs::path& dir) const {
-        return shellQuote(HOISTLING_GAME_EXE) + " --headless --script " + shellQuote((root / "play.scn").string()) +
-               " --assets " + shellQuote(HOISTLING_ASSET_ROOT) + " --data-dir " + shellQuote(dir.string()) +
-               " --temp-dir " + shellQuote((root / "temp").string()) + " > " +
-               shellQuote((out / "run.log").string()) + " 2>&1";
+        return shellQuote(HOISTLING_GAME_EXE) + " --headless --script " +
+               shellQuote((root / "play.scn").string()) + " --assets " + shellQuote(HOISTLING_ASSET_ROOT) +
+               " --data-dir " + shellQuote(dir.string()) + " --temp-dir " +
+               shellQuote((root / "temp").string()) + " > " + shellQuote((out / "run.log").string()) +
+               " 2>&1";
     }
     json state() const {
         std::ifstream in(out / "state.json");
@@ -116,9 +117,9 @@ struct DataDirTest : ::testing::Test {
 TEST_F(DataDirTest, ReadOnlyFolder) {
     if (!canUnshare()) GTEST_SKIP() << "no user namespaces here (unshare -rm): cannot make a read-only mount";
     std::string d = shellQuote(docs.string());
-    int rc =
-        run("unshare -rm sh -c " + shellQuote("mount --bind " + d + " " + d + " && mount -o remount,bind,ro " +
-                                          d + " " + d + " && exec " + game(docs)));
+    int rc = run("unshare -rm sh -c " +
+                 shellQuote("mount --bind " + d + " " + d + " && mount -o remount,bind,ro " + d + " " + d +
+                            " && exec " + game(docs)));
     expectPlayedAndLogged(rc, "");
     json s = state();
     EXPECT_EQ(s["progress"]["numDays"], 5); // the good save was read
@@ -134,7 +135,8 @@ TEST_F(DataDirTest, FullDisk) {
     std::string inner = "mount -t tmpfs -o size=256k tmpfs " + d + " && cp " + g + " " + d +
                         "/settings.json && (dd if=/dev/zero of=" + d +
                         "/fill bs=4096 >/dev/null 2>&1; true) && " + game(docs) + "; rc=$?; cmp -s " + d +
-                        "/settings.json " + g + " && touch " + shellQuote((out / "same").string()) + "; exit $rc";
+                        "/settings.json " + g + " && touch " + shellQuote((out / "same").string()) +
+                        "; exit $rc";
     int rc = run("unshare -rm sh -c " + shellQuote(inner));
     expectPlayedAndLogged(rc, "");
     EXPECT_TRUE(logged(state(), std::strerror(ENOSPC))) << state()["log"].dump();
@@ -146,10 +148,22 @@ TEST_F(DataDirTest, SaveFileReplacedByADirectory) {
     fs::remove(docs / Settings::kFileName);
     fs::create_directories(docs / Settings::kFileName / "inside");
     std::ofstream(docs / Settings::kFileName / "inside" / "keep") << "keep";
+    // The folder is kept aside whole, the player is told, and the new game saves in its place.
+    std::string script = readFile(root / "play.scn");
+    script.insert(script.find('\n') + 1, "expect alert.message contains \"could not be read\"\nanswer 1\n");
+    std::ofstream(root / "play.scn") << script;
     int rc = run(game(docs));
-    expectPlayedAndLogged(rc, "Couldn't load settings: ");
-    EXPECT_TRUE(fs::is_directory(docs / Settings::kFileName));
-    EXPECT_EQ(readFile(docs / Settings::kFileName / "inside" / "keep"), "keep");
+    json s = state();
+    ASSERT_TRUE(s.is_object()) << readFile(out / "run.log");
+    EXPECT_EQ(rc, 0) << readFile(out / "run.log");
+    EXPECT_EQ(s["scene"], "game");
+    EXPECT_TRUE(logged(s, "Couldn't load settings: not a regular file")) << s["log"].dump();
+    const fs::path aside = docs / "settings.json.unreadable-20260615-100000";
+    EXPECT_TRUE(logged(s, "Kept the unreadable save aside as " + aside.filename().string()))
+        << s["log"].dump();
+    EXPECT_EQ(readFile(aside / "inside" / "keep"), "keep");
+    EXPECT_TRUE(Settings::decode(readFile(docs / Settings::kFileName)));
+    EXPECT_FALSE(logged(s, "Couldn't save settings")) << s["log"].dump();
 }
 
 TEST_F(DataDirTest, UnreadableFolder) {

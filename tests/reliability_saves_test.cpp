@@ -1,5 +1,6 @@
 // Saves that survive anything: a writer killed at random moments, every file operation of a burst
-// failing in turn, and a power cut after any prefix of a burst's operations.
+// failing in turn, and a power cut after any prefix of a burst's operations. A burst is one step of
+// the game (begin ... commit), written in one replace: the file always holds whole steps.
 #include "app/catalogue.h"
 #include "app/progress.h"
 #include "app/settings.h"
@@ -74,8 +75,7 @@ struct TempDir : test::TempDir {
     std::vector<std::string> strays() const {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(path))
-            if (e.path().filename().string().find(".tmp.") != std::string::npos)
-                out.push_back(e.path().filename().string());
+            if (isOwnTempName(e.path().filename().string())) out.push_back(e.path().filename().string());
         return out;
     }
 };
@@ -120,12 +120,12 @@ TEST(CrashSafeSaves, AWriterKilledAtRandomLeavesAWholeRecentFile) {
             ProgressRecord rec;
             for (;; ++b) {
                 setRaw(rec, b);
-                for (size_t i = 0; i < kBurst.size(); ++i) {
-                    writeKey(rec, store, kBurst[i]);
-                    long done = static_cast<long>(b - 1) * static_cast<long>(kBurst.size()) +
-                                static_cast<long>(i) + 1;
-                    if (::write(pipefd[1], &done, sizeof done) != sizeof done) ::_exit(3);
-                }
+                store.begin();
+                for (const std::string& k : kBurst)
+                    writeKey(rec, store, k);
+                store.commit();
+                long done = static_cast<long>(b) * static_cast<long>(kBurst.size());
+                if (::write(pipefd[1], &done, sizeof done) != sizeof done) ::_exit(3);
             }
         }
         ::close(pipefd[1]);
@@ -150,8 +150,9 @@ TEST(CrashSafeSaves, AWriterKilledAtRandomLeavesAWholeRecentFile) {
         if (lastReported == 0 && !fs::exists(save)) continue; // killed before its first write
         auto doc = Settings::decode(readFile(save));
         long onDisk = doc ? progressOf(*doc) : -1;
-        // The file holds the last reported write, or the one that was under way.
-        if (onDisk < lastReported || onDisk > lastReported + 1) {
+        // The file holds the last reported step, or the one that was under way: never a part of one.
+        const long step = static_cast<long>(kBurst.size());
+        if (onDisk < lastReported || onDisk > lastReported + step || onDisk % step != 0) {
             ++bad;
             ADD_FAILURE() << "kill " << k << ": file at write " << onDisk << ", last reported "
                           << lastReported;
@@ -161,11 +162,12 @@ TEST(CrashSafeSaves, AWriterKilledAtRandomLeavesAWholeRecentFile) {
     { auto files = makeFiles(dir.path.string(), (dir.path / "t").string(), {}); }
     EXPECT_TRUE(dir.strays().empty());
     EXPECT_EQ(bad, 0);
-    // The writers did get on with it. Each write is a durable replace whose speed is the disk's, so
-    // on a busy machine only some kills land after a finished write: ask for a few, not most.
-    EXPECT_GT(lastReported, kills / 20);
-    std::printf("[ figures  ] %d kills, %ld writes reported, %d kills left a stray, %d bad files\n", kills,
-                lastReported, withStray, bad);
+    // The writers did get on with it. Each step is a durable replace whose speed is the disk's, so
+    // on a busy machine only some kills land after a finished one: ask for a few, not most.
+    EXPECT_GT(lastReported / static_cast<long>(kBurst.size()), kills / 20);
+    std::printf(
+        "[ figures  ] %d kills, %ld steps of %zu keys reported, %d kills left a stray, %d bad files\n", kills,
+        lastReported / static_cast<long>(kBurst.size()), kBurst.size(), withStray, bad);
 }
 
 // ---- every operation of a burst failing in turn -----------------------------------------------
@@ -241,7 +243,17 @@ struct Faults {
     }
 };
 
+// One end-of-day burst as one step of the game.
+void stepOfBurst(ProgressRecord& rec, Settings& store, int b) {
+    setRaw(rec, b);
+    store.begin();
+    writeEndOfDay(rec, store, true);
+    store.commit();
+}
+
 TEST(CrashSafeSaves, EachFailingOperationOfABurstKeepsTheLastGoodFile) {
+    const long step = static_cast<long>(kBurst.size());
+    const int steps = 16; // bursts 2 to 17, one replace each: the 16th call of a kind comes in the last
     int cases = 0;
     for (std::string op : {"open", "write", "short", "fsync", "close", "rename", "dirsync"})
         for (int err : {EIO, ENOSPC})
@@ -257,8 +269,7 @@ TEST(CrashSafeSaves, EachFailingOperationOfABurstKeepsTheLastGoodFile) {
                         Settings store(*files, {});
                         store.load();
                         ProgressRecord rec;
-                        setRaw(rec, 1);
-                        writeEndOfDay(rec, store, true);
+                        stepOfBurst(rec, store, 1);
                     }
                     Faults faults;
                     faults.op = op;
@@ -272,15 +283,16 @@ TEST(CrashSafeSaves, EachFailingOperationOfABurstKeepsTheLastGoodFile) {
                     Settings store(*files, [&](const std::string& l) { log.push_back(l); });
                     store.load();
                     ProgressRecord rec;
-                    setRaw(rec, 2);
-                    writeEndOfDay(rec, store, true);
+                    for (int b = 2; b < 2 + steps; ++b)
+                        stepOfBurst(rec, store, b);
                     ASSERT_GT(faults.fired, 0) << "the fault never came";
 
-                    // On disk: a whole file, burst 1 or part of burst 2, never older than burst 1.
+                    // On disk: the file of a whole step, never older than burst 1, never a mixture.
                     auto doc = Settings::decode(readFile(dir.path / Settings::kFileName));
                     ASSERT_TRUE(doc);
                     long onDisk = progressOf(*doc);
-                    EXPECT_GE(onDisk, 16);
+                    EXPECT_GE(onDisk, step);
+                    EXPECT_EQ(onDisk % step, 0) << onDisk;
                     EXPECT_TRUE(dir.strays().empty());
                     // The failure is in the log, with the step and the system's reason.
                     bool logged = false;
@@ -290,19 +302,18 @@ TEST(CrashSafeSaves, EachFailingOperationOfABurstKeepsTheLastGoodFile) {
                     if (op == "dirsync") {
                         for (const std::string& l : log)
                             logged |= l.find("flush the folder") != std::string::npos;
-                        EXPECT_EQ(onDisk, 32); // the renames happened: every write stands
+                        EXPECT_EQ(onDisk, (steps + 1) * step); // the renames happened: every write stands
                     }
                     EXPECT_TRUE(logged) << (log.empty() ? "" : log.back());
-                    // In memory the game has the whole burst and goes on.
-                    EXPECT_EQ(progressOf(store.document()), 32);
-                    setRaw(rec, 3);
-                    writeEndOfDay(rec, store, true);
-                    EXPECT_EQ(progressOf(store.document()), 48);
+                    // In memory the game has every burst and goes on.
+                    EXPECT_EQ(progressOf(store.document()), (steps + 1) * step);
+                    stepOfBurst(rec, store, steps + 2);
+                    EXPECT_EQ(progressOf(store.document()), (steps + 2) * step);
                     doc = Settings::decode(readFile(dir.path / Settings::kFileName));
                     ASSERT_TRUE(doc);
                     if (!forGood) {
-                        // Once over, the next write puts everything on disk.
-                        EXPECT_EQ(progressOf(*doc), 48);
+                        // Once over, the next step puts everything on disk.
+                        EXPECT_EQ(progressOf(*doc), (steps + 2) * step);
                     } else {
                         EXPECT_GE(progressOf(*doc), onDisk);
                     }
@@ -412,17 +423,15 @@ int powerCuts(bool fsyncLies, long* prefixes) {
         auto files = makeFiles(dir.path.string(), dir.path.string(), {}, cd.ops());
         Settings store(*files, {});
         ProgressRecord rec;
-        setRaw(rec, 1);
         long saveBudget = cd.budget;
         cd.budget = -1;
-        writeEndOfDay(rec, store, true); // the last good save, flushed whole
+        stepOfBurst(rec, store, 1); // the last good save, flushed whole
         cd.disk.durableNames = cd.disk.names;
         for (auto& i : cd.disk.inodes)
             i.durable = i.data;
         cd.used = 0;
         cd.budget = saveBudget;
-        setRaw(rec, 2);
-        writeEndOfDay(rec, store, true);
+        stepOfBurst(rec, store, 2);
     };
     CutDisk whole;
     burst(whole);
@@ -435,7 +444,7 @@ int powerCuts(bool fsyncLies, long* prefixes) {
         auto bytes = cd.disk.afterPowerCut(save);
         auto doc = bytes ? Settings::decode(*bytes) : std::nullopt;
         long at = doc ? progressOf(*doc) : -1;
-        if (at < 16) ++lost; // the last good save (16 writes) or later, else the state is gone
+        if (at != 16 && at != 32) ++lost; // the last good step or the new one, else the state is gone
     }
     *prefixes = total + 1;
     return lost;
@@ -444,7 +453,7 @@ int powerCuts(bool fsyncLies, long* prefixes) {
 TEST(CrashSafeSaves, APowerCutAfterAnyPrefixOfABurstLeavesAReadableState) {
     long prefixes = 0;
     EXPECT_EQ(powerCuts(false, &prefixes), 0);
-    EXPECT_GT(prefixes, 16 * 5); // open, writes, fsync, close, rename, folder open, fsync, close per write
+    EXPECT_GE(prefixes, 9); // open, write, fsync, close, rename, folder open, fsync, close: one replace
     // The same cuts on a disk whose file flush does nothing lose the save: the model can tell.
     long unused = 0;
     EXPECT_GT(powerCuts(true, &unused), 0);

@@ -192,9 +192,13 @@ TEST(Audio, WithoutADeviceRunsSilentlyWithConsistentChannels) {
     EXPECT_EQ(audio->findFreeChannel(), 2);
     EXPECT_EQ(audio->loopingMusic().value_or(""), "mus_maintrack"); // rain is no music
 
+    EXPECT_FALSE(audio->musicPaused());
     audio->pause(music);
     EXPECT_EQ(audio->loopingMusic().value_or(""), "mus_maintrack"); // paused still holds its place
+    EXPECT_TRUE(audio->musicPaused());
+    audio->pause(sfx); // another channel's pause is not the music's
     audio->resume(music);
+    EXPECT_FALSE(audio->musicPaused());
     audio->stop(music);
     EXPECT_FALSE(audio->loopingMusic());
     EXPECT_EQ(audio->findFreeChannel(), 0);
@@ -484,7 +488,7 @@ TEST(Adverts, HouseAdvertClosesByTapOrAfterFiveSeconds) {
     ads->showInterstitial();
     EXPECT_TRUE(ads->showing());
     EXPECT_TRUE(hasTouchable(eng, "advert"));
-    EXPECT_TRUE(contains(overlayTexts(eng), "Hoistling"));
+    EXPECT_TRUE(contains(overlayTexts(eng), "Hoistling tip"));
     eng.step(4900);
     EXPECT_TRUE(ads->showing());
     eng.step(5100);

@@ -74,6 +74,56 @@ struct WidgetFixture : ::testing::Test {
     }
 };
 
+// ---- the control rule ----------------------------------------------------------------------
+
+// Any object made a control acts only on a touch that began on it and ends over it.
+TEST_F(WidgetFixture, AControlActsOnlyOnATouchThatBeganOnItAndEndsOverIt) {
+    RectShape* r = eng->newRect(eng->stage(), 100, 40); // covers x 110..210, y 80..120
+    r->x = 160;
+    r->y = 100;
+    int presses = 0, releases = 0;
+    std::vector<bool> looks;
+    bool enabled = true;
+    ControlDef c;
+    c.onPress = [&] { ++presses; };
+    c.onRelease = [&] { ++releases; };
+    c.onLook = [&](bool down) { looks.push_back(down); };
+    c.enabled = [&] { return enabled; };
+    makeControl(*r, std::move(c));
+
+    struct Case {
+        const char* what;
+        float x1, y1, x2, y2;
+        int releases;
+    } cases[] = {
+        {"a tap", 160, 100, 160, 100, 1},
+        {"from outside onto it", 160, 300, 160, 100, 0},
+        {"from it to outside", 160, 100, 160, 300, 0},
+        {"from it, off and back", 160, 100, 170, 110, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        releases = 0;
+        touch(Phase::Began, k.x1, k.y1);
+        touch(Phase::Moved, 160, 300);
+        touch(Phase::Moved, k.x2, k.y2);
+        touch(Phase::Ended, k.x2, k.y2);
+        EXPECT_EQ(releases, k.releases);
+        EXPECT_EQ(eng->focus(), nullptr);
+    }
+    EXPECT_EQ(presses, 3);
+    ASSERT_FALSE(looks.empty());
+    EXPECT_FALSE(looks.back());
+    // A cancelled touch, and a disabled control, do nothing.
+    releases = 0;
+    touch(Phase::Began, 160, 100);
+    touch(Phase::Cancelled, 160, 100);
+    enabled = false;
+    touch(Phase::Began, 160, 100);
+    touch(Phase::Ended, 160, 100);
+    EXPECT_EQ(releases, 0);
+}
+
 // ---- button --------------------------------------------------------------------------------
 
 struct ButtonFixture : WidgetFixture {

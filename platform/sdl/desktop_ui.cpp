@@ -3,6 +3,7 @@
 
 #include "platform/sdl/keyboard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,10 @@
 namespace hl {
 
 namespace {
+
+constexpr const char* kHeadFont = "Ackbar";
+constexpr const char* kBodyFont = "SuplexmentaryComicNC";
+constexpr Color kInk = rgb(43, 34, 51);
 
 std::string trimmed(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
@@ -69,38 +74,49 @@ void DesktopUi::toggleHelp() {
     dim->name = "help";
     ui::makeTappable(eng_, *dim, [this] { help_.close(); });
 
+    // The game's own card: a cream panel with the house outline, the heading on an orange band,
+    // the keys in the heading font and what they do in the panel font.
     const auto& lines = keys::helpLines();
-    const float rowH = 34, top = 52;
-    const float panelH = top + rowH * float(lines.size()) + 34;
+    // Rows close up on a short screen so the whole card stays on it.
+    const float top = 70, foot = 36;
+    const float rowH = std::min(32.0f, (H - 40 - top - foot) / float(lines.size()));
+    const float panelH = top + rowH * float(lines.size()) + foot;
     RectShape* panel = eng_.newRect(*root, W - 24, panelH);
     panel->x = W / 2;
     panel->y = H / 2;
-    panel->fill = rgb(250, 250, 246, 245);
-    panel->cornerRadius = 12;
+    panel->fill = rgb(255, 246, 224);
+    panel->cornerRadius = 18;
+    panel->strokeWidth = 2;
+    panel->stroke = kInk;
     const float y0 = H / 2 - panelH / 2;
+    RectShape* band = eng_.newRect(*root, W - 48, 42);
+    band->x = W / 2;
+    band->y = y0 + 32;
+    band->fill = rgb(255, 138, 61);
+    band->cornerRadius = 12;
 
-    Text* title = eng_.newText(*root, "Keys", ui::kFontBold, 17);
-    title->color = rgb(20, 20, 20);
+    Text* title = eng_.newText(*root, "Keys", kHeadFont, 30);
+    title->color = kInk;
     title->x = W / 2;
-    title->y = y0 + 24;
+    title->y = band->y;
     float y = y0 + top;
     for (const keys::KeyHelp& l : lines) {
-        Text* k = eng_.newText(*root, l.keys, ui::kFontBold, 11);
-        k->color = ui::kButtonBlue;
+        Text* k = eng_.newText(*root, l.keys, kHeadFont, 17);
+        k->color = rgb(180, 80, 26);
         k->setAnchor(0, 0);
         k->x = 26;
         k->y = y;
-        Text* w = eng_.newText(*root, l.what, ui::kFont, 11);
-        w->color = rgb(40, 40, 40);
+        Text* w = eng_.newText(*root, l.what, kBodyFont, 12);
+        w->color = kInk;
         w->setAnchor(0, 0);
         w->x = 26;
-        w->y = y + 14;
+        w->y = y + 17;
         y += rowH;
     }
-    Text* hint = eng_.newText(*root, "Tap or press Escape to close", ui::kFont, 10);
-    hint->color = rgb(110, 110, 110);
+    Text* hint = eng_.newText(*root, "Tap or press Escape to close", kBodyFont, 11);
+    hint->color = rgb(23, 117, 108);
     hint->x = W / 2;
-    hint->y = y0 + panelH - 16;
+    hint->y = y0 + panelH - 18;
 }
 
 void DesktopUi::toast(const std::string& text, int ms) {
@@ -135,7 +151,8 @@ std::string DesktopUi::screenshot(const std::string& dir) {
     toast_.close();
     for (int n = 1; n < 100; ++n) {
         fs::path p = fs::path(dir) / screenshotName(tm, n);
-        if (fs::exists(p, ec)) continue;
+        // Taken also by a link, even one that leads nowhere: the shot never lands through it.
+        if (fs::exists(fs::symlink_status(p, ec))) continue;
         return eng_.capture(p.string()) ? p.string() : "";
     }
     return "";

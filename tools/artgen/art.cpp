@@ -33,6 +33,7 @@ void drawAsset(Canvas& c, const std::string& name) {
     if (drawUiArt(c, name)) return;
     if (drawCardArt(c, name)) return;
     if (drawIconArt(c, name)) return;
+    if (drawCueArt(c, name)) return;
     drawFallback(c, name);
 }
 

@@ -19,6 +19,7 @@ bool drawSceneryArt(Canvas& c, const std::string& name);
 bool drawUiArt(Canvas& c, const std::string& name);
 bool drawCardArt(Canvas& c, const std::string& name);
 bool drawIconArt(Canvas& c, const std::string& name);
+bool drawCueArt(Canvas& c, const std::string& name);
 
 // Pieces that pictures share: a rider figure (kind, animation frame 0-15, away frames as 16-19),
 // Benno's face, a unit's floor band and a lift car.

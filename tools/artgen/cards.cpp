@@ -283,7 +283,7 @@ void drawCard(Canvas& c, const std::string& key) {
     cardPicture(c, key, px + 16, py + 68, pw - 32, ph * 0.48);
     const double ty = py + 76 + ph * 0.48;
     text(cr, card.body, kBodyFont, 17, c.w / 2, ty, pal::outline, Align::Center, pw - 40);
-    textIn(cr, "TAP TO CONTINUE", kHeadFont, 16, px, py + ph - 36, pw, 24, pal::teal);
+    textIn(cr, "TAP TO CONTINUE", kHeadFont, 18, px, py + ph - 36, pw, 24, pal::tealInk);
 }
 
 // A jagged shout balloon for noises, its point towards (tx, ty).

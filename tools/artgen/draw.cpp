@@ -1,7 +1,11 @@
 #include "draw.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <pango/pangocairo.h>
+#include <utility>
+#include <vector>
 
 namespace artgen {
 
@@ -120,6 +124,108 @@ void dropShadow(cairo_t* cr, double x, double y, double w, double h, double r, d
 }
 
 namespace {
+thread_local double gRecordScale = 1;
+
+// How many of the picture's points one user unit of cr is now (painters scale their canvas).
+double pointsPerUnit(cairo_t* cr) {
+    double dx = 0, dy = 1;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    return std::hypot(dx, dy) / gRecordScale;
+}
+
+double relLum(Color c) {
+    auto lin = [](double x) { return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The colour already painted under a device box: the pixel of median luminance among the opaque
+// ones in the box grown by an eighth of its height, or nothing over clear pixels.
+std::optional<Color> paintedUnder(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return std::nullopt;
+    cairo_surface_flush(target);
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target), W = cairo_image_surface_get_width(target),
+              H = cairo_image_surface_get_height(target);
+    const double pad = (y1 - y0) / 8;
+    const int ax = std::max(0, static_cast<int>(x0 - pad)), ay = std::max(0, static_cast<int>(y0 - pad));
+    const int bx = std::min(W, static_cast<int>(x1 + pad + 1)),
+              by = std::min(H, static_cast<int>(y1 + pad + 1));
+    std::vector<std::pair<double, Color>> px;
+    for (int y = ay; y < by; ++y)
+        for (int x = ax; x < bx; ++x) {
+            const uint32_t v = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+            const double a = ((v >> 24) & 255) / 255.0;
+            if (a < 0.5) continue;
+            const Color c{((v >> 16) & 255) / 255.0 / a, ((v >> 8) & 255) / 255.0 / a, (v & 255) / 255.0 / a,
+                          1};
+            px.emplace_back(relLum(c), c);
+        }
+    const size_t box = static_cast<size_t>(std::max(1, (bx - ax) * (by - ay)));
+    if (px.size() * 10 < box) return std::nullopt;
+    std::nth_element(px.begin(), px.begin() + static_cast<long>(px.size() / 2), px.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return px[px.size() / 2].second;
+}
+
+// What a text needs to be read where it is drawn: a light text on a mid or light ground gets the
+// house outline round its glyphs; a darker one is darkened until it stands out. Headings of 18
+// points and more need 3:1, other text 4.5:1.
+void makeLegible(cairo_t* cr, PangoLayout* layout, double x, double y, double size, Color& c,
+                 double& outlineWidth, Color& outline, std::optional<Color>& ground) {
+    const double k = pointsPerUnit(cr);
+    // Well above the rule's figure: the soft edges of small glyphs pull the ground they stand on
+    // toward their own colour.
+    const double need = (size * k >= 18 ? 3.0 : 4.5) * 1.35;
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    double x0 = x + static_cast<double>(ink.x) / PANGO_SCALE,
+           y0 = y + static_cast<double>(ink.y) / PANGO_SCALE;
+    double x1 = x0 + static_cast<double>(ink.width) / PANGO_SCALE,
+           y1 = y0 + static_cast<double>(ink.height) / PANGO_SCALE;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    ground = paintedUnder(cr, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    if (outlineWidth * k >= 1.0) {
+        // Read against its outline; an outline too close to the text turns to the house one.
+        if (contrast(relLum(c), relLum(outline)) < need) outline = pal::outline;
+        if (outlineWidth * k < 1.0) outlineWidth = 1.0 / k;
+        return;
+    }
+    if (!ground) {
+        // Over clear pixels anything may show through in the game: a light text takes the outline.
+        if (relLum(c) > 0.4) {
+            outline = pal::outline;
+            outlineWidth = 1.0 / k;
+        }
+        return;
+    }
+    const double lg = relLum(*ground);
+    if (contrast(relLum(c), lg) >= need) return;
+    if (relLum(c) > lg && contrast(relLum(c), relLum(pal::outline)) >= need) {
+        outline = pal::outline;
+        outlineWidth = 1.0 / k;
+        return;
+    }
+    // The smallest shift toward white or black that is enough; the side the text already leans to
+    // first. Failing both, the text takes the house outline.
+    const Color from = c;
+    const bool lightFirst = relLum(c) > lg;
+    for (const Color& toward : {lightFirst ? pal::white : pal::black, lightFirst ? pal::black : pal::white})
+        for (int i = 1; i <= 20; ++i) {
+            const Color t = mix(from, toward, i / 20.0);
+            if (contrast(relLum(t), lg) >= need) {
+                c = t;
+                return;
+            }
+        }
+    outline = relLum(c) > 0.3 ? pal::outline : pal::white;
+    outlineWidth = 1.0 / k;
+}
+
 PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* family, double size, double wrap,
                         Align align) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
@@ -133,6 +239,9 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* family, d
     cairo_font_options_destroy(fo);
     pango_layout_context_changed(layout);
     PangoFontDescription* fd = pango_font_description_from_string(family);
+    // No text below the smallest size a player can read, however a painter scaled its canvas.
+    const double pt = pointsPerUnit(cr) * size;
+    if (pt > 0 && pt < kMinTextPoints) size *= kMinTextPoints / pt;
     pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, fd);
     pango_font_description_free(fd);
@@ -146,8 +255,49 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& s, const char* family, d
     pango_layout_set_text(layout, s.c_str(), -1);
     return layout;
 }
-void paintLayout(cairo_t* cr, PangoLayout* layout, double x, double y, Color c, double outlineWidth,
-                 Color outline) {
+thread_local std::vector<DrawnText>* gRecord = nullptr;
+thread_local std::string gRecordFile;
+
+// Adds the layout's ink box, in the picture's own points, to the list being recorded.
+void recordLayout(cairo_t* cr, PangoLayout* layout, double x, double y, double size, Color c,
+                  double outlineWidth, Color outline, std::optional<Color> ground) {
+    if (!gRecord) return;
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    if (ink.width <= 0 || ink.height <= 0) return;
+    double x0 = x + static_cast<double>(ink.x) / PANGO_SCALE,
+           y0 = y + static_cast<double>(ink.y) / PANGO_SCALE;
+    double x1 = x0 + static_cast<double>(ink.width) / PANGO_SCALE,
+           y1 = y0 + static_cast<double>(ink.height) / PANGO_SCALE;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    // Device pixels back to the picture's points: the file is drawn at gRecordScale pixels a point.
+    const double px = gRecordScale;
+    double sx = 0, sy = size;
+    cairo_user_to_device_distance(cr, &sx, &sy);
+    DrawnText t;
+    t.file = gRecordFile;
+    t.text = pango_layout_get_text(layout);
+    t.x = std::min(x0, x1) / px;
+    t.y = std::min(y0, y1) / px;
+    t.w = std::abs(x1 - x0) / px;
+    t.h = std::abs(y1 - y0) / px;
+    t.size = std::hypot(sx, sy) / px;
+    t.color = c;
+    t.outlineWidth = outlineWidth * std::hypot(sx, sy) / px / size;
+    t.outline = outline;
+    t.ground = ground;
+    gRecord->push_back(std::move(t));
+}
+
+void paintLayout(cairo_t* cr, PangoLayout* layout, double x, double y, double size, Color c,
+                 double outlineWidth, Color outline) {
+    // The size as laid out: a size below the smallest was raised when the layout was made.
+    size = pango_font_description_get_size(pango_layout_get_font_description(layout)) /
+           static_cast<double>(PANGO_SCALE);
+    std::optional<Color> ground;
+    makeLegible(cr, layout, x, y, size, c, outlineWidth, outline, ground);
+    recordLayout(cr, layout, x, y, size, c, outlineWidth, outline, ground);
     cairo_move_to(cr, x, y);
     if (outlineWidth > 0) {
         pango_cairo_layout_path(cr, layout);
@@ -161,6 +311,12 @@ void paintLayout(cairo_t* cr, PangoLayout* layout, double x, double y, Color c, 
     pango_cairo_show_layout(cr, layout);
 }
 } // namespace
+
+void recordTexts(std::vector<DrawnText>* list, const std::string& file, double scale) {
+    gRecord = list;
+    gRecordFile = file;
+    gRecordScale = scale;
+}
 
 double text(cairo_t* cr, const std::string& s, const char* family, double size, double x, double y, Color c,
             Align align, double wrap, double outlineWidth, Color outline) {
@@ -177,7 +333,7 @@ double text(cairo_t* cr, const std::string& s, const char* family, double size, 
         if (align == Align::Center) left = x - w / 2;
         if (align == Align::Right) left = x - w;
     }
-    paintLayout(cr, layout, left, y, c, outlineWidth, outline);
+    paintLayout(cr, layout, left, y, size, c, outlineWidth, outline);
     g_object_unref(layout);
     return h;
 }
@@ -206,7 +362,7 @@ void textIn(cairo_t* cr, const std::string& s, const char* family, double size, 
     double inkTop = static_cast<double>(ink.y) / PANGO_SCALE,
            inkH = static_cast<double>(ink.height) / PANGO_SCALE;
     double top = y + (h - inkH) / 2 - inkTop;
-    paintLayout(cr, layout, x, top, c, outlineWidth, outline);
+    paintLayout(cr, layout, x, top, size, c, outlineWidth, outline);
     g_object_unref(layout);
 }
 

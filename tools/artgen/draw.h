@@ -5,7 +5,9 @@
 
 #include <cairo.h>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace artgen {
 
@@ -32,6 +34,10 @@ inline const Color white = {1, 1, 1, 1};
 inline const Color black = {0, 0, 0, 1};
 inline const Color pink = {1.0, 0.45, 0.72, 1};
 inline const Color navy = {0.16, 0.22, 0.42, 1};
+// The accents darkened for small text on light panels (4.5:1 and more on white and cream).
+inline const Color greenInk = {0x1E / 255.0, 0x7A / 255.0, 0x4F / 255.0, 1};
+inline const Color orangeInk = {0xB4 / 255.0, 0x50 / 255.0, 0x1A / 255.0, 1};
+inline const Color tealInk = {0x17 / 255.0, 0x75 / 255.0, 0x6C / 255.0, 1};
 } // namespace pal
 
 // A canvas: one cairo context over a surface of w x h points drawn at `scale` pixels per point.
@@ -84,6 +90,24 @@ double text(cairo_t* cr, const std::string& s, const char* family, double size, 
 // Text centred in the box x, y, w, h (vertically too).
 void textIn(cairo_t* cr, const std::string& s, const char* family, double size, double x, double y, double w,
             double h, Color c, double outlineWidth = 0, Color outline = pal::outline);
+
+// Every text a picture draws, as the legibility check reads it: its ink box in the picture's points,
+// its size in points, its colour, and its outline when it has one (then the outline is what it is
+// read against).
+struct DrawnText {
+    std::string file, text;
+    double x = 0, y = 0, w = 0, h = 0, size = 0;
+    Color color;
+    double outlineWidth = 0; // in points
+    Color outline;
+    std::optional<Color> ground; // the colour painted under it before it was drawn
+};
+// While `list` is set, this thread's text(), textIn() and textFit() add what they draw to it, as
+// texts of `file` drawn at `scale` pixels a point. Null stops the recording.
+void recordTexts(std::vector<DrawnText>* list, const std::string& file, double scale);
+
+// The smallest text drawn; smaller sizes are raised to it.
+inline constexpr double kMinTextPoints = 10;
 
 // The laid-out width of a one-line text.
 double textWidth(cairo_t* cr, const std::string& s, const char* family, double size);

@@ -218,7 +218,6 @@ void drawParking(cairo_t* cr, int frame) {
         line(cr, 246 + i * 15, kFloorY - 2 - i * 4.3, 252 + i * 15, kFloorY - 3.5 - i * 4.3, hex(0xFFD23F),
              1.5);
     sign(cr, 250, 10, 34, "EXIT", frame % 3 ? pal::green : darker(pal::green, 0.3), pal::white);
-    textIn(cr, "P", kHeadFont, 14, 44, 8, 20, 16, hex(0x4D96FF), 0.7, pal::white);
 }
 
 void drawConstruction(cairo_t* cr, int frame) {
@@ -553,7 +552,7 @@ void drawFloorBand(Canvas& c, int type, int unit, int frame) {
         ball(cr, 136, kFloorY - 26, 3, frame % 2 ? hex(0xFFF3A0) : hex(0xFFE082)); // the lamp
         // A smiling tooth sign.
         roundRect(cr, 20, 6, 22, 22, 8, pal::white);
-        textIn(cr, "\u2605", kBodyFont, 8, 20, 6, 22, 22, pal::teal);
+        star(cr, 31, 17, 6, pal::teal, 0.8);
         person(cr, 35, 205, frame);
         break;
     case 54: {
@@ -802,7 +801,7 @@ void drawFloorBand(Canvas& c, int type, int unit, int frame) {
         for (int i = 0; i < 4; ++i)
             roundRect(cr, 184 + (i % 2) * 2, kFloorY - 3 - i * 3, 18, 3, 0.5, hex(0xE0C9A6), true, 0.6);
         screenTV(cr, 16, 10, 26, 16, frame);
-        textIn(cr, "Zzz", kBodyFont, 8, 150, 0, 30, 12, withAlpha(pal::outline, frame % 2 ? 0.9 : 0.4));
+        textIn(cr, "Zzz", kBodyFont, 10, 148, -1, 34, 13, withAlpha(pal::outline, frame % 2 ? 0.9 : 0.4));
         break;
     case 83:
         roundRect(cr, 134, kFloorY - 12, 60, 4, 1, hex(0xB08850));

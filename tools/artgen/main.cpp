@@ -84,10 +84,21 @@ cairo_surface_t* renderArt(const AssetEntry& e, int scale) {
     return surface;
 }
 
+std::mutex gTextsMutex;
+std::vector<artgen::DrawnText> gTexts;
+
 bool makeArt(const AssetEntry& e, const fs::path& root) {
     bool ok = true;
     for (int scale : {1, 2}) {
+        // The texts are listed from the _2x drawing, the one a 640 x 1136 display shows.
+        std::vector<artgen::DrawnText> drawn;
+        artgen::recordTexts(scale == 2 ? &drawn : nullptr, hl::hiresPath(e.path), scale);
         cairo_surface_t* s = renderArt(e, scale);
+        artgen::recordTexts(nullptr, "", 1);
+        if (!drawn.empty()) {
+            std::lock_guard<std::mutex> lock(gTextsMutex);
+            gTexts.insert(gTexts.end(), drawn.begin(), drawn.end());
+        }
         const std::string rel = scale == 1 ? e.path : hl::hiresPath(e.path);
         ok = writeSurface(s, root / rel) && ok;
         cairo_surface_destroy(s);
@@ -112,6 +123,67 @@ bool makeFontFile(const AssetEntry& e, const fs::path& root) {
     auto it = sources.find(e.path);
     if (it == sources.end()) return false;
     return copyFile(it->second, root / e.path);
+}
+
+std::string jsonText(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char ch : s) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+            out += buf;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out + "\"";
+}
+
+std::string hexColour(const artgen::Color& c) {
+    char buf[8];
+    auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buf;
+}
+
+// The list of every text drawn into the art, for the legibility test: one object a text, in file
+// order, a sheet's frames each with their own (same texts in the same place are listed once).
+bool writeTextList(const fs::path& out) {
+    std::vector<artgen::DrawnText> list = gTexts;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const artgen::DrawnText& a, const artgen::DrawnText& b) { return a.file < b.file; });
+    std::ofstream f(out.string() + ".tmp");
+    f << "[\n";
+    std::string last;
+    bool first = true;
+    for (const artgen::DrawnText& t : list) {
+        char box[160];
+        std::snprintf(box, sizeof box, "\"x\": %.2f, \"y\": %.2f, \"w\": %.2f, \"h\": %.2f, \"size\": %.2f",
+                      t.x, t.y, t.w, t.h, t.size);
+        std::string line = "{\"file\": " + jsonText(t.file) + ", \"text\": " + jsonText(t.text) + ", " + box +
+                           ", \"color\": \"" + hexColour(t.color) + "\"";
+        if (t.outlineWidth > 0) {
+            char ow[48];
+            std::snprintf(ow, sizeof ow, ", \"outlineWidth\": %.2f", t.outlineWidth);
+            line += ow;
+            line += ", \"outline\": \"" + hexColour(t.outline) + "\"";
+        }
+        if (t.ground) line += ", \"background\": \"" + hexColour(*t.ground) + "\"";
+        line += "}";
+        if (line == last) continue;
+        f << (first ? "  " : ",\n  ") << line;
+        first = false;
+        last = line;
+    }
+    f << "\n]\n";
+    f.close();
+    if (!f) return false;
+    std::error_code ec;
+    fs::rename(out.string() + ".tmp", out, ec);
+    return !ec;
 }
 
 // Contact sheet: every art file at a readable size with its name, a few pages of them.
@@ -263,6 +335,11 @@ int main(int argc, char** argv) {
     std::snprintf(buf, sizeof buf, "artgen: %zu assets in %.1f s on %u threads", total, secs, jobs);
     logLine(buf);
 
+    // A partial run (--only) would list only some files: the full list is written by full runs.
+    if (only.empty() && !writeTextList(root / "art_texts.json")) {
+        failed = true;
+        logLine("artgen: FAILED art_texts.json");
+    }
     if (!contactSheet.empty() && !writeContactSheet(root, contactSheet)) failed = true;
     return failed ? 1 : 0;
 }

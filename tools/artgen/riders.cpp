@@ -874,7 +874,8 @@ void drawProp(cairo_t* cr, const Look& l, double hx, double hy, bool back) {
         break;
     case Sack:
         ball(cr, hx + (back ? -3 : 4), hy - 6, 4.5, hex(0xC8B08A));
-        if (!back) textIn(cr, "$", kHeadFont, 5, hx + 1, hy - 9, 6, 6, hex(0x6D4C2E));
+        // The loot's coin mark, too small for a letter.
+        if (!back) ball(cr, hx + 4, hy - 6, 1.6, pal::gold, false);
         break;
     case Camera:
         roundRect(cr, hx - 3, hy - 3, 6, 4, 1, hex(0x37474F));

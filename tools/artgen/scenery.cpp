@@ -694,9 +694,11 @@ void flyer(Canvas& c, const std::string& name, int frame) {
     cairo_t* cr = c.cr;
     const int variant = trailingNumber(name);
     if (startsWith(name, "bg_chopper")) {
-        const Color body = variant == 1 ? pal::red : hex(0x4D96FF);
+        // The same blue helicopter whichever of the two comes (the tutorial card shows one of
+        // them); only the tail's colour tells them apart.
+        const Color body = hex(0x4D96FF), tail = variant == 1 ? pal::red : pal::gold;
         line(cr, 20, 30, 50, 30, darker(body, 0.2), 5);
-        roundRect(cr, 2, 24, 18, 6, 2, body);
+        roundRect(cr, 2, 24, 18, 6, 2, tail);
         roundRect(cr, 40, 22, 48, 26, 12, body);
         roundRect(cr, 66, 26, 18, 12, 5, hex(0xBDE7F5));
         line(cr, 48, 52, 86, 52, pal::outline, 2);

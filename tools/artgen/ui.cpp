@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace artgen {
 
@@ -55,6 +56,25 @@ void clockFace(cairo_t* cr, double cx, double cy, double r) {
     }
     line(cr, cx, cy, cx, cy - r * 0.6, pal::outline, 2);
     line(cr, cx, cy, cx + r * 0.45, cy + r * 0.1, pal::outline, 2);
+}
+
+// A hand giving a thumbs-up, drawn on a 40-point square scaled by k.
+void thumbsUp(cairo_t* cr, double k) {
+    cairo_save(cr);
+    cairo_scale(cr, k, k);
+    // The cuff, then the fist with its four folded fingers, then the thumb standing up.
+    roundRect(cr, 7, 18, 7, 15, 1.5, hex(0x2B2233), true, 1);
+    pathRoundRect(cr, 13, 18, 18, 15, 3);
+    fillOutline(cr, pal::white, 1.2);
+    for (int i = 1; i < 4; ++i)
+        line(cr, 24, 18 + i * 3.75, 31, 18 + i * 3.75, hex(0x2B2233), 1);
+    cairo_move_to(cr, 14, 19);
+    cairo_line_to(cr, 18, 11);
+    cairo_curve_to(cr, 19, 6, 25, 6, 24, 11);
+    cairo_line_to(cr, 23, 18.5);
+    cairo_close_path(cr);
+    fillOutline(cr, pal::white, 1.2);
+    cairo_restore(cr);
 }
 
 void iconBase(Canvas& c, Color col) {
@@ -130,8 +150,18 @@ bool drawIcon(Canvas& c, const std::string& name) {
         cairo_close_path(cr);
         fillOutline(cr, pal::white, 1);
     } else if (name == "icon_fb") {
-        iconBase(c, hex(0x3B5998));
-        textIn(cr, "f", kHeadFont, 30, 0, 2, c.w, c.h, pal::white);
+        // "Like us": a thumbs-up, in the game's own colours.
+        iconBase(c, pal::teal);
+        thumbsUp(cr, c.w / 40.0);
+    } else if (name == "icon_share") {
+        // Post the day: three linked dots, the common share sign.
+        iconBase(c, hex(0x4D96FF));
+        const double k = c.w / 40.0;
+        const double ax = 12 * k, ay = 20 * k, bx = 27 * k, by = 11 * k, ex = 27 * k, ey = 29 * k;
+        line(cr, ax, ay, bx, by, pal::white, 3 * k);
+        line(cr, ax, ay, ex, ey, pal::white, 3 * k);
+        for (auto [px, py] : {std::pair{ax, ay}, std::pair{bx, by}, std::pair{ex, ey}})
+            ball(cr, px, py, 5 * k, pal::white, true, 1);
     } else if (name == "icon_twitter") {
         iconBase(c, hex(0x4DB6F7));
         Canvas b = c;
@@ -286,7 +316,7 @@ bool drawUiArt(Canvas& c, const std::string& name) {
     }
     if (name == "button_posttweet" || name == "button_postfb") {
         Canvas ic = c;
-        return drawIcon(ic, name == "button_posttweet" ? "icon_twitter" : "icon_fb");
+        return drawIcon(ic, name == "button_posttweet" ? "icon_twitter" : "icon_share");
     }
     if (name == "statbar") {
         gradientRect(cr, 0, 0, c.w, c.h, withAlpha(hex(0x2B2233), 0.85), withAlpha(hex(0x3A3050), 0.85));
@@ -348,8 +378,9 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         pathRoundRect(cr, 1, 1, c.w - 2, c.h - 2, 10);
         fillOutline(cr, pal::white, 1.2);
         line(cr, c.w / 2, 8, c.w / 2, c.h - 8, withAlpha(pal::outline, 0.3), 1);
-        text(cr, "SCORE", kHeadFont, 12, c.w / 4, 4, pal::green, Align::Center);
-        text(cr, "RATING", kHeadFont, 12, c.w * 3 / 4, 4, pal::orange, Align::Center);
+        // The headings above the game's own figures: as large as the space above them allows.
+        text(cr, "SCORE", kHeadFont, 16, c.w / 4, 2, pal::greenInk, Align::Center);
+        text(cr, "RATING", kHeadFont, 16, c.w * 3 / 4, 2, pal::orangeInk, Align::Center);
         return true;
     }
     if (name == "bigpanel") {
@@ -395,16 +426,24 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         // The workshop: three track boxes and the booster shelf below.
         const double tall = c.h > 500 ? 1 : 0;
         const double top = 96 + tall * 20, step = 82 + tall * 14;
+        // Each heading sits inside its box on a plate of the box's own colour, which breaks the inner
+        // rule behind it, so no line runs through the letters.
+        auto heading = [&](const char* s, double x, double y, Color plate, Color ink, Align align) {
+            const double w = textWidth(cr, s, kHeadFont, 16);
+            const double left = align == Align::Center ? x - w / 2 : x;
+            pathRoundRect(cr, left - 4, y - 1, w + 8, 19, 4);
+            fillOnly(cr, plate);
+            text(cr, s, kHeadFont, 16, x, y, ink, align);
+        };
         for (int i = 0; i < 3; ++i) {
             panelBox(cr, 8, top + i * step, c.w - 16, step - 8, 12, pal::cream, 1.5);
-            text(cr,
-                 i == 0   ? "SPEED"
-                 : i == 1 ? "CAPACITY"
-                          : "FEATURES",
-                 kHeadFont, 14, 92, top + i * step + 6, pal::orange);
+            heading(i == 0   ? "SPEED"
+                    : i == 1 ? "CAPACITY"
+                             : "FEATURES",
+                    92, top + i * step + 2, pal::cream, pal::orangeInk, Align::Left);
         }
         panelBox(cr, 8, top + 3 * step, c.w - 16, c.h - (top + 3 * step) - 64, 12, hex(0xD6F0EC), 1.5);
-        text(cr, "BOOSTERS", kHeadFont, 14, c.w / 2, top + 3 * step + 4, pal::teal, Align::Center);
+        heading("BOOSTERS", c.w / 2, top + 3 * step + 2, hex(0xD6F0EC), pal::tealInk, Align::Center);
         return true;
     }
     if (name == "collection_header" || name == "upgrade_header") {
@@ -433,7 +472,25 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         fillOnly(cr, withAlpha(pal::orange, 0.15));
         return true;
     }
-    if (name == "balloon" || name == "balloon_list" || name == "balloon_gotcha") {
+    if (name == "balloon") {
+        // A queued rider's balloon. The game sets the floor's label 10 points above the picture's
+        // centre, so the body is drawn round that point and the lower half holds only the tail,
+        // pointing down at the rider's head: the label then sits in the middle of the body.
+        // A point of clear margin above the body, as every picture keeps at its edges.
+        const double cx = c.w / 2, cy = c.h / 2 - 10, bw = c.w - 4, bh = 18;
+        pathRoundRect(cr, cx - bw / 2, cy - bh / 2, bw, bh, 8);
+        cairo_move_to(cr, cx - 4, cy + bh / 2 - 1.5);
+        cairo_line_to(cr, cx + 1, cy + bh / 2 + 6);
+        cairo_line_to(cr, cx + 4, cy + bh / 2 - 1.5);
+        fillOutline(cr, pal::white, 1.4);
+        // A faint last row keeps the picture's painted box its whole size. The software renderer
+        // resamples a scaled picture that a repaint's clip cuts through, so one clear in its lower
+        // half would come out a shade off when the window repaints it in parts.
+        cairo_rectangle(cr, 0, c.h - 1, c.w, 1);
+        fillOnly(cr, withAlpha(pal::white, 0.01));
+        return true;
+    }
+    if (name == "balloon_list" || name == "balloon_gotcha") {
         // Speech balloons: white so the game can tint the lift list's markers.
         const double tail = name == "balloon_list" ? 0 : 5;
         pathRoundRect(cr, 1, 1, c.w - 2, c.h - 2 - tail, std::min(10.0, (c.h - tail) / 2 - 1));
@@ -581,24 +638,21 @@ bool drawUiArt(Canvas& c, const std::string& name) {
         return true;
     }
     if (name == "house_advert") {
+        // The backdrop of the tip card: sky, the tower, a few riders; the card itself is the game's.
         gradientRect(cr, 0, 0, c.w, c.h, hex(0x4875FF), hex(0xFED371));
-        textIn(cr, "HOISTLING", kHeadFont, 64, 0, 40, c.w, 80, pal::orange, 2.5, pal::white);
-        textIn(cr, "Run the lift. Keep them smiling.", kBodyFont, 16, 20, 118, c.w - 40, 30, pal::outline);
-        // A little tower with riders.
-        for (int i = 0; i < 5; ++i) {
+        // From the top down, so no band's edge is drawn over the sign of the one above it.
+        for (int i = 4; i >= 0; --i) {
             Canvas band = c;
             cairo_save(cr);
-            cairo_translate(cr, 30, 360 - i * 34);
-            cairo_scale(cr, 260.0 / 320.0, 34.0 / 40.0);
+            cairo_translate(cr, 30, c.h - 90 - i * 40);
+            cairo_scale(cr, 260.0 / 320.0, 1);
             band.w = 320, band.h = 40;
             const int units[][2] = {{1, 3}, {3, 1}, {4, 1}, {6, 4}, {9, 1}};
             drawFloorBand(band, units[i][0], units[i][1], i);
             cairo_restore(cr);
         }
         for (int i = 0; i < 4; ++i)
-            drawRiderFrame(cr, 21 + i * 7, i, 40 + i * 60, 400, 1.6);
-        panelBox(cr, 50, c.h - 90, c.w - 100, 50, 25, pal::green, 2);
-        textIn(cr, "PLAY NOW!", kHeadFont, 28, 50, c.h - 92, c.w - 100, 50, pal::white, 1.2);
+            drawRiderFrame(cr, 21 + i * 7, i, 40 + i * 60, c.h - 50, 1.2);
         return true;
     }
     return false;

@@ -1,0 +1,116 @@
+#include "day/cues.h"
+
+#include "day/day_scene.h"
+
+#include <algorithm>
+
+namespace hl {
+
+struct CuesExtra {
+    std::vector<Image*> badges; // reused from one tick to the next; the spare ones hidden
+    Image* happy = nullptr;
+    Image* sad = nullptr;
+};
+
+namespace {
+
+CuesExtra& extra(DayScene& d) {
+    if (!d.cuesExtra) d.cuesExtra = std::make_shared<CuesExtra>();
+    return *d.cuesExtra;
+}
+
+constexpr float kBadgeScale = 0.85f, kFaceScale = 0.75f;
+
+Image* cueImage(DayScene& d, const std::string& art, float scale) {
+    Image* im = d.eng.newImageRectNoDimensions(*d.view, art);
+    im->scale(scale);
+    return im;
+}
+
+void drop(Image*& im) {
+    if (im) im->remove();
+    im = nullptr;
+}
+
+// What was made just now lands on top of the view: the card and the panels stay above it.
+void keepOverlaysOnTop(DayScene& d) {
+    for (Node* n : std::initializer_list<Node*>{d.card, d.panels.pausePicture, d.panels.group})
+        if (n && !n->removed() && n->parent()) n->toFront();
+}
+
+} // namespace
+
+std::string markerCueArt(const DayScene& d, const Rider& p) {
+    // The same order as the marker's tint.
+    if (isRelative(p.type)) return "art/cue_relative.png";
+    if (isCaseKind(p.type)) return "art/cue_case.png";
+    if (p.patience > 2 * d.tuning.T) return "art/cue_angry.png";
+    if (p.patience > d.tuning.T) return "art/cue_impatient.png";
+    return "";
+}
+
+void markerCue(DayScene& d, const Rider& p, ListMarker& m) {
+    const std::string art = d.g.run.prefs.shapeCues && m.image ? markerCueArt(d, p) : "";
+    if (art == m.cueArt && (art.empty() || m.cue)) return;
+    drop(m.cue);
+    m.cueArt = art;
+    if (art.empty()) return;
+    m.cue = cueImage(d, art, 1);
+    const float mw = m.image->width() > 0 ? m.image->width() : 36;
+    const float mh = m.image->height() > 0 ? m.image->height() : 30;
+    // On the marker's pointed left end, clear of the floor label in its middle.
+    m.cue->x = m.image->x - mw / 2 - 1;
+    m.cue->y = m.image->y - mh / 2 + 7;
+    keepOverlaysOnTop(d);
+}
+
+void syncCues(DayScene& d) {
+    CuesExtra& x = extra(d);
+    const bool on = d.g.run.prefs.shapeCues;
+    bool made = false;
+    size_t used = 0;
+    if (on && !d.ccActive) {
+        for (size_t f = 1; f < d.queues.size(); ++f)
+            for (const Rider& r : d.queues[f]) {
+                if (!r.figure || r.patience <= d.tuning.T) continue;
+                if (used == x.badges.size()) {
+                    x.badges.push_back(cueImage(d, "art/cue_impatient.png", kBadgeScale));
+                    made = true;
+                }
+                Image* b = x.badges[used++];
+                // On the rider's chest, where the red cast shows.
+                b->x = r.figure->x + 6;
+                b->y = r.figure->y + 5;
+                b->visible = true;
+                b->toFront();
+            }
+    }
+    for (size_t i = used; i < x.badges.size(); ++i)
+        x.badges[i]->visible = false;
+    if (!on) {
+        for (Image*& b : x.badges)
+            drop(b);
+        x.badges.clear();
+    }
+
+    // The faces sit left of the two counters' bars.
+    if (on && d.goodBar && d.badBar) {
+        auto place = [&](Image*& face, const char* art, const RectShape* bar) {
+            if (!face) {
+                face = cueImage(d, art, kFaceScale);
+                made = true;
+            }
+            face->x = bar->x - 7;
+            face->y = bar->y + 5;
+            face->toFront();
+        };
+        place(x.happy, "art/cue_happy.png", d.goodBar);
+        place(x.sad, "art/cue_sad.png", d.badBar);
+    } else {
+        drop(x.happy);
+        drop(x.sad);
+    }
+    if (made || on) keepOverlaysOnTop(d);
+}
+
+} // namespace hl

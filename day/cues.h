@@ -1,0 +1,25 @@
+// The day's shape cues: with the player's "shapes" choice, every meaning the day gives by colour
+// alone also gets a shape. The lift list's markers show their kind as a symbol (a heart for a
+// relative, a star for the police case, "!" impatient, "!!" fed up), an impatient queued rider
+// wears a "!" badge, and the satisfaction counters get a happy and a sad face.
+#pragma once
+
+#include <string>
+
+namespace hl {
+
+class DayScene;
+struct ListMarker;
+struct Rider;
+
+// The symbol's art path for a passenger's marker, or "" for a plain one (the tint rule's cases).
+std::string markerCueArt(const DayScene& d, const Rider& p);
+
+// Puts the symbol on a lift-list marker, or takes it off (cues off, or a plain marker).
+void markerCue(DayScene& d, const Rider& p, ListMarker& m);
+
+// Badges on the impatient queued riders and faces at the counters, as the choice and the queues
+// are now; called by the minute tick and whenever the queues are redrawn.
+void syncCues(DayScene& d);
+
+} // namespace hl

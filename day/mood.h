@@ -1,0 +1,30 @@
+// The day's mood: layers over the sky and the rooms that follow the hour and the weather (a night
+// tint with lit doorways, a storm's gloom, a softer afternoon). They only draw: they take no touch,
+// change no rule and never draw from the shared random generator, so every rider comes as before.
+#pragma once
+
+#include <vector>
+
+namespace hl {
+
+class DayScene;
+class Node;
+
+// What the layers aim at for a sky stage (0 dawn .. 5 night) and weather.
+struct MoodTargets {
+    float night = 0;   // 0 by day, 0.5 at dusk, 1 at night
+    float rooms = 0;   // the night tint over the floor bands
+    float windows = 0; // the lit doorways
+    float gloom = 0;   // the storm's darkening of the sky
+    float soften = 0;  // the blue that softens the flat afternoon sky
+};
+MoodTargets moodTargets(int skyStage, bool storm, bool snow);
+
+// Makes the layers (after the sky, the tower and the weather are built).
+void buildMood(DayScene& d);
+// Follows the clock and the weather; fades to new targets over the sky's own fade.
+void updateMood(DayScene& d);
+// The layers that stand over the floor bands, in order, for the scene's restacking.
+std::vector<Node*> moodRoomLayers(const DayScene& d);
+
+} // namespace hl
