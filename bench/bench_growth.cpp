@@ -77,7 +77,22 @@ int play(int floors, int days, const std::string& dir) {
         for (int d = 0; d < days; ++d) {
             const double t0 = nowMs();
             app.gotoScene("game");
-            if (!keys::tapNamed(eng, "button_play")) break;
+            // An advert or an alert may come over the start panel first.
+            bool playing = false;
+            for (int i = 0; i < 20 && !playing; ++i) {
+                if (visible(eng, "advert")) keys::tapNamed(eng, "advert");
+                if (visible(eng, "alert.1")) keys::tapNamed(eng, "alert.1");
+                if (visible(eng, "button_play")) keys::tapNamed(eng, "button_play");
+                playing = !visible(eng, "button_play");
+                if (!playing) app.wait(200);
+            }
+            if (!playing) {
+                std::fprintf(stderr, "day %d has no Play; on screen:", d + 1);
+                for (const auto& n : keys::visibleNames(eng))
+                    std::fprintf(stderr, " %s", n.c_str());
+                std::fprintf(stderr, "\n");
+                break;
+            }
             int f = 2, step = 1;
             for (double t = 0; t < 104000; t += 1200) {
                 keys::tapNamed(eng, "floor." + std::to_string(f));
