@@ -3,6 +3,7 @@
 # one table. Extra arguments (e.g. --quick) are passed to every benchmark.
 set -euo pipefail
 cd "$(dirname "$0")"
+scripts/deps.sh bench
 scripts/build.sh build >/dev/null
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
@@ -14,6 +15,7 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   read -r -t 10 disp <&3 || true
   xvfb_pid=${xvfb_line#pid }
   [ -n "${disp:-}" ] && export DISPLAY=":$disp"
+  export HOISTLING_BENCH_XPID=$xvfb_pid # the window runs also count the X server's CPU
 fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
 

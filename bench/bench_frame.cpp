@@ -10,6 +10,7 @@
 #include "day/rain.h"
 #include "platform/engine.h"
 #include "platform/renderer.h"
+#include "platform/sdl/window.h"
 #include "platform/text_cache.h"
 #include "platform/texture.h"
 
@@ -378,7 +379,7 @@ struct Bare {
     const Packed* packed = nullptr; // draw every picture from the atlas
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
-    size_t switches = 0;
+    size_t switches = 0, distinct = 0;
 
     void frame() {
         SDL_RenderSetClipRect(r, nullptr);
@@ -387,6 +388,7 @@ struct Bare {
         SDL_RenderClear(r);
         SDL_Texture* last = nullptr;
         switches = 0;
+        std::vector<SDL_Texture*> used;
         for (const Op& op : ops) {
             switch (op.kind) {
             case Op::Copy: {
@@ -403,6 +405,7 @@ struct Bare {
                     src.y += op.tex->oy;
                 }
                 if (t != last) ++switches, last = t;
+                if (std::find(used.begin(), used.end(), t) == used.end()) used.push_back(t);
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureColorMod(t, op.col.r, op.col.g, op.col.b);
                 SDL_SetTextureAlphaMod(t, op.col.a);
@@ -442,13 +445,14 @@ struct Bare {
             }
             }
         }
+        distinct = used.size();
     }
 };
 
 struct Row {
     std::string renderer;
     double engP50, engP99, bareP50, bareP99, oneP50, oneP99;
-    size_t engSwitches, bareSwitches, oneSwitches;
+    size_t engSwitches, bareSwitches, oneSwitches, distinct;
 };
 
 // Draws the scene with the engine, the bare loop and the bare loop on one texture, interleaved so
@@ -486,20 +490,26 @@ Row measure(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame&
             percentile(to, 0.99),
             ren.lastSwitches(),
             bare.switches,
-            one.switches};
+            one.switches,
+            bare.distinct};
 }
 
-void print(const Row& r, double budgetShare) {
-    const double frame = 1000.0 / 30.0;
-    std::printf("1 frame [%s]: engine p50 %.2f p99 %.2f ms, bare SDL p50 %.2f p99 %.2f ms, ratio p50 %.2fx "
-                "(target <= 1.10x) %s; p99 %.2f ms vs %.2f ms budget %s\n",
-                r.renderer.c_str(), r.engP50, r.engP99, r.bareP50, r.bareP99, r.engP50 / r.bareP50,
-                r.engP50 / r.bareP50 <= 1.10 ? "ok" : "MISS", r.engP99, frame * budgetShare,
-                r.engP99 <= frame * budgetShare ? "ok" : "MISS");
-    std::printf("2 switches [%s]: engine %zu/frame (bare %zu); one texture p50 %.2f ms, engine/one %.2fx "
-                "(target <= 1.10x) %s\n",
-                r.renderer.c_str(), r.engSwitches, r.bareSwitches, r.oneP50, r.engP50 / r.oneP50,
-                r.engP50 / r.oneP50 <= 1.10 ? "ok" : "MISS");
+// Each row: the figure, its floor in the same run, their ratio and the target.
+void print(const Row& r, double budgetMs) {
+    auto verdict = [](bool ok) { return ok ? "ok" : "MISS"; };
+    const double ratio = r.engP50 / r.bareP50;
+    std::printf(
+        "frame [%s]: engine p50 %.2f ms p99 %.2f ms; floor (bare SDL, same draw list) p50 %.2f ms p99 "
+        "%.2f ms; ratio p50 %.2fx (target <= 0.50x) %s; p99 %.2f ms (target <= %.1f ms) %s\n",
+        r.renderer.c_str(), r.engP50, r.engP99, r.bareP50, r.bareP99, ratio, verdict(ratio <= 0.5), r.engP99,
+        budgetMs, verdict(r.engP99 <= budgetMs));
+    const double sw = double(r.engSwitches) / double(std::max<size_t>(1, r.distinct));
+    std::printf(
+        "switches [%s]: engine %zu a frame; floor: the %zu distinct textures it draws from; ratio %.2fx "
+        "(target <= 1.10x) %s; (bare loop %zu switches; one packed texture p50 %.2f ms, engine/one "
+        "%.2fx)\n",
+        r.renderer.c_str(), r.engSwitches, r.distinct, sw, verdict(sw <= 1.1), r.bareSwitches, r.oneP50,
+        r.engP50 / r.oneP50);
 }
 
 } // namespace
@@ -522,36 +532,35 @@ int main(int argc, char** argv) {
     {
         auto soft = Renderer::offscreen(640, 1136);
         if (!soft) return 1;
-        print(measure("software", soft->sdl(), *soft, sc, frames), 0.5);
+        print(measure("software", soft->sdl(), *soft, sc, frames), 1000.0 / 60);
     }
 
     const char* display = std::getenv("DISPLAY");
     if (display && *display) {
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            SDL_Window* win = SDL_CreateWindow("bench", 0, 0, 640, 1136, SDL_WINDOW_SHOWN);
-            SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-            if (!r && win) r = SDL_CreateRenderer(win, -1, 0);
-            if (r) {
-                SDL_RendererInfo info;
-                SDL_GetRendererInfo(r, &info);
-                std::string name = std::string("default: ") + info.name;
-                auto ren = Renderer::onWindow(r);
-                print(measure(name, r, *ren, sc, frames), 0.25);
-                Texture::releaseRenderer(r);
-                ren.reset();
-                SDL_DestroyRenderer(r);
-            } else {
-                std::printf("1 frame [default]: skipped, no window renderer (%s)\n", SDL_GetError());
-            }
-            if (win) SDL_DestroyWindow(win);
+        // The game's own window code, so the renderer, its hints and Mesa's threads are the game's.
+        WindowConfig cfg;
+        cfg.windowW = 640;
+        cfg.windowH = 1136;
+        cfg.assetRoot = HOISTLING_ASSET_ROOT;
+        SDL_Window* win = nullptr;
+        SDL_Renderer* r = nullptr;
+        if (openGameWindow(cfg, win, r)) {
+            SDL_RendererInfo info;
+            SDL_GetRendererInfo(r, &info);
+            std::string name = std::string("window: ") + info.name;
+            auto ren = Renderer::onWindow(r);
+            print(measure(name, r, *ren, sc, frames),
+                  std::strcmp(info.name, "software") == 0 ? 1000.0 / 60 : 1000.0 / 120);
+            Texture::releaseRenderer(r);
+            ren.reset();
+            closeGameWindow(win, r);
         } else {
-            std::printf("1 frame [default]: skipped, no display (%s)\n", SDL_GetError());
+            std::printf("frame [window]: skipped, no window (%s)\n", SDL_GetError());
         }
     } else {
-        std::printf("1 frame [default]: skipped, no display (bench.sh starts Xvfb)\n");
+        std::printf("frame [window]: skipped, no display (bench.sh starts Xvfb)\n");
     }
-    std::printf("8 memory (bench process, 142 sheets + busiest scene): peak resident %.1f MB\n",
-                residentPeakKb() / 1024.0);
+    std::printf("memory, bench process (busiest scene): peak resident %.1f MB\n", residentPeakKb() / 1024.0);
     return 0;
 }

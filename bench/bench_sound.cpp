@@ -1,7 +1,7 @@
 // Sound latency: from the game's play call to the first mixed buffer that holds the sound, seen by
 // a post-mix hook on SDL's dummy audio driver (it pulls buffers at the device's pace, with no
-// device), against the mixer's own buffer length. Also the same with a play asked for while the
-// sound is still decoding (start-up), which must start as soon as the decode is done.
+// device), against the mixer's own buffer length. Also the same for the music played the moment it
+// is loaded (start-up): it streams from its file, so it must be heard at once.
 //
 // Usage: bench_sound [--quick]
 #include "app/asset_manifest.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     Mix_QuerySpec(&freq, &fmt, &chans);
     Mix_SetPostMix(postMix, nullptr);
 
-    // A play asked for while its sound is still decoding: the music, loaded and played at once.
+    // The music, loaded and played at once.
     const double t0 = nowMs();
     const long start0 = buffersMixed.load();
     loudAt = -1;
@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
         "buffers) %s%s\n",
         freq, bufMs, p50, worst, msMax, trials.size(), names.size(), worst <= 2 ? "ok" : "MISS",
         silent ? " (some plays never heard)" : "");
-    std::printf("7 sound at start-up: music played while still decoding: play call %.2f ms, heard after %.0f "
-                "ms (%ld buffers)\n",
-                playCall, coldMs, coldBuffers);
+    std::printf(
+        "7 sound at start-up: music played as soon as it is loaded: play call %.2f ms, heard after %.0f "
+        "ms (%ld buffers)\n",
+        playCall, coldMs, coldBuffers);
     return 0;
 }

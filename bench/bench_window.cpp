@@ -1,30 +1,38 @@
-// The game in a real window (bench.sh starts Xvfb; SDL picks OpenGL on Mesa there), each run in a
-// child process of this program so every figure is that process's own:
-//   3  start-up to the first frame of the title, offline, pinned to two cores, against decoding the
-//      same files (142 rider sheets, 27 sounds whole, both fonts) in a bare sequential loop;
-//   4  CPU time over wall time for 60 s at 30 frames per second on the title and on a busy day
-//      (10 floors, full queues), with the frame pacing seen by a frame listener;
-//   8  the peak resident memory of the busy day's process.
+// The game in a real window (bench.sh starts Xvfb, where OpenGL is Mesa's), each run in a child
+// process of this program so every figure is that process's own, each beside its floor measured in
+// the same run:
+//   cpu     CPU time over wall time at 30 frames per second on the title and on a busy day (10
+//           floors, full queues), on the OpenGL and the software renderer, against an empty window
+//           opened by the game's own window code (same renderer, size and hints) that clears and
+//           presents every frame; runs interleaved with the floor's, the median of their ratios;
+//   memory  the busy day's peak resident memory against the empty window's;
+//   start   start-up to the first title frame on two cores against a bare sequential decode of the
+//           picture files that frame draws.
 //
-// Usage: bench_window [--quick]            (the child runs: --run startup|title|day SECONDS)
+// Usage: bench_window [--quick]
+//   HOISTLING_BENCH_SECONDS (default 60) and HOISTLING_BENCH_RUNS (default 5) set the CPU runs.
+//   The children: --run floor|title|day RENDERER SECONDS, --run startup LIST, --run bare LIST.
 #include "app/app.h"
-#include "app/asset_manifest.h"
 #include "app/options.h"
+#include "platform/display.h"
 #include "platform/driver.h"
 #include "platform/engine.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/window.h"
+#include "platform/texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
-#include <SDL_ttf.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h> // bench_profile counts the steady state only
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +40,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +60,31 @@ double cpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// CPU time of another process (the X server), in ms; 0 when it cannot be read.
+double cpuOfPid(long pid) {
+    if (pid <= 0) return 0;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(f)), {});
+    size_t close = s.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::vector<std::string> fields;
+    size_t p = close + 2;
+    while (p < s.size()) {
+        size_t q = s.find(' ', p);
+        fields.push_back(s.substr(p, q - p));
+        if (q == std::string::npos) break;
+        p = q + 1;
+    }
+    if (fields.size() < 13) return 0;
+    return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) * 1000.0 /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+long xServerPid() {
+    const char* p = std::getenv("HOISTLING_BENCH_XPID");
+    return p ? std::atol(p) : 0;
+}
+
 void pinToTwoCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -63,78 +98,153 @@ std::string selfExe() {
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
-// ---- the bare baseline: the same files decoded one after another --------------------------------
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
-int bareDecode() {
+// ---- one run's figures --------------------------------------------------------------------------
+
+// Frame times seen by the loop, turned into the figures every CPU run prints.
+struct Pacing {
+    std::vector<double> frames;
+    double cpuStart = 0, xStart = 0, wallStart = 0;
+    bool started = false;
+
+    void begin(double t) {
+        CALLGRIND_TOGGLE_COLLECT;
+        started = true;
+        cpuStart = cpuMs();
+        xStart = cpuOfPid(xServerPid());
+        wallStart = t;
+    }
+    // Prints: cpu% fps p99-interval missed peak-MB seconds xserver-cpu%.
+    void print() const {
+        if (frames.size() < 3) return;
+        const double wall = frames.back() - wallStart, cpu = cpuMs() - cpuStart;
+        const double xcpu = xServerPid() > 0 ? cpuOfPid(xServerPid()) - xStart : -1;
+        std::vector<double> gaps;
+        for (size_t i = 1; i < frames.size(); ++i)
+            gaps.push_back(frames[i] - frames[i - 1]);
+        std::vector<double> sorted = gaps;
+        std::sort(sorted.begin(), sorted.end());
+        const double p99 =
+            sorted[std::min(sorted.size() - 1, size_t(std::ceil(0.99 * double(sorted.size()))) - 1)];
+        int missed = 0;
+        for (double g : gaps)
+            missed += g > 1.5 * Engine::kFrameMs ? int(std::lround(g / Engine::kFrameMs)) - 1 : 0;
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        std::printf("%.3f %.3f %.2f %d %.1f %.1f %.3f\n", 100 * cpu / wall,
+                    1000.0 * double(gaps.size()) / wall, p99, missed, double(ru.ru_maxrss) / 1024.0,
+                    wall / 1000, xcpu >= 0 ? 100 * xcpu / wall : -1);
+    }
+};
+
+struct RunFigures {
+    double cpu = -1, fps = 0, p99 = 0, peakMb = 0, wall = 0, xcpu = -1;
+    int missed = 0;
+    bool ok() const { return cpu >= 0; }
+};
+
+RunFigures parseRun(const std::string& out) {
+    RunFigures r;
+    if (std::sscanf(out.c_str(), "%lf %lf %lf %d %lf %lf %lf", &r.cpu, &r.fps, &r.p99, &r.missed, &r.peakMb,
+                    &r.wall, &r.xcpu) != 7)
+        r.cpu = -1;
+    return r;
+}
+
+// ---- the floor: the game's window, empty, cleared and presented every frame -----------------------
+
+WindowConfig benchWindow() {
+    WindowConfig cfg;
+    cfg.assetRoot = HOISTLING_ASSET_ROOT;
+    cfg.keyHint = false;
+    return cfg;
+}
+
+// seconds 0: start-up only, on two cores, to the first frame presented (ms).
+int floorRun(double seconds) {
+    const double start = nowMs();
+    if (seconds <= 0) pinToTwoCores();
+    SDL_Window* win = nullptr;
+    SDL_Renderer* ren = nullptr;
+    if (!openGameWindow(benchWindow(), win, ren)) return 1;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const double period = double(freq) * Engine::kFrameMs / 1000.0;
+    double next = double(SDL_GetPerformanceCounter()) + period;
+    const double t0 = nowMs();
+    Pacing pace;
+    for (bool running = true; running;) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+            if (ev.type == SDL_QUIT) running = false;
+        const double t = nowMs();
+        if (t >= t0 + 1000) { // past the window's first frames, as the game's runs are
+            if (!pace.started) pace.begin(t);
+            pace.frames.push_back(t);
+            if (t - pace.wallStart >= seconds * 1000) running = false;
+        }
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+        SDL_RenderClear(ren);
+        SDL_RenderPresent(ren);
+        if (seconds <= 0) {
+            std::printf("%.1f\n", nowMs() - start);
+            break;
+        }
+        // The same wait as the game's loop.
+        const double after = double(SDL_GetPerformanceCounter());
+        if (after > next + 2 * period) next = after;
+        const double waitMs = (next - after) * 1000.0 / double(freq);
+        if (waitMs >= 1) SDL_Delay(Uint32(waitMs));
+        next += period;
+    }
+    if (seconds > 0) pace.print();
+    closeGameWindow(win, ren);
+    return 0;
+}
+
+// ---- the bare start-up: the first frame's picture files decoded one after another ----------------
+
+int bareDecode(const std::string& list) {
     pinToTwoCores();
-    SDL_Init(SDL_INIT_AUDIO);
-    Mix_OpenAudioDevice(44100, MIX_DEFAULT_FORMAT, 1, 1024, nullptr,
-                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE); // as the game
-    Mix_Init(MIX_INIT_MP3);
-    TTF_Init();
-    const std::string root = HOISTLING_ASSET_ROOT;
+    std::vector<std::string> files;
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) files.push_back(line);
     double bytes = 0;
-    auto size = [&](const std::string& p) {
+    const double t0 = nowMs();
+    for (const std::string& p : files) {
         std::error_code ec;
         auto n = std::filesystem::file_size(p, ec);
         bytes += ec ? 0 : double(n);
-    };
-    double t0 = nowMs();
-    for (int k = 1; k <= 71; ++k)
-        for (const char* s : {"_anim_2x.png", "_away_2x.png"}) {
-            std::string p = root + "/art/man" + std::to_string(k) + s;
-            size(p);
-            SDL_FreeSurface(IMG_Load(p.c_str()));
-        }
-    std::vector<Mix_Chunk*> chunks;
-    for (const AssetEntry* e : soundEntries()) {
-        std::string p = root + "/" + e->path;
-        size(p);
-        chunks.push_back(Mix_LoadWAV(p.c_str()));
+        SDL_FreeSurface(IMG_Load(p.c_str()));
     }
-    for (const char* f : {kFontFile, kFontFile2}) {
-        std::string p = root + "/" + f;
-        size(p);
-        if (TTF_Font* font = TTF_OpenFont(p.c_str(), 24)) TTF_CloseFont(font);
-    }
-    double t1 = nowMs();
-    std::printf("%.1f %.0f\n", t1 - t0, bytes);
-    for (Mix_Chunk* c : chunks)
-        if (c) Mix_FreeChunk(c);
+    std::printf("%.2f %.0f %zu\n", nowMs() - t0, bytes, files.size());
     return 0;
+}
+
+// Every picture file a visible node of the tree draws.
+void drawnFiles(const Group& g, std::set<std::string>& out) {
+    for (const Node* n : g.children()) {
+        if (!n->visible || n->alpha <= 0) continue;
+        if (n->kind() == NodeKind::Group) {
+            drawnFiles(static_cast<const Group&>(*n), out);
+        } else if (n->kind() == NodeKind::Image) {
+            auto& im = static_cast<const Image&>(*n);
+            if (im.texture && !im.texture->file.empty()) out.insert(im.texture->file);
+        } else if (n->kind() == NodeKind::Sprite) {
+            auto& sp = static_cast<const Sprite&>(*n);
+            if (sp.sheet().texture && !sp.sheet().texture->file.empty()) out.insert(sp.sheet().texture->file);
+        }
+    }
 }
 
 // ---- the game's own runs -------------------------------------------------------------------------
 
-// What the process has resident now, in MB: anonymous memory, pages mapped from files (the share of
-// Mesa's libLLVM apart), and memory shared with the X server.
-struct Resident {
-    double anon = 0, file = 0, shared = 0, llvm = 0;
-};
-
-Resident resident() {
-    Resident r;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        double kb = 0;
-        if (std::sscanf(line.c_str(), "RssAnon: %lf", &kb) == 1) r.anon = kb / 1024;
-        if (std::sscanf(line.c_str(), "RssFile: %lf", &kb) == 1) r.file = kb / 1024;
-        if (std::sscanf(line.c_str(), "RssShmem: %lf", &kb) == 1) r.shared = kb / 1024;
-    }
-    std::ifstream maps("/proc/self/smaps");
-    bool inLlvm = false;
-    for (std::string line; std::getline(maps, line);) {
-        double kb = 0;
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
-            line.find('-') != std::string::npos)
-            inLlvm = line.find("libLLVM") != std::string::npos;
-        else if (inLlvm && std::sscanf(line.c_str(), "Rss: %lf", &kb) == 1)
-            r.llvm += kb / 1024;
-    }
-    return r;
-}
-
-int gameRun(const std::string& mode, double seconds) {
+int gameRun(const std::string& mode, double seconds, const std::string& list) {
     const double t0 = nowMs();
     if (mode == "startup") pinToTwoCores();
     auto dir = std::filesystem::temp_directory_path() / ("hl-bench-" + std::to_string(getpid()));
@@ -158,17 +268,23 @@ int gameRun(const std::string& mode, double seconds) {
         app.set("numDays", 5);
         app.set("numFloors", 10);
         Engine& eng = app.engine();
-        std::vector<double> frames;
-        double cpuStart = 0, wallStart = 0, loopStart = -1;
-        bool measuring = false;
-        Resident last;
+        Pacing pace;
+        double loopStart = -1;
+        bool printed = false;
         eng.addFrameListener(
             [&](double) {
                 const double t = nowMs();
                 if (mode == "startup") {
+                    if (printed) return; // the quit is on its way
+                    printed = true;
                     // The first frame: everything is loaded and the window is open; draw it.
                     eng.render();
                     std::printf("%.1f\n", nowMs() - t0);
+                    std::set<std::string> files;
+                    drawnFiles(eng.stage(), files);
+                    std::ofstream out(list);
+                    for (const auto& f : files)
+                        out << f << "\n";
                     SDL_Event q{};
                     q.type = SDL_QUIT;
                     SDL_PushEvent(&q);
@@ -177,14 +293,9 @@ int gameRun(const std::string& mode, double seconds) {
                 // The steady state: from a second into the window's own loop (the day: once it is
                 // set up), past the first frames' uploads.
                 if (loopStart < 0 || t < loopStart + (mode == "day" ? 2500 : 1000)) return;
-                if (!measuring) {
-                    measuring = true;
-                    cpuStart = cpuMs();
-                    wallStart = t;
-                }
-                frames.push_back(t);
-                if (t - wallStart >= seconds * 1000) {
-                    last = resident(); // while the window and everything in it are still there
+                if (!pace.started) pace.begin(t);
+                pace.frames.push_back(t);
+                if (t - pace.wallStart >= seconds * 1000) {
                     SDL_Event q{};
                     q.type = SDL_QUIT;
                     SDL_PushEvent(&q);
@@ -222,36 +333,19 @@ int gameRun(const std::string& mode, double seconds) {
                 false);
         }
         loopStart = nowMs();
-        if (rc == 0) rc = app.runWindow();
-        if (mode != "startup" && frames.size() > 2) {
-            const double wall = frames.back() - wallStart, cpu = cpuMs() - cpuStart;
-            std::vector<double> gaps;
-            for (size_t i = 1; i < frames.size(); ++i)
-                gaps.push_back(frames[i] - frames[i - 1]);
-            std::vector<double> sorted = gaps;
-            std::sort(sorted.begin(), sorted.end());
-            const double p99 =
-                sorted[std::min(sorted.size() - 1, size_t(std::ceil(0.99 * sorted.size())) - 1)];
-            int missed = 0;
-            for (double g : gaps)
-                missed += g > 1.5 * Engine::kFrameMs ? int(std::lround(g / Engine::kFrameMs)) - 1 : 0;
-            rusage ru{};
-            getrusage(RUSAGE_SELF, &ru);
-            std::printf("%.2f %.3f %.2f %d %.1f %.1f %.1f %.1f %.1f %.1f\n", 100 * cpu / wall,
-                        1000.0 * double(gaps.size()) / wall, p99, missed, ru.ru_maxrss / 1024.0, wall / 1000,
-                        last.anon, last.file, last.shared, last.llvm);
-        }
+        rc = app.runWindow();
+        if (mode != "startup") pace.print();
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return rc;
 }
 
-// Runs this program again with the given arguments and returns its standard output.
+// Runs this program again with the given arguments (and environment) and returns its output.
 std::string child(const std::vector<std::string>& args, const std::string& env = "") {
     std::string cmd = (env.empty() ? "" : env + " ") + "'" + selfExe() + "'";
     for (const auto& a : args)
-        cmd += " " + a;
+        cmd += " '" + a + "'";
     cmd += " 2>/dev/null";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
@@ -263,66 +357,143 @@ std::string child(const std::vector<std::string>& args, const std::string& env =
     return out;
 }
 
+double envNumber(const char* name, double fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atof(v) : fallback;
+}
+
+const char* verdict(bool ok) {
+    return ok ? "ok" : "MISS";
+}
+
+void startupRows(bool quick) {
+    // Best of three for both, interleaved, as the first runs also warm the file cache.
+    const std::string list = (std::filesystem::temp_directory_path() /
+                              ("hl-bench-first-frame-" + std::to_string(getpid()) + ".txt"))
+                                 .string();
+    double first = 1e9, bare = 1e9, bytes = 0, empty = 1e9;
+    std::vector<double> firsts, bares;
+    int files = 0;
+    for (int i = 0; i < (quick ? 1 : 3); ++i) {
+        double f = 0;
+        if (std::sscanf(child({"--run", "startup", "0", list}).c_str(), "%lf", &f) == 1) {
+            first = std::min(first, f);
+            firsts.push_back(f);
+        }
+        double e = 0;
+        if (std::sscanf(child({"--run", "floor", "opengl", "0"}).c_str(), "%lf", &e) == 1)
+            empty = std::min(empty, e);
+        double ms = 0, b = 0;
+        if (std::sscanf(child({"--run", "bare", list}).c_str(), "%lf %lf %d", &ms, &b, &files) == 3) {
+            bares.push_back(ms);
+            if (ms < bare) bare = ms, bytes = b;
+        }
+    }
+    std::remove(list.c_str());
+    if (firsts.empty() || bares.empty()) {
+        std::printf("start-up: no figures (a child failed)\n");
+        return;
+    }
+    std::sort(firsts.begin(), firsts.end());
+    std::sort(bares.begin(), bares.end());
+    std::printf(
+        "start-up, 2 cores: first title frame %.0f ms (runs %.0f-%.0f; target < 300 ms) %s; floor: bare "
+        "sequential decode of the %d files it draws (%.1f MB) %.0f ms (runs %.0f-%.0f); ratio %.2fx "
+        "(target <= 0.80x) %s\n",
+        first, firsts.front(), firsts.back(), verdict(first < 300), files, bytes / 1e6, bare, bares.front(),
+        bares.back(), first / bare, verdict(first / bare <= 0.8));
+    // What a window alone costs before its first frame shows (its GL and the window system's round
+    // trips), for reading the ratio above: the game's own share is what lies beyond it.
+    std::printf(
+        "start-up, 2 cores: an empty window's first frame %.0f ms; the game's first frame beyond an empty "
+        "window plus the bare decode %.0f ms\n",
+        empty, first - empty - bare);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--run") == 0) {
-        if (std::strcmp(argv[2], "bare") == 0) return bareDecode();
-        return gameRun(argv[2], argc >= 4 ? std::atof(argv[3]) : 60);
+        const std::string mode = argv[2];
+        if (mode == "bare") return argc >= 4 ? bareDecode(argv[3]) : 2;
+        if (mode == "startup") return gameRun(mode, 0, argc >= 5 ? argv[4] : "/dev/null");
+        const double secs = argc >= 5 ? std::atof(argv[4]) : 60;
+        if (mode == "floor") return floorRun(secs);
+        return gameRun(mode, secs, "");
     }
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        std::printf("3/4/8 window runs: skipped, no display (bench.sh starts Xvfb)\n");
+        std::printf("window runs: skipped, no display (bench.sh starts Xvfb)\n");
         return 0;
     }
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0); // sounds decoded and mixed as with a device
 
-    // 3: best of three for both, as the first run also warms the file cache.
-    double bare = 1e9, bytes = 0, first = 1e9;
-    for (int i = 0; i < (quick ? 1 : 3); ++i) {
-        double ms = 0, b = 0;
-        if (std::sscanf(child({"--run", "bare"}).c_str(), "%lf %lf", &ms, &b) == 2 && ms < bare)
-            bare = ms, bytes = b;
-        double f = 0;
-        if (std::sscanf(child({"--run", "startup"}).c_str(), "%lf", &f) == 1) first = std::min(first, f);
-    }
-    std::printf(
-        "3 start-up on 2 cores: first title frame %.0f ms (target < 500 ms) %s; bare sequential decode "
-        "%.0f ms of %.1f MB = %.1f MB/s; first frame / bare decode %.2fx\n",
-        first, first < 500 ? "ok" : "MISS", bare, bytes / 1e6, bytes / 1e6 / (bare / 1000), first / bare);
+    startupRows(quick);
 
-    const std::string secs = quick ? "2" : "60";
-    for (const char* mode : {"title", "day"}) {
-        double cpu = 0, fps = 0, p99 = 0, rss = 0, wall = 0;
-        Resident end;
-        int missed = 0;
-        std::string out = child({"--run", mode, secs});
-        if (std::sscanf(out.c_str(), "%lf %lf %lf %d %lf %lf %lf %lf %lf %lf", &cpu, &fps, &p99, &missed,
-                        &rss, &wall, &end.anon, &end.file, &end.shared, &end.llvm) != 10) {
-            std::printf("4 %s: no figures (the child failed)\n", mode);
-            continue;
+    const double secs = quick ? 2 : envNumber("HOISTLING_BENCH_SECONDS", 60);
+    const int runs = quick ? 1 : std::max(1, int(envNumber("HOISTLING_BENCH_RUNS", 5)));
+    const char* renderers[] = {"opengl", "software"};
+    const char* modes[] = {"floor", "title", "day"};
+    // figures[renderer][mode][run]
+    std::map<std::string, std::map<std::string, std::vector<RunFigures>>> figures;
+    for (int run = 0; run < runs; ++run)
+        for (const char* r : renderers)
+            for (int m = 0; m < 3; ++m) {
+                // Every other run in the other order, so a drift of the machine's load is shared.
+                const char* mode = modes[run % 2 ? 2 - m : m];
+                const std::string env = std::string("SDL_RENDER_DRIVER=") + r;
+                figures[r][mode].push_back(parseRun(child({"--run", mode, r, std::to_string(secs)}, env)));
+            }
+
+    for (const char* r : renderers) {
+        auto& fl = figures[r]["floor"];
+        for (const char* mode : {"title", "day"}) {
+            auto& g = figures[r][mode];
+            std::vector<double> ratios, withX, cpus, floors, xs, xfloors, peaks, floorPeaks;
+            int missed = 0;
+            double worstP99 = 0, minFps = 1e9;
+            for (size_t i = 0; i < g.size() && i < fl.size(); ++i) {
+                if (!g[i].ok() || !fl[i].ok()) continue;
+                ratios.push_back(g[i].cpu / std::max(0.01, fl[i].cpu));
+                // What showing the frames costs in all: the X server's work on them counted in.
+                if (g[i].xcpu >= 0 && fl[i].xcpu >= 0)
+                    withX.push_back((g[i].cpu + g[i].xcpu) / std::max(0.01, fl[i].cpu + fl[i].xcpu));
+                cpus.push_back(g[i].cpu);
+                floors.push_back(fl[i].cpu);
+                xs.push_back(g[i].xcpu);
+                xfloors.push_back(fl[i].xcpu);
+                peaks.push_back(g[i].peakMb);
+                floorPeaks.push_back(fl[i].peakMb);
+                missed += g[i].missed;
+                worstP99 = std::max(worstP99, g[i].p99);
+                minFps = std::min(minFps, g[i].fps);
+            }
+            if (ratios.empty()) {
+                std::printf("cpu %s [%s]: no figures (a child failed)\n", mode, r);
+                continue;
+            }
+            const double target = std::strcmp(mode, "title") == 0 ? 1.1 : 2.0;
+            const double ratio = median(ratios);
+            auto [rlo, rhi] = std::minmax_element(ratios.begin(), ratios.end());
+            std::printf(
+                "cpu %s [%s], %zu x %.0f s: %.1f%% of a core; floor (empty window) %.1f%%; ratio median "
+                "%.2fx (runs %.2f-%.2fx; target <= %.1fx) %s; X server %.1f%% (floor %.1f%%), with it "
+                "counted in "
+                "%.2fx; slowest "
+                "%.2f fps, worst p99 interval %.1f ms, %d frames missed\n",
+                mode, r, ratios.size(), secs, median(cpus), median(floors), ratio, *rlo, *rhi, target,
+                verdict(ratio <= target), median(xs), median(xfloors), withX.empty() ? 0.0 : median(withX),
+                minFps, worstP99, missed);
+            if (std::strcmp(mode, "day") == 0) {
+                const double peak = median(peaks), floor = median(floorPeaks);
+                std::printf(
+                    "memory busy day [%s]: peak resident %.1f MB; floor (empty window) %.1f MB; over the "
+                    "floor %.1f MB (target <= 40 MB) %s\n",
+                    r, peak, floor, peak - floor, verdict(peak - floor <= 40));
+            }
         }
-        const double cap = std::strcmp(mode, "title") == 0 ? 5 : 25;
-        const bool paced = std::fabs(fps - 30.0) < 0.05 && std::fabs(p99 - Engine::kFrameMs) <= 2;
-        // For reference, the same run with every frame drawn whole (a third as long).
-        double wholeCpu = -1, d[5];
-        int m = 0;
-        const std::string wholeSecs = quick ? "2" : "20";
-        if (std::sscanf(child({"--run", mode, wholeSecs}, "HOISTLING_WHOLE_FRAMES=1").c_str(),
-                        "%lf %lf %lf %d %lf %lf", &wholeCpu, &d[0], &d[1], &m, &d[2], &d[3]) < 6)
-            wholeCpu = -1;
-        std::printf(
-            "4 %s, %.0f s in a window: CPU %.1f%% of a core (target < %.0f%%) %s, whole frames %.1f%% "
-            "(%.2fx); %.2f fps, p99 interval %.2f ms (target 30.0 fps, <= 35.3 ms) %s, %d frames missed\n",
-            mode, wall, cpu, cap, cpu < cap ? "ok" : "MISS", wholeCpu, wholeCpu > 0 ? cpu / wholeCpu : 0, fps,
-            p99, paced ? "ok" : "MISS", missed);
-        if (std::strcmp(mode, "day") == 0)
-            std::printf("8 memory, busy day in a window: peak resident %.1f MB (target < 150 MB) %s; at the "
-                        "end %.1f MB anonymous, %.1f MB mapped from files (%.1f MB of them libLLVM), %.1f MB "
-                        "shared with the X server\n",
-                        rss, rss < 150 ? "ok" : "MISS", end.anon, end.file, end.llvm, end.shared);
     }
     return 0;
 }

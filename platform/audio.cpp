@@ -1,6 +1,8 @@
-// Sound over SDL_mixer: every sound decoded whole, played by name on numbered channels. The
+// Sound over SDL_mixer: every sound effect decoded whole, played by name on numbered channels. The
 // decoding runs on a worker thread from load() on, so start-up does not wait for it; a sound played
-// before its decode is done starts the moment it is. Without a device (headless, a server, CI) the
+// before its decode is done starts the moment it is. Music ("mus_" names) is not decoded ahead at
+// all: it streams from its file as it plays (a track decoded whole is some 3.5 MB), on whichever
+// channel the game gave it; one track plays at a time. Without a device (headless, a server, CI) the
 // same bookkeeping runs silently, so the game sees the same channel numbers and the driver the
 // same records either way.
 #include "platform/services.h"
@@ -94,8 +96,11 @@ class MixerAudio : public Audio {
         for (auto& t : workers_)
             t.join();
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         for (auto& [name, d] : chunks_)
             if (d->chunk) Mix_FreeChunk(d->chunk);
+        for (auto& [name, m] : music_)
+            if (m.music) Mix_FreeMusic(m.music);
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -107,6 +112,19 @@ class MixerAudio : public Audio {
         if (::access(path.c_str(), R_OK) != 0) {
             log("Audio: couldn't load " + file);
             return false;
+        }
+        if (device_ && isMusic(name)) {
+            // Opened when it first plays; a track loaded again is opened afresh.
+            auto& m = music_[name];
+            if (m.music) {
+                if (musicChannel_ >= 0 && channels_[static_cast<size_t>(musicChannel_)].name == name)
+                    stopMusic();
+                Mix_FreeMusic(m.music);
+                m.music = nullptr;
+            }
+            m.file = path;
+            m.failed = false;
+            return true;
         }
         if (device_) {
             if (auto old = chunks_.find(name); old != chunks_.end()) {
@@ -127,11 +145,7 @@ class MixerAudio : public Audio {
                 // on it (and a play started by a worker would wait behind another decode).
                 workers_.emplace_back([this] { work(); });
             }
-            // The music first: it is the longest, and the title starts it at once.
-            if (name.rfind("mus_", 0) == 0)
-                queue_.push_front(d);
-            else
-                queue_.push_back(d);
+            queue_.push_back(d);
             qcv_.notify_one();
         }
         return true;
@@ -149,6 +163,12 @@ class MixerAudio : public Audio {
         ch.real = false;
         if (device_) {
             dropWaiting(channel);
+            if (musicChannel_ == channel) stopMusic(); // the channel is another sound's now
+        }
+        if (device_ && isMusic(name)) {
+            if (Mix_Playing(channel)) Mix_HaltChannel(channel);
+            ch.real = playMusic(name, channel, loops);
+        } else if (device_) {
             auto it = chunks_.find(name);
             if (it != chunks_.end()) {
                 Decode& d = *it->second;
@@ -185,6 +205,8 @@ class MixerAudio : public Audio {
         forEach(channel, [&](int i) {
             channels_[static_cast<size_t>(i)].volume = volume;
             if (device_) Mix_Volume(i, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+            if (device_ && i == musicChannel_)
+                Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
         });
     }
 
@@ -192,6 +214,7 @@ class MixerAudio : public Audio {
         forEach(channel, [&](int i) {
             Channel& ch = channels_[static_cast<size_t>(i)];
             if (device_) dropWaiting(i);
+            if (device_ && i == musicChannel_) stopMusic();
             if (device_ && ch.real) Mix_HaltChannel(i);
             ch.busy = ch.real = ch.paused = false;
             ch.name.clear();
@@ -203,6 +226,7 @@ class MixerAudio : public Audio {
             if (device_) {
                 setWaitingPaused(i, true);
                 Mix_Pause(i);
+                if (i == musicChannel_) Mix_PauseMusic();
             }
             channels_[static_cast<size_t>(i)].paused = busy(i);
         });
@@ -213,6 +237,7 @@ class MixerAudio : public Audio {
             if (device_) {
                 setWaitingPaused(i, false);
                 Mix_Resume(i);
+                if (i == musicChannel_) Mix_ResumeMusic();
             }
             channels_[static_cast<size_t>(i)].paused = false;
         });
@@ -255,6 +280,39 @@ class MixerAudio : public Audio {
         uint64_t seq = 0;
         std::shared_ptr<Decode> waiting; // the decode this channel's play waits for
     };
+
+    struct Music {
+        std::string file;
+        Mix_Music* music = nullptr;
+        bool failed = false; // logged once, not tried again
+    };
+
+    static bool isMusic(const std::string& name) { return name.rfind("mus_", 0) == 0; }
+
+    // Starts the stream of a loaded track on `channel` (in the channel's volume); false when it
+    // cannot be opened or played.
+    bool playMusic(const std::string& name, int channel, int loops) {
+        auto it = music_.find(name);
+        if (it == music_.end() || it->second.failed) return false;
+        Music& m = it->second;
+        if (!m.music) m.music = Mix_LoadMUS(m.file.c_str());
+        if (!m.music) {
+            m.failed = true;
+            log("Audio: couldn't load " + m.file + ": " + Mix_GetError());
+            return false;
+        }
+        // A channel's loops are plays after the first; the stream counts plays, and -1 is forever.
+        if (Mix_PlayMusic(m.music, loops < 0 ? -1 : loops + 1) != 0) return false;
+        musicChannel_ = channel;
+        const float volume = channels_[static_cast<size_t>(channel)].volume;
+        Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+        return true;
+    }
+
+    void stopMusic() {
+        Mix_HaltMusic();
+        musicChannel_ = -1;
+    }
 
     void work() {
         for (;;) {
@@ -327,6 +385,7 @@ class MixerAudio : public Audio {
 
     bool busy(int i) const {
         const Channel& ch = channels_[static_cast<size_t>(i)];
+        if (device_ && ch.real && isMusic(ch.name)) return i == musicChannel_ && Mix_PlayingMusic() != 0;
         if (device_ && ch.real) return waitingOn(i) || Mix_Playing(i) != 0;
         return ch.busy;
     }
@@ -351,6 +410,8 @@ class MixerAudio : public Audio {
     bool ambient_ = false;
     std::vector<Channel> channels_;
     std::map<std::string, std::shared_ptr<Decode>> chunks_;
+    std::map<std::string, Music> music_;
+    int musicChannel_ = -1; // the channel whose track streams now
     std::mutex qm_;
     std::condition_variable qcv_;
     std::deque<std::shared_ptr<Decode>> queue_;

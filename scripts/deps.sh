@@ -9,6 +9,8 @@ pkgs=(cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
 # `deps.sh web`: also what the browser build and its tests take (Emscripten, the source packages'
 # unpacker, Chromium); Node and npm are scripts/web_deps.sh's to choose.
 [ "${1:-}" = "web" ] && pkgs+=(emscripten dpkg-dev chromium)
+# `deps.sh bench`: also the profiler bench.sh runs.
+[ "${1:-}" = bench ] && pkgs+=(valgrind)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -227,6 +227,53 @@ TEST(Audio, LoadsMp3SoundsWholeOnADevice) {
     EXPECT_NE(audio->findFreeChannel(), 3); // playing for real now
 }
 
+TEST(Audio, MusicStreamsOneTrackAtATimeOnTheChannelItWasGiven) {
+    const std::string root = HOISTLING_ASSET_ROOT;
+    if (!fs::exists(root + "/track_xw.mp3")) GTEST_SKIP() << "no generated music at " << root;
+    AudioOptions o;
+    o.real = true;
+    o.assetRoot = root;
+    std::vector<std::string> logs;
+    auto audio = makeAudio(o, [&](const std::string& l) { logs.push_back(l); });
+    if (!audio->audible()) GTEST_SKIP() << (logs.empty() ? "" : logs[0]);
+    ASSERT_TRUE(audio->load("mus_maintrack", "track_xw.mp3"));
+    ASSERT_TRUE(audio->load("mus_roundtrack", "track_xwround.mp3"));
+    ASSERT_TRUE(audio->load("sfx_step", "sfx_step.mp3"));
+    ASSERT_TRUE(audio->load("sfx_alarm", "sfx_alarm.mp3"));
+
+    // Playing at once, on its channel, and still there while paused.
+    EXPECT_EQ(audio->play("mus_maintrack", 2, -1), 2);
+    audio->setVolume(2, 0.75f);
+    EXPECT_NE(audio->findFreeChannel(), 2);
+    audio->pause(-1);
+    EXPECT_EQ(audio->loopingMusic().value_or(""), "mus_maintrack");
+    audio->resume(-1);
+
+    // Another track replaces it: its channel is free again.
+    EXPECT_EQ(audio->play("mus_roundtrack", 5, -1), 5);
+    EXPECT_EQ(audio->loopingMusic().value_or(""), "mus_roundtrack");
+    EXPECT_EQ(audio->findFreeChannel(), 0);
+    audio->play("sfx_step", 0, -1);
+    audio->play("sfx_alarm", 1, -1);
+    EXPECT_EQ(audio->findFreeChannel(), 2);
+
+    // A sound played on the track's channel ends the track; so does stopping the channel.
+    audio->play("sfx_step", 5, -1);
+    EXPECT_FALSE(audio->loopingMusic());
+    EXPECT_EQ(audio->play("mus_maintrack", 6, -1), 6);
+    audio->stop(6);
+    EXPECT_FALSE(audio->loopingMusic());
+
+    // A track that cannot be opened is said once.
+    ASSERT_TRUE(audio->load("mus_broken", std::string(HOISTLING_SOURCE_DIR) + "/CMakeLists.txt"));
+    audio->play("mus_broken", 7, -1);
+    audio->play("mus_broken", 7, -1);
+    EXPECT_EQ(
+        std::count_if(logs.begin(), logs.end(),
+                      [](const std::string& l) { return l.find("couldn't load") != std::string::npos; }),
+        1);
+}
+
 // ---- alerts ---------------------------------------------------------------------------------
 
 TEST(Alerts, ModalWithButtonIndicesAndAQueue) {

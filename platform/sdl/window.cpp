@@ -89,7 +89,8 @@ int renderDriverIndex(const std::string& name) {
     return -1;
 }
 
-// The window of the display's shape and its renderer (software when nothing faster is there).
+} // namespace
+
 bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren) {
     win = nullptr;
     ren = nullptr;
@@ -167,6 +168,8 @@ void closeGameWindow(SDL_Window*& win, SDL_Renderer*& ren) {
     win = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
+
+namespace {
 
 class Loop {
   public:

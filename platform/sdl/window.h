@@ -66,6 +66,12 @@ void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int&
 bool contentPoint(const Engine& eng, int winW, int winH, int outW, int outH, float wx, float wy, float& cx,
                   float& cy);
 
+// The game's window of the display's shape and its renderer (software when nothing faster is
+// there), with the game's hints; false when none could be made. The window loop and the benchmarks'
+// empty window both open it here, so they compare like with like.
+bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren);
+void closeGameWindow(SDL_Window*& win, SDL_Renderer*& ren);
+
 // Opens the window and runs until it is closed (onExit is called, then 0 is returned). The engine
 // draws into the window's renderer; touches arrive through engine.touch in content points, the
 // content stretched over the window or, where its shape is far from the display's, kept in shape
