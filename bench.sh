@@ -9,7 +9,7 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIV
 # The window benchmarks need a display: a private Xvfb (OpenGL on Mesa) unless one is set already.
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1400x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1400x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
   read -r -t 10 xvfb_line <&3 || true
   read -r -t 10 disp <&3 || true
   xvfb_pid=${xvfb_line#pid }
@@ -34,6 +34,22 @@ for src in bench/*.cpp; do
   while IFS= read -r line; do rows+=("$name|$line"); done <<<"$out"
   rows+=("$name|(exit $rc, $ms ms)")
 done
+
+# The browser build beside them, when it is built (scripts/build_web.sh) and Chromium is there:
+# load to the first frame, what the page fetched, frame intervals over 60 s of play, peak memory.
+if [ -f build-web/hoistling.wasm ] && [ -d tests/web/node_modules ] && command -v node >/dev/null &&
+  { command -v chromium >/dev/null || [ -n "${HOISTLING_CHROMIUM:-}" ]; }; then
+  seconds=60
+  [ "${1:-}" = "--quick" ] && seconds=5
+  if out=$(node tests/web/measure.mjs --native build --web build-web --seconds "$seconds" 2>&1); then
+    while IFS= read -r line; do
+      case "$line" in "measure |"*) ;; *" | "*) rows+=("web|$line") ;; esac
+    done <<<"$out"
+  else
+    rows+=("web|(failed: $(tail -1 <<<"$out"))")
+    status=1
+  fi
+fi
 
 width=9
 for r in "${rows[@]}"; do n=${r%%|*}; [ ${#n} -gt $width ] && width=${#n}; done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once with g++, once with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Usage: ./test.sh
+# UndefinedBehaviorSanitizer, and the browser build in headless Chromium. Usage: ./test.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -21,3 +21,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== fuzz targets (clang, libFuzzer; ten seconds each, all at once) =="
 ./fuzz.sh 10
+
+echo "== browser tests (the web build in headless Chromium, against the native game) =="
+./scripts/web_tests.sh

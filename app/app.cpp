@@ -8,10 +8,13 @@
 #include "app/settings.h"
 #include "platform/driver.h"
 #include "platform/sdl/controller.h"
+#include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
 #include "platform/texture.h"
+
+#include <SDL_keyboard.h>
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
@@ -187,6 +190,7 @@ struct World {
     ProgressRecord rec;
     RunValues run;
     std::unique_ptr<Game> game;
+    std::unique_ptr<DesktopUi> keysUi; // the key card the driver's keys open (made on the first key)
     bool started = false;
     bool suspended = false;
     bool exited = false;
@@ -325,13 +329,13 @@ struct App::Impl {
         if (!down && held != keysHeld.end()) keysHeld.erase(held);
         if (down && w->padFocus) w->padFocus->otherInput();
         if (preferenceKey(sym, down, repeat)) return true;
-        const keys::KeyAction a = keys::actionFor(sym, 0);
-        if (a.act == keys::Act::FastForward) {
-            if (!repeat) fastForward.setKeyHeld(down);
-            return true;
-        }
-        if (!down || (repeat && !a.repeats) || w->suspended) return true;
-        keys::carryOut(*w->eng, a, -1, -1);
+        World& x = *w;
+        if (!x.keysUi) x.keysUi = std::make_unique<DesktopUi>(*x.eng);
+        // Fullscreen and screenshots need the window's own loop and do nothing here.
+        keys::KeyContext c(*x.eng, *x.keysUi);
+        c.fastForward = &fastForward;
+        c.suspended = x.suspended;
+        keys::carryOut(c, sym, 0, down, repeat);
         return true;
     }
 
@@ -420,15 +424,15 @@ struct App::Impl {
         so.mute = opts.mute;
         // Headless, the device's clock is the driver's virtual time, which runs on across a
         // restart as it would for a new process: the wall clock reads the start date plus it.
-        if (opts.headless) so.elapsedMs = [this] { return deviceMs; };
-        // A recorded run keeps the same clock in the window, so that its replay reads it the same.
+        // A recorded run keeps the same clock in the window, so that its replay reads it the same;
+        // so does a script's window on the virtual clock.
         so.deviceClock = recording();
         // In a window the wall clock follows real time, also while the game is suspended, plus
         // whatever fast-forward has gained.
         realStart = std::chrono::steady_clock::now();
-        if (!opts.headless && recording())
+        if (opts.headless || opts.virtualClock || recording())
             so.elapsedMs = [this] { return deviceMs; };
-        else if (!opts.headless)
+        else
             so.elapsedMs = [this] {
                 using Ms = std::chrono::duration<double, std::milli>;
                 return Ms(std::chrono::steady_clock::now() - realStart).count() + fastForward.wallGainMs();
@@ -696,6 +700,20 @@ struct App::Impl {
     // as the window loop does.
     void waitInWindow(double ms) {
         World& x = *w;
+        if (opts.virtualClock) {
+            // The driver's time, as headless, with every frame drawn and shown as in play.
+            if (x.svc.network) x.svc.network->drain();
+            const double end = deviceMs + ms;
+            while (deviceMs < end) {
+                if (!scriptWindow->pump()) {
+                    windowClosed = true;
+                    return;
+                }
+                advance(std::min(Engine::kFrameMs, end - deviceMs));
+                if (w->eng->frameChanged()) scriptWindow->frame();
+            }
+            return;
+        }
         using Clock = std::chrono::steady_clock;
         const auto period = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double, std::milli>(Engine::kFrameMs));
@@ -714,10 +732,7 @@ struct App::Impl {
             next = now > next + 2 * period ? now + period : next + period;
             const double step = std::min({dt, 250.0, end - deviceMs});
             advance(step);
-            if (x.eng->frameChanged()) {
-                x.eng->render();
-                scriptWindow->present();
-            }
+            if (x.eng->frameChanged()) scriptWindow->frame();
         }
     }
 
@@ -996,10 +1011,14 @@ void App::afterDump() {
 }
 
 bool App::shot(const std::string& file) {
-    // In a window the frame is read back before it is presented.
-    const bool ok = impl_->w->eng->capture(file);
-    if (impl_->scriptWindow) impl_->scriptWindow->present();
-    return ok;
+    // What the window shows once the current frame is drawn and shown, at the display's size.
+    if (impl_->scriptWindow) return impl_->scriptWindow->shot(file, impl_->opts.displayW, impl_->opts.displayH);
+    return impl_->w->eng->capture(file);
+}
+
+bool App::key(const std::string& name, std::string& error) {
+    // As the window's keyboard sends it: down, then up.
+    return impl_->key(name, true, error) && impl_->key(name, false, error);
 }
 
 namespace {
@@ -1012,6 +1031,7 @@ WindowConfig windowConfig(const GameOptions& o, const std::string& assetRoot) {
     cfg.windowH = o.windowH;
     cfg.fullscreen = o.fullscreen;
     cfg.keepRunning = o.keepRunning;
+    cfg.renderer = o.renderer;
     cfg.assetRoot = assetRoot;
     return cfg;
 }

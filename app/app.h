@@ -34,6 +34,7 @@ class App : public DriverHost {
     bool shot(const std::string& file) override;
     bool options(const std::vector<std::string>& pairs, std::string& error) override;
     void touched() override;
+    bool key(const std::string& name, std::string& error) override;
     void afterDump() override;
     bool ended() const override;
 

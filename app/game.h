@@ -3,6 +3,7 @@
 
 #include "app/preferences.h"
 #include "app/progress.h"
+#include "day/shared_random.h"
 #include "platform/engine.h"
 #include "platform/services.h"
 
@@ -49,7 +50,7 @@ struct RunValues {
     // A whole number from lo to hi, both included (lo when hi < lo).
     int random(int lo, int hi) {
         if (hi <= lo) return lo;
-        return std::uniform_int_distribution<int>(lo, hi)(rng);
+        return drawBetween(rng, lo, hi);
     }
 };
 

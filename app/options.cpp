@@ -49,6 +49,9 @@ const OptionDef kOptions[] = {
     {"--mute", nullptr, "play no sound at all"},
     {"--keep-running", nullptr, "keep the game running when the window loses the focus"},
     {"--fast-forward-control", nullptr, "headless: show the fast-forward control beside the status bar"},
+    {"--virtual-clock", nullptr,
+     "script in a window: wait moves the clock as headless does, every frame shown, no sleeping"},
+    {"--renderer", "NAME", "window: draw with SDL's software or opengl renderer (default: what SDL picks)"},
     {"--write-icons", "DIR", "write the icon at the icon theme's sizes under DIR and exit"},
     {"--cues", "shapes|colour", "shapes: symbols and faces beside the colour cues (remembered)"},
     {"--reduce-motion", nullptr, "fades in place of shakes, tilts, spins and flashing (remembered)"},
@@ -282,6 +285,12 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
         } else if (name == "--record") {
             if (value.empty()) return error("--record needs FILE");
             o.record = value;
+        } else if (name == "--virtual-clock") {
+            o.virtualClock = true;
+        } else if (name == "--renderer") {
+            if (value != "software" && value != "opengl")
+                return error("--renderer wants software or opengl: '" + value + "'");
+            o.renderer = value;
         } else if (name == "--write-icons") {
             if (value.empty()) return error("--write-icons needs DIR");
             o.writeIcons = value;

@@ -31,6 +31,8 @@ struct GameOptions {
     bool mute = false;               // --mute
     bool keepRunning = false;        // --keep-running
     bool fastForwardControl = false; // --fast-forward-control (always shown in a window)
+    bool virtualClock = false;       // --virtual-clock (a script in a window keeps the driver's time)
+    std::string renderer;            // --renderer software|opengl (empty: SDL's choice)
     std::string writeIcons;          // --write-icons DIR
     // ways to play (unset: as the save store remembers)
     std::optional<bool> shapeCues;    // --cues shapes|colour

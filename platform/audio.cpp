@@ -4,6 +4,7 @@
 // same bookkeeping runs silently, so the game sees the same channel numbers and the driver the
 // same records either way.
 #include "platform/services.h"
+#include "platform/threads.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -119,6 +120,7 @@ class MixerAudio : public Audio {
             auto d = std::make_shared<Decode>();
             d->file = path;
             chunks_[name] = d;
+            if (!kWorkerThreads) return true; // one thread only: decoded when first played
             std::lock_guard<std::mutex> lock(qm_);
             if (workers_.empty()) {
                 // One: SDL_mixer holds the device's lock while it decodes, so more would only queue
@@ -150,6 +152,7 @@ class MixerAudio : public Audio {
             auto it = chunks_.find(name);
             if (it != chunks_.end()) {
                 Decode& d = *it->second;
+                if (!kWorkerThreads) wait(d);
                 std::unique_lock<std::mutex> lock(d.m);
                 if (d.state == Decode::Done) {
                     lock.unlock();

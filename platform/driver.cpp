@@ -454,6 +454,10 @@ std::string parseLine(const std::string& text, Command& c) {
                 if (c.args[0] == k) return "";
         return "weather needs drawn, none, storm, snow or flood";
     }
+    if (n == "key") {
+        if (argc != 1) return "key needs one key name (G, 2, Space, Return, Escape, F1, ...)";
+        return "";
+    }
     if (n == "dump" || n == "shot") {
         if (n == "shot" && c.rest.empty()) return "shot needs a file";
         c.args = c.rest.empty() ? std::vector<std::string>{} : std::vector<std::string>{nameArg(c.rest)};
@@ -631,6 +635,8 @@ class Runner {
                 if (!out) return fail("dump: cannot write " + c.args[0]);
             }
             host.afterDump();
+        } else if (n == "key") {
+            if (!host.key(c.args[0], err)) return fail(err);
         } else if (n == "shot") {
             if (!host.shot(c.args[0])) return fail("shot: cannot write " + c.args[0]);
         } else if (n == "expect") {

@@ -47,6 +47,13 @@ class DriverHost {
     }
     // A touch began (the driver's own): whatever tracks the way the player plays hears of it.
     virtual void touched() {}
+    // A key pressed and released (its name as SDL names keys: "G", "2", "Space", "Return"), through
+    // the window's key mapping and dispatch. False with *error set when there is no such key; a key
+    // whose action has nothing to act on does nothing and is no failure.
+    virtual bool key(const std::string& name, std::string& error) {
+        error = "key: this host has no keyboard (" + name + ")";
+        return false;
+    }
     // Scrolls the list holding the object named `name` until it is on screen. The default finds the
     // object anywhere in the tree (clipped or off the window included) and asks its ScrollList to
     // reveal it; in a clipped group that is no list it moves the clip window's scrolled child. False

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <random>
 #include <signal.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,19 +41,14 @@ constexpr size_t kTempRandom = 12;
 // The private folder of a run inside the temporary folder: "hoistling-PID-XXXXXX".
 constexpr const char* kPrivateHead = "hoistling-";
 
-// Letters from the kernel's generator: a name another user cannot guess ahead.
+// Letters from the system's generator (std::random_device reads the kernel's, or the browser's
+// crypto source): a name another user cannot guess ahead.
 std::string randomLetters(size_t n) {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char buf[32];
-    if (n > sizeof buf) n = sizeof buf;
-    if (::getrandom(buf, n, GRND_NONBLOCK) != static_cast<ssize_t>(n)) {
-        std::random_device rd;
-        for (size_t i = 0; i < n; ++i)
-            buf[i] = static_cast<unsigned char>(rd());
-    }
+    std::random_device rd;
     std::string s;
     for (size_t i = 0; i < n; ++i)
-        s.push_back(kAlphabet[buf[i] % (sizeof kAlphabet - 1)]);
+        s.push_back(kAlphabet[rd() % (sizeof kAlphabet - 1)]);
     return s;
 }
 

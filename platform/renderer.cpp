@@ -1290,6 +1290,14 @@ void Renderer::invalidate() {
     st_->whole = true;
 }
 
+void Renderer::setViewport(const SDL_Rect& view, SDL_Color bars) {
+    const bool same = view.x == view_.x && view.y == view_.y && view.w == view_.w && view.h == view_.h &&
+                      bars.r == bars_.r && bars.g == bars_.g && bars.b == bars_.b;
+    view_ = view;
+    bars_ = bars;
+    if (!same) st_->whole = true;
+}
+
 const std::vector<SDL_Rect>& Renderer::damage() const {
     return st_->damage;
 }
@@ -1301,18 +1309,20 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     switches_ = 0;
     int pw = 0, ph = 0;
     if (SDL_GetRendererOutputSize(r_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
-    ppx_ = contentW > 0 ? pw / contentW : 1;
-    ppy_ = contentH > 0 ? ph / contentH : 1;
+    const SDL_Rect all{0, 0, pw, ph};
+    SDL_Rect view = all;
+    if (view_.w > 0 && view_.h > 0 && !SDL_IntersectRect(&view_, &all, &view)) view = all;
+    ppx_ = contentW > 0 ? view.w / contentW : 1;
+    ppy_ = contentH > 0 ? view.h / contentH : 1;
     State& st = *st_;
     Texture::countFrame();
     st.items.clear();
     st.verts.clear();
     st.indices.clear();
 
-    const SDL_Rect all{0, 0, pw, ph};
-    Walk w(st, std::max(ppx_, ppy_), all);
+    Walk w(st, std::max(ppx_, ppy_), view);
     // The stage's own transform counts too (a shaken or faded stage).
-    const Affine root = Affine{ppx_, 0, 0, ppy_, 0, 0} * localTransform(stage);
+    const Affine root = Affine{ppx_, 0, 0, ppy_, float(view.x), float(view.y)} * localTransform(stage);
     if (stage.visible) w.group(stage, root, 1, true, r_);
 
     st.damage.clear();
@@ -1334,6 +1344,19 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     Replay rp(r_, st, all, switches_, changes_, budget_, finish_);
     rp.areas(st.damage);
     SDL_RenderSetClipRect(r_, nullptr);
+    // The bars beside or above and below the content, whenever all of the output is painted.
+    if ((view.w != pw || view.h != ph) && st.damage.size() == 1 && st.damage[0].w == pw &&
+        st.damage[0].h == ph) {
+        const SDL_FRect bars[4] = {
+            {0, 0, float(pw), float(view.y)},
+            {0, float(view.y + view.h), float(pw), float(ph - view.y - view.h)},
+            {0, float(view.y), float(view.x), float(view.h)},
+            {float(view.x + view.w), float(view.y), float(pw - view.x - view.w), float(view.h)}};
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, bars_.r, bars_.g, bars_.b, 255);
+        for (const SDL_FRect& b : bars)
+            if (b.w > 0 && b.h > 0) SDL_RenderFillRectF(r_, &b);
+    }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 
     st.last.resize(st.items.size());

@@ -34,6 +34,9 @@ class Renderer {
     void setPreserved(bool on);
     // Forgets what the output shows (it was exposed or lost), so the next draw paints all of it.
     void invalidate();
+    // Draws the content into this part of the output (pixels) and paints the rest, the bars, in
+    // `bars`; an empty rectangle (the default) is the whole output.
+    void setViewport(const SDL_Rect& view, SDL_Color bars);
     // Calls `finish` (which must hand what was issued to the GL and wait for it) after every `changes`
     // changes of texture, blend mode or clip within a draw; 0 never. Mesa's software GL keeps some
     // 64 KB for each such change until its next scene, so a busy frame is handed over in parts.
@@ -65,6 +68,8 @@ class Renderer {
     size_t budget_ = 0;
     std::function<void()> finish_;
     float ppx_ = 1, ppy_ = 1;
+    SDL_Rect view_{0, 0, 0, 0};
+    SDL_Color bars_{0, 0, 0, 255};
     std::unique_ptr<State> st_;
 };
 

@@ -9,7 +9,7 @@ Services makeServices(Engine& eng, const ServiceOptions& o) {
     LogFn log = [&eng](const std::string& line) { eng.log(line); };
     Services s;
     s.system = makeSystem(opts, log);
-    s.files = makeFiles(opts.dataDir, opts.tempDir, log);
+    s.files = makeFiles(opts.dataDir, opts.tempDir, log, backendFileOps());
     AudioOptions ao;
     ao.real = !opts.headless && !opts.mute;
     ao.silentWhy = opts.headless ? "no device (headless)" : "muted";

@@ -110,6 +110,9 @@ bool isOwnTempName(const std::string& name, long* pid = nullptr);
 // `file` itself is never opened: a link there is replaced, not followed. No flush to the disk
 // (pictures, downloads). False (the temporary removed) when any step fails.
 bool writeFileBeside(const std::string& file, const std::function<bool(std::FILE*)>& fill);
+// The file calls of the backend the game is linked with: posix() on the desktop and headless; the
+// web backend's also flush the browser's stored folder after each durable write.
+FileOps backendFileOps();
 // Largest file read() returns; bigger ones are refused.
 constexpr size_t kMaxFileRead = 16u << 20;
 

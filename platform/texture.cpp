@@ -3,6 +3,8 @@
 // small pictures packed into shared atlas pages: switching textures is what costs it most.
 #include "platform/texture.h"
 
+#include "platform/threads.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -268,8 +270,9 @@ const std::vector<SDL_Rect>* FrameDiffs::between(int a, int b) const {
 Texture::Texture() = default;
 
 void Texture::prefetch() {
-    // Not when a renderer has its pixels already: nothing would take them from the decode.
-    if (surface || pending_ || tex || failed_ || file.empty()) return;
+    // Not when a renderer has its pixels already: nothing would take them from the decode. Without
+    // worker threads the picture is decoded when it is first drawn.
+    if (!kWorkerThreads || surface || pending_ || tex || failed_ || file.empty()) return;
     pending_ = std::make_shared<Pending>();
     pending_->file = file;
     pool().add(pending_);
@@ -453,9 +456,20 @@ bool packsFor(SDL_Renderer* r) {
     return packs()[r] = yes;
 }
 
+// SDL's OpenGL renderer switches texturing off while it makes a texture, yet goes on believing it is
+// on when the last thing it drew was a picture: without shaders (as the game draws) every picture
+// after that came out as a plain block of its tint, until something untextured was drawn. Unbinding
+// the new texture through SDL leaves texturing off and SDL knowing it.
+SDL_Texture* made(SDL_Renderer* r, SDL_Texture* t) {
+    SDL_RendererInfo info{};
+    if (t && SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0)
+        SDL_GL_UnbindTexture(t);
+    return t;
+}
+
 std::shared_ptr<Page> newPage(SDL_Renderer* r) {
-    SDL_Texture* t =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
+    SDL_Texture* t = made(
+        r, SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide));
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     auto p = std::make_shared<Page>();
@@ -569,7 +583,7 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
             }
         }
     }
-    if (!tex) tex = SDL_CreateTextureFromSurface(r, s);
+    if (!tex) tex = made(r, SDL_CreateTextureFromSurface(r, s));
     owner = tex ? r : nullptr;
     static unsigned long long uploads = 0;
     serial = ++uploads;

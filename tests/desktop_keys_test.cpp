@@ -131,15 +131,28 @@ struct DesktopEngine : ::testing::Test {
     }
 };
 
-TEST_F(DesktopEngine, AKeyIsATouchThroughTheNormalDispatch) {
+TEST_F(DesktopEngine, AKeyTapsItsTargetOnlyWhenTheTargetWouldTakeTheTap) {
     std::vector<std::string> log;
     control(eng->stage(), "floor.3", 0, 300, 320, 60, log);
+    EXPECT_TRUE(keys::wouldTake(*eng, "floor.3"));
     EXPECT_TRUE(keys::tapNamed(*eng, "floor.3"));
     EXPECT_EQ(log, (std::vector<std::string>{"floor.3:began", "floor.3:ended"}));
     log.clear();
-    // A card over the floor takes the touch, as it would under a finger.
-    control(eng->stage(), "tut1", 0, 0, 320, 568, log);
+    // Something over the floor's middle (a button of the report, a card): the key does nothing,
+    // and the thing over it hears nothing either.
+    RectShape* button = control(eng->stage(), "button_close", 100, 310, 120, 40, log);
+    EXPECT_FALSE(keys::wouldTake(*eng, "floor.3"));
+    EXPECT_FALSE(keys::tapNamed(*eng, "floor.3"));
+    EXPECT_TRUE(log.empty());
+    // Over some other part of the floor only: the floor's middle is free, and the key acts.
+    button->x = 0;
     EXPECT_TRUE(keys::tapNamed(*eng, "floor.3"));
+    EXPECT_EQ(log, (std::vector<std::string>{"floor.3:began", "floor.3:ended"}));
+    log.clear();
+    button->remove();
+    control(eng->stage(), "tut1", 0, 0, 320, 568, log);
+    EXPECT_FALSE(keys::tapNamed(*eng, "floor.3"));
+    EXPECT_TRUE(keys::tapNamed(*eng, "tut1"));
     EXPECT_EQ(log, (std::vector<std::string>{"tut1:began", "tut1:ended"}));
     log.clear();
     // Nothing of that name on screen: nothing happens.
@@ -405,6 +418,46 @@ TEST(DesktopScreenshots, PicturesFolderAndNames) {
     t.tm_sec = 7;
     EXPECT_EQ(screenshotName(t), "hoistling-2026-06-15_09-05-07.png");
     EXPECT_EQ(screenshotName(t, 2), "hoistling-2026-06-15_09-05-07-2.png");
+}
+
+// A window far from the display's shape keeps the content's shape between bars, and a touch on the
+// bars goes nowhere; near the display's shape (phones of near shapes) the content is stretched.
+TEST(DesktopWindow, FarFromTheDisplaysShapeTheContentKeepsItsShapeBetweenBars) {
+    struct Case {
+        int w, h;
+        SDL_Rect view;
+    };
+    const Case cases[] = {
+        {640, 1136, {0, 0, 640, 1136}},  // the display's own shape
+        {720, 1136, {0, 0, 720, 1136}},  // 12.7 % wider: stretched
+        {640, 1000, {0, 0, 640, 1000}},  // 13.6 % wider: stretched
+        {760, 1136, {60, 0, 640, 1136}}, // 18.8 % wider: bars left and right
+        {1280, 720, {437, 0, 406, 720}}, // a landscape window or monitor
+        {1920, 1080, {656, 0, 608, 1080}}, {640, 1400, {0, 132, 640, 1136}}, // taller: bars above and below
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect v = contentViewport(c.w, c.h, 640, 1136);
+        EXPECT_EQ(v.x, c.view.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.view.y) << c.w << "x" << c.h;
+        EXPECT_EQ(v.w, c.view.w) << c.w << "x" << c.h;
+        EXPECT_EQ(v.h, c.view.h) << c.w << "x" << c.h;
+    }
+    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
+    float x = 0, y = 0;
+    // 1280x720: the content spans 437 to 843; its middle is the content's middle.
+    EXPECT_TRUE(contentPoint(eng, 1280, 720, 1280, 720, 640, 360, x, y));
+    EXPECT_NEAR(x, 160, 0.5f);
+    EXPECT_NEAR(y, 284, 0.5f);
+    EXPECT_TRUE(contentPoint(eng, 1280, 720, 1280, 720, 438, 1, x, y));
+    EXPECT_NEAR(x, 0.8f, 0.5f);
+    EXPECT_FALSE(contentPoint(eng, 1280, 720, 1280, 720, 100, 360, x, y)) << "the left bar";
+    EXPECT_FALSE(contentPoint(eng, 1280, 720, 1280, 720, 1200, 360, x, y)) << "the right bar";
+    // A window at half the pixels of its output (a high-density screen) maps the same.
+    EXPECT_TRUE(contentPoint(eng, 640, 360, 1280, 720, 320, 180, x, y));
+    EXPECT_NEAR(x, 160, 0.5f);
+    // Stretched: every point is content.
+    EXPECT_TRUE(contentPoint(eng, 720, 1136, 720, 1136, 719, 0, x, y));
+    EXPECT_NEAR(x, 320, 0.5f);
 }
 
 TEST(DesktopWindow, TheLargestPhoneShapeThatFits) {

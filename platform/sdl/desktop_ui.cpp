@@ -3,6 +3,7 @@
 
 #include "platform/sdl/keyboard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,8 +77,10 @@ void DesktopUi::toggleHelp() {
     // The game's own card: a cream panel with the house outline, the heading on an orange band,
     // the keys in the heading font and what they do in the panel font.
     const auto& lines = keys::helpLines();
-    const float rowH = 36, top = 70;
-    const float panelH = top + rowH * float(lines.size()) + 36;
+    // Rows close up on a short screen so the whole card stays on it.
+    const float top = 70, foot = 36;
+    const float rowH = std::min(32.0f, (H - 40 - top - foot) / float(lines.size()));
+    const float panelH = top + rowH * float(lines.size()) + foot;
     RectShape* panel = eng_.newRect(*root, W - 24, panelH);
     panel->x = W / 2;
     panel->y = H / 2;

@@ -2,6 +2,8 @@
 #include "platform/sdl/keyboard.h"
 
 #include "platform/engine.h"
+#include "platform/sdl/desktop_ui.h"
+#include "platform/sdl/fast_forward.h"
 #include "platform/widgets.h"
 
 #include <algorithm>
@@ -160,32 +162,31 @@ std::vector<std::string> visibleNames(Engine& eng) {
     return out;
 }
 
-void carryOut(Engine& eng, const KeyAction& a, float px, float py) {
-    switch (a.act) {
-    case Act::Tap:
-        tapNamed(eng, a.target);
-        break;
-    case Act::Confirm:
-        if (std::string t = confirmTarget(visibleNames(eng)); !t.empty()) tapNamed(eng, t);
-        break;
-    case Act::Dismiss:
-        if (std::string t = dismissTarget(visibleNames(eng)); !t.empty()) tapNamed(eng, t);
-        break;
-    case Act::Scroll:
-    case Act::ScrollPage:
-        scrollList(eng, px, py, float(a.amount), a.act == Act::ScrollPage);
-        break;
-    default:
-        break;
-    }
+namespace {
+
+// The visible touchable `name` and the centre a key taps it at, when a tap there would reach it.
+Node* takingAt(Engine& eng, const std::string& name, float& x, float& y) {
+    Node* n = eng.findTouchable(name);
+    if (!n || !eng.shown(*n)) return nullptr;
+    Bounds b = n->contentBounds();
+    x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    if (x < 0 || y < 0 || x > eng.contentWidth() || y > eng.contentHeight()) return nullptr;
+    // The topmost object that listens there must be it, or a part of it.
+    for (const Node* hit = eng.hitTest(x, y); hit; hit = hit->parent())
+        if (hit == n) return n;
+    return nullptr;
+}
+
+} // namespace
+
+bool wouldTake(Engine& eng, const std::string& name) {
+    float x, y;
+    return takingAt(eng, name, x, y) != nullptr;
 }
 
 bool tapNamed(Engine& eng, const std::string& name) {
-    Node* n = eng.findTouchable(name);
-    if (!n || !eng.shown(*n)) return false;
-    Bounds b = n->contentBounds();
-    const float x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
-    if (x < 0 || y < 0 || x > eng.contentWidth() || y > eng.contentHeight()) return false;
+    float x = 0, y = 0;
+    if (!takingAt(eng, name, x, y)) return false;
     TouchEvent e;
     e.id = kKeyTouchId;
     e.x = e.xStart = x;
@@ -222,6 +223,50 @@ bool scrollList(Engine& eng, float px, float py, float dy, bool pages) {
     }
     list->scrollBy(dy);
     return true;
+}
+
+bool carryOut(KeyContext& c, SDL_Keycode key, uint16_t mod, bool down, bool repeat) {
+    const KeyAction a = actionFor(key, mod);
+    if (a.act == Act::FastForward) {
+        if (!c.fastForward || repeat) return false;
+        c.fastForward->setKeyHeld(down);
+        return true;
+    }
+    if (!down || (repeat && !a.repeats)) return false;
+    // Keys that only the desktop has work while suspended too; game keys wait for the focus.
+    switch (a.act) {
+    case Act::Fullscreen:
+        if (c.fullscreen) c.fullscreen();
+        return bool(c.fullscreen);
+    case Act::Screenshot:
+        if (c.screenshot) c.screenshot();
+        return bool(c.screenshot);
+    case Act::Help:
+        c.ui.toggleHelp();
+        return true;
+    default:
+        break;
+    }
+    if (c.suspended) return false;
+    if (c.ui.helpOpen() && (a.act == Act::Confirm || a.act == Act::Dismiss)) {
+        c.ui.closeHelp();
+        return true;
+    }
+    float px = c.eng.contentWidth() / 2, py = c.eng.contentHeight() / 2;
+    switch (a.act) {
+    case Act::Tap:
+        return tapNamed(c.eng, a.target);
+    case Act::Confirm:
+        return tapNamed(c.eng, confirmTarget(visibleNames(c.eng)));
+    case Act::Dismiss:
+        return tapNamed(c.eng, dismissTarget(visibleNames(c.eng)));
+    case Act::Scroll:
+    case Act::ScrollPage:
+        if (c.pointer) c.pointer(px, py);
+        return scrollList(c.eng, px, py, float(a.amount), a.act == Act::ScrollPage);
+    default:
+        return false;
+    }
 }
 
 } // namespace hl::keys

@@ -1,6 +1,6 @@
-// The desktop keyboard: which key does what. Every game key stands for a touch on a named
-// touchable, delivered through the normal dispatch, so whatever covers that touchable (a card, an
-// alert, an advert) takes the touch as it would under a finger.
+// The desktop keyboard: which key does what. Every game key stands for a tap on a named
+// touchable, and acts only when that touchable would take the tap: where something else lies over
+// it (the report over a floor band, a card, an alert, an advert), the key does nothing.
 //
 // Sections: actions; the key table; choosing the target on screen; carrying an action out.
 #pragma once
@@ -8,12 +8,15 @@
 #include <SDL_keycode.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace hl {
 
+class DesktopUi;
 class Engine;
+class FastForward;
 
 namespace keys {
 
@@ -63,8 +66,12 @@ std::string dismissTarget(const std::vector<std::string>& touchables);
 
 // ---- carrying an action out ------------------------------------------------------------------
 
-// A touch began and ended at the centre of the visible touchable `name`, as the driver's tap does.
-// False when it is not on screen.
+// Whether a tap at the centre of the visible touchable `name` would reach it: it is on screen and
+// nothing that takes touches lies over it there.
+bool wouldTake(Engine& eng, const std::string& name);
+
+// A touch began and ended at the centre of the visible touchable `name`, as the driver's tap does,
+// when it would take it (wouldTake); false, and nothing happens, otherwise.
 bool tapNamed(Engine& eng, const std::string& name);
 
 // Scrolls the list under the content point (px, py), or the only list on screen, by dy points
@@ -74,9 +81,22 @@ bool scrollList(Engine& eng, float px, float py, float dy, bool pages);
 // Visible touchable names, back to front.
 std::vector<std::string> visibleNames(Engine& eng);
 
-// A game key's action (Tap, Confirm, Dismiss, Scroll, ScrollPage) on what is on screen now, with
-// the pointer at content point (px, py); the window's keys and the driver's `keydown` both use it.
-void carryOut(Engine& eng, const KeyAction& a, float px, float py);
+// Where a key's action is carried out: the window's keyboard and the driver's `key` both go through
+// carryOut with one of these.
+struct KeyContext {
+    KeyContext(Engine& e, DesktopUi& u) : eng(e), ui(u) {}
+    Engine& eng;
+    DesktopUi& ui;                               // the key card
+    FastForward* fastForward = nullptr;          // held F
+    std::function<void()> fullscreen;            // unset: the key does nothing (no window)
+    std::function<void()> screenshot;            // likewise
+    std::function<void(float&, float&)> pointer; // the content point under the pointer; unset: the middle
+    bool suspended = false;                      // game keys wait for the window to come back
+};
+
+// A key went down (or up) with the modifiers held; `repeat` for the keyboard's auto-repeat. True
+// when it did something.
+bool carryOut(KeyContext& c, SDL_Keycode key, uint16_t mod, bool down, bool repeat = false);
 
 } // namespace keys
 } // namespace hl

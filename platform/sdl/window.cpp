@@ -3,6 +3,7 @@
 // frames.
 #include "platform/sdl/window.h"
 
+#include "platform/backend.h"
 #include "platform/driver.h"
 #include "platform/renderer.h"
 #include "platform/sdl/desktop_ui.h"
@@ -33,6 +34,17 @@ void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int&
         w = availW;
         h = int(std::lround(w / aspect));
     }
+}
+
+bool contentPoint(const Engine& eng, int winW, int winH, int outW, int outH, float wx, float wy, float& cx,
+                  float& cy) {
+    const SDL_Rect v = contentViewport(outW, outH, eng.config().displayW, eng.config().displayH);
+    // Window points to output pixels (they differ on a high-density screen).
+    const float px = wx * float(outW) / float(std::max(1, winW)),
+                py = wy * float(outH) / float(std::max(1, winH));
+    cx = (px - float(v.x)) * eng.contentWidth() / float(std::max(1, v.w));
+    cy = (py - float(v.y)) * eng.contentHeight() / float(std::max(1, v.h));
+    return px >= float(v.x) && py >= float(v.y) && px < float(v.x + v.w) && py < float(v.y + v.h);
 }
 
 double framePhaseCorrection(double targetMs) {
@@ -66,6 +78,15 @@ void setWindowIcon(SDL_Window* win, const WindowConfig& cfg) {
     }
     SDL_SetWindowIcon(win, icon);
     SDL_FreeSurface(icon);
+}
+
+// The index of SDL's render driver of that name, or -1.
+int renderDriverIndex(const std::string& name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && name == info.name) return i;
+    }
+    return -1;
 }
 
 // The window of the display's shape and its renderer (software when nothing faster is there).
@@ -108,10 +129,22 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
     }
     SDL_SetWindowMinimumSize(win, 160, 160);
     setWindowIcon(win, cfg);
-    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-    if (!ren) {
-        SDL_Log("No accelerated renderer (%s); drawing in software", SDL_GetError());
-        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    // SDL would hand a software renderer's window surface to the GPU through a renderer of its own
+    // (OpenGL: a second rasteriser pass over every frame where the GL is drawn by the CPU); the
+    // window system takes the pixels as they are.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!cfg.renderer.empty()) {
+        const int driver = renderDriverIndex(cfg.renderer);
+        if (driver < 0)
+            SDL_Log("There is no %s renderer", cfg.renderer.c_str());
+        else if (!(ren = SDL_CreateRenderer(win, driver, 0)))
+            SDL_Log("Couldn't make the %s renderer: %s", cfg.renderer.c_str(), SDL_GetError());
+    } else {
+        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+        if (!ren) {
+            SDL_Log("No accelerated renderer (%s); drawing in software", SDL_GetError());
+            ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+        }
     }
     if (!ren) {
         SDL_Log("Couldn't make a renderer: %s", SDL_GetError());
@@ -141,13 +174,7 @@ class Loop {
 
     int run() {
         if (!openGameWindow(cfg, win, ren)) return 1;
-        eng.setRenderer(ren);
-        if (presenter.attach(win, ren) && eng.frameRenderer()) {
-            eng.frameRenderer()->setPreserved(true);
-            // The rasteriser keeps 64 KB for each change of state until it starts its next scene:
-            // a frame with many is handed over and drawn in parts of 48, some 3 MB each.
-            eng.frameRenderer()->setStateBudget(48, [this] { presenter.finish(); });
-        }
+        presenter.start(win, ren, eng);
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -188,25 +215,12 @@ class Loop {
             }
             // A window left visible behind another one still shows the frozen frame. A frame that
             // would look as the last one did is not drawn again.
-            if (!minimised && eng.frameChanged()) {
-                eng.render();
-                if (presenter.partial() && eng.frameRenderer()) {
-                    presenter.present(eng.frameRenderer()->damage());
-                    if (presenter.swapped()) eng.frameRenderer()->invalidate();
-                    // Now and then all of it, in case the window system lost what it showed.
-                    if (++sinceRefresh >= kRefreshFrames) {
-                        presenter.refresh();
-                        sinceRefresh = 0;
-                    }
-                } else {
-                    SDL_RenderPresent(ren);
-                }
-            }
+            if (!minimised && eng.frameChanged()) presenter.frame(eng);
             // Sleep until the next frame's deadline; after a long stall start counting afresh.
             const double after = double(SDL_GetPerformanceCounter());
             if (after > next + 2 * period) next = after;
             const double waitMs = (next - after) * 1000.0 / double(freq);
-            if (waitMs >= 1) SDL_Delay(Uint32(waitMs));
+            waitForFrame(waitMs);
             next += period;
         }
         if (hooks.onExit) hooks.onExit();
@@ -223,9 +237,7 @@ class Loop {
     const WindowHooks& hooks;
     DesktopUi ui;
     WindowPresenter presenter;
-    static constexpr int kRefreshFrames = 60;
     static constexpr int kSettleFrames = 15; // half a second of whole frames after a size change
-    int sinceRefresh = 0;
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
     bool running = true, suspended = false, mouseDown = false;
@@ -233,12 +245,20 @@ class Loop {
     std::map<SDL_FingerID, int> fingers; // SDL finger -> touch id (1, 2, ...)
     std::map<int, Pointer> pointers;     // touch id -> where it began
 
-    // Window coordinates to content points; the content fills the whole window.
-    void toContent(float wx, float wy, float& cx, float& cy) const {
+    // Window coordinates to content points, through the part of the window the content fills;
+    // false for a point on the bars around it.
+    bool toContent(float wx, float wy, float& cx, float& cy) const {
+        int w = 1, h = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(win, &w, &h);
+        if (!ren || SDL_GetRendererOutputSize(ren, &ow, &oh) != 0) ow = w, oh = h;
+        return contentPoint(eng, w, h, ow, oh, wx, wy, cx, cy);
+    }
+
+    // A finger's place (0-1 across the window) in content points; false on the bars.
+    bool fingerInContent(const SDL_TouchFingerEvent& f, float& cx, float& cy) const {
         int w = 1, h = 1;
         SDL_GetWindowSize(win, &w, &h);
-        cx = wx * eng.contentWidth() / float(std::max(1, w));
-        cy = wy * eng.contentHeight() / float(std::max(1, h));
+        return toContent(f.x * float(w), f.y * float(h), cx, cy);
     }
 
     void pointerInContent(float& cx, float& cy) const {
@@ -299,7 +319,7 @@ class Loop {
         const std::string dir = picturesDir();
         const std::string path = ui.screenshot(dir);
         // Taking it drew the frame: show what that painted.
-        if (presenter.partial() && eng.frameRenderer()) presenter.present(eng.frameRenderer()->damage());
+        presenter.shown(eng);
         if (path.empty()) {
             eng.log("Couldn't save a screenshot in " + dir + ": " + SDL_GetError());
             ui.toast("Couldn't save the screenshot");
@@ -310,34 +330,13 @@ class Loop {
     }
 
     void key(const SDL_KeyboardEvent& k, bool down) {
-        const keys::KeyAction a = keys::actionFor(k.keysym.sym, k.keysym.mod);
-        if (a.act == keys::Act::FastForward) {
-            if (cfg.fastForward && !k.repeat) cfg.fastForward->setKeyHeld(down);
-            return;
-        }
-        if (!down || (k.repeat && !a.repeats)) return;
-        // Keys that only the desktop has work while suspended too; game keys wait for the focus.
-        switch (a.act) {
-        case keys::Act::Fullscreen:
-            toggleFullscreen();
-            return;
-        case keys::Act::Screenshot:
-            screenshot();
-            return;
-        case keys::Act::Help:
-            ui.toggleHelp();
-            return;
-        default:
-            break;
-        }
-        if (suspended) return;
-        if (ui.helpOpen() && (a.act == keys::Act::Confirm || a.act == keys::Act::Dismiss)) {
-            ui.closeHelp();
-            return;
-        }
-        float cx = 0, cy = 0;
-        pointerInContent(cx, cy);
-        keys::carryOut(eng, a, cx, cy);
+        keys::KeyContext c(eng, ui);
+        c.fastForward = cfg.fastForward;
+        c.fullscreen = [this] { toggleFullscreen(); };
+        c.screenshot = [this] { screenshot(); };
+        c.pointer = [this](float& x, float& y) { pointerInContent(x, y); };
+        c.suspended = suspended;
+        keys::carryOut(c, k.keysym.sym, k.keysym.mod, down, k.repeat != 0);
     }
 
     void handle(const SDL_Event& ev) {
@@ -349,13 +348,8 @@ class Loop {
         float cx, cy;
         switch (ev.type) {
         case SDL_WINDOWEVENT:
-            eng.invalidateFrame(); // exposed, resized, shown: draw it afresh
+            presenter.windowEvent(ev.window, eng);
             switch (ev.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED:
-            case SDL_WINDOWEVENT_EXPOSED:
-                presenter.hold(kSettleFrames);
-                break;
             // (HIDDEN is left out: a window is hidden and shown once while it is being made.)
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimised = true;
@@ -364,7 +358,6 @@ class Loop {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
-                presenter.hold(kSettleFrames);
                 minimised = false;
                 updateSuspended();
                 break;
@@ -403,7 +396,8 @@ class Loop {
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || suspended)
                 break;
-            toContent(float(ev.button.x), float(ev.button.y), cx, cy);
+            // A press on the bars goes nowhere.
+            if (!toContent(float(ev.button.x), float(ev.button.y), cx, cy)) break;
             mouseDown = true;
             deliver(Phase::Began, 0, cx, cy);
             break;
@@ -432,8 +426,9 @@ class Loop {
             int id = 1;
             while (pointers.count(id))
                 ++id;
+            if (!fingerInContent(ev.tfinger, cx, cy)) break;
             fingers[ev.tfinger.fingerId] = id;
-            deliver(Phase::Began, id, ev.tfinger.x * eng.contentWidth(), ev.tfinger.y * eng.contentHeight());
+            deliver(Phase::Began, id, cx, cy);
             break;
         }
         case SDL_FINGERMOTION:
@@ -442,8 +437,8 @@ class Loop {
             if (it == fingers.end()) break;
             int id = it->second;
             if (ev.type == SDL_FINGERUP) fingers.erase(it);
-            deliver(ev.type == SDL_FINGERUP ? Phase::Ended : Phase::Moved, id,
-                    ev.tfinger.x * eng.contentWidth(), ev.tfinger.y * eng.contentHeight());
+            fingerInContent(ev.tfinger, cx, cy);
+            deliver(ev.type == SDL_FINGERUP ? Phase::Ended : Phase::Moved, id, cx, cy);
             break;
         }
         default:
@@ -472,18 +467,26 @@ int runWindowLoop(DriverHost& host, WindowConfig cfg, WindowHooks hooks) {
     return runWindowLoop(host.engine(), cfg, hooks);
 }
 
+ScriptWindow::~ScriptWindow() {
+    close();
+}
+
 bool ScriptWindow::open(Engine& eng, const WindowConfig& cfg) {
     close();
     if (!openGameWindow(cfg, win_, ren_)) return false;
+    presenter_ = std::make_unique<WindowPresenter>();
     attach(&eng);
     return true;
 }
 
 void ScriptWindow::attach(Engine* eng) {
-    if (eng_) eng_->setRenderer(nullptr);
+    if (eng_) {
+        presenter_->detach();
+        eng_->setRenderer(nullptr);
+    }
     eng_ = win_ ? eng : nullptr;
     if (eng_) {
-        eng_->setRenderer(ren_);
+        presenter_->start(win_, ren_, *eng_);
         eng_->invalidateFrame();
     }
 }
@@ -497,18 +500,62 @@ bool ScriptWindow::pump() {
             (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
             open = false;
         else if (ev.type == SDL_WINDOWEVENT && eng_)
-            eng_->invalidateFrame(); // exposed, resized: draw it afresh
+            presenter_->windowEvent(ev.window, *eng_);
     }
     return open;
 }
 
+void ScriptWindow::frame() {
+    if (eng_) presenter_->frame(*eng_);
+}
+
 void ScriptWindow::present() {
-    if (ren_) SDL_RenderPresent(ren_);
+    if (eng_) presenter_->shown(*eng_);
+}
+
+bool ScriptWindow::shot(const std::string& file, int w, int h) {
+    if (!eng_) return false;
+    presenter_->prepare(*eng_);
+    eng_->render();
+    // The renderer's own pixels, before they are shown, for where the window system cannot be asked.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(ren_, &ow, &oh);
+    SDL_Surface* back =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, ow), std::max(1, oh), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (back &&
+        SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_ARGB8888, back->pixels, back->pitch) != 0) {
+        SDL_FreeSurface(back);
+        back = nullptr;
+    }
+    presenter_->shown(*eng_);
+    SDL_Surface* seen = presenter_->readWindow(win_);
+    if (!seen) {
+        static bool said = false;
+        if (!said)
+            SDL_Log("The window system cannot be asked what the window shows: shots are the renderer's");
+        said = true;
+        std::swap(seen, back);
+    }
+    if (back) SDL_FreeSurface(back);
+    if (!seen) return false;
+    // The content without the bars, at the display's size.
+    const SDL_Rect v = contentViewport(seen->w, seen->h, eng_->config().displayW, eng_->config().displayH);
+    SDL_Surface* out = seen;
+    if (v.x != 0 || v.y != 0 || seen->w != w || seen->h != h) {
+        out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_SetSurfaceBlendMode(seen, SDL_BLENDMODE_NONE);
+        if (out) SDL_BlitScaled(seen, &v, out, nullptr);
+    }
+    const bool ok = out && IMG_SavePNG(out, file.c_str()) == 0;
+    if (out != seen && out) SDL_FreeSurface(out);
+    SDL_FreeSurface(seen);
+    return ok;
 }
 
 void ScriptWindow::close() {
     if (!win_) return;
     attach(nullptr);
+    presenter_.reset();
     closeGameWindow(win_, ren_);
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "platform/sdl/present.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 union SDL_Event;
@@ -29,6 +31,9 @@ struct WindowConfig {
     // Held F or the on-screen control speeds the engine clock (and keeps the wall clock's gain).
     FastForward* fastForward = nullptr;
     bool keyHint = true; // a short "F1: keys" notice at the start
+    // The SDL render driver to draw with ("opengl", "software"); empty: the one SDL picks. A driver
+    // that cannot be made is an error, not a fallback.
+    std::string renderer;
 };
 
 struct WindowHooks {
@@ -55,23 +60,30 @@ double framePhaseCorrection(double targetMs);
 // usableH, leaving room for the frame the window manager adds.
 void fittedWindowSize(int displayW, int displayH, int usableW, int usableH, int& w, int& h);
 
+// A point of a window of winW x winH points (an output of outW x outH pixels) in eng's content
+// points, through the part of the window the content fills (contentViewport); false for a point on
+// the bars around it, where a touch goes nowhere.
+bool contentPoint(const Engine& eng, int winW, int winH, int outW, int outH, float wx, float wy, float& cx,
+                  float& cy);
+
 // Opens the window and runs until it is closed (onExit is called, then 0 is returned). The engine
 // draws into the window's renderer; touches arrive through engine.touch in content points, the
-// content stretched over the whole window; keys act as touches on named touchables (keyboard.h).
+// content stretched over the window or, where its shape is far from the display's, kept in shape
+// between bars (contentPoint); keys act as touches on named touchables (keyboard.h).
 // Returns 1 when no window could be made.
 int runWindowLoop(Engine& eng, const WindowConfig& cfg, const WindowHooks& hooks);
 
 // The same for a driver host: lifecycle hooks left unset go to host.suspend(), resume(), quit().
 int runWindowLoop(DriverHost& host, WindowConfig cfg = {}, WindowHooks hooks = {});
 
-// The game's window for a script run without --headless: the same window and renderer as
-// runWindowLoop's, but the caller drives the frames (the driver's wait runs them in real time).
+// The game's window for a script run without --headless: the same window, renderer and presenter
+// as runWindowLoop's, but the caller drives the frames (the driver's wait runs them).
 class ScriptWindow {
   public:
     ScriptWindow() = default;
     ScriptWindow(const ScriptWindow&) = delete;
     ScriptWindow& operator=(const ScriptWindow&) = delete;
-    ~ScriptWindow() { close(); }
+    ~ScriptWindow();
 
     // Opens the window and hands its renderer to eng; false when no window could be made.
     bool open(Engine& eng, const WindowConfig& cfg);
@@ -79,14 +91,20 @@ class ScriptWindow {
     void attach(Engine* eng);
     // Polls the window's events; false once the player has closed it.
     bool pump();
-    // Shows what was last rendered.
+    // Draws the engine's frame and shows it, as the play window does.
+    void frame();
+    // Shows what the last frame drawn painted (after a capture drew it).
     void present();
+    // Draws and shows the current frame, then writes a PNG of what the window shows, scaled to
+    // w x h pixels (the display's size). False when it could not be read or written.
+    bool shot(const std::string& file, int w, int h);
     void close();
 
   private:
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     Engine* eng_ = nullptr;
+    std::unique_ptr<WindowPresenter> presenter_;
 };
 
 } // namespace hl

@@ -1,0 +1,49 @@
+// hoistling in a page: the game on the page's canvas, or a scenario on the virtual clock (the
+// page's ?script= parameter), whose dumps, shots and exit status the page sends back to the
+// loopback server that served it. The page (page.js) turns its parameters into the arguments.
+#include "app/app.h"
+#include "app/options.h"
+#include "platform/driver.h"
+#include "platform/renderer.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+namespace {
+hl::App* theApp = nullptr;
+}
+
+// Called back by the page's lifecycle: a hidden tab is an app gone to the background.
+extern "C" EMSCRIPTEN_KEEPALIVE void hl_page_visible(int visible) {
+    SDL_Event e{};
+    e.type = visible ? SDL_APP_DIDENTERFOREGROUND : SDL_APP_WILLENTERBACKGROUND;
+    SDL_PushEvent(&e);
+}
+
+// Frames the engine has run so far (the page's tests and its load measurement read it).
+extern "C" EMSCRIPTEN_KEEPALIVE double hl_frames() {
+    return theApp ? static_cast<double>(theApp->engine().frameCount()) : 0;
+}
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    auto opts = hl::parseOptions(argc, argv, &exitCode);
+    if (!opts) return exitCode;
+    if (opts->assets.empty()) opts->assets = "/assets";
+    // Fonts are looked up before the first frame is drawn; the page has no system fonts to fall
+    // back on, so the asset root must be known from the start.
+    hl::Renderer::setAssetRoot(opts->assets);
+
+    hl::App app(*opts);
+    theApp = &app;
+    if (!opts->script.empty()) {
+        const int code = hl::runScript(app, opts->script);
+        app.quit();
+        theApp = nullptr;
+        EM_ASM({ Module.hlScriptDone($0); }, code);
+        return code;
+    }
+    const int code = app.runWindow();
+    theApp = nullptr;
+    return code;
+}

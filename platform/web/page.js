@@ -1,0 +1,166 @@
+// The page around the game: its parameters become the game's arguments, the saves folder lives in
+// IndexedDB, the canvas is fitted to the viewport, the lifecycle follows the tab's visibility, sound
+// waits for the first tap, and a scenario's results go back to the server that served the page.
+/* global Module, FS, IDBFS */
+(function () {
+  "use strict";
+  const params = new URLSearchParams(location.search);
+  const DISPLAY = (params.get("display") || "640x1136").split("x").map(Number);
+  const SAVES = "/save";
+  const OUT = "/out";
+  const script = params.get("script");
+  const run = params.get("run") || "run";
+  const lines = [];
+
+  // ---- the canvas: the display's shape, stretched when the viewport is within 15 % of it --------
+  const canvas = document.getElementById("canvas");
+  function fit() {
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const want = DISPLAY[0] / DISPLAY[1], have = vw / vh;
+    let w = vw, h = vh;
+    if (Math.abs(have / want - 1) > 0.15) {
+      if (have > want) w = Math.round(vh * want);
+      else h = Math.round(vw / want);
+    }
+    canvas.style.width = w + "px";
+    canvas.style.height = h + "px";
+    return [w, h];
+  }
+  const size = fit();
+  window.addEventListener("resize", fit);
+
+  // Nothing scrolls, zooms, selects or opens a menu under a finger.
+  for (const ev of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick", "contextmenu"])
+    document.addEventListener(ev, (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
+
+  // ---- the arguments ------------------------------------------------------------------------------
+  // ?data=NAME keeps a run's saves apart from the player's (the tests give each scenario its own).
+  const data = (params.get("data") || "").replace(/[^A-Za-z0-9_-]/g, "");
+  const args = ["--data-dir", data ? SAVES + "/" + data : SAVES, "--temp-dir", "/tmp/hoistling"];
+  const flags = ["mute", "online", "offline", "reduce-motion", "full-motion"];
+  const valued = ["seed", "date", "display", "platform", "model", "feed-url", "probe", "scene", "cues"];
+  for (const f of flags) if (params.has(f)) args.push("--" + f);
+  for (const v of valued) if (params.has(v)) args.push("--" + v, params.get(v));
+  // A player who asked the system for less motion gets the calmer motion, unless the page says not.
+  if (!params.has("full-motion") && window.matchMedia &&
+      window.matchMedia("(prefers-reduced-motion: reduce)").matches)
+    args.push("--reduce-motion");
+  if (params.has("args")) args.push(...params.get("args").split(" ").filter((a) => a.length));
+  if (script) {
+    args.push("--headless", "--script", "/scripts/" + script);
+  } else {
+    // A page is one tab: only its visibility suspends the game, not the keyboard's focus.
+    args.push("--keep-running", "--window", size[0] + "x" + size[1]);
+    // Online is whether the game's own server answers (a page cannot open bare connections).
+    if (!params.has("online") && !params.has("offline") && !params.has("probe"))
+      args.push("--probe", location.hostname + ":" + (location.port || (location.protocol === "https:" ? 443 : 80)));
+  }
+
+  // ---- saves in IndexedDB ---------------------------------------------------------------------
+  let syncing = null, again = false;
+  Module.hlFlushes = 0;
+  function flush() {
+    if (syncing) {
+      again = true;
+      return syncing;
+    }
+    syncing = new Promise((resolve) => {
+      FS.syncfs(false, (err) => {
+        if (err) console.error("Couldn't store the saves: " + err);
+        Module.hlFlushes++;
+        syncing = null;
+        if (again) {
+          again = false;
+          flush().then(resolve);
+        } else {
+          resolve();
+        }
+      });
+    });
+    return syncing;
+  }
+  Module.hlFlush = flush;
+  Module.hlFlushSoon = () => { setTimeout(flush, 0); };
+  Module.hlFlushed = async () => { await flush(); while (syncing) await syncing; };
+
+  // ---- the loading bar --------------------------------------------------------------------------
+  const bar = document.getElementById("bar");
+  let most = 0;
+  Module.setStatus = (text) => {
+    const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+    if (m && bar) bar.style.width = Math.round((100 * Number(m[1])) / Number(m[2])) + "%";
+    if (!text) document.getElementById("loading").classList.add("done");
+  };
+  Module.monitorRunDependencies = (left) => {
+    most = Math.max(most, left);
+    if (left === 0) document.getElementById("loading").classList.add("done");
+  };
+
+  // The game's exports answer only once the runtime is up.
+  let ready = false;
+  Object.defineProperty(Module, "hlFrames", { get: () => (ready ? Module._hl_frames() : 0) });
+  Module.canvas = canvas;
+  Module.arguments = args;
+  Module.print = (t) => { lines.push(t); console.log(t); };
+  Module.printErr = (t) => { lines.push(t); console.warn(t); };
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    FS.mkdir(SAVES);
+    FS.mount(IDBFS, {}, SAVES);
+    FS.mkdir(OUT);
+    FS.mkdir("/scripts");
+    Module.addRunDependency("saves");
+    FS.syncfs(true, (err) => {
+      if (err) console.error("Couldn't read the saves: " + err);
+      Module.removeRunDependency("saves");
+    });
+    if (script) {
+      Module.addRunDependency("script");
+      fetch("scripts/" + encodeURIComponent(script), { cache: "no-store" })
+        .then((r) => { if (!r.ok) throw new Error("HTTP " + r.status); return r.text(); })
+        .then((text) => FS.writeFile("/scripts/" + script, text))
+        .catch((e) => lines.push("Couldn't fetch the script " + script + ": " + e.message))
+        .finally(() => Module.removeRunDependency("script"));
+    }
+  });
+  Module.onRuntimeInitialized = () => {
+    ready = true;
+    FS.chdir(OUT);
+    Module.callMain(args);
+  };
+
+  // ---- the lifecycle --------------------------------------------------------------------------
+  document.addEventListener("visibilitychange", () => {
+    if (ready) Module._hl_page_visible(document.visibilityState === "visible" ? 1 : 0);
+    if (document.visibilityState === "hidden" && Module.hlFlush) flush();
+  });
+  window.addEventListener("pagehide", () => { if (Module.hlFlush) flush(); });
+
+  // Browsers allow sound only after a gesture: the first tap or key wakes the audio up.
+  function wakeAudio() {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state !== "running") ctx.resume();
+    if (!ctx || ctx.state === "running") return;
+  }
+  for (const ev of ["pointerdown", "touchend", "keydown"]) document.addEventListener(ev, wakeAudio, true);
+
+  // ---- a scenario's results -------------------------------------------------------------------
+  async function post(path, body) {
+    await fetch("results/" + encodeURIComponent(run) + "/" + path, { method: "POST", body });
+  }
+  Module.hlScriptDone = async (code) => {
+    await Module.hlFlushed();
+    try {
+      for (const name of FS.readdir(OUT)) {
+        if (name === "." || name === "..") continue;
+        const st = FS.stat(OUT + "/" + name);
+        if (FS.isFile(st.mode)) await post(encodeURIComponent(name), FS.readFile(OUT + "/" + name));
+      }
+      await post("log", lines.join("\n"));
+    } finally {
+      await post("exit", String(code));
+    }
+    window.hlExit = code;
+  };
+})();

@@ -1,0 +1,71 @@
+# The browser build: the game's core over the web backend (platform/web), linked with the SDL
+# family and FreeType that scripts/web_toolchain.sh built from Debian's sources. Included from the
+# top CMakeLists.txt when configured with emcmake.
+set(HOISTLING_WEB_PREFIX "" CACHE PATH "The prefix scripts/web_toolchain.sh printed")
+if(NOT HOISTLING_WEB_PREFIX)
+  message(FATAL_ERROR "Set HOISTLING_WEB_PREFIX to the folder scripts/web_toolchain.sh printed")
+endif()
+if(NOT HOISTLING_ASSETS_FROM)
+  message(FATAL_ERROR "Set HOISTLING_ASSETS_FROM to a native build's assets folder")
+endif()
+
+# Only the JSON header folder, never all of /usr/include (the host's C library headers).
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${WEB_INCLUDE})
+file(CREATE_LINK /usr/include/nlohmann ${WEB_INCLUDE}/nlohmann SYMBOLIC)
+
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/day/*.cpp
+  ${CMAKE_SOURCE_DIR}/manage/*.cpp ${CMAKE_SOURCE_DIR}/front/*.cpp)
+# The desktop's own pieces give way to the web backend's: main, libcurl on a thread, plain files.
+list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/network.cpp
+  ${CMAKE_SOURCE_DIR}/platform/backend_native.cpp)
+list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/web/")
+
+set(P ${HOISTLING_WEB_PREFIX})
+# By path: the -l forms would pull Emscripten's downloading ports in.
+set(WEB_LIBS ${P}/lib/libSDL2_ttf.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_image.a ${P}/lib/libSDL2.a
+  ${P}/lib/libfreetype.a)
+if(EXISTS ${P}/lib/libSDL2main.a)
+  list(APPEND WEB_LIBS ${P}/lib/libSDL2main.a)
+endif()
+
+# The web backend, a target of its own: the page's network, saves and frame callback.
+add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/network.cpp
+  ${CMAKE_SOURCE_DIR}/platform/web/files.cpp ${CMAKE_SOURCE_DIR}/platform/web/frame.cpp)
+target_include_directories(hoistling_platform_web PUBLIC ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include
+  ${P}/include/SDL2)
+target_compile_definitions(hoistling_platform_web PUBLIC HOISTLING_VERSION="${PROJECT_VERSION}"
+  HOISTLING_AMAZON_BUILD=$<BOOL:${HOISTLING_AMAZON_BUILD}>)
+
+add_executable(hoistling ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/main.cpp)
+set_target_properties(hoistling PROPERTIES SUFFIX ".html")
+# Every object of it is reached from the core (makeNetwork, backendFileOps, waitForFrame).
+target_link_libraries(hoistling PRIVATE hoistling_platform_web ${WEB_LIBS})
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
+# The JavaScript helpers SDL's audio and timers call (their names start with a dollar sign, so
+# they go in through a file rather than the shell).
+file(WRITE ${CMAKE_BINARY_DIR}/web-js-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
+target_link_options(hoistling PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  # The driver's wait and the network yield to the browser (fetch and IndexedDB finish there).
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString,stringToUTF8,lengthBytesUTF8]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-js-funcs.json
+  -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
+  --shell-file ${WEB_DIR}/shell.html --pre-js ${WEB_DIR}/page.js)
+set_property(TARGET hoistling APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
+
+# The assets in two packages the page loads before the game starts (shell.html): the second only
+# for a display that picks the plain-resolution art.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${HOISTLING_ASSETS_FROM}/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/hoistling-assets.data ${CMAKE_BINARY_DIR}/hoistling-1x.data
+  COMMAND ${Python3_EXECUTABLE} ${WEB_DIR}/pack_assets.py ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
+    ${HOISTLING_ASSETS_FROM} ${CMAKE_BINARY_DIR}
+  DEPENDS ${WEB_DIR}/pack_assets.py ${WEB_ASSET_FILES}
+  COMMENT "Packing the assets for the page")
+add_custom_target(web_assets ALL DEPENDS ${CMAKE_BINARY_DIR}/hoistling-assets.data)
+add_dependencies(hoistling web_assets)

@@ -1,0 +1,172 @@
+// Drawing into a real window, with the renderer and settings the game uses there. These need an X
+// display (ctest runs them as window.gl under tests/xvfb_run.sh); elsewhere they are skipped, unless
+// HOISTLING_WINDOW_TESTS=1 asks for them.
+#include "platform/engine.h"
+#include "platform/renderer.h"
+#include "platform/sdl/window.h"
+#include "platform/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hl {
+namespace {
+
+bool windowsWanted() {
+    const char* v = std::getenv("HOISTLING_WINDOW_TESTS");
+    return v && std::strcmp(v, "1") == 0;
+}
+
+bool haveDisplay() {
+    const char* drv = std::getenv("SDL_VIDEODRIVER");
+    if (drv && std::strcmp(drv, "dummy") == 0) return false;
+    return std::getenv("DISPLAY") != nullptr;
+}
+
+#define NEED_WINDOW()                                                                                        \
+    do {                                                                                                     \
+        if (!haveDisplay()) {                                                                                \
+            if (windowsWanted()) FAIL() << "no X display to open a window on";                               \
+            GTEST_SKIP() << "no X display";                                                                  \
+        }                                                                                                    \
+    } while (0)
+
+// A picture of one colour, w x h pixels.
+std::shared_ptr<Texture> solid(int w, int h, Uint32 argb) {
+    auto t = std::make_shared<Texture>();
+    t->w = w;
+    t->h = h;
+    t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(t->surface, nullptr, argb);
+    t->opaque = (argb >> 24) == 0xff;
+    t->shown = {0, 0, w, h};
+    return t;
+}
+
+Image* addImage(Group& g, std::shared_ptr<Texture> t, float x, float y, float w, float h) {
+    Image* im = g.add(std::make_unique<Image>(g.engine(), std::move(t), w, h));
+    anchor::TopLeft(*im);
+    im->x = x;
+    im->y = y;
+    return im;
+}
+
+Uint32 pixelAt(SDL_Renderer* r, int x, int y) {
+    Uint32 px = 0;
+    SDL_Rect one{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0) << SDL_GetError();
+    return px | 0xff000000;
+}
+
+struct WindowGl : ::testing::Test {
+    Engine eng{EngineConfig{320, 568, HOISTLING_ASSET_ROOT, false}};
+    ScriptWindow win;
+    void open(const char* renderer, int w = 320, int h = 568) {
+        WindowConfig cfg;
+        cfg.displayW = 320;
+        cfg.displayH = 568;
+        cfg.windowW = w;
+        cfg.windowH = h;
+        cfg.assetRoot = HOISTLING_ASSET_ROOT;
+        cfg.renderer = renderer;
+        ASSERT_TRUE(win.open(eng, cfg)) << SDL_GetError();
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(eng.renderer(), &info), 0);
+        ASSERT_STREQ(info.name, renderer);
+    }
+};
+
+// A picture seen for the first time while the last thing drawn was a picture too: making its texture
+// must leave every other picture drawn with its own pixels. (SDL's OpenGL renderer without shaders
+// switched texturing off while making a texture and went on believing it was on, so an opaque
+// backdrop drawn first came out plain white and every text a solid block of its colour.)
+TEST_F(WindowGl, PicturesMadeBetweenFramesLeaveTheOthersTextured) {
+    NEED_WINDOW();
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        open(renderer);
+        Group& layer = *eng.newGroup(eng.stage());
+        // An opaque backdrop over the whole window: no fill ever comes before it in a frame.
+        addImage(layer, solid(64, 64, 0xff2050a0), 0, 0, 320, 568);
+        addImage(layer, solid(20, 20, 0xffd02020), 20, 20, 20, 20);
+        eng.render();
+        win.present();
+        // New pictures on later frames: small ones (an atlas page where the renderer has them) and
+        // large ones (a texture of their own), each frame drawn again whole.
+        struct Seen {
+            int x, y;
+            Uint32 argb;
+            const char* what;
+        };
+        std::vector<Seen> seen{{200, 50, 0xff2050a0, "the backdrop"},
+                               {30, 30, 0xffd02020, "the first small"}};
+        const Uint32 colours[] = {0xff20c040, 0xffe0c020, 0xff8020c0, 0xff20c0c0};
+        for (int f = 0; f < 4; ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f + 2));
+            const bool large = f % 2 == 1;
+            const float x = 10 + 75 * f, y = 300;
+            addImage(layer, solid(large ? 300 : 16, large ? 200 : 16, colours[f]), x, y, 60, 60);
+            seen.push_back({int(x) + 30, int(y) + 30, colours[f], large ? "a large one" : "a small one"});
+            eng.invalidateFrame();
+            eng.render();
+            for (const Seen& s : seen)
+                EXPECT_EQ(pixelAt(eng.renderer(), s.x, s.y), s.argb) << s.what << " at " << s.x << "," << s.y;
+            win.present();
+        }
+        win.present();
+        win.close();
+        layer.remove();
+    }
+}
+
+// A landscape window: the content keeps its shape between bars of the bar colour, and a shot is the
+// content alone at the display's size.
+TEST_F(WindowGl, ALandscapeWindowShowsTheContentInShapeBetweenBars) {
+    NEED_WINDOW();
+    for (const char* renderer : {"opengl", "software"}) {
+        SCOPED_TRACE(renderer);
+        open(renderer, 640, 360);
+        Group& layer = *eng.newGroup(eng.stage());
+        addImage(layer, solid(32, 32, 0xff2050a0), 0, 0, 320, 568);
+        addImage(layer, solid(8, 8, 0xffd02020), 0, 0, 40, 40); // the top left corner
+        win.frame();
+        SDL_Renderer* r = eng.renderer();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 360);
+        const Uint32 bar = 0xff000000u | Uint32(kBarColor.r) << 16 | Uint32(kBarColor.g) << 8 | kBarColor.b;
+        // 360 high: the content is 203 wide, from 219 to 421.
+        EXPECT_EQ(pixelAt(r, 10, 180), bar) << "the left bar";
+        EXPECT_EQ(pixelAt(r, 630, 10), bar) << "the right bar";
+        EXPECT_EQ(pixelAt(r, 320, 180), 0xff2050a0u) << "the content's middle";
+        EXPECT_EQ(pixelAt(r, 222, 3), 0xffd02020u) << "the content's corner";
+        EXPECT_EQ(pixelAt(r, 216, 3), bar) << "just left of it";
+        const std::string file = ::testing::TempDir() + "/landscape.png";
+        ASSERT_TRUE(win.shot(file, 320, 568));
+        SDL_Surface* shot = IMG_Load(file.c_str());
+        ASSERT_NE(shot, nullptr);
+        SDL_Surface* px = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+        EXPECT_EQ(px->w, 320);
+        EXPECT_EQ(px->h, 568);
+        auto at = [px](int x, int y) {
+            return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(px->pixels) + y * px->pitch)[x];
+        };
+        EXPECT_EQ(at(5, 5), 0xffd02020u) << "the shot starts at the content's corner";
+        EXPECT_EQ(at(315, 560), 0xff2050a0u);
+        SDL_FreeSurface(px);
+        SDL_FreeSurface(shot);
+        win.close();
+        layer.remove();
+    }
+}
+
+} // namespace
+} // namespace hl
