@@ -166,5 +166,35 @@ TEST_F(Look, RefusalsAndFloorTapsChangeWhatIsOnScreen) {
     EXPECT_GT(changedPixels(a, b, 0, plus["y"].get<float>() - 30, 320, 60), 500);
 }
 
+// A press tints its band; the touch's move or release takes the tint off again, also when the finger
+// slides onto another floor before letting go (and then that release sends the lift nowhere).
+TEST_F(Look, AFloorPressSlidOffLeavesNoTintAndNoRequest) {
+    DayScene* d = startDay();
+    ASSERT_NE(d, nullptr);
+    wait(500);
+    const auto from = state()["layout"]["touchables"]["floor.4"];
+    const auto to = state()["layout"]["touchables"]["floor.3"];
+    const float x = 250, y1 = from["y"].get<float>() + 3, y2 = to["y"].get<float>() + 20;
+    Engine& eng = app->engine();
+    auto touch = [&](Phase p, float y) {
+        TouchEvent e;
+        e.id = 1;
+        e.x = x;
+        e.y = y;
+        e.phase = p;
+        eng.touch(e);
+    };
+    touch(Phase::Began, y1);
+    EXPECT_LT(d->tower.floors[4]->tint.a, 1.f) << "pressed: tinted";
+    wait(Engine::kFrameMs);
+    touch(Phase::Moved, y2); // the first move already lands on the other floor
+    touch(Phase::Ended, y2);
+    wait(1000);
+    for (int f : {3, 4})
+        EXPECT_FLOAT_EQ(d->tower.floors[size_t(f)]->tint.a, 1.f) << "floor." << f;
+    EXPECT_TRUE(d->lift.requests.empty());
+    EXPECT_EQ(d->lift.curFloor, 2);
+}
+
 } // namespace
 } // namespace hl
