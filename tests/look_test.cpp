@@ -96,6 +96,36 @@ TEST_F(Look, TheTipCardClosesAtItsButtonByEscapeOrAfterFiveSecondsAndDrawsNoShar
     EXPECT_EQ(shown.size(), 3u);
 }
 
+// Every tip fits its card: between the rider and the close button, inside the card's sides.
+TEST_F(Look, EveryTipFitsBetweenTheRiderAndTheCloseButton) {
+    opts.displayW = 320; // the shortest screen
+    opts.displayH = 480;
+    startApp();
+    Game& g = app->game();
+    std::set<std::string> seen;
+    for (int i = 0; i < 200 && seen.size() < houseTips().size(); ++i) {
+        g.svc.adverts->showInterstitial();
+        const auto layout = state()["layout"];
+        const auto button = layout["touchables"]["advert"];
+        float riderBottom = 0; // the card's rider: the last sprite drawn
+        for (const auto& im : layout["images"])
+            if (im.contains("frame")) riderBottom = im["y"].get<float>() + im["h"].get<float>();
+        for (const auto& t : layout["texts"]) {
+            const std::string text = t["text"];
+            if (std::find(houseTips().begin(), houseTips().end(), text) == houseTips().end()) continue;
+            seen.insert(text);
+            const float top = t["y"], bottom = top + t["h"].get<float>();
+            EXPECT_LE(bottom, button["y"].get<float>()) << text;
+            EXPECT_GE(top, riderBottom) << text;
+            EXPECT_GE(t["x"].get<float>(), 20.f) << text;
+            EXPECT_LE(t["x"].get<float>() + t["w"].get<float>(), 300.f) << text;
+        }
+        tap("advert");
+        wait(2000); // with the card's count, a step that reaches every tip in turn
+    }
+    EXPECT_EQ(seen.size(), houseTips().size());
+}
+
 TEST_F(Look, MoodFollowsTheSkyAndWeatherAndDrawsNoSharedNumber) {
     // Daylight rooms by day, darker at dusk and more at night; gloom only with a storm; the soft
     // blue only over the afternoon.
