@@ -135,10 +135,11 @@ std::vector<std::string> walkable(Engine& eng) {
         return out;
     };
     std::vector<Entry> set;
-    // A card, the house advert or the leaderboard covers everything under it.
+    // A card, the house advert, the leaderboard or the key card covers everything under it.
     const std::string card = [&] {
         for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if (startsWith(it->name, "tut") || it->name == "advert" || it->name == "leaderboard")
+            if (startsWith(it->name, "tut") || it->name == "advert" || it->name == "leaderboard" ||
+                it->name == "help")
                 return it->name;
         return std::string();
     }();
