@@ -78,8 +78,9 @@ void syncCues(DayScene& d) {
                     made = true;
                 }
                 Image* b = x.badges[used++];
-                // On the rider's chest, where the red cast shows.
-                b->x = r.figure->x + 6;
+                // On the rider's chest, where the red cast shows, off to the side: the balloon of
+                // a rider on the floor below rises over that chest, and its floor must stay legible.
+                b->x = r.figure->x + 12;
                 b->y = r.figure->y + 5;
                 b->visible = true;
                 b->toFront();

@@ -534,8 +534,10 @@ bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
     if (d.ended) return true;
     ProgressRecord& rec = d.g.rec;
     // The destination lesson, once.
-    // A release counts only for a touch that began on this floor, as every control's does.
-    const bool tapped = e.phase == Phase::Ended && band.contentBounds().contains(e.xStart, e.yStart);
+    // A release counts only for a touch that began on this floor and ends over it, as every
+    // control's does.
+    const Bounds box = band.contentBounds();
+    const bool tapped = e.phase == Phase::Ended && box.contains(e.xStart, e.yStart) && box.contains(e.x, e.y);
     if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d.card && !d.tutorialmode &&
         !d.ccActive && !d.panelOpen()) {
         auto& req = d.lift.requests;
@@ -552,6 +554,9 @@ bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
     switch (e.phase) {
     case Phase::Began:
         band.setFillColor({1, 1, 1, 0.5f});
+        // The band hears this touch to its end, so a finger sliding onto another floor still
+        // takes its tint off.
+        d.eng.setFocus(&band, e.id);
         break;
     case Phase::Moved:
         band.setFillColor({1, 1, 1, 1});

@@ -96,6 +96,36 @@ TEST_F(Look, TheTipCardClosesAtItsButtonByEscapeOrAfterFiveSecondsAndDrawsNoShar
     EXPECT_EQ(shown.size(), 3u);
 }
 
+// Every tip fits its card: between the rider and the close button, inside the card's sides.
+TEST_F(Look, EveryTipFitsBetweenTheRiderAndTheCloseButton) {
+    opts.displayW = 320; // the shortest screen
+    opts.displayH = 480;
+    startApp();
+    Game& g = app->game();
+    std::set<std::string> seen;
+    for (int i = 0; i < 200 && seen.size() < houseTips().size(); ++i) {
+        g.svc.adverts->showInterstitial();
+        const auto layout = state()["layout"];
+        const auto button = layout["touchables"]["advert"];
+        float riderBottom = 0; // the card's rider: the last sprite drawn
+        for (const auto& im : layout["images"])
+            if (im.contains("frame")) riderBottom = im["y"].get<float>() + im["h"].get<float>();
+        for (const auto& t : layout["texts"]) {
+            const std::string text = t["text"];
+            if (std::find(houseTips().begin(), houseTips().end(), text) == houseTips().end()) continue;
+            seen.insert(text);
+            const float top = t["y"], bottom = top + t["h"].get<float>();
+            EXPECT_LE(bottom, button["y"].get<float>()) << text;
+            EXPECT_GE(top, riderBottom) << text;
+            EXPECT_GE(t["x"].get<float>(), 20.f) << text;
+            EXPECT_LE(t["x"].get<float>() + t["w"].get<float>(), 300.f) << text;
+        }
+        tap("advert");
+        wait(2000); // with the card's count, a step that reaches every tip in turn
+    }
+    EXPECT_EQ(seen.size(), houseTips().size());
+}
+
 TEST_F(Look, MoodFollowsTheSkyAndWeatherAndDrawsNoSharedNumber) {
     // Daylight rooms by day, darker at dusk and more at night; gloom only with a storm; the soft
     // blue only over the afternoon.
@@ -164,6 +194,36 @@ TEST_F(Look, RefusalsAndFloorTapsChangeWhatIsOnScreen) {
     wait(100);
     b = shotFile("f");
     EXPECT_GT(changedPixels(a, b, 0, plus["y"].get<float>() - 30, 320, 60), 500);
+}
+
+// A press tints its band; the touch's move or release takes the tint off again, also when the finger
+// slides onto another floor before letting go (and then that release sends the lift nowhere).
+TEST_F(Look, AFloorPressSlidOffLeavesNoTintAndNoRequest) {
+    DayScene* d = startDay();
+    ASSERT_NE(d, nullptr);
+    wait(500);
+    const auto from = state()["layout"]["touchables"]["floor.4"];
+    const auto to = state()["layout"]["touchables"]["floor.3"];
+    const float x = 250, y1 = from["y"].get<float>() + 3, y2 = to["y"].get<float>() + 20;
+    Engine& eng = app->engine();
+    auto touch = [&](Phase p, float y) {
+        TouchEvent e;
+        e.id = 1;
+        e.x = x;
+        e.y = y;
+        e.phase = p;
+        eng.touch(e);
+    };
+    touch(Phase::Began, y1);
+    EXPECT_LT(d->tower.floors[4]->tint.a, 1.f) << "pressed: tinted";
+    wait(Engine::kFrameMs);
+    touch(Phase::Moved, y2); // the first move already lands on the other floor
+    touch(Phase::Ended, y2);
+    wait(1000);
+    for (int f : {3, 4})
+        EXPECT_FLOAT_EQ(d->tower.floors[size_t(f)]->tint.a, 1.f) << "floor." << f;
+    EXPECT_TRUE(d->lift.requests.empty());
+    EXPECT_EQ(d->lift.curFloor, 2);
 }
 
 } // namespace

@@ -129,6 +129,36 @@ TEST_F(WaysToPlay, ShapeCuesMarkEveryColourMeaningAndFollowTheChoiceAtOnce) {
     EXPECT_EQ(shownImages("art/cue_happy.png"), 1);
 }
 
+// A queue on the floor below holds its balloons up over the riders above: an impatient rider's
+// badge must leave every balloon's floor readable, in its queue place and the ones beside it.
+TEST_F(WaysToPlay, ImpatienceBadgesLeaveTheBalloonsBelowReadable) {
+    opts.shapeCues = true;
+    startDay(5, false);
+    for (int place = 0; place < 3; ++place) {
+        spawn(4, 2, 24);
+        spawn(3, 1, 25);
+    }
+    for (int f : {3, 4})
+        for (Rider& r : d->queues[f])
+            r.patience = d->tuning.T + 1;
+    wait(100);
+    const json layout = state()["layout"];
+    std::vector<json> badges, glyphs;
+    for (const json& im : layout["images"])
+        if (im["image"] == "art/cue_impatient.png" && im["x"].get<float>() < 200) badges.push_back(im);
+    for (const json& t : layout["texts"])
+        if ((t["text"] == "G" || t["text"] == "B") && t["color"] == "#000000") glyphs.push_back(t);
+    ASSERT_EQ(badges.size(), 6u);
+    ASSERT_EQ(glyphs.size(), 6u);
+    for (const json& b : badges)
+        for (const json& t : glyphs) {
+            const float bx = b["x"], by = b["y"], bw = b["w"], bh = b["h"];
+            const float tx = t["x"], ty = t["y"], tw = t["w"], th = t["h"];
+            const bool overlap = bx < tx + tw && tx < bx + bw && by < ty + th && ty < by + bh;
+            EXPECT_FALSE(overlap) << "badge " << b.dump() << " covers " << t.dump();
+        }
+}
+
 TEST_F(WaysToPlay, TodaysGameDrawsNoCueAndWritesNoKey) {
     startDay(5, false);
     boardOneOfEachMeaning();

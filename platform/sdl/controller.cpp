@@ -84,6 +84,12 @@ int toSdl(Button b) {
     return -1;
 }
 
+bool isUnder(const Node* n, const Node* root) {
+    for (; n; n = n->parent())
+        if (n == root) return true;
+    return false;
+}
+
 Node* target(Engine& eng, const std::string& name) {
     Node* n = name.empty() ? nullptr : eng.findTouchable(name);
     return n && eng.shown(*n) ? n : nullptr;
@@ -115,6 +121,11 @@ std::vector<std::string> walkable(Engine& eng) {
         Bounds b = n->contentBounds();
         const float x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
         if (x < 0 || y < 0 || x > W || y > H) continue; // scrolled away: the shoulders bring it
+        // Covered by a card or panel drawn over it (the report over the day's share bird): a
+        // finger could not reach it, so neither may the highlight. The floor bands keep their
+        // walk whatever stands in front of them (riders, the lift).
+        if (!startsWith(n->name, "floor."))
+            if (const Node* hit = eng.hitTest(x, y); hit && !isUnder(hit, n)) continue;
         all.push_back({n->name, x, y});
     }
     auto only = [&](auto keep) {
@@ -124,10 +135,11 @@ std::vector<std::string> walkable(Engine& eng) {
         return out;
     };
     std::vector<Entry> set;
-    // A card, the house advert or the leaderboard covers everything under it.
+    // A card, the house advert, the leaderboard or the key card covers everything under it.
     const std::string card = [&] {
         for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if (startsWith(it->name, "tut") || it->name == "advert" || it->name == "leaderboard")
+            if (startsWith(it->name, "tut") || it->name == "advert" || it->name == "leaderboard" ||
+                it->name == "help")
                 return it->name;
         return std::string();
     }();

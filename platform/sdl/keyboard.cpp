@@ -151,7 +151,7 @@ std::string dismissTarget(const std::vector<std::string>& touchables) {
         last = std::max(last, alertButton(n));
     if (last > 0) return "alert." + std::to_string(last);
     for (auto it = touchables.rbegin(); it != touchables.rend(); ++it)
-        if (*it == "advert" || *it == "leaderboard") return *it;
+        if (*it == "advert" || *it == "leaderboard" || *it == "help") return *it;
     return "";
 }
 
