@@ -22,7 +22,15 @@ cleanup() {
     [ -n "${KEEP:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
-fail() { echo "FAIL $*"; exit 1; }
+fail() {
+    echo "FAIL $*"
+    # What a failing run recorded and replayed stays beside the build for a look.
+    if [ -d "$WORK" ]; then
+        rm -rf "$BUILD/record-replay-failed" && cp -r "$WORK" "$BUILD/record-replay-failed" 2>/dev/null &&
+            echo "kept in $BUILD/record-replay-failed"
+    fi
+    exit 1
+}
 
 # A save store the run starts from: day 4, every lesson seen, some money.
 SEED="$WORK/seed.scn"
@@ -39,11 +47,13 @@ SEED="$WORK/seed.scn"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$GAME_BIN" --headless --script "$SEED" --data-dir "$WORK/window" \
     --assets "$ASSETS" >/dev/null 2>&1 || fail "the starting save could not be made"
 
-D=90
-while [ -e /tmp/.X11-unix/X$D ] || [ -e /tmp/.X$D-lock ]; do D=$((D + 1)); done
-export DISPLAY=:$D
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# Xvfb picks a display number no other server holds and says which (-displayfd), so runs side by
+# side never share one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
 PIDS+=($!)
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(tr -dc '0-9' <"$WORK/display")"
+[ "$DISPLAY" != ":" ] || fail "no display could be started"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 REC="$WORK/run.scn"
