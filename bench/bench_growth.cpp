@@ -7,6 +7,7 @@
 // Usage: bench_growth [--quick]        (the child runs: --run FLOORS DAYS DIR)
 #include "app/app.h"
 #include "app/options.h"
+#include "bench/bench_run.h"
 #include "platform/driver.h"
 #include "platform/engine.h"
 #include "platform/sdl/keyboard.h"
@@ -130,19 +131,7 @@ int play(int floors, int days, const std::string& dir) {
 }
 
 std::string child(const std::vector<std::string>& args) {
-    std::error_code ec;
-    std::string cmd = "'" + std::filesystem::read_symlink("/proc/self/exe", ec).string() + "'";
-    for (const auto& a : args)
-        cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return hl::bench::runSelf(args);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //
 // Usage: bench_profile [--quick]   (needs valgrind, and a display: bench.sh starts Xvfb)
 //   HOISTLING_PROFILE_SECONDS (default 4) sets how long each scene runs under callgrind.
+#include "bench/bench_run.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,14 +21,7 @@
 namespace {
 
 std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return hl::bench::runCommand(cmd);
 }
 
 struct Entry {

@@ -14,6 +14,7 @@
 //   The children: --run floor|title|day RENDERER SECONDS, --run startup LIST, --run bare LIST.
 #include "app/app.h"
 #include "app/options.h"
+#include "bench/bench_run.h"
 #include "platform/display.h"
 #include "platform/driver.h"
 #include "platform/engine.h"
@@ -91,11 +92,6 @@ void pinToTwoCores() {
     CPU_SET(0, &set);
     CPU_SET(1, &set);
     sched_setaffinity(0, sizeof set, &set);
-}
-
-std::string selfExe() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
 double median(std::vector<double> v) {
@@ -343,18 +339,7 @@ int gameRun(const std::string& mode, double seconds, const std::string& list) {
 
 // Runs this program again with the given arguments (and environment) and returns its output.
 std::string child(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string cmd = (env.empty() ? "" : env + " ") + "'" + selfExe() + "'";
-    for (const auto& a : args)
-        cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return hl::bench::runSelf(args, env);
 }
 
 double envNumber(const char* name, double fallback) {

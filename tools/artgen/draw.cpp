@@ -171,6 +171,17 @@ std::optional<Color> paintedUnder(cairo_t* cr, double x0, double y0, double x1, 
     return px[px.size() / 2].second;
 }
 
+// The corners of a layout's ink box drawn at (x, y), in device pixels.
+void inkCorners(cairo_t* cr, const PangoRectangle& ink, double x, double y, double& x0, double& y0,
+                double& x1, double& y1) {
+    x0 = x + static_cast<double>(ink.x) / PANGO_SCALE;
+    y0 = y + static_cast<double>(ink.y) / PANGO_SCALE;
+    x1 = x0 + static_cast<double>(ink.width) / PANGO_SCALE;
+    y1 = y0 + static_cast<double>(ink.height) / PANGO_SCALE;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+}
+
 // What a text needs to be read where it is drawn: a light text on a mid or light ground gets the
 // house outline round its glyphs; a darker one is darkened until it stands out. Headings of 18
 // points and more need 3:1, other text 4.5:1.
@@ -182,12 +193,8 @@ void makeLegible(cairo_t* cr, PangoLayout* layout, double x, double y, double si
     const double need = (size * k >= 18 ? 3.0 : 4.5) * 1.35;
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout, &ink, &logical);
-    double x0 = x + static_cast<double>(ink.x) / PANGO_SCALE,
-           y0 = y + static_cast<double>(ink.y) / PANGO_SCALE;
-    double x1 = x0 + static_cast<double>(ink.width) / PANGO_SCALE,
-           y1 = y0 + static_cast<double>(ink.height) / PANGO_SCALE;
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
+    double x0, y0, x1, y1;
+    inkCorners(cr, ink, x, y, x0, y0, x1, y1);
     ground = paintedUnder(cr, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
     if (outlineWidth * k >= 1.0) {
         // Read against its outline; an outline too close to the text turns to the house one.
@@ -265,12 +272,8 @@ void recordLayout(cairo_t* cr, PangoLayout* layout, double x, double y, double s
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout, &ink, &logical);
     if (ink.width <= 0 || ink.height <= 0) return;
-    double x0 = x + static_cast<double>(ink.x) / PANGO_SCALE,
-           y0 = y + static_cast<double>(ink.y) / PANGO_SCALE;
-    double x1 = x0 + static_cast<double>(ink.width) / PANGO_SCALE,
-           y1 = y0 + static_cast<double>(ink.height) / PANGO_SCALE;
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
+    double x0, y0, x1, y1;
+    inkCorners(cr, ink, x, y, x0, y0, x1, y1);
     // Device pixels back to the picture's points: the file is drawn at gRecordScale pixels a point.
     const double px = gRecordScale;
     double sx = 0, sy = size;
