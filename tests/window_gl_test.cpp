@@ -68,6 +68,7 @@ Uint32 pixelAt(SDL_Renderer* r, int x, int y) {
 struct WindowGl : ::testing::Test {
     Engine eng{EngineConfig{320, 568, HOISTLING_ASSET_ROOT, false}};
     ScriptWindow win;
+    // Its assertions end only this helper: callers wrap it in ASSERT_NO_FATAL_FAILURE.
     void open(const char* renderer, int w = 320, int h = 568) {
         WindowConfig cfg;
         cfg.displayW = 320;
@@ -91,7 +92,7 @@ TEST_F(WindowGl, PicturesMadeBetweenFramesLeaveTheOthersTextured) {
     NEED_WINDOW();
     for (const char* renderer : {"opengl", "software"}) {
         SCOPED_TRACE(renderer);
-        open(renderer);
+        ASSERT_NO_FATAL_FAILURE(open(renderer));
         Group& layer = *eng.newGroup(eng.stage());
         // An opaque backdrop over the whole window: no fill ever comes before it in a frame.
         addImage(layer, solid(64, 64, 0xff2050a0), 0, 0, 320, 568);
@@ -132,7 +133,7 @@ TEST_F(WindowGl, ALandscapeWindowShowsTheContentInShapeBetweenBars) {
     NEED_WINDOW();
     for (const char* renderer : {"opengl", "software"}) {
         SCOPED_TRACE(renderer);
-        open(renderer, 640, 360);
+        ASSERT_NO_FATAL_FAILURE(open(renderer, 640, 360));
         Group& layer = *eng.newGroup(eng.stage());
         addImage(layer, solid(32, 32, 0xff2050a0), 0, 0, 320, 568);
         addImage(layer, solid(8, 8, 0xffd02020), 0, 0, 40, 40); // the top left corner
