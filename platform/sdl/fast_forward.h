@@ -46,7 +46,6 @@ class FastForward {
     bool showControl_ = false;
     bool key_ = false, touch_ = false;
     double gainMs_ = 0;
-    const Scene* scene_ = nullptr; // the scene the control was put on
     Ref<Node> control_;
 };
 
