@@ -993,9 +993,8 @@ struct Replay {
     // differently, and a part must come out as the whole.
     void scaledThenCut(const DrawItem& it) {
         const int w = int(std::lround(it.dst.w)), h = int(std::lround(it.dst.h));
-        SDL_Texture* tmp = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* tmp = scratchOf(w, h);
         if (!tmp || SDL_SetRenderTarget(r, tmp) != 0) {
-            if (tmp) SDL_DestroyTexture(tmp);
             SDL_RenderCopyF(r, it.tex, &it.src, &it.dst);
             return;
         }
@@ -1012,8 +1011,25 @@ struct Replay {
         SDL_SetTextureColorMod(tmp, it.color.r, it.color.g, it.color.b);
         SDL_SetTextureAlphaMod(tmp, it.color.a);
         const SDL_FRect at{std::round(it.dst.x), std::round(it.dst.y), float(w), float(h)};
-        SDL_RenderCopyF(r, tmp, nullptr, &at);
-        SDL_DestroyTexture(tmp); // after drawing what is queued with it
+        SDL_RenderCopyF(r, tmp, &all, &at);
+    }
+
+    // One picture to scale into for the whole frame, grown to the largest copy: making a target
+    // texture for each copy cost more than the copy. (Drawing into it again is safe: SDL carries out
+    // what is queued before it changes the target.)
+    SDL_Texture* scratch = nullptr;
+    int scratchW = 0, scratchH = 0;
+    SDL_Texture* scratchOf(int w, int h) {
+        if (scratch && w <= scratchW && h <= scratchH) return scratch;
+        if (scratch) SDL_DestroyTexture(scratch);
+        scratchW = std::max(w, scratchW);
+        scratchH = std::max(h, scratchH);
+        scratch =
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scratchW, scratchH);
+        return scratch;
+    }
+    ~Replay() {
+        if (scratch) SDL_DestroyTexture(scratch); // after drawing what is queued with it
     }
 
     // Everything inside the areas, each on black. The areas do not overlap, so each pixel is
