@@ -6,7 +6,7 @@
 #include "app/recorder.h"
 #include "app/scene_registry.h"
 #include "app/settings.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"

@@ -4,7 +4,7 @@
 
 #include "app/game.h"
 #include "app/options.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // hoistling: the game in a window, or a scenario on the headless backend.
 #include "app/app.h"
 #include "app/options.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "platform/sdl/icon.h"
 
 #include <filesystem>

@@ -7,7 +7,7 @@
 // Usage: bench_day [--quick]
 #include "app/app.h"
 #include "app/options.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "platform/engine.h"
 
 #include <sys/vfs.h>

@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "bench/bench_run.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "platform/engine.h"
 #include "platform/sdl/keyboard.h"
 

@@ -16,7 +16,7 @@
 #include "app/options.h"
 #include "bench/bench_run.h"
 #include "platform/display.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "platform/engine.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"

@@ -1,6 +1,6 @@
 // The script driver: path lookup, comparisons, and running scripts against a recording host.
 #include "app/options.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 

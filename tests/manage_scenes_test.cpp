@@ -2,7 +2,7 @@
 // scenarios, and the minigame played until every prize floor has come up.
 #include "app/app.h"
 #include "manage/minigame.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // winning), the wheel and keys of the script act as in the window, and a span of whole
 // milliseconds lands the clocks on exactly the same values however it is cut.
 #include "app/recorder.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "support/game_fixture.h"
 
 #include <fstream>

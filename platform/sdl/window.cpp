@@ -4,7 +4,7 @@
 #include "platform/sdl/window.h"
 
 #include "platform/backend.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "platform/renderer.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"

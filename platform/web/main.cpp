@@ -3,7 +3,7 @@
 // loopback server that served it. The page (page.js) turns its parameters into the arguments.
 #include "app/app.h"
 #include "app/options.h"
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 #include "platform/renderer.h"
 
 #include <SDL.h>

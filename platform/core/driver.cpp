@@ -1,5 +1,5 @@
 // The script driver: reads a scenario, checks every line, then runs the commands against the host.
-#include "platform/driver.h"
+#include "platform/core/driver.h"
 
 #include "platform/engine.h"
 #include "platform/widgets.h"
