@@ -4,7 +4,7 @@
 #include "app/catalogue.h"
 #include "app/game_service_calls.h"
 #include "app/recorder.h"
-#include "app/scene_registry.h"
+#include "app/scene_list.h"
 #include "app/settings.h"
 #include "platform/core/driver.h"
 #include "platform/sdl/controller.h"
@@ -462,9 +462,7 @@ struct App::Impl {
 
         fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});
-        Game* g = x.game.get();
-        for (const auto& [name, factory] : sceneRegistry())
-            x.eng->registerScene(name, [g, f = factory] { return f(*g); });
+        registerGameScenes(*x.eng, *x.game);
     }
 
     Game& game() {
@@ -1012,7 +1010,8 @@ void App::afterDump() {
 
 bool App::shot(const std::string& file) {
     // What the window shows once the current frame is drawn and shown, at the display's size.
-    if (impl_->scriptWindow) return impl_->scriptWindow->shot(file, impl_->opts.displayW, impl_->opts.displayH);
+    if (impl_->scriptWindow)
+        return impl_->scriptWindow->shot(file, impl_->opts.displayW, impl_->opts.displayH);
     return impl_->w->eng->capture(file);
 }
 
