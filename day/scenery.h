@@ -5,8 +5,8 @@
 // day's scenery; the title's copy.
 #pragma once
 
-#include "app/game.h"
 #include "day/day_scene.h"
+#include "game/game.h"
 #include "platform/engine.h"
 
 #include <array>

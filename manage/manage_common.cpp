@@ -1,6 +1,6 @@
 #include "manage/manage_common.h"
 
-#include "app/settings.h"
+#include "game/settings.h"
 #include "platform/widgets.h"
 
 #include <cmath>

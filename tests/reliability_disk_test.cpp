@@ -2,8 +2,8 @@
 // it cannot read or decode, other programs' temporary files, a pipe in the save's place, a save
 // near the reader's size limit, and the one durable write a step of the game makes.
 #include "app/app.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "game/settings.h"
+#include "model/progress.h"
 #include "platform/engine.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/services.h"

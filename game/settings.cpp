@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "game/settings.h"
 
 #include "platform/engine.h"
 #include "platform/services.h"
