@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "model/tuning.h"
 #include "platform/engine.h"
+#include "tower/tower.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -178,11 +179,6 @@ struct Meetup {
 };
 
 // ---- scenery handles (built by the scenery code) ----------------------------------------------
-
-struct Cloud {
-    Ref<Image> image;
-    int speed = 1;
-};
 
 struct SceneryHandles {
     Ref<RectShape> bgrect;

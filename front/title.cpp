@@ -1,8 +1,8 @@
 // The title screen: the reduced tower scenery, the button column, the version text and the ticker.
-#include "day/scenery.h"
 #include "front/feed_rules.h"
 #include "front/message_feed.h"
 #include "front/scenes.h"
+#include "front/title_scenery.h"
 #include "game/game_service_calls.h"
 #include "game/settings.h"
 #include "model/catalogue.h"
