@@ -11,8 +11,8 @@
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/texture.h"
 #include "platform/sdl/window.h"
-#include "platform/texture.h"
 
 #include <SDL_keyboard.h>
 
@@ -538,7 +538,7 @@ struct App::Impl {
         bool otherAudio = svc.audio->otherAudioPlaying();
         if (otherAudio) svc.audio->setAmbientMixing(true);
 
-        // The anchor helpers are plain functions (platform/display.h); the sound table.
+        // The anchor helpers are plain functions (platform/core/display.h); the sound table.
         for (const AssetEntry* e : soundEntries())
             if (!svc.audio->load(e->name, e->path)) eng.log("Couldn't load sound " + e->path);
 
@@ -1012,7 +1012,8 @@ void App::afterDump() {
 
 bool App::shot(const std::string& file) {
     // What the window shows once the current frame is drawn and shown, at the display's size.
-    if (impl_->scriptWindow) return impl_->scriptWindow->shot(file, impl_->opts.displayW, impl_->opts.displayH);
+    if (impl_->scriptWindow)
+        return impl_->scriptWindow->shot(file, impl_->opts.displayW, impl_->opts.displayH);
     return impl_->w->eng->capture(file);
 }
 

@@ -16,7 +16,7 @@
 #include "day/shared_random.h"
 #include "day/tuning.h"
 #include "manage/boosters.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 

@@ -7,7 +7,7 @@
 #include "day/scenery.h"
 #include "front/feed_rules.h"
 #include "front/message_feed.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,7 +6,7 @@
 #include "day/scenery.h"
 #include "manage/boosters.h"
 #include "manage/manage_common.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 
