@@ -4,7 +4,7 @@
 #include "app/catalogue.h"
 #include "app/game_service_calls.h"
 #include "app/recorder.h"
-#include "app/scene_registry.h"
+#include "app/scene_list.h"
 #include "app/settings.h"
 #include "platform/core/driver.h"
 #include "platform/sdl/controller.h"
@@ -462,9 +462,7 @@ struct App::Impl {
 
         fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});
-        Game* g = x.game.get();
-        for (const auto& [name, factory] : sceneRegistry())
-            x.eng->registerScene(name, [g, f = factory] { return f(*g); });
+        registerGameScenes(*x.eng, *x.game);
     }
 
     Game& game() {
