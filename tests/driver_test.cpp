@@ -109,11 +109,35 @@ class FakeHost : public DriverHost {
     bool answerOk = true;
     Engine eng{EngineConfig{640, 1136, "assets", true}};
 
+    // Two commands of the game's own, registered as a game registers them.
+    FakeHost() {
+        auto record = [this](const ScriptLine& c, std::string&) {
+            std::string s = c.name;
+            for (const auto& a : c.args)
+                s += " " + a;
+            calls.push_back(s);
+            return true;
+        };
+        registerCommand({"spawn",
+                         [](ScriptLine& c) -> std::string {
+                             return numericArgs(c, 3) ? "" : "spawn needs FLOOR DEST KIND";
+                         },
+                         record});
+        registerCommand({"arrivals",
+                         [](ScriptLine& c) -> std::string {
+                             return c.args.size() == 1 && (c.args[0] == "on" || c.args[0] == "off")
+                                        ? ""
+                                        : "arrivals needs on or off";
+                         },
+                         record});
+    }
+
     Engine& engine() override { return eng; }
     void start() override { calls.push_back("start"); }
-    void set(const std::string& key, const json& value) override {
+    bool set(const std::string& key, const json& value, std::string&) override {
         calls.push_back("set " + key + " " + value.dump());
         doc["progress"][key] = value;
+        return true;
     }
     void deleteSave() override { calls.push_back("delete-save"); }
     void gotoScene(const std::string& name) override { calls.push_back("goto " + name); }
@@ -129,13 +153,6 @@ class FakeHost : public DriverHost {
         calls.push_back("answer " + std::to_string(button));
         if (!answerOk) error = "no alert is open";
         return answerOk;
-    }
-    bool command(const std::string& name, const std::vector<std::string>& args, std::string&) override {
-        std::string s = name;
-        for (const auto& a : args)
-            s += " " + a;
-        calls.push_back(s);
-        return true;
     }
     json state() override { return doc; }
     void afterDump() override { calls.push_back("afterDump"); }
