@@ -737,27 +737,31 @@ struct App::Impl {
         }
     }
 
-    // ---- the state document ----
+    // ---- the state document, in sections (registered in this order by App) ----
 
-    nlohmann::json state() {
-        World& x = *w;
-        Engine& eng = *x.eng;
-        Services& svc = x.svc;
-        nlohmann::json d = nlohmann::json::object();
+    void sceneSection(nlohmann::json& d) {
+        const Engine& eng = *w->eng;
         d["scene"] = eng.sceneName().empty() ? nlohmann::json() : nlohmann::json(eng.sceneName());
+    }
+
+    // The record, the store, the file, and what was written since the previous dump.
+    void saveSection(nlohmann::json& d) {
+        World& x = *w;
         d["progress"] = progressDump(x.rec);
         d["store"] = x.settings->document();
         // Only once a controller was used: today's documents stay as they were.
         if (x.padFocus && x.padFocus->used())
             d["pad"] = {{"focus", x.padFocus->focused()}, {"shown", x.padFocus->shown()}};
         d["saved"] = nullptr;
-        if (auto text = svc.files->read(Folder::Documents, Settings::kFileName))
+        if (auto text = x.svc.files->read(Folder::Documents, Settings::kFileName))
             if (auto doc = Settings::decode(*text)) d["saved"] = *doc;
         for (const std::string& k : x.settings->takeWrites())
             writesSinceDump.push_back(k);
         d["writes"] = writesSinceDump;
+    }
 
-        const RunValues& run = x.run;
+    void runtimeSection(nlohmann::json& d) {
+        const RunValues& run = w->run;
         nlohmann::json sale = nlohmann::json::array();
         for (int i = 1; i <= 7; ++i)
             sale.push_back(number(run.onSaleToday[i]));
@@ -770,8 +774,12 @@ struct App::Impl {
                         {"endTime", number(run.endTime)},
                         {"adAvailable", run.adAvailable},
                         {"whichPlatform", run.whichPlatform}};
-        d["alert"] = svc.alerts->dump();
+        d["alert"] = w->svc.alerts->dump();
+    }
 
+    // What is on screen: texts, touchables and where each is drawn.
+    void screenSection(nlohmann::json& d) {
+        Engine& eng = *w->eng;
         ScreenWalk screen;
         screen.walk(eng.stage(), 1, std::nullopt);
         if (!isInside(&eng.overlay(), &eng.stage())) screen.walk(eng.overlay(), 1, std::nullopt);
@@ -786,7 +794,11 @@ struct App::Impl {
         d["layout"] = {{"touchables", std::move(touchBoxes)},
                        {"texts", std::move(screen.textBoxes)},
                        {"images", std::move(screen.images)}};
+    }
 
+    // What the services heard: sounds, adverts, addresses, the game service, notifications.
+    void servicesSection(nlohmann::json& d) {
+        Services& svc = w->svc;
         for (const std::string& s : svc.audio->takePlayed())
             soundsSinceDump.push_back(s);
         d["sounds"] = soundsSinceDump;
@@ -806,13 +818,21 @@ struct App::Impl {
                              {"sound", n.sound}});
         d["notifications"] = notes;
         d["badge"] = svc.system->badge();
+    }
+
+    void engineSection(nlohmann::json& d) {
+        const Engine& eng = *w->eng;
         d["log"] = eng.logLines();
         d["engine"] = {{"nodes", eng.liveNodes()},
                        {"timers", eng.liveTimers()},
                        {"transitions", eng.liveTransitions()},
                        {"textures", eng.liveTextures()},
                        {"lastTransition", eng.lastTransition()}};
-        if (Scene* s = eng.scene()) {
+    }
+
+    // The scene's own part, under the key it names.
+    void ownSceneSection(nlohmann::json& d) {
+        if (Scene* s = w->eng->scene()) {
             std::string key = s->dumpKey();
             if (!key.empty()) {
                 nlohmann::json own = nlohmann::json::object();
@@ -820,15 +840,16 @@ struct App::Impl {
                 d[key] = own;
             }
         }
-        // Feed texts and links are raw bytes from a server: the document must be writable whatever
-        // they hold.
-        replaceInvalidUtf8(d);
-        return d;
     }
 };
 
 App::App(const GameOptions& opts) : impl_(std::make_unique<Impl>(opts)) {
     registerDriverCommands();
+    Impl* I = impl_.get();
+    for (void (Impl::*section)(nlohmann::json&) :
+         {&Impl::sceneSection, &Impl::saveSection, &Impl::runtimeSection, &Impl::screenSection,
+          &Impl::servicesSection, &Impl::engineSection, &Impl::ownSceneSection})
+        registerSection([I, section](nlohmann::json& d) { (I->*section)(d); });
 }
 
 App::~App() {
@@ -1063,10 +1084,6 @@ bool App::sceneCommand(const ScriptLine& c, std::string& error) {
     return ok;
 }
 
-nlohmann::json App::state() {
-    return impl_->state();
-}
-
 bool App::ended() const {
     return impl_->windowClosed;
 }
@@ -1140,7 +1157,7 @@ int App::runWindow() {
             impl_->recorder.end(impl_->deviceMs);
             // The state the run ended in, beside the script: its replay's `dump` before the
             // closing `quit` gives the same document.
-            std::ofstream(impl_->opts.record + ".end.json") << impl_->state().dump(2) << '\n';
+            std::ofstream(impl_->opts.record + ".end.json") << state().dump(2) << '\n';
             quit();
         };
     }

@@ -31,7 +31,6 @@ class App : public DriverHost {
     void restart() override;
     void wait(double ms) override;
     bool answer(int button, std::string& error) override;
-    nlohmann::json state() override;
     bool shot(const std::string& file) override;
     bool options(const std::vector<std::string>& pairs, std::string& error) override;
     void touched() override;
