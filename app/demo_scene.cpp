@@ -2,7 +2,7 @@
 // that counts taps, a walking rider when the art is there, and a block that follows a drag. It is
 // reached with `--scene demo` or `goto demo` and is never part of the game's own flow.
 #include "app/scene_list.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 

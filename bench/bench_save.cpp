@@ -8,8 +8,8 @@
 #include "manage/planner.h"
 #include "model/catalogue.h"
 #include "model/progress.h"
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
 
 #include <fcntl.h>
 #include <unistd.h>

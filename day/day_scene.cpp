@@ -15,7 +15,7 @@
 #include "model/boosters.h"
 #include "model/progress.h"
 #include "model/tuning.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,7 +10,7 @@
 
 #include "game/game.h"
 #include "model/tuning.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "tower/tower.h"
 
 #include <nlohmann/json_fwd.hpp>

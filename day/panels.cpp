@@ -10,7 +10,7 @@
 #include "game/game_service_calls.h"
 #include "game/settings.h"
 #include "model/boosters.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <algorithm>
 #include <cmath>

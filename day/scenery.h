@@ -6,7 +6,7 @@
 
 #include "day/day_scene.h"
 #include "game/game.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "tower/tower.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 // The credits ("cast"): the makers and a quotation over a slowly living dawn sky.
 #include "front/scenes.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 

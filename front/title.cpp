@@ -6,7 +6,7 @@
 #include "game/game_service_calls.h"
 #include "game/settings.h"
 #include "model/catalogue.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "front/title_scenery.h"
 
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 namespace hl {
 

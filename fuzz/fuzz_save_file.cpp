@@ -5,7 +5,7 @@
 #include "game/settings.h"
 #include "model/catalogue.h"
 #include "model/progress.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,8 +4,8 @@
 #include "game/preferences.h"
 #include "model/progress.h"
 #include "model/random.h"
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
 
 #include <array>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "manage/manage_common.h"
 #include "manage/workshop.h"
 #include "model/boosters.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "manage/manage_common.h"
 #include "manage/scenes.h"
 #include "model/boosters.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 #include "tower/tower.h"
 
 #include <nlohmann/json.hpp>

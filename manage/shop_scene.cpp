@@ -7,7 +7,7 @@
 #include "manage/scenes.h"
 #include "manage/shop.h"
 #include "manage/tab_bar.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 #include "manage/manage_common.h"
 #include "manage/scenes.h"
 #include "manage/tab_bar.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 

@@ -11,8 +11,8 @@
 #include "model/boosters.h"
 #include "model/catalogue.h"
 #include "model/progress.h"
-#include "platform/services.h"
-#include "platform/texture.h"
+#include "platform/core/services.h"
+#include "platform/sdl/texture.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "model/catalogue.h"
 #include "model/progress.h"
 #include "model/unit_table.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

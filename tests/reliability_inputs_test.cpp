@@ -4,8 +4,8 @@
 #include "game/settings.h"
 #include "model/catalogue.h"
 #include "model/progress.h"
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
 
 #include <gtest/gtest.h>
 

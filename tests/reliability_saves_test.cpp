@@ -4,7 +4,7 @@
 #include "game/settings.h"
 #include "model/catalogue.h"
 #include "model/progress.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tower/tower.h"
 
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 namespace hl {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/game.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <array>
 #include <optional>

@@ -7,7 +7,7 @@
 #include "app/options.h"
 #include "game/settings.h"
 #include "model/progress.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <gtest/gtest.h>
 
