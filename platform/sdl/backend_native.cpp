@@ -1,6 +1,7 @@
-// The desktop and headless backends' choices where the web backend differs (platform/web).
+// The desktop backend's choices where the page's differs (platform/web).
 #include "platform/core/backend.h"
 #include "platform/core/services.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
@@ -12,6 +13,20 @@ FileOps backendFileOps() {
 
 void waitForFrame(double ms) {
     if (ms >= 1) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+const Backend& sdlBackend() {
+    static const Backend b = [] {
+        Backend r;
+        r.name = "window";
+        r.headless = false;
+        r.documentsFolder = sdlDocumentsFolder;
+        r.fileOps = backendFileOps;
+        r.openAddress = sdlOpenAddress;
+        r.makeNetwork = makeNetwork;
+        return r;
+    }();
+    return b;
 }
 
 } // namespace hl

@@ -20,7 +20,7 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
 # The desktop's own pieces give way to the web backend's: main, libcurl on a thread, plain files.
 list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/network.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/backend_native.cpp)
-list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/web/")
+list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/(web|headless)/")
 
 set(P ${HOISTLING_WEB_PREFIX})
 # By path: the -l forms would pull Emscripten's downloading ports in.
@@ -31,7 +31,8 @@ if(EXISTS ${P}/lib/libSDL2main.a)
 endif()
 
 # The web backend, a target of its own: the page's network, saves and frame callback.
-add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/network.cpp
+add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/backend.cpp
+  ${CMAKE_SOURCE_DIR}/platform/web/network.cpp
   ${CMAKE_SOURCE_DIR}/platform/web/files.cpp ${CMAKE_SOURCE_DIR}/platform/web/frame.cpp)
 target_include_directories(hoistling_platform_web PUBLIC ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include
   ${P}/include/SDL2)
@@ -40,7 +41,7 @@ target_compile_definitions(hoistling_platform_web PUBLIC HOISTLING_VERSION="${PR
 
 add_executable(hoistling ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/main.cpp)
 set_target_properties(hoistling PROPERTIES SUFFIX ".html")
-# Every object of it is reached from the core (makeNetwork, backendFileOps, waitForFrame).
+# Every object of it is reached from the core (platformBackend, waitForFrame).
 target_link_libraries(hoistling PRIVATE hoistling_platform_web ${WEB_LIBS})
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 # The JavaScript helpers SDL's audio and timers call (their names start with a dollar sign, so
