@@ -25,6 +25,8 @@ struct Backend {
     std::function<bool(const std::string& url, std::string* why)> openAddress;
     // HTTP requests (a worker thread, or the page's fetch); replies delivered by poll().
     std::function<std::unique_ptr<Network>(const NetworkLimits&, LogFn)> makeNetwork;
+    // What draws the display tree (pictures, text, canvases); lives as long as the program.
+    std::function<Drawing*()> drawing;
 };
 
 // The backend for a run: the window's, or the headless one (the page has only its own).

@@ -2,6 +2,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/services.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_drawing.h"
 
 #include <SDL.h>
 
@@ -24,6 +25,7 @@ const Backend& sdlBackend() {
         r.fileOps = backendFileOps;
         r.openAddress = sdlOpenAddress;
         r.makeNetwork = makeNetwork;
+        r.drawing = [] { return &sdlDrawing(); };
         return r;
     }();
     return b;

@@ -3,6 +3,7 @@
 // opens nothing for real.
 #include "platform/core/backend.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_drawing.h"
 
 namespace hl {
 
@@ -15,6 +16,7 @@ const Backend& platformBackend(bool headless) {
         r.fileOps = backendFileOps;
         r.openAddress = sdlOpenAddress;
         r.makeNetwork = makeNetwork;
+        r.drawing = [] { return &sdlDrawing(); };
         return r;
     }();
     static const Backend script = [] {
