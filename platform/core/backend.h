@@ -25,6 +25,8 @@ struct Backend {
     std::function<bool(const std::string& url, std::string* why)> openAddress;
     // HTTP requests (a worker thread, or the page's fetch); replies delivered by poll().
     std::function<std::unique_ptr<Network>(const NetworkLimits&, LogFn)> makeNetwork;
+    // Sound channels and music; silent (keeping only the records) when not asked to play for real.
+    std::function<std::unique_ptr<Audio>(const AudioOptions&, LogFn)> makeAudio;
     // What draws the display tree (pictures, text, canvases); lives as long as the program.
     std::function<Drawing*()> drawing;
 };

@@ -25,6 +25,7 @@ const Backend& sdlBackend() {
         r.fileOps = backendFileOps;
         r.openAddress = sdlOpenAddress;
         r.makeNetwork = makeNetwork;
+        r.makeAudio = makeAudio;
         r.drawing = [] { return &sdlDrawing(); };
         return r;
     }();

@@ -16,6 +16,7 @@ const Backend& platformBackend(bool headless) {
         r.fileOps = backendFileOps;
         r.openAddress = sdlOpenAddress;
         r.makeNetwork = makeNetwork;
+        r.makeAudio = makeAudio;
         r.drawing = [] { return &sdlDrawing(); };
         return r;
     }();
