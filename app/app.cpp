@@ -11,7 +11,6 @@
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
 #include "platform/sdl/keyboard.h"
-#include "platform/sdl/texture.h"
 #include "platform/sdl/window.h"
 
 #include <SDL_keyboard.h>
@@ -159,7 +158,7 @@ struct ScreenWalk {
             }
             if (!tex) break;
             nlohmann::json j = box(b, alpha);
-            j["image"] = artName(tex->path);
+            j["image"] = artName(n.engine().drawing().path(*tex));
             if (frame) j["frame"] = frame;
             images.push_back(std::move(j));
             break;
