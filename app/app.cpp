@@ -859,8 +859,7 @@ bool App::set(const std::string& key, const nlohmann::json& value, std::string& 
     }
     // In memory only the record's own keys have a place; anything else would reach the file alone.
     if (readKey(x.rec, key).is_null()) {
-        error = "set: the progress record has no key " + key +
-                " (only before start may a key go into the file alone)";
+        error = "set: the progress record has no key " + key + "; after start only its keys can be set";
         return false;
     }
     x.eng->runStep([&] {
