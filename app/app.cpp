@@ -4,15 +4,15 @@
 #include "app/catalogue.h"
 #include "app/game_service_calls.h"
 #include "app/recorder.h"
-#include "app/scene_registry.h"
+#include "app/scene_list.h"
 #include "app/settings.h"
 #include "platform/core/driver.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/texture.h"
 #include "platform/sdl/window.h"
-#include "platform/texture.h"
 
 #include <SDL_keyboard.h>
 
@@ -439,9 +439,7 @@ struct App::Impl {
 
         fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});
-        Game* g = x.game.get();
-        for (const auto& [name, factory] : sceneRegistry())
-            x.eng->registerScene(name, [g, f = factory] { return f(*g); });
+        registerGameScenes(*x.eng, *x.game);
     }
 
     Game& game() {
@@ -515,7 +513,7 @@ struct App::Impl {
         bool otherAudio = svc.audio->otherAudioPlaying();
         if (otherAudio) svc.audio->setAmbientMixing(true);
 
-        // The anchor helpers are plain functions (platform/display.h); the sound table.
+        // The anchor helpers are plain functions (platform/core/display.h); the sound table.
         for (const AssetEntry* e : soundEntries())
             if (!svc.audio->load(e->name, e->path)) eng.log("Couldn't load sound " + e->path);
 

@@ -1,7 +1,7 @@
 // The game's command line: the driver's options and the desktop player's own.
 #pragma once
 
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // The script driver: path lookup, comparisons, and running scripts against a recording host.
 #include "app/options.h"
 #include "platform/core/driver.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/core/engine.h"
+#include "platform/core/widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The script driver: reads a scenario, checks every line, then runs the commands against the host.
 #include "platform/core/driver.h"
 
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/core/engine.h"
+#include "platform/core/widgets.h"
 
 #include <algorithm>
 #include <cctype>
