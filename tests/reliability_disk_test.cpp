@@ -5,7 +5,6 @@
 #include "game/settings.h"
 #include "model/progress.h"
 #include "platform/core/engine.h"
-#include "platform/core/services.h"
 #include "platform/sdl/desktop_ui.h"
 #include "tests/support/game_fixture.h"
 #ifdef HOISTLING_HAVE_HTTPLIB
