@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/game.h"
+#include "day/weather.h"
 #include "platform/engine.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -204,7 +205,6 @@ struct SceneryHandles {
     Ref<Image> ground;
     Ref<Image> bit1;
     Ref<Image> bit2;
-    Ref<Sprite> stormclouds;
     Ref<Sprite> flood;
     float floodRestY = 0;
     std::array<Cloud, 3> clouds{};
@@ -342,8 +342,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     std::string cardPath;
 
     // -- groups and handles --
-    Ref<Group> rainGroup;
-    int rainChannel = -1; // the storm's rain sound
+    Weather weather;
     SceneryHandles scenery;
     TowerHandles tower;
     PanelHandles panels;

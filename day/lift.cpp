@@ -626,7 +626,7 @@ void restack(DayScene& d) {
     up(d.tower.crane);
     up(d.fugitive.text);
     up(d.tower.bird);
-    up(d.scenery.stormclouds);
+    up(d.weather.stormclouds());
     up(d.flyer.image);
     up(d.ship.alienmask);
     up(d.ship.beam);
@@ -657,7 +657,7 @@ void restack(DayScene& d) {
     up(d.lift.emoji);
     up(d.walker.figure);
     up(d.floatText);
-    if (d.makeitRain || d.precipitation == 3) up(d.rainGroup);
+    if (d.makeitRain || d.precipitation == 3) up(d.weather.group());
     up(d.celebration.ccText);
     up(d.card);
     up(d.panels.pausePicture);

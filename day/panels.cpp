@@ -5,7 +5,6 @@
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/day_scene.h"
-#include "day/rain.h"
 #include "day/scenery.h"
 #include "day/scoring.h"
 #include "day/sky_visitors.h"
@@ -20,12 +19,6 @@ namespace hl {
 
 // What the panels keep beyond the shared handles.
 struct PanelsExtra {
-    explicit PanelsExtra(const Scene* o) : owner(o) {}
-    // The day scene is being deleted (also when the whole engine goes): its rain is forgotten.
-    ~PanelsExtra() { rainForget(owner); }
-    PanelsExtra(const PanelsExtra&) = delete;
-    PanelsExtra& operator=(const PanelsExtra&) = delete;
-    const Scene* owner;
     Ref<Group> root; // the open panel's objects (removed whole when it closes)
     Button* mainButton = nullptr;
     Ref<Image> twitterBtn;
@@ -53,7 +46,7 @@ const Color kGreen = rgb(0x2E, 0x9E, 0x5B);
 const Color kYellow = rgb(0xFF, 0xE0, 0x3C);
 
 PanelsExtra& extra(DayScene& d) {
-    if (!d.panelsExtra) d.panelsExtra = std::make_shared<PanelsExtra>(&d);
+    if (!d.panelsExtra) d.panelsExtra = std::make_shared<PanelsExtra>();
     return *d.panelsExtra;
 }
 
@@ -328,7 +321,7 @@ void finishDay(DayScene& d) {
     Game& g = d.g;
     if (g.run.availableChannel >= 0) g.svc.audio->stop(g.run.availableChannel);
     d.playSfx("sfx_endday");
-    if (d.precipitation == 3) rainPause();
+    if (d.precipitation == 3) d.weather.freeze();
     openReport(d);
 }
 
@@ -502,7 +495,7 @@ void panelsDestroyed(DayScene& d) {
         eng.cancel(d.panelsExtra->share2);
         eng.cancel(d.panelsExtra->riseRemove);
     }
-    rainForget(&d);
+    d.weather.stop();
     // The advert timer is left to run: the interstitial follows the report into the shop.
 }
 

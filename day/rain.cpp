@@ -7,12 +7,6 @@ namespace hl {
 namespace {
 constexpr const char* kDropName = "rainDrop";
 constexpr float kPi = 3.14159265358979f;
-
-// Never destroyed: at exit the engine may already be gone, and a rain has nothing to give back.
-Rain& dayRain() {
-    static Rain* rain = new Rain;
-    return *rain;
-}
 } // namespace
 
 RainOptions stormRain(float floor) {
@@ -35,22 +29,6 @@ RainOptions snowRain(float floor) {
     o.speed = 0.5f;
     o.floor = floor;
     return o;
-}
-
-void rainNew(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd) {
-    dayRain().start(eng, group, opts, rnd);
-}
-void rainPause() {
-    dayRain().pause();
-}
-void rainResume() {
-    dayRain().resume();
-}
-bool rainFalling() {
-    return dayRain().running();
-}
-void rainForget(const Scene* owner) {
-    if (owner && dayRain().scene() == owner) dayRain().forget();
 }
 
 Rain::~Rain() {

@@ -6,7 +6,6 @@
 #include "day/day_scene.h"
 #include "day/lift.h"
 #include "day/panels.h"
-#include "day/rain.h"
 #include "day/riders.h"
 
 namespace hl {
@@ -564,23 +563,7 @@ void skyVisitorsResume(DayScene& d) {
 }
 
 void stormEnd(DayScene& d) {
-    if (Sprite* clouds = d.scenery.stormclouds) {
-        Tween up;
-        up.y = -clouds->height();
-        up.time = 2000;
-        d.eng.to(*clouds, up);
-    }
-    rainPause();
-    // A paused rain keeps its drops where they stopped; once the storm is over they would hang in
-    // the sky for the rest of the day, so they fade out with the clouds.
-    if (d.rainGroup) {
-        Tween fade;
-        fade.alpha = 0;
-        fade.time = 2000;
-        d.eng.to(*d.rainGroup, fade);
-    }
-    if (d.rainChannel >= 0 && d.g.svc.audio) d.g.svc.audio->stop(d.rainChannel);
-    d.rainChannel = -1;
+    d.weather.stormEnd(d.eng, d.g.svc.audio.get());
     for (auto& c : d.scenery.clouds)
         if (c.image) c.image->alpha = 1;
     d.makeitRain = false;

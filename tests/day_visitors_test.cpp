@@ -389,8 +389,8 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     EXPECT_FLOAT_EQ(d->scenery.flood->y, rest);
     command("arrivals", {"on"});
     ASSERT_TRUE(waitFor([&] { return d->clock >= 800; }, 30000));
-    ASSERT_NE(d->rainGroup, nullptr);
-    EXPECT_FLOAT_EQ(d->rainGroup->alpha, 0) << "the storm's frozen drops fade out with its clouds";
+    ASSERT_NE(d->weather.group(), nullptr);
+    EXPECT_FLOAT_EQ(d->weather.group()->alpha, 0) << "the storm's frozen drops fade out with its clouds";
     EXPECT_TRUE(d->queues[1].empty());
     ASSERT_EQ(d->queues[2].size(), 1u) << "who queued before keeps his place";
     int riders = 0;
