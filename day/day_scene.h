@@ -109,27 +109,29 @@ struct LiftRecord {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-struct SkyFlyer {
+// What the flyer and the ship share: one visit through the sky in numbered legs, each a move at
+// full length from where the visitor stands, so a pause can cancel a leg and a resume start it again.
+struct SkyVisitor {
     Ref<Sprite> image;
     bool active = false;
-    bool down = false; // standing on the roof
-    int state = 0;     // 1 coming down, 2 unloading, 3 lifting off, 4 flying away
-    int VIPctr = 0;
-    int channel = -1; // its sound's channel
-    TransitionId flydown, unload, flyup, flystraight;
+    bool down = false;   // flyer: standing on the roof; ship: the beamed passenger waits to be created
+    int state = 0;       // the leg under way, 0 none
+    int channel = -1;    // its sound's channel
+    bool paused = false; // silenced and stopped by a pause
+    std::vector<TransitionId> moves; // the current leg's transitions
 };
 
-struct AlienShip {
-    Ref<Sprite> image;
+struct SkyFlyer : SkyVisitor {
+    // Legs: 1 coming down, 2 unloading, 3 lifting off, 4 flying away.
+    int VIPctr = 0;
+};
+
+struct AlienShip : SkyVisitor {
+    // Legs: 1 descending, 2 beaming down, 3 rising.
     Ref<RectShape> alienmask;
-    bool active = false;
-    bool down = false; // the beamed passenger waits to be created
-    int state = 0;     // 1 descending, 2 beaming down, 3 rising
-    int whichsfx = 0;  // 1 or 2
-    int channel = -1;
+    int whichsfx = 0;      // 1 or 2
     int passengerKind = 0; // 18..20
     Ref<Sprite> beam;      // the passenger on its way down / on the roof
-    TransitionId flydown, unload, flyup, dimsky;
 };
 
 struct FugitiveRecord {

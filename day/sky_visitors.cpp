@@ -16,9 +16,7 @@ struct SkyExtra {
     int kaijuHold = 0;  // ticks held after the last rising frame
     size_t descentStep = 0;
     float shakeBaseX = 0, shakeBaseY = 0;
-    Ref<RectShape> calmVeil;  // calmer motion: the shake's gentle dimming in its place
-    bool flyerPaused = false; // silenced and stopped by a pause
-    bool shipPaused = false;
+    Ref<RectShape> calmVeil; // calmer motion: the shake's gentle dimming in its place
 };
 
 namespace {
@@ -56,21 +54,85 @@ void stopSound(DayScene& d, int& channel) {
     channel = -1;
 }
 
-// ---- the sky flyer -------------------------------------------------------------------------
+// ---- the sky visitors: one machine, the flyer and the ship as data --------------------------
 
-void flyerLeg(DayScene& d, int state);
+// What tells the two apart: the mark they leave in pendingVisitor, their sound, how they come in,
+// the moves of each leg and what goes with them at the end.
+struct VisitorKind {
+    int pending;
+    std::string (*sound)(const DayScene& d);
+    void (*enter)(DayScene& d);          // makes its pictures, before the first leg
+    void (*leg)(DayScene& d, int state); // starts leg `state`'s moves
+    void (*resuming)(DayScene& d);       // before a paused leg starts again
+    void (*leave)(DayScene& d);          // removes its pictures at the end
+    SkyVisitor& (*of)(DayScene& d);
+};
 
-void flyerEnd(DayScene& d) {
-    SkyFlyer& f = d.flyer;
-    stopSound(d, f.channel);
-    if (f.image) f.image->remove();
-    f.image = nullptr;
-    f.active = false;
-    f.down = false;
-    f.state = 0;
-    // Only the flyer's own pending mark goes: a case made pending meanwhile stays.
-    if (d.pendingVisitor == 3) d.pendingVisitor = 0;
+void stopVisitor(DayScene& d, SkyVisitor& v) {
+    for (TransitionId& t : v.moves)
+        d.eng.cancel(t);
+    v.moves.clear();
 }
+
+// Starts leg `state` from where the visitor stands, at the leg's full length.
+void visitorLeg(DayScene& d, const VisitorKind& k, int state) {
+    SkyVisitor& v = k.of(d);
+    if (!v.image) return;
+    stopVisitor(d, v);
+    v.state = state;
+    k.leg(d, state);
+}
+
+void visitorStart(DayScene& d, const VisitorKind& k) {
+    SkyVisitor& v = k.of(d);
+    stopSound(d, v.channel);
+    k.enter(d);
+    v.state = 1;
+    v.down = false;
+    v.channel = playOnce(d, k.sound(d));
+    v.active = true;
+    v.paused = false;
+    d.pendingVisitor = k.pending;
+    restack(d);
+    visitorLeg(d, k, 1);
+}
+
+void visitorEnd(DayScene& d, const VisitorKind& k) {
+    SkyVisitor& v = k.of(d);
+    stopSound(d, v.channel);
+    k.leave(d);
+    v.active = false;
+    v.state = 0;
+    // Only the visitor's own pending mark goes: a case made pending meanwhile stays.
+    if (d.pendingVisitor == k.pending) d.pendingVisitor = 0;
+}
+
+void visitorPause(DayScene& d, const VisitorKind& k) {
+    SkyVisitor& v = k.of(d);
+    if (!v.active) return;
+    stopVisitor(d, v);
+    stopSound(d, v.channel);
+    v.paused = true;
+}
+
+void visitorResume(DayScene& d, const VisitorKind& k) {
+    SkyVisitor& v = k.of(d);
+    if (!v.active || !v.paused) return;
+    v.paused = false;
+    k.resuming(d);
+    v.channel = playOnce(d, k.sound(d));
+    visitorLeg(d, k, v.state);
+}
+
+// A move of visitor v's current leg; `then` runs when it is complete.
+void move(DayScene& d, SkyVisitor& v, Node& n, Tween tw, void (*then)(DayScene&) = nullptr) {
+    if (then) tw.onComplete = [&d, then](Node&) { then(d); };
+    v.moves.push_back(d.eng.to(n, tw));
+}
+
+extern const VisitorKind kFlyer, kShip;
+
+// ---- the sky flyer -------------------------------------------------------------------------
 
 void flyerLanded(DayScene& d) {
     SkyFlyer& f = d.flyer;
@@ -92,68 +154,69 @@ void flyerLanded(DayScene& d) {
         });
         return;
     }
-    flyerLeg(d, 2);
+    visitorLeg(d, kFlyer, 2);
 }
 
-// Starts leg `state` from where the flyer stands, at the leg's full length.
+void flyerEnter(DayScene& d) {
+    SkyFlyer& f = d.flyer;
+    Engine& eng = d.eng;
+    if (f.image) f.image->remove();
+    const std::string art = flyerArt(d.dayTheme, eng.highRes(), d.rnd(1, 2));
+    auto sheet = eng.newImageSheet(art, static_cast<int>(kFlyerW), static_cast<int>(kFlyerH), 2);
+    f.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 2, {}, 200, 0, false}});
+    f.image->setSequence("fly");
+    f.image->play();
+    f.image->x = d.W + kFlyerW / 2;
+    f.image->y = roofTop(d) - 150;
+    f.VIPctr = 0;
+}
+
 void flyerLeg(DayScene& d, int state) {
     SkyFlyer& f = d.flyer;
-    if (!f.image) return;
-    Engine& eng = d.eng;
-    for (TransitionId* t : {&f.flydown, &f.unload, &f.flyup, &f.flystraight})
-        eng.cancel(*t);
-    f.state = state;
     Tween tw;
     tw.time = kFlyerLegMs[state];
-    const float high = roofTop(d) - 150;
+    tw.x = f.image->x; // leg 2, on the roof, is a wait where it stands
+    tw.y = f.image->y;
+    void (*then)(DayScene&) = nullptr;
     switch (state) {
     case 1:
         tw.x = d.W / 2 + 90;
         // The roof's slab lies 12 points below the top of its picture, the skids 10 points above
         // the bottom of the flyer's frame.
         tw.y = roofTop(d) + 12 + 10 - kFlyerH / 2;
-        tw.onComplete = [&d](Node&) { flyerLanded(d); };
-        f.flydown = eng.to(*f.image, tw);
+        then = flyerLanded;
         break;
     case 2:
         f.down = true;
-        tw.x = f.image->x;
-        tw.y = f.image->y;
-        tw.onComplete = [&d](Node&) { flyerLeg(d, 3); };
-        f.unload = eng.to(*f.image, tw);
+        then = [](DayScene& d) { visitorLeg(d, kFlyer, 3); };
         break;
     case 3:
         f.down = false;
         tw.x = d.W / 2 - 50;
-        tw.y = high;
-        tw.onComplete = [&d](Node&) { flyerLeg(d, 4); };
-        f.flyup = eng.to(*f.image, tw);
+        tw.y = roofTop(d) - 150;
+        then = [](DayScene& d) { visitorLeg(d, kFlyer, 4); };
         break;
     case 4:
         tw.x = -kFlyerW / 2;
-        tw.y = f.image->y;
-        tw.onComplete = [&d](Node&) { flyerEnd(d); };
-        f.flystraight = eng.to(*f.image, tw);
+        then = [](DayScene& d) { visitorEnd(d, kFlyer); };
         break;
     default:
-        break;
+        return;
     }
+    move(d, f, *f.image, tw, then);
+}
+
+void flyerLeave(DayScene& d) {
+    SkyFlyer& f = d.flyer;
+    if (f.image) f.image->remove();
+    f.image = nullptr;
+    f.down = false;
 }
 
 // ---- the alien ship ------------------------------------------------------------------------
 
-void shipLeg(DayScene& d, int state);
-
-void shipEnd(DayScene& d) {
-    AlienShip& s = d.ship;
-    stopSound(d, s.channel);
-    if (s.image) s.image->remove();
-    if (s.alienmask) s.alienmask->remove();
-    s.image = nullptr;
-    s.alienmask = nullptr;
-    s.active = false;
-    s.state = 0;
-    if (d.pendingVisitor == 4) d.pendingVisitor = 0;
+std::string shipSound(const DayScene& d) {
+    return d.ship.whichsfx == 1 ? "sfx_alien" : "sfx_alien2";
 }
 
 void passengerLanded(DayScene& d) {
@@ -162,7 +225,29 @@ void passengerLanded(DayScene& d) {
     s.down = true;
     arrivalStep(d);
     d.eng.resume(d.arrivalTimer);
-    shipLeg(d, 3);
+    visitorLeg(d, kShip, 3);
+}
+
+// The beamed passenger: a rider figure of the drawn alien kind, tilted, under the ship.
+void makeBeam(DayScene& d) {
+    AlienShip& s = d.ship;
+    if (s.beam) return;
+    s.passengerKind = d.rnd(18, 20);
+    auto sheet = s.passengerKind <= 71 ? d.g.run.sheet[s.passengerKind] : nullptr;
+    if (!sheet) {
+        auto blank = std::make_shared<ImageSheet>();
+        blank->frameW = static_cast<int>(kFigureW);
+        blank->frameH = static_cast<int>(kFigureH);
+        blank->numFrames = 16;
+        blank->columns = 4;
+        sheet = blank;
+    }
+    s.beam = d.eng.newSprite(*d.view, sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
+    s.beam->setSequence("walk");
+    s.beam->play();
+    s.beam->rotation = 15;
+    s.beam->x = s.image->x;
+    s.beam->y = s.image->y;
 }
 
 void shipToFront(DayScene& d) {
@@ -177,78 +262,86 @@ void shipToFront(DayScene& d) {
     }
 }
 
+void shipEnter(DayScene& d) {
+    AlienShip& s = d.ship;
+    Engine& eng = d.eng;
+    // Nobody comes while the ship is on its way down.
+    eng.pause(d.arrivalTimer);
+    if (s.image) s.image->remove();
+    if (s.alienmask) s.alienmask->remove();
+    if (s.beam) s.beam->remove();
+    s.beam = nullptr;
+    s.alienmask = eng.newRect(*d.view, d.W, d.H);
+    anchor::TopLeft(*s.alienmask);
+    s.alienmask->x = 0;
+    s.alienmask->y = 0;
+    s.alienmask->fill = {5.f / 255.f, 5.f / 255.f, 5.f / 255.f, 1};
+    s.alienmask->alpha = 0;
+    auto sheet =
+        eng.newImageSheet("art/bg_mothership.png", static_cast<int>(kShipW), static_cast<int>(kShipH), 4);
+    s.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 4, {}, 500, 0, false}});
+    s.image->setSequence("fly");
+    s.image->play();
+    s.image->x = d.W / 2 + 80;
+    s.image->y = -kShipH / 2;
+    s.whichsfx = d.rnd(1, 2);
+}
+
 void shipLeg(DayScene& d, int state) {
     AlienShip& s = d.ship;
-    if (!s.image) return;
-    Engine& eng = d.eng;
-    for (TransitionId* t : {&s.flydown, &s.unload, &s.flyup, &s.dimsky})
-        eng.cancel(*t);
-    s.state = state;
-    const float above = -kShipH / 2;
+    Tween sky; // the sky darkens while the ship comes and clears as it goes
+    sky.time = kShipLegMs;
+    Tween tw;
+    tw.time = kShipLegMs;
     switch (state) {
-    case 1: {
-        if (s.alienmask) {
-            Tween dim;
-            dim.alpha = 0.5f;
-            dim.time = kShipLegMs;
-            s.dimsky = eng.to(*s.alienmask, dim);
-        }
-        Tween down;
-        down.y = roofTop(d) - 200;
-        down.time = kShipLegMs;
-        down.onComplete = [&d](Node&) {
-            AlienShip& s = d.ship;
-            if (!s.beam) {
-                s.passengerKind = d.rnd(18, 20);
-                auto sheet = s.passengerKind <= 71 ? d.g.run.sheet[s.passengerKind] : nullptr;
-                if (!sheet) {
-                    auto blank = std::make_shared<ImageSheet>();
-                    blank->frameW = static_cast<int>(kFigureW);
-                    blank->frameH = static_cast<int>(kFigureH);
-                    blank->numFrames = 16;
-                    blank->columns = 4;
-                    sheet = blank;
-                }
-                s.beam = d.eng.newSprite(*d.view, sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
-                s.beam->setSequence("walk");
-                s.beam->play();
-                s.beam->rotation = 15;
-                s.beam->x = s.image->x;
-                s.beam->y = s.image->y;
-            }
-            shipLeg(d, 2);
-        };
-        s.flydown = eng.to(*s.image, down);
+    case 1:
+        sky.alpha = 0.5f;
+        if (s.alienmask) move(d, s, *s.alienmask, sky);
+        tw.y = roofTop(d) - 200;
+        move(d, s, *s.image, tw, [](DayScene& d) {
+            makeBeam(d);
+            visitorLeg(d, kShip, 2);
+        });
         break;
-    }
-    case 2: {
+    case 2:
         shipToFront(d);
-        if (!s.beam) break;
-        Tween lower;
-        lower.y = roofCentre(d) + 28;
-        lower.time = kShipLegMs;
-        lower.onComplete = [&d](Node&) { passengerLanded(d); };
-        s.unload = eng.to(*s.beam, lower);
+        tw.y = roofCentre(d) + 28;
+        if (s.beam) move(d, s, *s.beam, tw, passengerLanded);
         break;
-    }
-    case 3: {
-        if (s.alienmask) {
-            Tween clear;
-            clear.alpha = 0;
-            clear.time = kShipLegMs;
-            s.dimsky = eng.to(*s.alienmask, clear);
-        }
-        Tween up;
-        up.y = above;
-        up.time = kShipLegMs;
-        up.onComplete = [&d](Node&) { shipEnd(d); };
-        s.flyup = eng.to(*s.image, up);
+    case 3:
+        sky.alpha = 0;
+        if (s.alienmask) move(d, s, *s.alienmask, sky);
+        tw.y = -kShipH / 2;
+        move(d, s, *s.image, tw, [](DayScene& d) { visitorEnd(d, kShip); });
         break;
-    }
     default:
         break;
     }
 }
+
+void shipLeave(DayScene& d) {
+    AlienShip& s = d.ship;
+    if (s.image) s.image->remove();
+    if (s.alienmask) s.alienmask->remove();
+    s.image = nullptr;
+    s.alienmask = nullptr;
+}
+
+const VisitorKind kFlyer{3,
+                         [](const DayScene& d) { return flyerSound(d.dayTheme); },
+                         flyerEnter,
+                         flyerLeg,
+                         [](DayScene&) {},
+                         flyerLeave,
+                         [](DayScene& d) -> SkyVisitor& { return d.flyer; }};
+
+const VisitorKind kShip{
+    4, shipSound, shipEnter, shipLeg,
+    // Resume all let the arrival timer go: it stays held until the passenger is on the roof.
+    [](DayScene& d) {
+        if (d.ship.state == 1 || d.ship.state == 2) d.eng.pause(d.arrivalTimer);
+    },
+    shipLeave, [](DayScene& d) -> SkyVisitor& { return d.ship; }};
 
 // ---- the kaiju -----------------------------------------------------------------------------
 
@@ -365,61 +458,11 @@ std::string flyerSound(int dayTheme) {
 }
 
 void startSkyFlyer(DayScene& d) {
-    SkyFlyer& f = d.flyer;
-    Engine& eng = d.eng;
-    if (f.image) f.image->remove();
-    stopSound(d, f.channel);
-    const std::string art = flyerArt(d.dayTheme, eng.highRes(), d.rnd(1, 2));
-    auto sheet = eng.newImageSheet(art, static_cast<int>(kFlyerW), static_cast<int>(kFlyerH), 2);
-    f.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 2, {}, 200, 0, false}});
-    f.image->setSequence("fly");
-    f.image->play();
-    f.image->x = d.W + kFlyerW / 2;
-    f.image->y = roofTop(d) - 150;
-    f.state = 1;
-    f.down = false;
-    f.VIPctr = 0;
-    f.channel = playOnce(d, flyerSound(d.dayTheme));
-    f.active = true;
-    extra(d).flyerPaused = false;
-    d.pendingVisitor = 3;
-    restack(d);
-    flyerLeg(d, 1);
+    visitorStart(d, kFlyer);
 }
 
 void startAlienShip(DayScene& d) {
-    AlienShip& s = d.ship;
-    Engine& eng = d.eng;
-    // Nobody comes while the ship is on its way down.
-    eng.pause(d.arrivalTimer);
-    if (s.image) s.image->remove();
-    if (s.alienmask) s.alienmask->remove();
-    if (s.beam) s.beam->remove();
-    s.beam = nullptr;
-    s.down = false;
-    stopSound(d, s.channel);
-
-    s.alienmask = eng.newRect(*d.view, d.W, d.H);
-    anchor::TopLeft(*s.alienmask);
-    s.alienmask->x = 0;
-    s.alienmask->y = 0;
-    s.alienmask->fill = {5.f / 255.f, 5.f / 255.f, 5.f / 255.f, 1};
-    s.alienmask->alpha = 0;
-    auto sheet =
-        eng.newImageSheet("art/bg_mothership.png", static_cast<int>(kShipW), static_cast<int>(kShipH), 4);
-    s.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 4, {}, 500, 0, false}});
-    s.image->setSequence("fly");
-    s.image->play();
-    s.image->x = d.W / 2 + 80;
-    s.image->y = -kShipH / 2;
-    s.state = 1;
-    s.whichsfx = d.rnd(1, 2);
-    s.channel = playOnce(d, s.whichsfx == 1 ? "sfx_alien" : "sfx_alien2");
-    s.active = true;
-    extra(d).shipPaused = false;
-    d.pendingVisitor = 4;
-    restack(d);
-    shipLeg(d, 1);
+    visitorStart(d, kShip);
 }
 
 void startKaiju(DayScene& d) {
@@ -523,43 +566,21 @@ void skyVisitorsOnArrival(DayScene& d, ArrivalDraft& a) {
 }
 
 void skyFlyerPause(DayScene& d) {
-    SkyFlyer& f = d.flyer;
-    if (!f.active) return;
-    for (TransitionId* t : {&f.flydown, &f.unload, &f.flyup, &f.flystraight})
-        d.eng.cancel(*t);
-    stopSound(d, f.channel);
-    extra(d).flyerPaused = true;
+    visitorPause(d, kFlyer);
 }
 
 void skyFlyerResume(DayScene& d) {
-    SkyFlyer& f = d.flyer;
-    SkyExtra& x = extra(d);
-    if (!f.active || !x.flyerPaused) return;
-    x.flyerPaused = false;
-    f.channel = playOnce(d, flyerSound(d.dayTheme));
-    flyerLeg(d, f.state);
+    visitorResume(d, kFlyer);
 }
 
 void skyVisitorsPause(DayScene& d) {
-    skyFlyerPause(d);
-    AlienShip& s = d.ship;
-    if (!s.active) return;
-    for (TransitionId* t : {&s.flydown, &s.unload, &s.flyup, &s.dimsky})
-        d.eng.cancel(*t);
-    stopSound(d, s.channel);
-    extra(d).shipPaused = true;
+    visitorPause(d, kFlyer);
+    visitorPause(d, kShip);
 }
 
 void skyVisitorsResume(DayScene& d) {
-    skyFlyerResume(d);
-    AlienShip& s = d.ship;
-    SkyExtra& x = extra(d);
-    if (!s.active || !x.shipPaused) return;
-    x.shipPaused = false;
-    // Resume all let the arrival timer go: it stays held until the passenger is on the roof.
-    if (s.state == 1 || s.state == 2) d.eng.pause(d.arrivalTimer);
-    s.channel = playOnce(d, s.whichsfx == 1 ? "sfx_alien" : "sfx_alien2");
-    shipLeg(d, s.state);
+    visitorResume(d, kFlyer);
+    visitorResume(d, kShip);
 }
 
 void stormEnd(DayScene& d) {
