@@ -88,7 +88,7 @@ void endCelebration(DayScene& d) {
     d.eng.resume(d.tickTimer);
     d.eng.resume(d.arrivalTimer);
     d.eng.resume(d.loadingTimer);
-    skyFlyerResume(d);
+    holdSkyFlyer(d, false);
 }
 
 void jumpTick(DayScene& d) {
@@ -114,7 +114,7 @@ void beginDance(DayScene& d) {
     eng.pause(d.tickTimer);
     eng.pause(d.arrivalTimer);
     eng.pause(d.loadingTimer);
-    skyFlyerPause(d);
+    holdSkyFlyer(d, true);
     musicPause(d, true);
     d.playSfx("sfx_yay");
 

@@ -24,7 +24,7 @@ void openStartPanel(DayScene& d);
 void startDay(DayScene& d);
 // Pause all / resume all: the clock text, the billboard, the minute tick, arrival, loading and kaiju
 // timers (d.tickTimer, d.arrivalTimer, d.loadingTimer, d.kaiju.timer), the sky visitors
-// (skyVisitorsPause / skyVisitorsResume), the pause picture.
+// (holdSkyVisitors), the pause picture.
 void pauseAll(DayScene& d);
 void resumeAll(DayScene& d);
 // A release on the status bar (wired by buildSky).

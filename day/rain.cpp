@@ -9,26 +9,25 @@ constexpr const char* kDropName = "rainDrop";
 constexpr float kPi = 3.14159265358979f;
 } // namespace
 
-RainOptions stormRain(float floor) {
+namespace {
+RainOptions preset(float angle, float width, float length, float alpha, float speed, float floor) {
     RainOptions o;
-    o.angle = 85;
-    o.width = 1;
-    o.length = 10;
-    o.alpha = 0.5f;
-    o.speed = 1;
+    o.angle = angle;
+    o.width = width;
+    o.length = length;
+    o.alpha = alpha;
+    o.speed = speed;
     o.floor = floor;
     return o;
 }
+} // namespace
+
+RainOptions stormRain(float floor) {
+    return preset(85, 1, 10, 0.5f, 1, floor);
+}
 
 RainOptions snowRain(float floor) {
-    RainOptions o;
-    o.angle = 90;
-    o.width = 3;
-    o.length = 3;
-    o.alpha = 0.75f;
-    o.speed = 0.5f;
-    o.floor = floor;
-    return o;
+    return preset(90, 3, 3, 0.75f, 0.5f, floor);
 }
 
 Rain::~Rain() {

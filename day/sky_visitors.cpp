@@ -445,16 +445,9 @@ std::string flyerArt(int dayTheme, bool highRes, int n) {
 }
 
 std::string flyerSound(int dayTheme) {
-    switch (dayTheme) {
-    case 1:
-        return "sfx_thunder";
-    case 2:
-        return "sfx_sleigh";
-    case 3:
-        return "sfx_alien2";
-    default:
-        return "sfx_chopper";
-    }
+    // By theme: normal, Halloween, Christmas, space.
+    static const char* const kSounds[] = {"sfx_chopper", "sfx_thunder", "sfx_sleigh", "sfx_alien2"};
+    return kSounds[dayTheme >= 1 && dayTheme <= 3 ? dayTheme : 0];
 }
 
 void startSkyFlyer(DayScene& d) {
@@ -565,22 +558,13 @@ void skyVisitorsOnArrival(DayScene& d, ArrivalDraft& a) {
     }
 }
 
-void skyFlyerPause(DayScene& d) {
-    visitorPause(d, kFlyer);
+void holdSkyFlyer(DayScene& d, bool held) {
+    held ? visitorPause(d, kFlyer) : visitorResume(d, kFlyer);
 }
 
-void skyFlyerResume(DayScene& d) {
-    visitorResume(d, kFlyer);
-}
-
-void skyVisitorsPause(DayScene& d) {
-    visitorPause(d, kFlyer);
-    visitorPause(d, kShip);
-}
-
-void skyVisitorsResume(DayScene& d) {
-    visitorResume(d, kFlyer);
-    visitorResume(d, kShip);
+void holdSkyVisitors(DayScene& d, bool held) {
+    for (const VisitorKind* k : {&kFlyer, &kShip})
+        held ? visitorPause(d, *k) : visitorResume(d, *k);
 }
 
 void stormEnd(DayScene& d) {

@@ -26,13 +26,11 @@ void startAlienShip(DayScene& d);
 void startKaiju(DayScene& d);
 // At each arrival: the landed flyer's VIPs, the alien passenger.
 void skyVisitorsOnArrival(DayScene& d, ArrivalDraft& draft);
-// Pause all / resume all: silence and cancel, or restart the current legs at full length (the
-// ship's descent keeps the arrival timer held).
-void skyVisitorsPause(DayScene& d);
-void skyVisitorsResume(DayScene& d);
+// Pause all (held) / resume all: silence and cancel, or restart the current legs at full length
+// (the ship's descent keeps the arrival timer held).
+void holdSkyVisitors(DayScene& d, bool held);
 // The sky flyer alone (the challenge celebration).
-void skyFlyerPause(DayScene& d);
-void skyFlyerResume(DayScene& d);
+void holdSkyFlyer(DayScene& d, bool held);
 // Sky stages: the storm ends and the flood rises at stage 1, the flood recedes at stage 3.
 void stormEnd(DayScene& d);
 void floodRise(DayScene& d);
