@@ -341,19 +341,19 @@ void DayScene::dump(nlohmann::json& j) const {
     j["panel"] = panels.kind.empty() ? json() : json(panels.kind);
     j["card"] = card ? json(cardPath) : json();
     j["skyCtr"] = skyCtr;
-    j["flyer"] = {{"active", flyer.active},
-                  {"state", flyer.state},
-                  {"down", flyer.down},
-                  {"VIPctr", flyer.VIPctr},
-                  {"x", flyer.image ? json(std::round(flyer.image->x)) : json()}};
-    j["ship"] = {{"active", ship.active}, {"state", ship.state}, {"down", ship.down}};
+    j["flyer"] = {{"active", sky.flyer().active},
+                  {"state", sky.flyer().state},
+                  {"down", sky.flyer().down},
+                  {"VIPctr", sky.flyer().VIPctr},
+                  {"x", sky.flyer().image ? json(std::round(sky.flyer().image->x)) : json()}};
+    j["ship"] = {{"active", sky.ship().active}, {"state", sky.ship().state}, {"down", sky.ship().down}};
     j["fugitive"] = {{"type", fugitive.type},
                      {"lastfloor", fugitive.lastfloor},
                      {"active", fugitive.active},
                      {"counter", fugitive.counter},
                      {"balloon", fugitive.text != nullptr}}; // the catch's balloon is up
     j["police"] = {{"type", police.type}, {"lastfloor", police.lastfloor}, {"active", police.active}};
-    j["kaiju"] = {{"active", kaijuActive}, {"frame", kaiju.frame}};
+    j["kaiju"] = {{"active", kaijuActive}, {"frame", sky.kaiju().frame}};
 }
 
 void DayScene::preferencesChanged() {

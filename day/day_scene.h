@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/game.h"
+#include "day/sky_visitors.h"
 #include "day/weather.h"
 #include "platform/engine.h"
 
@@ -109,31 +110,6 @@ struct LiftRecord {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-// What the flyer and the ship share: one visit through the sky in numbered legs, each a move at
-// full length from where the visitor stands, so a pause can cancel a leg and a resume start it again.
-struct SkyVisitor {
-    Ref<Sprite> image;
-    bool active = false;
-    bool down = false;   // flyer: standing on the roof; ship: the beamed passenger waits to be created
-    int state = 0;       // the leg under way, 0 none
-    int channel = -1;    // its sound's channel
-    bool paused = false; // silenced and stopped by a pause
-    std::vector<TransitionId> moves; // the current leg's transitions
-};
-
-struct SkyFlyer : SkyVisitor {
-    // Legs: 1 coming down, 2 unloading, 3 lifting off, 4 flying away.
-    int VIPctr = 0;
-};
-
-struct AlienShip : SkyVisitor {
-    // Legs: 1 descending, 2 beaming down, 3 rising.
-    Ref<RectShape> alienmask;
-    int whichsfx = 0;      // 1 or 2
-    int passengerKind = 0; // 18..20
-    Ref<Sprite> beam;      // the passenger on its way down / on the roof
-};
-
 struct FugitiveRecord {
     int type = 0, lastfloor = 0, counter = 0;
     bool active = false;
@@ -151,15 +127,6 @@ struct Celebration {
     Ref<Image> ccText; // the banner
     TimerId poll, jump;
     std::vector<float> heights;
-};
-
-struct KaijuRecord {
-    Ref<Image> image;
-    int frame = 0; // 1..6
-    TimerId timer; // the 100 ms animation timer
-    TimerId shakeTimer;
-    int shakeCtr = 0;
-    float shakeX = 0, shakeY = 0;
 };
 
 // ---- tally and tuning ------------------------------------------------------------------------
@@ -251,7 +218,6 @@ struct PanelHandles {
 struct PanelsExtra;
 struct SceneryExtra;
 struct VisitorsExtra;
-struct SkyExtra;
 struct ChallengesExtra;
 struct MoodExtra;
 struct CuesExtra;
@@ -293,16 +259,14 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool ended = false;              // End the day has run (it runs once)
 
     // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0, frameDelayCtr = 0;
+    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0;
 
     // -- visitors --
-    SkyFlyer flyer;
-    AlienShip ship;
     FugitiveRecord fugitive;
     PoliceRecord police;
     Celebration celebration;
-    KaijuRecord kaiju;
     int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
+    SkyVisitors sky{*this};
 
     // -- tally, clock, tuning --
     DayTally tally;
@@ -351,7 +315,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     std::shared_ptr<PanelsExtra> panelsExtra;
     std::shared_ptr<SceneryExtra> sceneryExtra;
     std::shared_ptr<VisitorsExtra> visitorsExtra;
-    std::shared_ptr<SkyExtra> skyExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
     std::shared_ptr<MoodExtra> moodExtra;
     std::shared_ptr<CuesExtra> cuesExtra;

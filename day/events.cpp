@@ -89,8 +89,8 @@ void selectEvent(DayScene& d) {
     EventConditions c;
     static_cast<EventDay&>(c) = day;
     c.closingTime = d.tuning.closingTime;
-    c.flyerActive = d.flyer.active;
-    c.shipActive = d.ship.active;
+    c.flyerActive = d.sky.flyer().active;
+    c.shipActive = d.sky.ship().active;
     c.kaijuActive = d.kaijuActive;
     if (!eventConditionsHold(r, c)) return;
 
@@ -109,20 +109,20 @@ void selectEvent(DayScene& d) {
         d.pendingVisitor = 2;
         break;
     case kEventFlyer:
-        startSkyFlyer(d);
+        d.sky.startFlyer();
         break;
     case kEventAlien:
         if (forced) {
             rec.tutorials.firstAlien = 1;
             writeKey(rec, g.settings, "tutorials.firstAlien");
         }
-        startAlienShip(d);
+        d.sky.startShip();
         break;
     case kEventCase:
         openCase(d);
         break;
     case kEventKaiju:
-        startKaiju(d);
+        d.sky.startKaiju();
         break;
     default:
         break;

@@ -603,7 +603,7 @@ void restack(DayScene& d) {
         for (auto& m : list)
             upAll({m.image, m.label, m.cue});
     };
-    upAll({d.scenery.city, d.kaiju.image, d.scenery.ground, d.scenery.bit1, d.scenery.bit2});
+    upAll({d.scenery.city, d.sky.kaiju().image, d.scenery.ground, d.scenery.bit1, d.scenery.bit2});
     for (size_t f = 1; f < d.tower.floors.size() || f < d.lift.shaftWalls.size(); ++f) {
         if (f < d.tower.floors.size()) up(d.tower.floors[f]);
         if (f < d.lift.shaftWalls.size()) up(d.lift.shaftWalls[f]);
@@ -617,8 +617,8 @@ void restack(DayScene& d) {
     for (size_t i = 1; i < d.tower.bboardads.size(); ++i)
         up(d.tower.bboardads[i]);
     if (d.adCtr >= 1 && d.adCtr < static_cast<int>(d.tower.bboardads.size())) up(d.tower.bboardads[d.adCtr]);
-    upAll({d.tower.grid, d.tower.crane, d.fugitive.text, d.tower.bird, d.weather.stormclouds(), d.flyer.image,
-           d.ship.alienmask, d.ship.beam, d.ship.image});
+    upAll({d.tower.grid, d.tower.crane, d.fugitive.text, d.tower.bird, d.weather.stormclouds(),
+           d.sky.flyer().image, d.sky.ship().alienmask, d.sky.ship().beam, d.sky.ship().image});
     upMarkers(d.lift.liftList);
     upAll({d.scenery.statbar, d.goodBar, d.goodText, d.badBar, d.badText, d.scenery.scoreText,
            d.scenery.clockText});

@@ -409,11 +409,11 @@ void startDay(DayScene& d) {
 
 namespace {
 
-// The minute tick, arrival, loading and kaiju timers and the sky visitors stop or go on together.
+// The minute tick, arrival and loading timers and the sky visitors stop or go on together.
 void holdDayTimers(DayScene& d, bool held) {
-    for (TimerId t : {d.tickTimer, d.arrivalTimer, d.loadingTimer, d.kaiju.timer})
+    for (TimerId t : {d.tickTimer, d.arrivalTimer, d.loadingTimer})
         held ? d.eng.pause(t) : d.eng.resume(t);
-    holdSkyVisitors(d, held);
+    d.sky.hold(held);
 }
 
 } // namespace
@@ -517,7 +517,7 @@ void birdShare(DayScene& d) {
         pauseAll(d);
         extra(d).share2 = d.eng.timer(100, [&d, shot]() {
             const std::string prefix =
-                sharePrefix(d.floodActive, d.kaijuActive, d.fugitive.active, d.ship.active);
+                sharePrefix(d.floodActive, d.kaijuActive, d.fugitive.active, d.sky.ship().active);
             d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [&d](bool sent) {
                 PanelsExtra& x = extra(d);
                 x.sharing = false;

@@ -10,13 +10,12 @@
 
 namespace hl {
 
-// What the sky visitors keep per day scene beyond the shared records.
-struct SkyExtra {
-    int kaijuPhase = 0; // 1 walking in, 2 rising, 3 holding, 4 descending, 5 walking out
-    int kaijuHold = 0;  // ticks held after the last rising frame
-    size_t descentStep = 0;
-    float shakeBaseX = 0, shakeBaseY = 0;
-    Ref<RectShape> calmVeil; // calmer motion: the shake's gentle dimming in its place
+// The component's own state, reached only from this file.
+struct SkyVisitorsAccess {
+    static SkyFlyer& flyer(DayScene& d) { return d.sky.flyer_; }
+    static AlienShip& ship(DayScene& d) { return d.sky.ship_; }
+    static KaijuRecord& kaiju(DayScene& d) { return d.sky.kaiju_; }
+    static KaijuWalk& walk(DayScene& d) { return d.sky.walk_; }
 };
 
 namespace {
@@ -27,9 +26,17 @@ constexpr int kKaijuTickMs = 100, kShakeMs = 100, kShakeSteps = 10;
 constexpr int kKaijuHoldTicks = 10; // 1000 ms
 constexpr float kKaijuStep = 10;
 
-SkyExtra& extra(DayScene& d) {
-    if (!d.skyExtra) d.skyExtra = std::make_shared<SkyExtra>();
-    return *d.skyExtra;
+SkyFlyer& flyerOf(DayScene& d) {
+    return SkyVisitorsAccess::flyer(d);
+}
+AlienShip& shipOf(DayScene& d) {
+    return SkyVisitorsAccess::ship(d);
+}
+KaijuRecord& kaijuOf(DayScene& d) {
+    return SkyVisitorsAccess::kaiju(d);
+}
+KaijuWalk& walkOf(DayScene& d) {
+    return SkyVisitorsAccess::walk(d);
 }
 
 // The roof's upper edge (the tower top's top), where flyers stand.
@@ -135,7 +142,7 @@ extern const VisitorKind kFlyer, kShip;
 // ---- the sky flyer -------------------------------------------------------------------------
 
 void flyerLanded(DayScene& d) {
-    SkyFlyer& f = d.flyer;
+    SkyFlyer& f = flyerOf(d);
     ProgressRecord& rec = d.g.rec;
     f.VIPctr = 0;
     f.state = 2;
@@ -158,7 +165,7 @@ void flyerLanded(DayScene& d) {
 }
 
 void flyerEnter(DayScene& d) {
-    SkyFlyer& f = d.flyer;
+    SkyFlyer& f = flyerOf(d);
     Engine& eng = d.eng;
     if (f.image) f.image->remove();
     const std::string art = flyerArt(d.dayTheme, eng.highRes(), d.rnd(1, 2));
@@ -172,7 +179,7 @@ void flyerEnter(DayScene& d) {
 }
 
 void flyerLeg(DayScene& d, int state) {
-    SkyFlyer& f = d.flyer;
+    SkyFlyer& f = flyerOf(d);
     Tween tw;
     tw.time = kFlyerLegMs[state];
     tw.x = f.image->x; // leg 2, on the roof, is a wait where it stands
@@ -207,7 +214,7 @@ void flyerLeg(DayScene& d, int state) {
 }
 
 void flyerLeave(DayScene& d) {
-    SkyFlyer& f = d.flyer;
+    SkyFlyer& f = flyerOf(d);
     if (f.image) f.image->remove();
     f.image = nullptr;
     f.down = false;
@@ -216,11 +223,11 @@ void flyerLeave(DayScene& d) {
 // ---- the alien ship ------------------------------------------------------------------------
 
 std::string shipSound(const DayScene& d) {
-    return d.ship.whichsfx == 1 ? "sfx_alien" : "sfx_alien2";
+    return d.sky.ship().whichsfx == 1 ? "sfx_alien" : "sfx_alien2";
 }
 
 void passengerLanded(DayScene& d) {
-    AlienShip& s = d.ship;
+    AlienShip& s = shipOf(d);
     s.state = 3;
     s.down = true;
     arrivalStep(d);
@@ -230,7 +237,7 @@ void passengerLanded(DayScene& d) {
 
 // The beamed passenger: a rider figure of the drawn alien kind, tilted, under the ship.
 void makeBeam(DayScene& d) {
-    AlienShip& s = d.ship;
+    AlienShip& s = shipOf(d);
     if (s.beam) return;
     s.passengerKind = d.rnd(18, 20);
     auto sheet = s.passengerKind <= 71 ? d.g.run.sheet[s.passengerKind] : nullptr;
@@ -252,7 +259,7 @@ void makeBeam(DayScene& d) {
 
 void shipToFront(DayScene& d) {
     for (Node* n :
-         std::initializer_list<Node*>{d.ship.image, d.scenery.statbar, d.goodBar, d.goodText, d.badBar,
+         std::initializer_list<Node*>{shipOf(d).image, d.scenery.statbar, d.goodBar, d.goodText, d.badBar,
                                       d.badText, d.scenery.scoreText, d.scenery.clockText})
         if (n) n->toFront();
     for (auto& m : d.lift.liftList) {
@@ -263,7 +270,7 @@ void shipToFront(DayScene& d) {
 }
 
 void shipEnter(DayScene& d) {
-    AlienShip& s = d.ship;
+    AlienShip& s = shipOf(d);
     Engine& eng = d.eng;
     // Nobody comes while the ship is on its way down.
     eng.pause(d.arrivalTimer);
@@ -288,7 +295,7 @@ void shipEnter(DayScene& d) {
 }
 
 void shipLeg(DayScene& d, int state) {
-    AlienShip& s = d.ship;
+    AlienShip& s = shipOf(d);
     Tween sky; // the sky darkens while the ship comes and clears as it goes
     sky.time = kShipLegMs;
     Tween tw;
@@ -320,7 +327,7 @@ void shipLeg(DayScene& d, int state) {
 }
 
 void shipLeave(DayScene& d) {
-    AlienShip& s = d.ship;
+    AlienShip& s = shipOf(d);
     if (s.image) s.image->remove();
     if (s.alienmask) s.alienmask->remove();
     s.image = nullptr;
@@ -333,20 +340,22 @@ const VisitorKind kFlyer{3,
                          flyerLeg,
                          [](DayScene&) {},
                          flyerLeave,
-                         [](DayScene& d) -> SkyVisitor& { return d.flyer; }};
+                         [](DayScene& d) -> SkyVisitor& { return flyerOf(d); }};
 
 const VisitorKind kShip{
     4, shipSound, shipEnter, shipLeg,
     // Resume all let the arrival timer go: it stays held until the passenger is on the roof.
     [](DayScene& d) {
-        if (d.ship.state == 1 || d.ship.state == 2) d.eng.pause(d.arrivalTimer);
+        if (shipOf(d).state == 1 || shipOf(d).state == 2) d.eng.pause(d.arrivalTimer);
     },
-    shipLeave, [](DayScene& d) -> SkyVisitor& { return d.ship; }};
+    shipLeave, [](DayScene& d) -> SkyVisitor& { return shipOf(d); }};
+
+void screenShake(DayScene& d);
 
 // ---- the kaiju -----------------------------------------------------------------------------
 
 void showKaijuFrame(DayScene& d, int frame) {
-    KaijuRecord& k = d.kaiju;
+    KaijuRecord& k = kaijuOf(d);
     k.frame = frame;
     float x = k.image ? k.image->x : 0, y = k.image ? k.image->y : 0;
     Image* img = d.eng.newImageRectNoDimensions(*d.view, "art/kaiju" + std::to_string(frame) + ".png");
@@ -361,31 +370,32 @@ void showKaijuFrame(DayScene& d, int frame) {
 }
 
 float kaijuWidth(const DayScene& d) {
-    return d.kaiju.image && d.kaiju.image->width() > 0 ? d.kaiju.image->width() : 180;
+    const KaijuRecord& k = d.sky.kaiju();
+    return k.image && k.image->width() > 0 ? k.image->width() : 180;
 }
 
 // Every second tick the walk cycle 1 -> 2 -> 3 -> 1 moves on.
 void kaijuWalkFrame(DayScene& d) {
-    if (++d.frameDelayCtr < 2) return;
-    d.frameDelayCtr = 0;
-    showKaijuFrame(d, d.kaiju.frame >= 3 ? 1 : d.kaiju.frame + 1);
+    if (++walkOf(d).frameDelay < 2) return;
+    walkOf(d).frameDelay = 0;
+    showKaijuFrame(d, kaijuOf(d).frame >= 3 ? 1 : kaijuOf(d).frame + 1);
 }
 
 void kaijuGone(DayScene& d) {
     screenShake(d);
-    if (d.kaiju.image) d.kaiju.image->remove();
-    d.kaiju.image = nullptr;
+    if (kaijuOf(d).image) kaijuOf(d).image->remove();
+    kaijuOf(d).image = nullptr;
     d.kaijuActive = false;
-    d.eng.cancel(d.kaiju.timer);
-    extra(d).kaijuPhase = 0;
+    d.eng.cancel(kaijuOf(d).timer);
+    walkOf(d).phase = 0;
 }
 
 void kaijuTick(DayScene& d) {
-    SkyExtra& x = extra(d);
-    KaijuRecord& k = d.kaiju;
+    KaijuWalk& x = walkOf(d);
+    KaijuRecord& k = kaijuOf(d);
     if (!k.image) return;
     const float w = kaijuWidth(d);
-    switch (x.kaijuPhase) {
+    switch (x.phase) {
     case 1: // walking in, until its left edge is 220 points left of the centre
         kaijuWalkFrame(d);
         if (k.image->x - w / 2 < d.W / 2 - 220) {
@@ -393,33 +403,33 @@ void kaijuTick(DayScene& d) {
         } else {
             d.playSfx("sfx_roar");
             screenShake(d);
-            x.kaijuPhase = 2;
-            d.frameDelayCtr = 0;
+            x.phase = 2;
+            walkOf(d).frameDelay = 0;
             showKaijuFrame(d, 4);
         }
         break;
     case 2: // rising: frames 4, 5, 6
-        if (++d.frameDelayCtr < 2) break;
-        d.frameDelayCtr = 0;
+        if (++walkOf(d).frameDelay < 2) break;
+        walkOf(d).frameDelay = 0;
         if (k.frame < 6) showKaijuFrame(d, k.frame + 1);
         if (k.frame >= 6) {
-            x.kaijuPhase = 3;
-            x.kaijuHold = 0;
+            x.phase = 3;
+            x.hold = 0;
         }
         break;
     case 3: // holding for a second
-        if (++x.kaijuHold >= kKaijuHoldTicks) {
-            x.kaijuPhase = 4;
+        if (++x.hold >= kKaijuHoldTicks) {
+            x.phase = 4;
             x.descentStep = 0;
-            d.frameDelayCtr = 0;
+            walkOf(d).frameDelay = 0;
         }
         break;
     case 4: { // descending: frames 6, 5, 4, 3
         static constexpr int kDescent[] = {6, 5, 4, 3};
-        if (++d.frameDelayCtr < 2) break;
-        d.frameDelayCtr = 0;
+        if (++walkOf(d).frameDelay < 2) break;
+        walkOf(d).frameDelay = 0;
         showKaijuFrame(d, kDescent[x.descentStep]);
-        if (++x.descentStep >= std::size(kDescent)) x.kaijuPhase = 5;
+        if (++x.descentStep >= std::size(kDescent)) x.phase = 5;
         break;
     }
     case 5: // walking out behind the tower, until it is gone beyond the right edge
@@ -450,28 +460,29 @@ std::string flyerSound(int dayTheme) {
     return kSounds[dayTheme >= 1 && dayTheme <= 3 ? dayTheme : 0];
 }
 
-void startSkyFlyer(DayScene& d) {
-    visitorStart(d, kFlyer);
+void SkyVisitors::startFlyer() {
+    visitorStart(d_, kFlyer);
 }
 
-void startAlienShip(DayScene& d) {
-    visitorStart(d, kShip);
+void SkyVisitors::startShip() {
+    visitorStart(d_, kShip);
 }
 
-void startKaiju(DayScene& d) {
+void SkyVisitors::startKaiju() {
+    DayScene& d = d_;
     d.triggerKaiju = false;
     d.kaijuActive = true;
-    KaijuRecord& k = d.kaiju;
+    KaijuRecord& k = kaijuOf(d);
     if (k.image) k.image->remove();
     k.image = nullptr;
-    d.frameDelayCtr = 0;
+    walkOf(d).frameDelay = 0;
     showKaijuFrame(d, 1);
     // Its right edge on the screen's left edge, standing on the ground, behind the tower.
     const float w = kaijuWidth(d);
     const float h = k.image->height() > 0 ? k.image->height() : 240;
     k.image->x = -w / 2;
     k.image->y = groundLine(d) - h / 2;
-    extra(d).kaijuPhase = 1;
+    walkOf(d).phase = 1;
     d.eng.cancel(k.timer);
     k.timer = d.eng.timer(
         kKaijuTickMs, [&d]() { kaijuTick(d); }, 0);
@@ -481,7 +492,7 @@ namespace {
 
 // In place of the shake: the day dims a little and comes back, over the shake's second.
 void calmShake(DayScene& d) {
-    SkyExtra& x = extra(d);
+    KaijuWalk& x = walkOf(d);
     if (x.calmVeil) x.calmVeil->remove();
     RectShape* veil = d.eng.newRect(*d.view, d.W, d.H);
     anchor::TopLeft(*veil);
@@ -497,7 +508,7 @@ void calmShake(DayScene& d) {
         out.alpha = 0;
         out.time = kShakeMs * kShakeSteps / 2;
         out.onComplete = [&d](Node& n) {
-            if (d.skyExtra && d.skyExtra->calmVeil == &n) d.skyExtra->calmVeil = nullptr;
+            if (walkOf(d).calmVeil == &n) walkOf(d).calmVeil = nullptr;
             n.remove();
         };
         d.eng.to(n, out);
@@ -505,11 +516,9 @@ void calmShake(DayScene& d) {
     d.eng.to(*veil, in);
 }
 
-} // namespace
-
 void screenShake(DayScene& d) {
-    SkyExtra& x = extra(d);
-    KaijuRecord& k = d.kaiju;
+    KaijuWalk& x = walkOf(d);
+    KaijuRecord& k = kaijuOf(d);
     if (!d.eng.active(k.shakeTimer)) {
         x.shakeBaseX = d.view->x;
         x.shakeBaseY = d.view->y;
@@ -521,8 +530,8 @@ void screenShake(DayScene& d) {
     k.shakeTimer = d.eng.timer(
         kShakeMs,
         [&d]() {
-            SkyExtra& x = extra(d);
-            KaijuRecord& k = d.kaiju;
+            KaijuWalk& x = walkOf(d);
+            KaijuRecord& k = kaijuOf(d);
             k.shakeCtr += 1;
             d.shake = k.shakeCtr;
             if (k.shakeCtr % 2 == 1) {
@@ -542,15 +551,17 @@ void screenShake(DayScene& d) {
         kShakeSteps);
 }
 
-void skyVisitorsOnArrival(DayScene& d, ArrivalDraft& a) {
-    if (d.flyer.down && d.flyer.VIPctr < 3) {
-        a.kind = d.rnd(11, 14);
-        d.flyer.VIPctr += 1;
+} // namespace
+
+void SkyVisitors::onArrival(ArrivalDraft& a) {
+    if (flyer_.down && flyer_.VIPctr < 3) {
+        a.kind = d_.rnd(11, 14);
+        flyer_.VIPctr += 1;
     }
-    AlienShip& s = d.ship;
+    AlienShip& s = ship_;
     if (s.down) {
         a.kind = s.passengerKind;
-        a.startFloor = d.fixed.numFloors;
+        a.startFloor = d_.fixed.numFloors;
         a.fromFlyer = false;
         if (s.beam) s.beam->remove();
         s.beam = nullptr;
@@ -558,13 +569,14 @@ void skyVisitorsOnArrival(DayScene& d, ArrivalDraft& a) {
     }
 }
 
-void holdSkyFlyer(DayScene& d, bool held) {
-    held ? visitorPause(d, kFlyer) : visitorResume(d, kFlyer);
+void SkyVisitors::holdFlyer(bool held) {
+    held ? visitorPause(d_, kFlyer) : visitorResume(d_, kFlyer);
 }
 
-void holdSkyVisitors(DayScene& d, bool held) {
+void SkyVisitors::hold(bool held) {
+    held ? d_.eng.pause(kaiju_.timer) : d_.eng.resume(kaiju_.timer);
     for (const VisitorKind* k : {&kFlyer, &kShip})
-        held ? visitorPause(d, *k) : visitorResume(d, *k);
+        held ? visitorPause(d_, *k) : visitorResume(d_, *k);
 }
 
 void stormEnd(DayScene& d) {
