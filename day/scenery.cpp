@@ -5,6 +5,7 @@
 #include "day/panels.h"
 #include "day/riders.h"
 #include "day/sky_visitors.h"
+#include "day/weather.h"
 #include "platform/widgets.h"
 
 namespace hl {
@@ -197,16 +198,8 @@ const char* themeSuffix(int theme) {
 }
 
 std::string cityArt(int theme) {
-    switch (theme) {
-    case kThemeHalloween:
-        return "art/bg_halloween.png";
-    case kThemeChristmas:
-        return "art/bg_christmas.png";
-    case kThemeSpace:
-        return "art/bg_space.png";
-    default:
-        return "art/bg_city.png";
-    }
+    const std::string suffix = themeSuffix(theme);
+    return suffix.empty() ? "art/bg_city.png" : "art/bg" + suffix + ".png";
 }
 
 std::string groundArt(int theme) {

@@ -1,5 +1,5 @@
-// Sky visitors and weather: the flyer that lands on the roof, the alien ship that beams a VIP down,
-// the kaiju behind the tower, the storm's end and the flood.
+// Sky visitors: the flyer that lands on the roof, the alien ship that beams a VIP down, the kaiju
+// behind the tower.
 #include "day/sky_visitors.h"
 
 #include "app/progress.h"
@@ -577,36 +577,6 @@ void SkyVisitors::hold(bool held) {
     held ? d_.eng.pause(kaiju_.timer) : d_.eng.resume(kaiju_.timer);
     for (const VisitorKind* k : {&kFlyer, &kShip})
         held ? visitorPause(d_, *k) : visitorResume(d_, *k);
-}
-
-void stormEnd(DayScene& d) {
-    d.weather.stormEnd(d.eng, d.g.svc.audio.get());
-    for (auto& c : d.scenery.clouds)
-        if (c.image) c.image->alpha = 1;
-    d.makeitRain = false;
-}
-
-void floodRise(DayScene& d) {
-    d.floodActive = true;
-    Sprite* fl = d.scenery.flood;
-    if (!fl) return;
-    fl->visible = true;
-    fl->setSequence("wave");
-    fl->play();
-    Tween up;
-    up.y = d.scenery.floodRestY;
-    up.time = 1000;
-    d.eng.to(*fl, up);
-}
-
-void floodRecede(DayScene& d) {
-    d.floodActive = false;
-    Sprite* fl = d.scenery.flood;
-    if (!fl) return;
-    Tween down;
-    down.y = d.scenery.floodRestY + fl->height();
-    down.time = 1000;
-    d.eng.to(*fl, down);
 }
 
 } // namespace hl

@@ -1,7 +1,6 @@
-// Sky visitors and weather: the sky flyer, the alien ship, the kaiju, the storm's end and the flood,
-// as hooks the day's core, scenery and panels call.
+// Sky visitors: the sky flyer, the alien ship and the kaiju, as the day's component for them.
 //
-// Sections: the visitors' timings and looks; the visitors; the weather's sky stages.
+// Sections: the visitors' timings and looks; the visitors.
 #pragma once
 
 #include "platform/engine.h"
@@ -104,12 +103,5 @@ class SkyVisitors {
     KaijuRecord kaiju_;
     KaijuWalk walk_;
 };
-
-// ---- the weather's sky stages -------------------------------------------------------------
-
-// Sky stages: the storm ends and the flood rises at stage 1, the flood recedes at stage 3.
-void stormEnd(DayScene& d);
-void floodRise(DayScene& d);
-void floodRecede(DayScene& d);
 
 } // namespace hl

@@ -1,5 +1,7 @@
 #include "day/weather.h"
 
+#include "day/day_scene.h"
+
 #include "platform/services.h"
 
 namespace hl {
@@ -46,6 +48,36 @@ void Weather::stormEnd(Engine& eng, Audio* audio) {
 bool Weather::cloudsShowing() const {
     const Sprite* c = clouds_;
     return c && !c->removed() && c->visible && c->contentBounds().yMax > 0;
+}
+
+void stormEnd(DayScene& d) {
+    d.weather.stormEnd(d.eng, d.g.svc.audio.get());
+    for (auto& c : d.scenery.clouds)
+        if (c.image) c.image->alpha = 1;
+    d.makeitRain = false;
+}
+
+void floodRise(DayScene& d) {
+    d.floodActive = true;
+    Sprite* fl = d.scenery.flood;
+    if (!fl) return;
+    fl->visible = true;
+    fl->setSequence("wave");
+    fl->play();
+    Tween up;
+    up.y = d.scenery.floodRestY;
+    up.time = 1000;
+    d.eng.to(*fl, up);
+}
+
+void floodRecede(DayScene& d) {
+    d.floodActive = false;
+    Sprite* fl = d.scenery.flood;
+    if (!fl) return;
+    Tween down;
+    down.y = d.scenery.floodRestY + fl->height();
+    down.time = 1000;
+    d.eng.to(*fl, down);
 }
 
 } // namespace hl

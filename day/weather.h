@@ -8,6 +8,7 @@
 namespace hl {
 
 class Audio;
+class DayScene;
 
 class Weather {
   public:
@@ -39,5 +40,10 @@ class Weather {
     Ref<Sprite> clouds_;
     int channel_ = -1; // the storm's rain sound
 };
+
+// The day's sky stages: the storm ends and the flood rises at stage 1, the flood recedes at stage 3.
+void stormEnd(DayScene& d);
+void floodRise(DayScene& d);
+void floodRecede(DayScene& d);
 
 } // namespace hl
