@@ -11,7 +11,7 @@
 #include "app/game.h"
 #include "day/sky_visitors.h"
 #include "day/weather.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -6,7 +6,7 @@
 #include "day/riders.h"
 #include "day/sky_visitors.h"
 #include "day/weather.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 namespace hl {
 

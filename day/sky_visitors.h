@@ -3,7 +3,7 @@
 // Sections: the visitors' timings and looks; the visitors.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <string>
 #include <vector>

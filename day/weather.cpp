@@ -2,7 +2,7 @@
 
 #include "day/day_scene.h"
 
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 namespace hl {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "day/rain.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hl {
 

@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "platform/core/driver.h"
-#include "platform/renderer.h"
+#include "platform/sdl/renderer.h"
 
 #include <SDL.h>
 #include <emscripten.h>
