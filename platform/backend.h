@@ -2,11 +2,18 @@
 // desktop and headless one (backend_native.cpp) and the browser's (platform/web).
 #pragma once
 
+#include <string>
+
 namespace hl {
 
 // The window loop's pause until its next frame is due, ms from now (0 or less: due already). The
 // desktop sleeps; a page hands control back to the browser until its next frame callback (always,
 // since nothing shows and no event arrives until it does).
 void waitForFrame(double ms);
+
+// Called with an asset's file path before it is looked at. A page fetches part of the game's data
+// after the first frame; a file of that part not here yet is waited for (the browser runs on
+// meanwhile). Elsewhere every asset is there from the start, and this returns at once.
+void awaitAsset(const std::string& file);
 
 } // namespace hl

@@ -6,10 +6,14 @@
 
 namespace hl {
 
-FileOps backendFileOps() { return FileOps::posix(); }
+FileOps backendFileOps() {
+    return FileOps::posix();
+}
 
 void waitForFrame(double ms) {
     if (ms >= 1) SDL_Delay(static_cast<Uint32>(ms));
 }
+
+void awaitAsset(const std::string&) {}
 
 } // namespace hl

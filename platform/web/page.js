@@ -37,7 +37,7 @@
   // ?data=NAME keeps a run's saves apart from the player's (the tests give each scenario its own).
   const data = (params.get("data") || "").replace(/[^A-Za-z0-9_-]/g, "");
   const args = ["--data-dir", data ? SAVES + "/" + data : SAVES, "--temp-dir", "/tmp/hoistling"];
-  const flags = ["mute", "online", "offline", "reduce-motion", "full-motion"];
+  const flags = ["mute", "online", "offline", "reduce-motion", "full-motion", "busy-day"];
   const valued = ["seed", "date", "display", "platform", "model", "feed-url", "probe", "scene", "cues"];
   for (const f of flags) if (params.has(f)) args.push("--" + f);
   for (const v of valued) if (params.has(v)) args.push("--" + v, params.get(v));
@@ -95,6 +95,62 @@
     most = Math.max(most, left);
     if (left === 0) document.getElementById("loading").classList.add("done");
   };
+
+  // ---- the later data ---------------------------------------------------------------------------
+  // The pictures no first screen shows (hoistling-later.js lists them) arrive after the first frame,
+  // or as soon as the game asks for one (platform/web/assets.cpp waits for it). They are written
+  // into the file system a few at a time between frames, so no frame waits for all of them.
+  const laterFiles = Module.hlLaterFiles || [];
+  const pending = new Set(laterFiles.map((f) => f[0]));
+  let laterLoad = null;
+  Module.hlLaterPending = pending;
+  Module.hlLaterBytes = laterFiles.reduce((n, f) => n + f[2], 0);
+  Module.hlLoadLater = () => {
+    if (laterLoad) return laterLoad;
+    Module.hlLaterStarted = performance.now();
+    laterLoad = fetch("hoistling-later.data")
+      .then((r) => {
+        if (!r.ok) throw new Error("HTTP " + r.status);
+        return r.arrayBuffer();
+      })
+      .then(async (buf) => {
+        const bytes = new Uint8Array(buf);
+        let slice = performance.now();
+        // (No destructuring here: the minifier of Debian's Emscripten drops it.)
+        for (const entry of laterFiles) {
+          const file = entry[0], at = entry[1], size = entry[2];
+          if (performance.now() - slice > 4) {
+            await new Promise((r) => setTimeout(r, 0));
+            slice = performance.now();
+          }
+          const cut = file.lastIndexOf("/");
+          FS.createPath("/", file.slice(1, cut), true, true);
+          FS.createDataFile(file.slice(0, cut), file.slice(cut + 1), bytes.subarray(at, at + size), true, false, true);
+          pending.delete(file);
+        }
+      })
+      .catch((e) => {
+        // The game goes on without them: each missing picture is logged where it is drawn.
+        lines.push("Couldn't fetch the game's later data: " + e.message);
+        console.error("Couldn't fetch the game's later data: " + e.message);
+      })
+      .finally(() => {
+        pending.clear();
+        Module.hlLaterArrived = performance.now();
+      });
+    return laterLoad;
+  };
+  // After the first frame, in the background.
+  function afterFirstFrame() {
+    if (laterLoad) return;
+    if (ready && Module._hl_frames() > 0) {
+      Module.hlFirstFrameAt = performance.now();
+      setTimeout(Module.hlLoadLater, 0);
+    } else {
+      setTimeout(afterFirstFrame, 20);
+    }
+  }
+  setTimeout(afterFirstFrame, 0);
 
   // The game's exports answer only once the runtime is up.
   let ready = false;
