@@ -11,9 +11,10 @@ namespace hl {
 // since nothing shows and no event arrives until it does).
 void waitForFrame(double ms);
 
-// Called with an asset's file path before it is looked at. A page fetches part of the game's data
-// after the first frame; a file of that part not here yet is waited for (the browser runs on
-// meanwhile). Elsewhere every asset is there from the start, and this returns at once.
+// Called with a picture's file path before its pixels are decoded. A page fetches part of the
+// game's pictures after the first frame (until then their files hold only the header, with the
+// size); one not here yet is waited for, the browser running on meanwhile. Elsewhere every asset is
+// there from the start, and this returns at once.
 void awaitAsset(const std::string& file);
 
 } // namespace hl

@@ -1,7 +1,6 @@
 // The engine: the clock and everything it runs, touch dispatch, scenes, textures and drawing.
 #include "platform/engine.h"
 
-#include "platform/backend.h"
 #include "platform/engine_impl.h"
 #include "platform/fnv.h"
 #include "platform/renderer.h"
@@ -390,12 +389,9 @@ std::string Engine::with2x(const std::string& path) {
 }
 
 namespace {
-// Every picture's file name is made here, before anything looks at the file: the place to wait for
-// a file the backend is still fetching.
 std::string resolve(const std::string& root, const std::string& path) {
-    std::string file = (path.empty() || path[0] == '/' || root.empty()) ? path : root + "/" + path;
-    awaitAsset(file);
-    return file;
+    if (path.empty() || path[0] == '/' || root.empty()) return path;
+    return root + "/" + path;
 }
 } // namespace
 

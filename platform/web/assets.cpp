@@ -1,6 +1,7 @@
-// The part of the game's data the page fetches after the first frame (page.js, "later data"): a
-// picture of it asked for before it has arrived is waited for, the browser running on meanwhile
-// (ASYNCIFY), and asking for it starts the fetch when it has not started yet.
+// The part of the game's pictures the page fetches after the first frame (page.js, "later data"):
+// until they arrive their files hold only the PNG header, so sizes are known; decoding one before
+// it has arrived waits for it, the browser running on meanwhile (ASYNCIFY), and starts the fetch
+// when it has not started yet.
 #include "platform/backend.h"
 
 #include <emscripten.h>

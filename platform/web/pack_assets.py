@@ -5,10 +5,13 @@
           (fetched before the game starts, and only then);
   later   the day's and the workshop's big pictures (riders, floor units, tutorial cards), which no
           first screen shows: fetched after the first frame, or when the game asks for one of them
-          first (page.js). hoistling-later.js lists its files: [path, offset, size] in the .data.
+          first (page.js). hoistling-later.js lists its files: [path, offset, size, header], the
+          header (base64) being the PNG's signature and IHDR chunk, which the page writes in
+          place of each file until it arrives, so the game knows every picture's size at once.
 
 Usage: pack_assets.py FILE_PACKAGER ASSETS OUTDIR
 Writes OUTDIR/hoistling-{assets,1x,later}.{data,js}."""
+import base64
 import fnmatch
 import json
 import os
@@ -16,8 +19,8 @@ import shutil
 import subprocess
 import sys
 
-# Relative to the asset root. A file matched here that a first screen asks for still works (the
-# game waits for it), but the first frame then waits for the whole part.
+# Relative to the asset root; pictures only. One matched here that a first screen draws still works
+# (the game waits for it), but the first frame then waits for the whole part.
 LATER = ["art/man*", "art/tower*", "art/tut*"]
 
 
@@ -51,7 +54,8 @@ def main():
             with open(src, "rb") as f:
                 body = f.read()
             data.write(body)
-            index.append(["/assets/" + rel, offset, len(body)])
+            head = body[:33] if body[:8] == b"\x89PNG\r\n\x1a\n" else b""
+            index.append(["/assets/" + rel, offset, len(body), base64.b64encode(head).decode()])
             offset += len(body)
     with open(os.path.join(out, "hoistling-later.js"), "w") as js:
         js.write("var Module = typeof Module !== 'undefined' ? Module : {};\n")

@@ -98,8 +98,9 @@
 
   // ---- the later data ---------------------------------------------------------------------------
   // The pictures no first screen shows (hoistling-later.js lists them) arrive after the first frame,
-  // or as soon as the game asks for one (platform/web/assets.cpp waits for it). They are written
-  // into the file system a few at a time between frames, so no frame waits for all of them.
+  // or as soon as the game decodes one (platform/web/assets.cpp waits for it). Until then each file
+  // holds only its PNG header, which gives the game its size. They are written into the file system
+  // a few at a time between frames, so no frame waits for all of them.
   const laterFiles = Module.hlLaterFiles || [];
   const pending = new Set(laterFiles.map((f) => f[0]));
   let laterLoad = null;
@@ -108,6 +109,8 @@
   Module.hlLoadLater = () => {
     if (laterLoad) return laterLoad;
     Module.hlLaterStarted = performance.now();
+    // Frames drawn by then (the tests check the first frame never waits for this part).
+    Module.hlLaterAskedAtFrame = ready ? Module._hl_frames() : 0;
     laterLoad = fetch("hoistling-later.data")
       .then((r) => {
         if (!r.ok) throw new Error("HTTP " + r.status);
@@ -124,7 +127,7 @@
             slice = performance.now();
           }
           const cut = file.lastIndexOf("/");
-          FS.createPath("/", file.slice(1, cut), true, true);
+          FS.unlink(file);
           FS.createDataFile(file.slice(0, cut), file.slice(cut + 1), bytes.subarray(at, at + size), true, false, true);
           pending.delete(file);
         }
@@ -142,7 +145,6 @@
   };
   // After the first frame, in the background.
   function afterFirstFrame() {
-    if (laterLoad) return;
     if (ready && Module._hl_frames() > 0) {
       Module.hlFirstFrameAt = performance.now();
       setTimeout(Module.hlLoadLater, 0);
@@ -166,6 +168,11 @@
     FS.mount(IDBFS, {}, SAVES);
     FS.mkdir(OUT);
     FS.mkdir("/scripts");
+    for (const entry of laterFiles) {
+      const file = entry[0], cut = file.lastIndexOf("/");
+      FS.createPath("/", file.slice(1, cut), true, true);
+      FS.writeFile(file, Uint8Array.from(atob(entry[3]), (c) => c.charCodeAt(0)));
+    }
     Module.addRunDependency("saves");
     FS.syncfs(true, (err) => {
       if (err) console.error("Couldn't read the saves: " + err);
