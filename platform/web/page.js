@@ -29,6 +29,24 @@
   const size = fit();
   window.addEventListener("resize", fit);
 
+  // The canvas gets as many pixels as the game's pictures have detail: the display's width across
+  // (its high-resolution art), not the screen's device pixels, which on a phone are 2 or 3 a point.
+  // The browser fills and composites every pixel of a WebGL canvas each frame, so a phone's screen
+  // costs up to three times the pixels for no more detail; the browser's scaling does the rest. SDL
+  // sizes the canvas by the window's device pixel ratio, so that is what the page tells it.
+  // ?device-pixels keeps the screen's own ratio (for comparing).
+  const screenRatio = Object.getOwnPropertyDescriptor(window, "devicePixelRatio");
+  if (screenRatio && screenRatio.get && !params.has("device-pixels")) {
+    Object.defineProperty(window, "devicePixelRatio", {
+      configurable: true,
+      get: () => {
+        const real = screenRatio.get.call(window) || 1;
+        const across = parseFloat(canvas.style.width) || window.innerWidth;
+        return Math.min(real, DISPLAY[0] / across);
+      },
+    });
+  }
+
   // Nothing scrolls, zooms, selects or opens a menu under a finger.
   for (const ev of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick", "contextmenu"])
     document.addEventListener(ev, (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
@@ -38,6 +56,7 @@
   const data = (params.get("data") || "").replace(/[^A-Za-z0-9_-]/g, "");
   const args = ["--data-dir", data ? SAVES + "/" + data : SAVES, "--temp-dir", "/tmp/hoistling"];
   const flags = ["mute", "online", "offline", "reduce-motion", "full-motion", "busy-day"];
+  // (device-pixels is the page's own: see above.)
   const valued = ["seed", "date", "display", "platform", "model", "feed-url", "probe", "scene", "cues"];
   for (const f of flags) if (params.has(f)) args.push("--" + f);
   for (const v of valued) if (params.has(v)) args.push("--" + v, params.get(v));
