@@ -4,8 +4,8 @@
 #include "app/preferences.h"
 #include "app/progress.h"
 #include "day/shared_random.h"
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
 
 #include <array>
 #include <memory>

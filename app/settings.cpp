@@ -1,7 +1,7 @@
 #include "app/settings.h"
 
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
 
 #include <ctime>
 #include <random>

@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "platform/core/driver.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <sys/vfs.h>
 #include <unistd.h>

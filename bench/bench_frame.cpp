@@ -8,11 +8,11 @@
 //
 // Usage: bench_frame [--quick]
 #include "day/rain.h"
-#include "platform/engine.h"
-#include "platform/renderer.h"
+#include "platform/core/engine.h"
+#include "platform/core/text_cache.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/texture.h"
 #include "platform/sdl/window.h"
-#include "platform/text_cache.h"
-#include "platform/texture.h"
 
 #include <SDL.h>
 

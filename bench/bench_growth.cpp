@@ -9,7 +9,7 @@
 #include "app/options.h"
 #include "bench/bench_run.h"
 #include "platform/core/driver.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/sdl/keyboard.h"
 
 #include <unistd.h>

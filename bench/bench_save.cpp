@@ -8,8 +8,8 @@
 #include "app/progress.h"
 #include "app/settings.h"
 #include "manage/planner.h"
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 //
 // Usage: bench_sound [--quick]
 #include "app/asset_manifest.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -2,9 +2,9 @@
 // software renderer at 640 x 1136: what the display tree costs over the bare drawing.
 //
 // Usage: bench_sprites [--quick]
-#include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/texture.h"
+#include "platform/core/engine.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/texture.h"
 
 #include <SDL.h>
 

@@ -16,12 +16,12 @@
 #include "app/options.h"
 #include "bench/bench_run.h"
 #include "bench/busy_day.h"
+#include "platform/core/display.h"
 #include "platform/core/driver.h"
-#include "platform/display.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/texture.h"
 #include "platform/sdl/window.h"
-#include "platform/texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

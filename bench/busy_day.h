@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/app.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/sdl/keyboard.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "app/game.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -10,7 +10,7 @@
 #include "day/scoring.h"
 #include "day/sky_visitors.h"
 #include "manage/boosters.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // deleted (rainForget), so a later day never touches an engine or group that has gone.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <functional>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "day/panels.h"
 #include "day/riders.h"
 #include "day/sky_visitors.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 namespace hl {
 

@@ -7,7 +7,7 @@
 
 #include "app/game.h"
 #include "day/day_scene.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "front/message_feed.h"
 
-#include "platform/texture.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
+#include "platform/sdl/texture.h"
 
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>

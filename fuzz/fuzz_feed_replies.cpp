@@ -3,8 +3,8 @@
 // The input is "message \0 link"; without a zero byte it is the link alone and the message too.
 #include "front/feed_rules.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
 
 #include <SDL.h>
 

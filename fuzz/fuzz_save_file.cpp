@@ -5,7 +5,7 @@
 #include "app/progress.h"
 #include "app/settings.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "manage/boosters.h"
 #include "manage/manage_common.h"
 #include "manage/workshop.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "manage/manage_common.h"
 
 #include "app/settings.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <cmath>
 #include <iterator>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/game.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <functional>
 #include <memory>

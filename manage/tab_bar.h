@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/game.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
 #include <functional>
 

@@ -11,8 +11,8 @@
 #include "day/scenery.h"
 #include "day/scoring.h"
 #include "manage/boosters.h"
-#include "platform/services.h"
-#include "platform/texture.h"
+#include "platform/core/services.h"
+#include "platform/sdl/texture.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The desktop player's keys, fast-forward, screenshot names, window size and icon.
 #include "app/app.h"
 #include "app/options.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/core/widgets.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
-#include "platform/widgets.h"
 #include "tests/support/game_fixture.h"
 
 #include <SDL.h>

@@ -1,8 +1,8 @@
 // What keeps drawing cheap: pictures decoded only when drawn, and frames that would look the same
 // as the last one left undrawn.
-#include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/texture.h"
+#include "platform/core/engine.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 // The engine: the clock (timers, transitions, sprite frames, frames), the display tree's geometry,
 // touch dispatch, scenes and the choice of art files.
-#include "platform/engine.h"
-#include "platform/texture.h"
+#include "platform/core/engine.h"
+#include "platform/sdl/texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

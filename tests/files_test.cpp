@@ -1,6 +1,6 @@
 // The documents folder: a replace is all or nothing whichever system call fails, names stay
 // inside their folder. (Leftovers of a crashed run: reliability_disk_test.)
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <gtest/gtest.h>
 

@@ -122,9 +122,9 @@ TEST(DisplayPointerMembers, TheScanFindsPlantedMembers) {
 
 TEST(DisplayPointerMembers, NoneInTheGame) {
     // The display tree and the engine's private bookkeeping of it hold the objects themselves.
-    const std::vector<std::string> treeItself = {"platform/display.h", "platform/display.cpp",
-                                                 "platform/engine_impl.h", "platform/renderer.h",
-                                                 "platform/renderer.cpp"};
+    const std::vector<std::string> treeItself = {"platform/core/display.h", "platform/core/display.cpp",
+                                                 "platform/core/engine_impl.h", "platform/sdl/renderer.h",
+                                                 "platform/sdl/renderer.cpp"};
     std::vector<std::string> found;
     for (const char* dir : {"app", "day", "manage", "front", "platform"}) {
         for (const auto& e : fs::recursive_directory_iterator(fs::path(HOISTLING_SOURCE_DIR) / dir)) {

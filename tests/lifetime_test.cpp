@@ -1,8 +1,8 @@
 // Object lifetimes: references to freed display objects resolve to null, modal layers hand the
 // touches back in whatever order they close, and a deferred callback whose owner has gone is
 // dropped, never run.
-#include "platform/overlay_ui.h"
-#include "platform/services.h"
+#include "platform/core/overlay_ui.h"
+#include "platform/core/services.h"
 
 #include <gtest/gtest.h>
 

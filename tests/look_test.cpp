@@ -3,8 +3,8 @@
 // later rider depends on its sequence).
 #include "day/day_scene.h"
 #include "day/mood.h"
+#include "platform/core/services.h"
 #include "platform/sdl/keyboard.h"
-#include "platform/services.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/legibility.h"
 

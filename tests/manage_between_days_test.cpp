@@ -6,7 +6,7 @@
 #include "manage/boosters.h"
 #include "manage/planner.h"
 #include "manage/workshop.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "manage/free_rewards.h"
 #include "manage/minigame.h"
 #include "manage/shop.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The network service against a real HTTP server on loopback: replies, failures, caps, time-outs,
 // cancellation and shutdown with transfers in flight.
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <gtest/gtest.h>
 

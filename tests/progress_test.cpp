@@ -3,7 +3,7 @@
 #include "app/progress.h"
 #include "app/settings.h"
 #include "app/unit_table.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

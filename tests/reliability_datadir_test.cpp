@@ -4,7 +4,7 @@
 // read-only or full with a mount in a user namespace (unshare -rm), and made unreadable by running
 // the game as nobody; where that is not possible the case is skipped, saying why.
 #include "app/settings.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <gtest/gtest.h>
 

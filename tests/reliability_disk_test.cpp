@@ -4,9 +4,9 @@
 #include "app/app.h"
 #include "app/progress.h"
 #include "app/settings.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
 #include "platform/sdl/desktop_ui.h"
-#include "platform/services.h"
 #include "tests/support/game_fixture.h"
 #ifdef HOISTLING_HAVE_HTTPLIB
 #include "tests/support/http_server.h"

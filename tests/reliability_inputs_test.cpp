@@ -4,8 +4,8 @@
 #include "app/progress.h"
 #include "app/settings.h"
 #include "front/feed_rules.h"
-#include "platform/engine.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // HOISTLING_SOAK_DAYS lengthen the runs (soak.sh runs 150 days); HOISTLING_MONKEY_SEED picks the
 // monkey's seed.
 #include "app/app.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "tests/support/bot.h"
 #include "tests/support/game_fixture.h"
 

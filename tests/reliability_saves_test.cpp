@@ -4,7 +4,7 @@
 #include "app/catalogue.h"
 #include "app/progress.h"
 #include "app/settings.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Drawing only what changed: on an output that keeps its pixels, every frame painted in parts must
 // equal the same frame painted whole, whatever moved, appeared, vanished or changed order, and a
 // small change must paint a small part.
-#include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/texture.h"
+#include "platform/core/engine.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/texture.h"
 #include "support/game_fixture.h"
 
 #include <SDL.h>

@@ -1,9 +1,9 @@
 // Offscreen drawing: colours, gradients, the stretch to the output, pictures at their pixel size,
 // tint and opacity, clipping, texts, and the texture-switch count.
-#include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/text_cache.h"
-#include "platform/texture.h"
+#include "platform/core/engine.h"
+#include "platform/core/text_cache.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/texture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The platform services the game calls: safe addresses, the clock, audio without a device,
 // alerts, notifications, the local game service, the house advert and the share dialog.
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <gtest/gtest.h>
 

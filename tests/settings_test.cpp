@@ -1,6 +1,6 @@
 // The save store: the scramble, every way a file can fail to load, and writes that survive a kill.
 #include "app/settings.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

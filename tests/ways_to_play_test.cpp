@@ -7,7 +7,7 @@
 #include "day/lift.h"
 #include "day/scoring.h"
 #include "day/sky_visitors.h"
-#include "platform/texture.h"
+#include "platform/sdl/texture.h"
 #include "support/game_fixture.h"
 
 #include <SDL.h>

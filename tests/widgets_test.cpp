@@ -1,6 +1,6 @@
 // The ready-made controls: the two-image button and the scrolling list.
-#include "platform/texture.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
+#include "platform/sdl/texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

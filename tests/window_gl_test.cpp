@@ -1,10 +1,10 @@
 // Drawing into a real window, with the renderer and settings the game uses there. These need an X
 // display (ctest runs them as window.gl under tests/xvfb_run.sh); elsewhere they are skipped, unless
 // HOISTLING_WINDOW_TESTS=1 asks for them.
-#include "platform/engine.h"
-#include "platform/renderer.h"
+#include "platform/core/engine.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/texture.h"
 #include "platform/sdl/window.h"
-#include "platform/texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

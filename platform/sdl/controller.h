@@ -7,7 +7,7 @@
 // Sections: buttons; the highlight; devices.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <functional>
 #include <optional>

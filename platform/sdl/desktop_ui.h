@@ -2,7 +2,7 @@
 // pictures folder.
 #pragma once
 
-#include "platform/overlay_ui.h"
+#include "platform/core/overlay_ui.h"
 
 #include <ctime>
 #include <string>

@@ -1,7 +1,7 @@
 // Fast-forward: the clock bookkeeping and the on-screen control under the day's status bar.
 #include "platform/sdl/fast_forward.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hl {
 

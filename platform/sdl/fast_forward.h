@@ -3,7 +3,7 @@
 // (System::millis) keeps counting real milliseconds.
 #pragma once
 
-#include "platform/display.h"
+#include "platform/core/display.h"
 
 #include <cstdint>
 

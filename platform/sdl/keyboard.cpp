@@ -1,10 +1,10 @@
 // The desktop keyboard: the key table, and keys carried out as touches on named touchables.
 #include "platform/sdl/keyboard.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/core/widgets.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
-#include "platform/widgets.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "platform/sdl/present.h"
 
-#include "platform/engine.h"
-#include "platform/renderer.h"
+#include "platform/core/engine.h"
+#include "platform/sdl/renderer.h"
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>

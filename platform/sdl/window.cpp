@@ -3,14 +3,14 @@
 // frames.
 #include "platform/sdl/window.h"
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/core/driver.h"
-#include "platform/renderer.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -2,7 +2,7 @@
 // engine's clock in real time.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/sdl/present.h"
 
 #include <functional>

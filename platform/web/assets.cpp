@@ -2,7 +2,7 @@
 // until they arrive their files hold only the PNG header, so sizes are known; decoding one before
 // it has arrived waits for it, the browser running on meanwhile (ASYNCIFY), and starts the fetch
 // when it has not started yet.
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 #include <emscripten.h>
 

@@ -1,7 +1,7 @@
 // The browser keeps the documents folder in IndexedDB (IDBFS, mounted by the page before the game
 // starts). The game's files live in memory; each durable write or delete asks the page to copy the
 // folder back to IndexedDB once control returns to the browser (page.js coalesces the requests).
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <emscripten.h>
 

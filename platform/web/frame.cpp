@@ -3,7 +3,7 @@
 // against them: the callback nearest to 1/30 s after the last frame (every other one at 60 Hz,
 // every fourth at 120 Hz). A hidden tab gets no frame callbacks, so there a timer
 // stands in (the suspended game still hears the lifecycle's events).
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 #include <emscripten.h>
 

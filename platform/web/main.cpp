@@ -6,7 +6,7 @@
 #include "app/options.h"
 #include "bench/busy_day.h"
 #include "platform/core/driver.h"
-#include "platform/renderer.h"
+#include "platform/sdl/renderer.h"
 
 #include <SDL.h>
 #include <emscripten.h>

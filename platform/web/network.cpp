@@ -2,7 +2,7 @@
 // thread; replies come back from the browser's event loop and are handed to the game in poll(),
 // between frames, as the desktop's do. The caps and time-outs are the desktop's; the feed lives on
 // another origin, so its server must send CORS headers.
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <emscripten.h>
 

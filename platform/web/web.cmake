@@ -1,6 +1,6 @@
-# The browser build: the game's core over the web backend (platform/web), linked with the SDL
-# family and FreeType that scripts/web_toolchain.sh built from Debian's sources. Included from the
-# top CMakeLists.txt when configured with emcmake.
+#The browser build : the game's core over the web backend (platform/web), linked with the SDL
+#family and FreeType that scripts / web_toolchain.sh built from Debian's sources. Included from the
+#top CMakeLists.txt when configured with emcmake.
 set(HOISTLING_WEB_PREFIX "" CACHE PATH "The prefix scripts/web_toolchain.sh printed")
 if(NOT HOISTLING_WEB_PREFIX)
   message(FATAL_ERROR "Set HOISTLING_WEB_PREFIX to the folder scripts/web_toolchain.sh printed")
@@ -9,7 +9,7 @@ if(NOT HOISTLING_ASSETS_FROM)
   message(FATAL_ERROR "Set HOISTLING_ASSETS_FROM to a native build's assets folder")
 endif()
 
-# Only the JSON header folder, never all of /usr/include (the host's C library headers).
+#Only the JSON header folder, never all of / usr / include(the host's C library headers).
 set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${WEB_INCLUDE})
 file(CREATE_LINK /usr/include/nlohmann ${WEB_INCLUDE}/nlohmann SYMBOLIC)
@@ -18,8 +18,8 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/day/*.cpp
   ${CMAKE_SOURCE_DIR}/manage/*.cpp ${CMAKE_SOURCE_DIR}/front/*.cpp)
 # The desktop's own pieces give way to the web backend's: main, libcurl on a thread, plain files.
-list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/network.cpp
-  ${CMAKE_SOURCE_DIR}/platform/backend_native.cpp)
+list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/network.cpp
+  ${CMAKE_SOURCE_DIR}/platform/sdl/backend_native.cpp)
 list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/web/")
 
 set(P ${HOISTLING_WEB_PREFIX})

@@ -1,7 +1,7 @@
 #include "tests/support/bot.h"
 
 #include "day/day_scene.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <nlohmann/json.hpp>
 

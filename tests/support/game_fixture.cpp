@@ -1,7 +1,7 @@
 #include "tests/support/game_fixture.h"
 
 #include "app/catalogue.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <algorithm>
 #include <cstdlib>

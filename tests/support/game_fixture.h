@@ -7,7 +7,7 @@
 #include "app/options.h"
 #include "app/progress.h"
 #include "app/settings.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // (a light rounded panel, bold title, wrapped message, buttons split by hairlines).
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 // Which addresses the game may hand to the desktop's opener. Links come from the message feed, so
 // they are treated as hostile: only plain web addresses pass.
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <cctype>
 

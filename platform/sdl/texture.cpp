@@ -1,10 +1,10 @@
 // Pictures: sizes read from the file header, pixels decoded on demand (ahead of time on worker
 // threads in a window), GPU textures made per renderer on first draw. A hardware renderer gets
 // small pictures packed into shared atlas pages: switching textures is what costs it most.
-#include "platform/texture.h"
+#include "platform/sdl/texture.h"
 
-#include "platform/backend.h"
-#include "platform/threads.h"
+#include "platform/core/backend.h"
+#include "platform/core/threads.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,5 +1,5 @@
 // Builds the services of one run, in the order they depend on each other.
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 namespace hl {
 

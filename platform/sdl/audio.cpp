@@ -5,8 +5,8 @@
 // channel the game gave it; one track plays at a time. Without a device (headless, a server, CI) the
 // same bookkeeping runs silently, so the game sees the same channel numbers and the driver the
 // same records either way.
-#include "platform/services.h"
-#include "platform/threads.h"
+#include "platform/core/services.h"
+#include "platform/core/threads.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

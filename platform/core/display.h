@@ -395,7 +395,7 @@ class Text : public Node {
     // Its measured box, so a text can be hit by a touch and laid out by its bounds.
     Bounds localBounds() const override { return {0, 0, width(), height()}; }
 
-    // The engine's cache of the rasterised string (platform/text_cache.h); dropped when text,
+    // The engine's cache of the rasterised string (platform/core/text_cache.h); dropped when text,
     // font, size or wrap change, and made again by the renderer on the next draw.
     struct Cache;
     Cache* cache() const { return cache_.get(); }

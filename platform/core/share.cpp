@@ -1,7 +1,7 @@
 // The share sheet: a dialog with the message and the picture; "Post" hands the message to the web
 // share page in the browser.
-#include "platform/overlay_ui.h"
-#include "platform/services.h"
+#include "platform/core/overlay_ui.h"
+#include "platform/core/services.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
 // The desktop and headless backends' choices where the web backend differs (platform/web).
-#include "platform/backend.h"
-#include "platform/services.h"
+#include "platform/core/backend.h"
+#include "platform/core/services.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 // The network: the start-up connectivity probe, and HTTP transfers run together on one worker
 // thread (the HTTP library's multi interface), whose replies come back on the main thread.
 // Everything from outside is bounded: time, size, protocol.
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <curl/curl.h>
 

@@ -1,8 +1,8 @@
 // The interstitial. No advert network is contacted: the slot shows a "Hoistling tip" card instead,
 // a rider and one line of advice, which closes itself after five seconds or at its close button.
-#include "platform/overlay_ui.h"
-#include "platform/services.h"
-#include "platform/widgets.h"
+#include "platform/core/overlay_ui.h"
+#include "platform/core/services.h"
+#include "platform/core/widgets.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 // Sections: the owner; a reference to one; binding a callback to one.
 #pragma once
 
-#include "platform/display.h"
+#include "platform/core/display.h"
 
 #include <functional>
 #include <memory>

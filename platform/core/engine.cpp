@@ -1,10 +1,10 @@
 // The engine: the clock and everything it runs, touch dispatch, scenes, textures and drawing.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
-#include "platform/engine_impl.h"
-#include "platform/fnv.h"
-#include "platform/renderer.h"
-#include "platform/texture.h"
+#include "platform/core/engine_impl.h"
+#include "platform/core/fnv.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/texture.h"
 
 #include <SDL_image.h>
 

@@ -1,7 +1,7 @@
 // Ready-made controls: a two-image button and a vertically scrolling list.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <functional>
 #include <string>

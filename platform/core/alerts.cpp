@@ -1,8 +1,8 @@
 // The game's alerts: engine-drawn dialogs above everything, one at a time (later ones wait their
 // turn), modal while up. Also the dialog pieces the share sheet and other overlays reuse.
-#include "platform/overlay_ui.h"
-#include "platform/services.h"
-#include "platform/widgets.h"
+#include "platform/core/overlay_ui.h"
+#include "platform/core/services.h"
+#include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,9 +2,9 @@
 // textures. Only the engine's own files include it.
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/texture.h"
+#include "platform/core/engine.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/texture.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A local stand-in for the phone's game service: achievements and scores kept in the documents
 // folder, the completion banner and the leaderboard view drawn by the engine.
-#include "platform/overlay_ui.h"
-#include "platform/services.h"
+#include "platform/core/overlay_ui.h"
+#include "platform/core/services.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // The two ready-made controls. Each lives inside its own view group, so it goes when that does.
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
-#include "platform/texture.h"
+#include "platform/sdl/texture.h"
 
 #include <algorithm>
 #include <cmath>

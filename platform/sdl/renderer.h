@@ -1,7 +1,7 @@
 // Draws the display tree with an SDL renderer: a window's, or an offscreen software one.
 #pragma once
 
-#include "platform/display.h"
+#include "platform/core/display.h"
 
 #include <SDL_rect.h>
 

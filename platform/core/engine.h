@@ -8,8 +8,8 @@
 // headless backend with the driver's virtual time.
 #pragma once
 
-#include "platform/display.h"
-#include "platform/owner.h"
+#include "platform/core/display.h"
+#include "platform/core/owner.h"
 
 #include <nlohmann/json_fwd.hpp>
 

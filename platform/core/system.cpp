@@ -1,5 +1,5 @@
 // The device as the game sees it: names, display, clocks, the browser and the app icon badge.
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <SDL.h>
 

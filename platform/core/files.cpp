@@ -2,7 +2,7 @@
 // a temporary file beside the old one, is flushed to the disk, and is renamed over it. Nothing the
 // game writes is ever opened through a link: temporary files are made new under names nobody can
 // guess (O_EXCL|O_NOFOLLOW), and a rename replaces whatever sits at the final name.
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <SDL.h>
 

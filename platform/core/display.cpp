@@ -1,10 +1,10 @@
 // The display tree: transforms, bounds, stacking, removal, sprites and texts.
-#include "platform/display.h"
+#include "platform/core/display.h"
 
-#include "platform/engine.h"
-#include "platform/engine_impl.h"
-#include "platform/renderer.h"
-#include "platform/text_cache.h"
+#include "platform/core/engine.h"
+#include "platform/core/engine_impl.h"
+#include "platform/core/text_cache.h"
+#include "platform/sdl/renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // adverts; share sheet; the bundle.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 // Local notifications: kept in a file of their own so a reminder survives the game being closed,
 // as the phone's notification centre would keep it.
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,13 +1,13 @@
 // Draws the display tree with an SDL renderer. Every node's transform is composed down the tree and
 // mapped to output pixels (content stretched in both directions), so pictures drawn at their pixel
 // size take the renderer's unscaled copy; shapes go through SDL_RenderGeometry.
-#include "platform/renderer.h"
+#include "platform/sdl/renderer.h"
 
-#include "platform/engine.h"
-#include "platform/fnv.h"
-#include "platform/services.h"
-#include "platform/text_cache.h"
-#include "platform/texture.h"
+#include "platform/core/engine.h"
+#include "platform/core/fnv.h"
+#include "platform/core/services.h"
+#include "platform/core/text_cache.h"
+#include "platform/sdl/texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,8 +1,8 @@
 // What the renderer keeps with a text object: the string rasterised once, reused until it changes.
 #pragma once
 
-#include "platform/display.h"
-#include "platform/texture.h"
+#include "platform/core/display.h"
+#include "platform/sdl/texture.h"
 
 #include <memory>
 #include <string>
