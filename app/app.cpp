@@ -4,7 +4,7 @@
 #include "app/catalogue.h"
 #include "app/game_service_calls.h"
 #include "app/recorder.h"
-#include "app/scene_registry.h"
+#include "app/scene_list.h"
 #include "app/settings.h"
 #include "platform/core/driver.h"
 #include "platform/sdl/controller.h"
@@ -26,6 +26,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -461,9 +462,7 @@ struct App::Impl {
 
         fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});
-        Game* g = x.game.get();
-        for (const auto& [name, factory] : sceneRegistry())
-            x.eng->registerScene(name, [g, f = factory] { return f(*g); });
+        registerGameScenes(*x.eng, *x.game);
     }
 
     Game& game() {
@@ -735,27 +734,31 @@ struct App::Impl {
         }
     }
 
-    // ---- the state document ----
+    // ---- the state document, in sections (registered in this order by App) ----
 
-    nlohmann::json state() {
-        World& x = *w;
-        Engine& eng = *x.eng;
-        Services& svc = x.svc;
-        nlohmann::json d = nlohmann::json::object();
+    void sceneSection(nlohmann::json& d) {
+        const Engine& eng = *w->eng;
         d["scene"] = eng.sceneName().empty() ? nlohmann::json() : nlohmann::json(eng.sceneName());
+    }
+
+    // The record, the store, the file, and what was written since the previous dump.
+    void saveSection(nlohmann::json& d) {
+        World& x = *w;
         d["progress"] = progressDump(x.rec);
         d["store"] = x.settings->document();
         // Only once a controller was used: today's documents stay as they were.
         if (x.padFocus && x.padFocus->used())
             d["pad"] = {{"focus", x.padFocus->focused()}, {"shown", x.padFocus->shown()}};
         d["saved"] = nullptr;
-        if (auto text = svc.files->read(Folder::Documents, Settings::kFileName))
+        if (auto text = x.svc.files->read(Folder::Documents, Settings::kFileName))
             if (auto doc = Settings::decode(*text)) d["saved"] = *doc;
         for (const std::string& k : x.settings->takeWrites())
             writesSinceDump.push_back(k);
         d["writes"] = writesSinceDump;
+    }
 
-        const RunValues& run = x.run;
+    void runtimeSection(nlohmann::json& d) {
+        const RunValues& run = w->run;
         nlohmann::json sale = nlohmann::json::array();
         for (int i = 1; i <= 7; ++i)
             sale.push_back(number(run.onSaleToday[i]));
@@ -768,8 +771,12 @@ struct App::Impl {
                         {"endTime", number(run.endTime)},
                         {"adAvailable", run.adAvailable},
                         {"whichPlatform", run.whichPlatform}};
-        d["alert"] = svc.alerts->dump();
+        d["alert"] = w->svc.alerts->dump();
+    }
 
+    // What is on screen: texts, touchables and where each is drawn.
+    void screenSection(nlohmann::json& d) {
+        Engine& eng = *w->eng;
         ScreenWalk screen;
         screen.walk(eng.stage(), 1, std::nullopt);
         if (!isInside(&eng.overlay(), &eng.stage())) screen.walk(eng.overlay(), 1, std::nullopt);
@@ -784,7 +791,11 @@ struct App::Impl {
         d["layout"] = {{"touchables", std::move(touchBoxes)},
                        {"texts", std::move(screen.textBoxes)},
                        {"images", std::move(screen.images)}};
+    }
 
+    // What the services heard: sounds, adverts, addresses, the game service, notifications.
+    void servicesSection(nlohmann::json& d) {
+        Services& svc = w->svc;
         for (const std::string& s : svc.audio->takePlayed())
             soundsSinceDump.push_back(s);
         d["sounds"] = soundsSinceDump;
@@ -804,13 +815,21 @@ struct App::Impl {
                              {"sound", n.sound}});
         d["notifications"] = notes;
         d["badge"] = svc.system->badge();
+    }
+
+    void engineSection(nlohmann::json& d) {
+        const Engine& eng = *w->eng;
         d["log"] = eng.logLines();
         d["engine"] = {{"nodes", eng.liveNodes()},
                        {"timers", eng.liveTimers()},
                        {"transitions", eng.liveTransitions()},
                        {"textures", eng.liveTextures()},
                        {"lastTransition", eng.lastTransition()}};
-        if (Scene* s = eng.scene()) {
+    }
+
+    // The scene's own part, under the key it names.
+    void ownSceneSection(nlohmann::json& d) {
+        if (Scene* s = w->eng->scene()) {
             std::string key = s->dumpKey();
             if (!key.empty()) {
                 nlohmann::json own = nlohmann::json::object();
@@ -818,14 +837,17 @@ struct App::Impl {
                 d[key] = own;
             }
         }
-        // Feed texts and links are raw bytes from a server: the document must be writable whatever
-        // they hold.
-        replaceInvalidUtf8(d);
-        return d;
     }
 };
 
-App::App(const GameOptions& opts) : impl_(std::make_unique<Impl>(opts)) {}
+App::App(const GameOptions& opts) : impl_(std::make_unique<Impl>(opts)) {
+    registerDriverCommands();
+    Impl* I = impl_.get();
+    for (void (Impl::*section)(nlohmann::json&) :
+         {&Impl::sceneSection, &Impl::saveSection, &Impl::runtimeSection, &Impl::screenSection,
+          &Impl::servicesSection, &Impl::engineSection, &Impl::ownSceneSection})
+        registerSection([I, section](nlohmann::json& d) { (I->*section)(d); });
+}
 
 App::~App() {
     // Leaving without an explicit quit (a script that ends, a closed window) is the exit event too.
@@ -844,7 +866,7 @@ void App::start() {
     x.eng->runStep([this] { impl_->start(); });
 }
 
-void App::set(const std::string& key, const nlohmann::json& value) {
+bool App::set(const std::string& key, const nlohmann::json& value, std::string& error) {
     World& x = *impl_->w;
     if (!x.started) {
         // Into the save file that start-up will load; a store of its own, so the game's store and
@@ -852,12 +874,24 @@ void App::set(const std::string& key, const nlohmann::json& value) {
         Settings pre(*x.svc.files, {});
         pre.load();
         pre.set(key, value);
-        return;
+        return true;
+    }
+    // In memory only the record's own keys have a place; anything else would reach the file alone.
+    if (readKey(x.rec, key).is_null()) {
+        error = "set: the progress record has no key " + key +
+                " (only before start may a key go into the file alone)";
+        return false;
     }
     x.eng->runStep([&] {
         x.settings->set(key, value);
         assignKey(x.rec, key, value);
     });
+    return true;
+}
+
+void App::set(const std::string& key, const nlohmann::json& value) {
+    std::string error;
+    if (!set(key, value, error)) engine().log(error);
 }
 
 void App::deleteSave() {
@@ -959,45 +993,92 @@ bool App::answerNow(int button, std::string& error) {
     return false;
 }
 
-bool App::command(const std::string& name, const std::vector<std::string>& args, std::string& error) {
+namespace {
+
+// What `weather` may force on the days built after it ("drawn" keeps the game's own draw).
+constexpr const char* kWeatherKinds[] = {"drawn", "none", "storm", "snow", "flood"};
+constexpr const char* kOnOff[] = {"on", "off"};
+
+// A line of one word from the list, else the error.
+std::string oneOf(const ScriptLine& c, std::span<const char* const> words, const std::string& error) {
+    if (c.args.size() == 1)
+        for (const char* w : words)
+            if (c.args[0] == w) return "";
+    return error;
+}
+
+} // namespace
+
+void App::registerDriverCommands() {
+    registerCommand({"weather",
+                     [](ScriptLine& c) {
+                         return oneOf(c, kWeatherKinds, "weather needs drawn, none, storm, snow or flood");
+                     },
+                     [this](const ScriptLine& c, std::string&) {
+                         // It holds for the days built after it, whatever the scene now.
+                         game().run.forcedWeather = c.args[0] == "drawn" ? "" : c.args[0];
+                         return true;
+                     }});
+    registerCommand({"pad",
+                     [](ScriptLine& c) -> std::string {
+                         if (c.args.size() != 2 || (c.args[1] != "down" && c.args[1] != "up"))
+                             return "pad needs BUTTON down|up";
+                         return "";
+                     },
+                     [this](const ScriptLine& c, std::string& error) {
+                         auto b = pad::buttonNamed(c.args[0]);
+                         if (!b) {
+                             error = "pad needs BUTTON down|up";
+                             return false;
+                         }
+                         return impl_->controllers().virtualButton(*b, c.args[1] == "down", impl_->padFocus(),
+                                                                   error);
+                     }});
+    for (const bool down : {true, false}) {
+        const std::string name = down ? "keydown" : "keyup";
+        registerCommand({name,
+                         [](ScriptLine& c) -> std::string {
+                             return c.args.size() == 1 ? "" : c.name + " needs a key name";
+                         },
+                         [this, down](const ScriptLine& c, std::string& error) {
+                             return impl_->key(c.args[0], down, error);
+                         }});
+    }
+    registerCommand({"wheel",
+                     [](ScriptLine& c) -> std::string {
+                         return numericArgs(c, 1) || numericArgs(c, 3)
+                                    ? ""
+                                    : "wheel needs N (and optionally the point X Y)";
+                     },
+                     [this](const ScriptLine& c, std::string&) {
+                         // N steps, negative up; at the point given, else the only list on screen.
+                         const float n = float(c.nums[0]);
+                         const float x = c.nums.size() == 3 ? float(c.nums[1]) : -1;
+                         const float y = c.nums.size() == 3 ? float(c.nums[2]) : -1;
+                         if (impl_->w->padFocus) impl_->w->padFocus->otherInput();
+                         if (!impl_->w->suspended) keys::scrollList(engine(), x, y, -n, false);
+                         return true;
+                     }});
+    // The day's test switches, carried out by the scene on screen.
+    registerCommand(
+        {"spawn",
+         [](ScriptLine& c) -> std::string { return numericArgs(c, 3) ? "" : "spawn needs FLOOR DEST KIND"; },
+         [this](const ScriptLine& c, std::string& error) { return sceneCommand(c, error); }});
+    registerCommand({"arrivals", [](ScriptLine& c) { return oneOf(c, kOnOff, "arrivals needs on or off"); },
+                     [this](const ScriptLine& c, std::string& error) { return sceneCommand(c, error); }});
+}
+
+bool App::sceneCommand(const ScriptLine& c, std::string& error) {
     Engine& eng = *impl_->w->eng;
-    // The weather switch holds for the days built after it, whatever the scene now.
-    if (name == "weather" && args.size() == 1) {
-        game().run.forcedWeather = args[0] == "drawn" ? "" : args[0];
-        return true;
-    }
-    if (name == "pad") {
-        auto b = args.size() == 2 ? pad::buttonNamed(args[0]) : std::nullopt;
-        if (!b || (args[1] != "down" && args[1] != "up")) {
-            error = "pad needs BUTTON down|up";
-            return false;
-        }
-        return impl_->controllers().virtualButton(*b, args[1] == "down", impl_->padFocus(), error);
-    }
-    if ((name == "keydown" || name == "keyup") && args.size() == 1)
-        return impl_->key(args[0], name == "keydown", error);
-    if (name == "wheel" && (args.size() == 1 || args.size() == 3)) {
-        // N steps, negative up; at the point given, else the only list on screen.
-        const float n = std::strtof(args[0].c_str(), nullptr);
-        const float x = args.size() == 3 ? std::strtof(args[1].c_str(), nullptr) : -1;
-        const float y = args.size() == 3 ? std::strtof(args[2].c_str(), nullptr) : -1;
-        if (impl_->w->padFocus) impl_->w->padFocus->otherInput();
-        if (!impl_->w->suspended) keys::scrollList(eng, x, y, -n, false);
-        return true;
-    }
     auto* cmds = dynamic_cast<SceneCommands*>(eng.scene());
     if (!cmds) {
         error = "the scene " + (eng.sceneName().empty() ? std::string("(none)") : eng.sceneName()) +
-                " takes no command " + name;
+                " takes no command " + c.name;
         return false;
     }
     bool ok = false;
-    eng.runStep([&] { ok = cmds->sceneCommand(name, args, error); });
+    eng.runStep([&] { ok = cmds->sceneCommand(c.name, c.args, error); });
     return ok;
-}
-
-nlohmann::json App::state() {
-    return impl_->state();
 }
 
 bool App::ended() const {
@@ -1073,7 +1154,7 @@ int App::runWindow() {
             impl_->recorder.end(impl_->deviceMs);
             // The state the run ended in, beside the script: its replay's `dump` before the
             // closing `quit` gives the same document.
-            std::ofstream(impl_->opts.record + ".end.json") << impl_->state().dump(2) << '\n';
+            std::ofstream(impl_->opts.record + ".end.json") << state().dump(2) << '\n';
             quit();
         };
     }

@@ -20,7 +20,9 @@ class App : public DriverHost {
     // DriverHost
     Engine& engine() override;
     void start() override;
-    void set(const std::string& key, const nlohmann::json& value) override;
+    bool set(const std::string& key, const nlohmann::json& value, std::string& error) override;
+    // The same for the game's own tests and tools: a refusal is logged.
+    void set(const std::string& key, const nlohmann::json& value);
     void deleteSave() override;
     void gotoScene(const std::string& name) override;
     void suspend() override;
@@ -29,8 +31,6 @@ class App : public DriverHost {
     void restart() override;
     void wait(double ms) override;
     bool answer(int button, std::string& error) override;
-    bool command(const std::string& name, const std::vector<std::string>& args, std::string& error) override;
-    nlohmann::json state() override;
     bool shot(const std::string& file) override;
     bool options(const std::vector<std::string>& pairs, std::string& error) override;
     void touched() override;
@@ -48,6 +48,9 @@ class App : public DriverHost {
 
   private:
     bool answerNow(int button, std::string& error);
+    // The driver's commands the game adds: weather, the input commands, the day's test switches.
+    void registerDriverCommands();
+    bool sceneCommand(const ScriptLine& c, std::string& error);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,7 +1,7 @@
 // A small scene that shows what the engine draws and how it takes touches: shapes, texts, a button
 // that counts taps, a walking rider when the art is there, and a block that follows a drag. It is
 // reached with `--scene demo` or `goto demo` and is never part of the game's own flow.
-#include "app/scene_registry.h"
+#include "app/scene_list.h"
 #include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
@@ -131,7 +131,9 @@ class DemoScene : public Scene {
     float grabX_ = 0, grabY_ = 0;
 };
 
-SceneRegistrar reg("demo", [](Game& g) { return std::make_unique<DemoScene>(g); });
-
 } // namespace
+
+std::unique_ptr<Scene> makeDemoScene(Game& g) {
+    return std::make_unique<DemoScene>(g);
+}
 } // namespace hl

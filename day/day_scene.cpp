@@ -1,7 +1,6 @@
 #include "day/day_scene.h"
 
 #include "app/progress.h"
-#include "app/scene_registry.h"
 #include "app/settings.h"
 #include "day/challenges.h"
 #include "day/clock.h"
@@ -23,8 +22,6 @@
 #include <cstdlib>
 
 namespace hl {
-
-static SceneRegistrar reg("game", [](Game& g) { return std::make_unique<DayScene>(g); });
 
 DayScene::DayScene(Game& game) : g(game), eng(game.eng) {}
 

@@ -1,5 +1,5 @@
 // The credits ("cast"): the makers and a quotation over a slowly living dawn sky.
-#include "app/scene_registry.h"
+#include "front/scenes.h"
 #include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
@@ -154,7 +154,9 @@ class CastScene : public Scene {
     int quote_ = 1;
 };
 
-SceneRegistrar reg("cast", [](Game& g) { return std::make_unique<CastScene>(g); });
-
 } // namespace
+
+std::unique_ptr<Scene> makeCastScene(Game& g) {
+    return std::make_unique<CastScene>(g);
+}
 } // namespace hl

@@ -1,5 +1,5 @@
 // The intro: four comic panels for a new player, then a zoom into white and the title.
-#include "app/scene_registry.h"
+#include "front/scenes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -135,7 +135,9 @@ class IntroScene : public Scene {
     bool shakeBack_ = false;
 };
 
-SceneRegistrar reg("intro", [](Game& g) { return std::make_unique<IntroScene>(g); });
-
 } // namespace
+
+std::unique_ptr<Scene> makeIntroScene(Game& g) {
+    return std::make_unique<IntroScene>(g);
+}
 } // namespace hl

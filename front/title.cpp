@@ -2,11 +2,11 @@
 #include "app/catalogue.h"
 #include "app/game_service_calls.h"
 #include "app/options.h"
-#include "app/scene_registry.h"
 #include "app/settings.h"
 #include "day/scenery.h"
 #include "front/feed_rules.h"
 #include "front/message_feed.h"
+#include "front/scenes.h"
 #include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
@@ -271,7 +271,9 @@ class TitleScene : public Scene {
     std::unique_ptr<MessageFeed> feed_;
 };
 
-SceneRegistrar reg("title", [](Game& g) { return std::make_unique<TitleScene>(g); });
-
 } // namespace
+
+std::unique_ptr<Scene> makeTitleScene(Game& g) {
+    return std::make_unique<TitleScene>(g);
+}
 } // namespace hl

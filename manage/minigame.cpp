@@ -1,11 +1,11 @@
 #include "manage/minigame.h"
 
 #include "app/game_service_calls.h"
-#include "app/scene_registry.h"
 #include "app/settings.h"
 #include "day/scenery.h"
 #include "manage/boosters.h"
 #include "manage/manage_common.h"
+#include "manage/scenes.h"
 #include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
@@ -413,8 +413,10 @@ class MinigameScene : public Scene {
     TimerId stepTimer_, blinkTimer_, holdTimer_;
 };
 
-SceneRegistrar reg("minigame", [](Game& g) { return std::make_unique<MinigameScene>(g); });
-
 } // namespace
+
+std::unique_ptr<Scene> makeMinigameScene(Game& g) {
+    return std::make_unique<MinigameScene>(g);
+}
 
 } // namespace hl

@@ -1,9 +1,9 @@
 #include "manage/planner.h"
 
 #include "app/catalogue.h"
-#include "app/scene_registry.h"
 #include "app/settings.h"
 #include "manage/manage_common.h"
+#include "manage/scenes.h"
 #include "manage/tab_bar.h"
 #include "platform/core/widgets.h"
 
@@ -233,8 +233,10 @@ class PlannerScene : public Scene {
     Button* play_ = nullptr;
 };
 
-SceneRegistrar reg("tower", [](Game& g) { return std::make_unique<PlannerScene>(g); });
-
 } // namespace
+
+std::unique_ptr<Scene> makePlannerScene(Game& g) {
+    return std::make_unique<PlannerScene>(g);
+}
 
 } // namespace hl

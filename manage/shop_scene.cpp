@@ -1,10 +1,10 @@
 // The upgrade shop's screen: header with the money and UNDO, the list, the end-game message, the
 // free-reward dialogs and the rating prompt. The purchase rules live in shop.cpp.
 #include "app/game_service_calls.h"
-#include "app/scene_registry.h"
 #include "app/settings.h"
 #include "manage/free_rewards.h"
 #include "manage/manage_common.h"
+#include "manage/scenes.h"
 #include "manage/shop.h"
 #include "manage/tab_bar.h"
 #include "platform/core/widgets.h"
@@ -371,8 +371,10 @@ class ShopScene : public Scene {
     TimerId messageTimer_, adTimer_;
 };
 
-SceneRegistrar reg("upgrade", [](Game& g) { return std::make_unique<ShopScene>(g); });
-
 } // namespace
+
+std::unique_ptr<Scene> makeShopScene(Game& g) {
+    return std::make_unique<ShopScene>(g);
+}
 
 } // namespace hl

@@ -1,9 +1,9 @@
 #include "manage/workshop.h"
 
-#include "app/scene_registry.h"
 #include "app/settings.h"
 #include "manage/booster_panel.h"
 #include "manage/manage_common.h"
+#include "manage/scenes.h"
 #include "manage/tab_bar.h"
 #include "platform/core/widgets.h"
 
@@ -324,8 +324,10 @@ class WorkshopScene : public Scene {
     Ref<Text> count_;
 };
 
-SceneRegistrar reg("lift", [](Game& g) { return std::make_unique<WorkshopScene>(g); });
-
 } // namespace
+
+std::unique_ptr<Scene> makeWorkshopScene(Game& g) {
+    return std::make_unique<WorkshopScene>(g);
+}
 
 } // namespace hl

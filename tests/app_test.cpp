@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using nlohmann::json;
 
@@ -212,6 +214,89 @@ TEST_F(AppCoreTest, AlertsAndSceneCommandsAnswerOrRefuse) {
     err.clear();
     EXPECT_FALSE(app.command("spawn", {"3", "4", "9"}, err)); // the intro takes no scene commands
     EXPECT_FALSE(err.empty());
+}
+
+// Runs a script on the app; returns the exit code, the driver's messages in *errors.
+int runLines(App& app, const std::filesystem::path& file, const std::string& script, std::string* errors) {
+    std::ofstream(file) << script;
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    int rc = runScript(app, file.string());
+    ::testing::internal::GetCapturedStdout();
+    *errors = ::testing::internal::GetCapturedStderr();
+    return rc;
+}
+
+TEST_F(AppCoreTest, TheGamesDriverCommandsCheckTheirArgumentsBeforeAnythingRuns) {
+    const std::filesystem::path file = dir / "commands.scn";
+    struct Case {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"bogus 1", "unknown command: bogus"},
+        {"weather rain", "weather needs drawn, none, storm, snow or flood"},
+        {"weather", "weather needs drawn, none, storm, snow or flood"},
+        {"arrivals maybe", "arrivals needs on or off"},
+        {"spawn 3 5", "spawn needs FLOOR DEST KIND"},
+        {"spawn 3 five 21", "spawn needs FLOOR DEST KIND"},
+        {"pad a sideways", "pad needs BUTTON down|up"},
+        {"keydown", "keydown needs a key name"},
+        {"keyup G H", "keyup needs a key name"},
+        {"wheel 1 2", "wheel needs N (and optionally the point X Y)"},
+    };
+    for (const auto& c : cases) {
+        App app(opts);
+        std::string errors;
+        EXPECT_EQ(runLines(app, file, std::string("start\n") + c.line + "\n", &errors), 1) << c.line;
+        EXPECT_NE(errors.find(file.string() + ":2: " + c.error), std::string::npos) << c.line << "\n"
+                                                                                    << errors;
+        EXPECT_FALSE(app.state()["scene"].is_string()) << c.line << ": nothing runs, not even start";
+    }
+}
+
+TEST_F(AppCoreTest, TheGamesDriverCommandsRun) {
+    App app(opts);
+    std::string errors;
+    EXPECT_EQ(runLines(app, dir / "run.scn",
+                       "start\nweather snow\nkeydown Space\nkeyup Space\nwheel -1\nwheel 2 10 10\n", &errors),
+              0)
+        << errors;
+    EXPECT_EQ(app.game().run.forcedWeather, "snow");
+    EXPECT_EQ(runLines(app, dir / "run.scn", "weather drawn\n", &errors), 0) << errors;
+    EXPECT_EQ(app.game().run.forcedWeather, "");
+    // Run, but not possible here: the intro takes no day commands; there is no such key.
+    EXPECT_EQ(runLines(app, dir / "run.scn", "arrivals off\n", &errors), 1);
+    EXPECT_NE(errors.find(":1: the scene intro takes no command arrivals"), std::string::npos) << errors;
+    EXPECT_EQ(runLines(app, dir / "run.scn", "keydown NoSuchKey\n", &errors), 1);
+    EXPECT_NE(errors.find(":1: no key named NoSuchKey"), std::string::npos) << errors;
+}
+
+// Before start any key goes into the file, where keys the game does not know survive; after
+// start only the record's own keys have a place, and anything else is a script error.
+TEST_F(AppCoreTest, SetOfAKeyTheRecordDoesNotKnowWorksOnlyBeforeStart) {
+    App app(opts);
+    std::string errors;
+    EXPECT_EQ(
+        runLines(app, dir / "set.scn",
+                 "set futureKey 7\nset floorunits[999].locked 0\nstart\nexpect saved.futureKey == 7\n"
+                 "set curXP 40\n",
+                 &errors),
+        0)
+        << errors;
+    EXPECT_EQ(app.state()["progress"]["curXP"], 40);
+    for (const char* key : {"futureKey", "floorunits[999].locked", "cues", "curxp"}) {
+        EXPECT_EQ(runLines(app, dir / "set.scn", std::string("set ") + key + " 1\nset curXP 41\n", &errors),
+                  1)
+            << key;
+        EXPECT_NE(errors.find(":1: set: the progress record has no key " + std::string(key)),
+                  std::string::npos)
+            << errors;
+        EXPECT_EQ(app.state()["progress"]["curXP"], 40) << "the script ended at the refused set";
+    }
+    json s = app.state();
+    EXPECT_EQ(s["store"]["futureKey"], 7);
+    EXPECT_EQ(s["saved"]["futureKey"], 7) << "the refused set wrote nothing";
+    EXPECT_FALSE(s["store"].contains("curxp"));
 }
 
 TEST_F(AppCoreTest, PlayTimeCountsWholeSecondsOfTheDay) {

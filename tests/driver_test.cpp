@@ -109,11 +109,35 @@ class FakeHost : public DriverHost {
     bool answerOk = true;
     Engine eng{EngineConfig{640, 1136, "assets", true}};
 
+    // Two commands of the game's own, registered as a game registers them.
+    FakeHost() {
+        auto record = [this](const ScriptLine& c, std::string&) {
+            std::string s = c.name;
+            for (const auto& a : c.args)
+                s += " " + a;
+            calls.push_back(s);
+            return true;
+        };
+        registerCommand({"spawn",
+                         [](ScriptLine& c) -> std::string {
+                             return numericArgs(c, 3) ? "" : "spawn needs FLOOR DEST KIND";
+                         },
+                         record});
+        registerCommand({"arrivals",
+                         [](ScriptLine& c) -> std::string {
+                             return c.args.size() == 1 && (c.args[0] == "on" || c.args[0] == "off")
+                                        ? ""
+                                        : "arrivals needs on or off";
+                         },
+                         record});
+    }
+
     Engine& engine() override { return eng; }
     void start() override { calls.push_back("start"); }
-    void set(const std::string& key, const json& value) override {
+    bool set(const std::string& key, const json& value, std::string&) override {
         calls.push_back("set " + key + " " + value.dump());
         doc["progress"][key] = value;
+        return true;
     }
     void deleteSave() override { calls.push_back("delete-save"); }
     void gotoScene(const std::string& name) override { calls.push_back("goto " + name); }
@@ -129,13 +153,6 @@ class FakeHost : public DriverHost {
         calls.push_back("answer " + std::to_string(button));
         if (!answerOk) error = "no alert is open";
         return answerOk;
-    }
-    bool command(const std::string& name, const std::vector<std::string>& args, std::string&) override {
-        std::string s = name;
-        for (const auto& a : args)
-            s += " " + a;
-        calls.push_back(s);
-        return true;
     }
     json state() override { return doc; }
     void afterDump() override { calls.push_back("afterDump"); }
@@ -241,6 +258,74 @@ TEST_F(DriverRun, ACommandThatCannotBeCarriedOutEndsTheScript) {
     host.calls.clear();
     EXPECT_EQ(run("release\nwait 10\n"), 1) << "a release with no touch in progress";
     EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(DriverRun, TheGamesOwnCommandsAreCheckedAndRunFromTheirEntries) {
+    // A command the game adds that fails when run, and an entry that tries to take a driver's name.
+    host.registerCommand({"jam", nullptr, [](const ScriptLine&, std::string& error) {
+                              error = "jam: the lift is stuck";
+                              return false;
+                          }});
+    host.registerCommand({"wait", nullptr, [this](const ScriptLine&, std::string&) {
+                              host.calls.push_back("the game's wait");
+                              return true;
+                          }});
+    struct Case {
+        const char* script;
+        int rc;
+        std::vector<std::string> calls;
+        const char* error; // at line 1, or nullptr for none
+    } cases[] = {
+        {"bogus 1\n", 1, {}, "unknown command: bogus"},
+        {"spawn 3 5\nwait 10\n", 1, {}, "spawn needs FLOOR DEST KIND"},
+        {"arrivals sometimes\n", 1, {}, "arrivals needs on or off"},
+        {"spawn 3 5 21\narrivals on\n", 0, {"spawn 3 5 21", "arrivals on"}, nullptr},
+        {"jam\nwait 10\n", 1, {}, "jam: the lift is stuck"},
+        {"wait 10\n", 0, {"wait 10"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        host.calls.clear();
+        EXPECT_EQ(run(c.script), c.rc) << c.script << err;
+        EXPECT_EQ(host.calls, c.calls) << c.script;
+        if (c.error)
+            EXPECT_NE(err.find(at(1) + c.error), std::string::npos) << c.script << err;
+        else
+            EXPECT_TRUE(err.empty()) << c.script << err;
+    }
+    // The same entries answer a direct call.
+    host.calls.clear();
+    EXPECT_TRUE(host.command("arrivals", {"off"}, err));
+    EXPECT_FALSE(host.command("arrivals", {"maybe"}, err));
+    EXPECT_EQ(err, "arrivals needs on or off");
+    EXPECT_FALSE(host.command("bogus", {}, err));
+    EXPECT_EQ(err, "unknown command: bogus");
+    EXPECT_EQ(host.calls, std::vector<std::string>{"arrivals off"});
+}
+
+TEST(DriverSections, TheDefaultDocumentIsTheSectionsInTheirOrder) {
+    struct SectionHost : DriverHost {
+        Engine eng{EngineConfig{640, 1136, "assets", true}};
+        Engine& engine() override { return eng; }
+        void start() override {}
+        bool set(const std::string&, const json&, std::string&) override { return true; }
+        void deleteSave() override {}
+        void gotoScene(const std::string&) override {}
+        void suspend() override {}
+        void resume() override {}
+        void quit() override {}
+        void restart() override {}
+        void wait(double) override {}
+        bool answer(int, std::string&) override { return false; }
+        bool shot(const std::string&) override { return false; }
+    } host;
+    host.registerSection([](json& d) { d["scene"] = "title", d["count"] = 1; });
+    // A later section sees and may build on what the earlier ones wrote.
+    host.registerSection([](json& d) { d["count"] = d["count"].get<int>() + 1; });
+    host.registerSection([](json& d) { d["feed"] = "Sale \xff now"; });
+    json doc = host.state();
+    EXPECT_EQ(doc["scene"], "title");
+    EXPECT_EQ(doc["count"], 2);
+    EXPECT_EQ(doc["feed"], "Sale \xef\xbf\xbd now") << "the document is always writable";
 }
 
 // A touchable that records the touches it receives.

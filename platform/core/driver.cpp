@@ -251,15 +251,6 @@ bool DriverHost::reveal(const std::string& name, std::string& error) {
 
 namespace {
 
-struct Command {
-    int line = 0;
-    std::string name;
-    std::vector<std::string> args; // words (quotes removed)
-    std::string rest;              // the text after the command word, trimmed
-    json value;                    // set / expect
-    std::vector<double> nums;      // numeric arguments
-};
-
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");
     if (a == std::string::npos) return "";
@@ -323,180 +314,190 @@ std::string nameArg(const std::string& rest) {
     return rest;
 }
 
-// Checks one command line; fills c or returns an error message.
-std::string parseLine(const std::string& text, Command& c) {
+// A line cut into its command word, the rest, and the rest's words.
+ScriptLine splitLine(const std::string& text, int lineNo) {
+    ScriptLine c;
+    c.line = lineNo;
     std::string line = trim(stripComment(text));
     size_t sp = line.find_first_of(" \t");
     c.name = line.substr(0, sp);
     c.rest = sp == std::string::npos ? "" : trim(line.substr(sp));
     c.args = words(c.rest);
-    const std::string& n = c.name;
-    const size_t argc = c.args.size();
-    auto wantNone = [&]() -> std::string { return argc ? n + " takes no arguments" : ""; };
-    auto numbers = [&](size_t count) -> bool {
-        if (argc != count) return false;
-        c.nums.clear();
-        for (const auto& a : c.args) {
-            double d;
-            if (!toNumber(a, d)) return false;
-            c.nums.push_back(d);
-        }
-        return true;
-    };
-    if (n == "start" || n == "cancel" || n == "delete-save" || n == "suspend" || n == "resume" ||
-        n == "quit" || n == "restart")
-        return wantNone();
-    if (n == "release") {
-        if (argc == 0 || numbers(2)) return "";
-        return "release takes nothing or a point X Y";
-    }
-    if (n == "move") {
-        if (!numbers(2)) return "move needs X Y";
-        return "";
-    }
-    if (n == "keydown" || n == "keyup") {
-        if (argc != 1) return n + " needs a key name";
-        return "";
-    }
-    if (n == "wheel") {
-        if (!numbers(1) && !numbers(3)) return "wheel needs N (and optionally the point X Y)";
-        return "";
-    }
-    if (n == "options") {
-        // K=V pairs; a value with spaces in double quotes.
-        c.args.clear();
-        const std::string& r = c.rest;
-        size_t i = 0;
-        while (i < r.size()) {
-            while (i < r.size() && std::isspace(static_cast<unsigned char>(r[i])))
-                ++i;
-            if (i >= r.size()) break;
-            size_t eq = r.find('=', i);
-            size_t sp = r.find_first_of(" \t", i);
-            std::string key = r.substr(i, std::min(eq, sp) - i);
-            std::string value;
-            if (eq != std::string::npos && eq < sp) {
-                i = eq + 1;
-                if (i < r.size() && r[i] == '"') {
-                    size_t close = r.find('"', i + 1);
-                    if (close == std::string::npos) return "options: a value's closing quote is missing";
-                    value = r.substr(i + 1, close - i - 1);
-                    i = close + 1;
-                } else {
-                    size_t end = r.find_first_of(" \t", i);
-                    value = r.substr(i, end == std::string::npos ? std::string::npos : end - i);
-                    i = end == std::string::npos ? r.size() : end;
-                }
-            } else {
-                i = sp == std::string::npos ? r.size() : sp;
-            }
-            static const char* known[] = {"date", "seed", "display", "platform", "offline", "online"};
-            if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-                return "options: unknown option '" + key +
-                       "' (date, seed, display, platform, offline, online)";
-            c.args.push_back(key + "=" + value);
-        }
-        if (c.args.empty()) return "options needs K=V ...";
-        return "";
-    }
-    if (n == "wait") {
-        if (!numbers(1) || c.nums[0] < 0) return "wait needs a number of milliseconds";
-        return "";
-    }
-    if (n == "tap" || n == "press") {
-        if (argc == 2 && numbers(2)) return "";
-        c.nums.clear();
-        if (c.rest.empty()) return n + " needs a touchable name or a point X Y";
-        c.args = {nameArg(c.rest)};
-        return "";
-    }
-    if (n == "drag") {
-        if (!numbers(5) || c.nums[4] < 0) return "drag needs X1 Y1 X2 Y2 MS";
-        return "";
-    }
-    if (n == "reveal" || n == "goto") {
-        if (c.rest.empty()) return n + " needs a name";
-        c.args = {nameArg(c.rest)};
-        return "";
-    }
-    if (n == "answer") {
-        if (!numbers(1) || c.nums[0] < 1 || c.nums[0] != std::floor(c.nums[0]))
-            return "answer needs a button 1, 2, ...";
-        return "";
-    }
-    if (n == "set") {
-        if (argc < 2) return "set needs KEY VALUE";
-        std::string raw = trim(c.rest.substr(c.rest.find(c.args[0]) + c.args[0].size()));
-        c.value = json::parse(raw, nullptr, false);
-        if (c.value.is_discarded() || !(c.value.is_number() || c.value.is_string()))
-            return "set VALUE must be a number or a text in double quotes: " + raw;
-        c.args.resize(1);
-        return "";
-    }
-    if (n == "spawn") {
-        double d;
-        if (argc != 3 || !toNumber(c.args[0], d) || !toNumber(c.args[1], d) || !toNumber(c.args[2], d))
-            return "spawn needs FLOOR DEST KIND";
-        return "";
-    }
-    if (n == "pad") {
-        if (argc != 2 || (c.args[1] != "down" && c.args[1] != "up")) return "pad needs BUTTON down|up";
-        return "";
-    }
-    if (n == "arrivals") {
-        if (argc != 1 || (c.args[0] != "on" && c.args[0] != "off")) return "arrivals needs on or off";
-        return "";
-    }
-    if (n == "weather") {
-        static const char* kinds[] = {"drawn", "none", "storm", "snow", "flood"};
-        if (argc == 1)
-            for (const char* k : kinds)
-                if (c.args[0] == k) return "";
-        return "weather needs drawn, none, storm, snow or flood";
-    }
-    if (n == "key") {
-        if (argc != 1) return "key needs one key name (G, 2, Space, Return, Escape, F1, ...)";
-        return "";
-    }
-    if (n == "dump" || n == "shot") {
-        if (n == "shot" && c.rest.empty()) return "shot needs a file";
-        c.args = c.rest.empty() ? std::vector<std::string>{} : std::vector<std::string>{nameArg(c.rest)};
-        return "";
-    }
-    if (n == "expect") {
-        // PATH and OP are single words; VALUE is the rest of the line, a JSON value.
-        std::istringstream in(c.rest);
-        std::string path, op;
-        in >> path >> op;
-        std::string raw;
-        std::getline(in, raw);
-        raw = trim(raw);
-        static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "contains"};
-        if (path.empty() || op.empty() || raw.empty()) return "expect needs PATH OP VALUE";
-        if (std::find_if(std::begin(ops), std::end(ops), [&](const char* o) { return op == o; }) ==
-            std::end(ops))
-            return "expect: unknown comparison " + op;
-        c.value = json::parse(raw, nullptr, false);
-        if (c.value.is_discarded()) return "expect: VALUE is not a JSON value: " + raw;
-        c.args = {path, op};
-        return "";
-    }
-    return "unknown command: " + n;
+    return c;
 }
 
-// ---- running --------------------------------------------------------------------------------
+} // namespace
+
+bool numericArgs(ScriptLine& c, size_t count) {
+    c.nums.clear();
+    if (c.args.size() != count) return false;
+    for (const auto& a : c.args) {
+        double d;
+        if (!toNumber(a, d)) {
+            c.nums.clear();
+            return false;
+        }
+        c.nums.push_back(d);
+    }
+    return true;
+}
+
+// ---- the game's additions ---------------------------------------------------------------------
+
+void DriverHost::registerCommand(DriverCommand command) {
+    for (DriverCommand& c : commands_)
+        if (c.name == command.name) {
+            c = std::move(command);
+            return;
+        }
+    commands_.push_back(std::move(command));
+}
+
+void DriverHost::registerSection(StateSection section) {
+    sections_.push_back(std::move(section));
+}
+
+const DriverCommand* DriverHost::findCommand(const std::string& name) const {
+    for (const DriverCommand& c : commands_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+bool DriverHost::command(const std::string& name, const std::vector<std::string>& args, std::string& error) {
+    const DriverCommand* cmd = findCommand(name);
+    if (!cmd) {
+        error = "unknown command: " + name;
+        return false;
+    }
+    ScriptLine c;
+    c.name = name;
+    c.args = args;
+    for (const std::string& a : args)
+        c.rest += (c.rest.empty() ? "" : " ") + a;
+    if (cmd->check) {
+        error = cmd->check(c);
+        if (!error.empty()) return false;
+    }
+    return cmd->run(c, error);
+}
+
+json DriverHost::state() {
+    json doc = json::object();
+    for (const StateSection& s : sections_)
+        s(doc);
+    replaceInvalidUtf8(doc);
+    return doc;
+}
+
+// ---- the driver's own commands: each with its argument check and its run ---------------------
+
+namespace {
 
 // A value as JSON text; a text that is not UTF-8 is written with U+FFFD, never thrown over.
 std::string written(const json& v, int indent = -1) {
     return v.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
+std::string noArguments(ScriptLine& c) {
+    return c.args.empty() ? "" : c.name + " takes no arguments";
+}
+
+// A touchable by name (the rest of the line) or a content point X Y.
+std::string touchTarget(ScriptLine& c) {
+    if (numericArgs(c, 2)) return "";
+    if (c.rest.empty()) return c.name + " needs a touchable name or a point X Y";
+    c.args = {nameArg(c.rest)};
+    return "";
+}
+
+std::string oneName(ScriptLine& c) {
+    if (c.rest.empty()) return c.name + " needs a name";
+    c.args = {nameArg(c.rest)};
+    return "";
+}
+
+// K=V pairs; a value with spaces in double quotes.
+std::string optionPairs(ScriptLine& c) {
+    c.args.clear();
+    const std::string& r = c.rest;
+    size_t i = 0;
+    while (i < r.size()) {
+        while (i < r.size() && std::isspace(static_cast<unsigned char>(r[i])))
+            ++i;
+        if (i >= r.size()) break;
+        size_t eq = r.find('=', i);
+        size_t sp = r.find_first_of(" \t", i);
+        std::string key = r.substr(i, std::min(eq, sp) - i);
+        std::string value;
+        if (eq != std::string::npos && eq < sp) {
+            i = eq + 1;
+            if (i < r.size() && r[i] == '"') {
+                size_t close = r.find('"', i + 1);
+                if (close == std::string::npos) return "options: a value's closing quote is missing";
+                value = r.substr(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                size_t end = r.find_first_of(" \t", i);
+                value = r.substr(i, end == std::string::npos ? std::string::npos : end - i);
+                i = end == std::string::npos ? r.size() : end;
+            }
+        } else {
+            i = sp == std::string::npos ? r.size() : sp;
+        }
+        static const char* known[] = {"date", "seed", "display", "platform", "offline", "online"};
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+            return "options: unknown option '" + key + "' (date, seed, display, platform, offline, online)";
+        c.args.push_back(key + "=" + value);
+    }
+    if (c.args.empty()) return "options needs K=V ...";
+    return "";
+}
+
+std::string setValue(ScriptLine& c) {
+    if (c.args.size() < 2) return "set needs KEY VALUE";
+    std::string raw = trim(c.rest.substr(c.rest.find(c.args[0]) + c.args[0].size()));
+    c.value = json::parse(raw, nullptr, false);
+    if (c.value.is_discarded() || !(c.value.is_number() || c.value.is_string()))
+        return "set VALUE must be a number or a text in double quotes: " + raw;
+    c.args.resize(1);
+    return "";
+}
+
+// PATH and OP are single words; VALUE is the rest of the line, a JSON value.
+std::string expectation(ScriptLine& c) {
+    std::istringstream in(c.rest);
+    std::string path, op;
+    in >> path >> op;
+    std::string raw;
+    std::getline(in, raw);
+    raw = trim(raw);
+    static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "contains"};
+    if (path.empty() || op.empty() || raw.empty()) return "expect needs PATH OP VALUE";
+    if (std::find_if(std::begin(ops), std::end(ops), [&](const char* o) { return op == o; }) == std::end(ops))
+        return "expect: unknown comparison " + op;
+    c.value = json::parse(raw, nullptr, false);
+    if (c.value.is_discarded()) return "expect: VALUE is not a JSON value: " + raw;
+    c.args = {path, op};
+    return "";
+}
+
+class Runner;
+
+// One of the driver's own commands.
+struct Builtin {
+    const char* name;
+    std::string (*check)(ScriptLine&);
+    bool (Runner::*run)(const ScriptLine&);
+};
+
+const Builtin* builtin(const std::string& name);
+
 class Runner {
   public:
     Runner(DriverHost& h, std::string f) : host(h), file(std::move(f)) {}
 
     // Runs until the end, a quit, or a command that cannot be carried out. Returns the exit code.
-    int run(const std::vector<Command>& cmds) {
+    int run(const std::vector<ScriptLine>& cmds) {
         for (const auto& c : cmds) {
             line = c.line;
             if (!exec(c)) {
@@ -511,6 +512,150 @@ class Runner {
             }
         }
         return failed ? 1 : 0;
+    }
+
+    bool start(const ScriptLine&) {
+        started = true;
+        host.start();
+        return true;
+    }
+    bool wait(const ScriptLine& c) {
+        host.wait(c.nums[0]);
+        return true;
+    }
+    bool tap(const ScriptLine& c) {
+        Vec2 at;
+        if (!point(c, at)) return false;
+        touch(Phase::Began, at.x, at.y, at.x, at.y);
+        touch(Phase::Ended, at.x, at.y, at.x, at.y);
+        return true;
+    }
+    bool press(const ScriptLine& c) {
+        Vec2 at;
+        if (!point(c, at)) return false;
+        if (touching) touch(Phase::Ended, held.x, held.y, held.xStart, held.yStart);
+        held.x = held.xStart = at.x;
+        held.y = held.yStart = at.y;
+        touching = true;
+        touch(Phase::Began, at.x, at.y, at.x, at.y);
+        return true;
+    }
+    bool release(const ScriptLine& c) {
+        if (!touching) return fail("release: no touch in progress");
+        touching = false;
+        if (c.nums.size() == 2) {
+            held.x = float(c.nums[0]);
+            held.y = float(c.nums[1]);
+        }
+        touch(Phase::Ended, held.x, held.y, held.xStart, held.yStart);
+        return true;
+    }
+    bool cancel(const ScriptLine&) {
+        if (!touching) return fail("cancel: no touch in progress");
+        touching = false;
+        touch(Phase::Cancelled, held.x, held.y, held.xStart, held.yStart);
+        return true;
+    }
+    bool move(const ScriptLine& c) {
+        if (!touching) return fail("move: no touch in progress");
+        held.x = float(c.nums[0]);
+        held.y = float(c.nums[1]);
+        touch(Phase::Moved, held.x, held.y, held.xStart, held.yStart);
+        return true;
+    }
+    bool options(const ScriptLine& c) {
+        if (started) return fail("options: only before start");
+        std::string err;
+        if (!host.options(c.args, err)) return fail(err.empty() ? "options failed" : err);
+        return true;
+    }
+    bool drag(const ScriptLine& c) {
+        const float x1 = float(c.nums[0]), y1 = float(c.nums[1]), x2 = float(c.nums[2]),
+                    y2 = float(c.nums[3]);
+        const double ms = c.nums[4];
+        if (touching) {
+            touching = false;
+            touch(Phase::Ended, held.x, held.y, held.xStart, held.yStart);
+        }
+        touch(Phase::Began, x1, y1, x1, y1);
+        int steps = std::max(1, int(std::lround(ms / Engine::kFrameMs)));
+        double done = 0;
+        for (int i = 1; i <= steps; ++i) {
+            double t = ms * i / steps;
+            host.wait(t - done);
+            done = t;
+            float f = float(i) / steps;
+            touch(Phase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f, x1, y1);
+        }
+        touch(Phase::Ended, x2, y2, x1, y1);
+        return true;
+    }
+    bool reveal(const ScriptLine& c) {
+        std::string err;
+        return host.reveal(c.args[0], err) || fail(err);
+    }
+    bool answer(const ScriptLine& c) {
+        std::string err;
+        return host.answer(int(c.nums[0]), err) || fail(err.empty() ? "answer: no alert open" : err);
+    }
+    bool set(const ScriptLine& c) {
+        std::string err;
+        return host.set(c.args[0], c.value, err) || fail(err.empty() ? "set " + c.args[0] + " failed" : err);
+    }
+    bool deleteSave(const ScriptLine&) {
+        host.deleteSave();
+        return true;
+    }
+    bool gotoScene(const ScriptLine& c) {
+        host.gotoScene(c.args[0]);
+        return true;
+    }
+    bool suspend(const ScriptLine&) {
+        host.suspend();
+        return true;
+    }
+    bool resume(const ScriptLine&) {
+        host.resume();
+        return true;
+    }
+    bool quit(const ScriptLine&) {
+        host.quit();
+        quitting = true;
+        return true;
+    }
+    bool restart(const ScriptLine&) {
+        touching = false;
+        host.restart();
+        return true;
+    }
+    bool dump(const ScriptLine& c) {
+        std::string text = written(host.state(), 2);
+        if (c.args.empty()) {
+            std::cout << text << std::endl;
+        } else {
+            std::ofstream out(c.args[0]);
+            out << text << '\n';
+            if (!out) return fail("dump: cannot write " + c.args[0]);
+        }
+        host.afterDump();
+        return true;
+    }
+    bool key(const ScriptLine& c) {
+        std::string err;
+        return host.key(c.args[0], err) || fail(err);
+    }
+    bool shot(const ScriptLine& c) { return host.shot(c.args[0]) || fail("shot: cannot write " + c.args[0]); }
+    bool expect(const ScriptLine& c) {
+        const std::string& path = c.args[0];
+        const std::string& op = c.args[1];
+        json doc = host.state();
+        auto actual = lookup(doc, path);
+        json value = actual ? *actual : json(nullptr);
+        if (compareValues(value, op, c.value)) return true;
+        failed = true;
+        report("expect " + path + " " + op + " " + written(c.value) +
+               " failed: " + (actual ? "it is " + written(value) : std::string("there is no such value")));
+        return true; // a false expectation is counted; the script goes on
     }
 
   private:
@@ -551,7 +696,7 @@ class Runner {
         return true;
     }
 
-    bool point(const Command& c, Vec2& at) {
+    bool point(const ScriptLine& c, Vec2& at) {
         if (c.nums.size() == 2) {
             at = {float(c.nums[0]), float(c.nums[1])};
             return true;
@@ -559,122 +704,86 @@ class Runner {
         return target(c.args[0], at);
     }
 
-    bool exec(const Command& c) {
-        const std::string& n = c.name;
+    bool exec(const ScriptLine& c) {
+        if (const Builtin* b = builtin(c.name)) return (this->*b->run)(c);
+        const DriverCommand* game = host.findCommand(c.name);
+        if (!game) return fail("unknown command: " + c.name);
         std::string err;
-        if (n == "start") {
-            started = true;
-            host.start();
-        } else if (n == "wait") {
-            host.wait(c.nums[0]);
-        } else if (n == "tap") {
-            Vec2 at;
-            if (!point(c, at)) return false;
-            touch(Phase::Began, at.x, at.y, at.x, at.y);
-            touch(Phase::Ended, at.x, at.y, at.x, at.y);
-        } else if (n == "press") {
-            Vec2 at;
-            if (!point(c, at)) return false;
-            if (touching) touch(Phase::Ended, held.x, held.y, held.xStart, held.yStart);
-            held.x = held.xStart = at.x;
-            held.y = held.yStart = at.y;
-            touching = true;
-            touch(Phase::Began, at.x, at.y, at.x, at.y);
-        } else if (n == "release") {
-            if (!touching) return fail("release: no touch in progress");
-            touching = false;
-            if (c.nums.size() == 2) {
-                held.x = float(c.nums[0]);
-                held.y = float(c.nums[1]);
-            }
-            touch(Phase::Ended, held.x, held.y, held.xStart, held.yStart);
-        } else if (n == "cancel") {
-            if (!touching) return fail("cancel: no touch in progress");
-            touching = false;
-            touch(Phase::Cancelled, held.x, held.y, held.xStart, held.yStart);
-        } else if (n == "move") {
-            if (!touching) return fail("move: no touch in progress");
-            held.x = float(c.nums[0]);
-            held.y = float(c.nums[1]);
-            touch(Phase::Moved, held.x, held.y, held.xStart, held.yStart);
-        } else if (n == "options") {
-            if (started) return fail("options: only before start");
-            if (!host.options(c.args, err)) return fail(err.empty() ? "options failed" : err);
-        } else if (n == "drag") {
-            drag(float(c.nums[0]), float(c.nums[1]), float(c.nums[2]), float(c.nums[3]), c.nums[4]);
-        } else if (n == "reveal") {
-            if (!host.reveal(c.args[0], err)) return fail(err);
-        } else if (n == "answer") {
-            if (!host.answer(int(c.nums[0]), err)) return fail(err.empty() ? "answer: no alert open" : err);
-        } else if (n == "set") {
-            host.set(c.args[0], c.value);
-        } else if (n == "delete-save") {
-            host.deleteSave();
-        } else if (n == "goto") {
-            host.gotoScene(c.args[0]);
-        } else if (n == "suspend") {
-            host.suspend();
-        } else if (n == "resume") {
-            host.resume();
-        } else if (n == "quit") {
-            host.quit();
-            quitting = true;
-        } else if (n == "restart") {
-            touching = false;
-            host.restart();
-        } else if (n == "spawn" || n == "arrivals" || n == "weather" || n == "pad" || n == "keydown" ||
-                   n == "keyup" || n == "wheel") {
-            if (!host.command(n, c.args, err)) return fail(err.empty() ? n + " failed" : err);
-        } else if (n == "dump") {
-            std::string text = written(host.state(), 2);
-            if (c.args.empty()) {
-                std::cout << text << std::endl;
-            } else {
-                std::ofstream out(c.args[0]);
-                out << text << '\n';
-                if (!out) return fail("dump: cannot write " + c.args[0]);
-            }
-            host.afterDump();
-        } else if (n == "key") {
-            if (!host.key(c.args[0], err)) return fail(err);
-        } else if (n == "shot") {
-            if (!host.shot(c.args[0])) return fail("shot: cannot write " + c.args[0]);
-        } else if (n == "expect") {
-            expect(c);
-        }
-        return true;
-    }
-
-    void drag(float x1, float y1, float x2, float y2, double ms) {
-        if (touching) {
-            touching = false;
-            touch(Phase::Ended, held.x, held.y, held.xStart, held.yStart);
-        }
-        touch(Phase::Began, x1, y1, x1, y1);
-        int steps = std::max(1, int(std::lround(ms / Engine::kFrameMs)));
-        double done = 0;
-        for (int i = 1; i <= steps; ++i) {
-            double t = ms * i / steps;
-            host.wait(t - done);
-            done = t;
-            float f = float(i) / steps;
-            touch(Phase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f, x1, y1);
-        }
-        touch(Phase::Ended, x2, y2, x1, y1);
-    }
-
-    void expect(const Command& c) {
-        const std::string& path = c.args[0];
-        const std::string& op = c.args[1];
-        json doc = host.state();
-        auto actual = lookup(doc, path);
-        json value = actual ? *actual : json(nullptr);
-        if (compareValues(value, op, c.value)) return;
-        failed = true;
-        report("expect " + path + " " + op + " " + written(c.value) +
-               " failed: " + (actual ? "it is " + written(value) : std::string("there is no such value")));
+        return game->run(c, err) || fail(err.empty() ? c.name + " failed" : err);
     }
 };
+
+const Builtin kBuiltins[] = {
+    {"start", noArguments, &Runner::start},
+    {"wait",
+     [](ScriptLine& c) -> std::string {
+         return numericArgs(c, 1) && c.nums[0] >= 0 ? "" : "wait needs a number of milliseconds";
+     },
+     &Runner::wait},
+    {"tap", touchTarget, &Runner::tap},
+    {"press", touchTarget, &Runner::press},
+    {"release",
+     [](ScriptLine& c) -> std::string {
+         return c.args.empty() || numericArgs(c, 2) ? "" : "release takes nothing or a point X Y";
+     },
+     &Runner::release},
+    {"cancel", noArguments, &Runner::cancel},
+    {"move", [](ScriptLine& c) -> std::string { return numericArgs(c, 2) ? "" : "move needs X Y"; },
+     &Runner::move},
+    {"drag",
+     [](ScriptLine& c) -> std::string {
+         return numericArgs(c, 5) && c.nums[4] >= 0 ? "" : "drag needs X1 Y1 X2 Y2 MS";
+     },
+     &Runner::drag},
+    {"reveal", oneName, &Runner::reveal},
+    {"answer",
+     [](ScriptLine& c) -> std::string {
+         return numericArgs(c, 1) && c.nums[0] >= 1 && c.nums[0] == std::floor(c.nums[0])
+                    ? ""
+                    : "answer needs a button 1, 2, ...";
+     },
+     &Runner::answer},
+    {"set", setValue, &Runner::set},
+    {"delete-save", noArguments, &Runner::deleteSave},
+    {"goto", oneName, &Runner::gotoScene},
+    {"suspend", noArguments, &Runner::suspend},
+    {"resume", noArguments, &Runner::resume},
+    {"quit", noArguments, &Runner::quit},
+    {"restart", noArguments, &Runner::restart},
+    {"options", optionPairs, &Runner::options},
+    {"key",
+     [](ScriptLine& c) -> std::string {
+         return c.args.size() == 1 ? "" : "key needs one key name (G, 2, Space, Return, Escape, F1, ...)";
+     },
+     &Runner::key},
+    {"dump",
+     [](ScriptLine& c) -> std::string {
+         c.args = c.rest.empty() ? std::vector<std::string>{} : std::vector<std::string>{nameArg(c.rest)};
+         return "";
+     },
+     &Runner::dump},
+    {"shot",
+     [](ScriptLine& c) -> std::string {
+         if (c.rest.empty()) return "shot needs a file";
+         c.args = {nameArg(c.rest)};
+         return "";
+     },
+     &Runner::shot},
+    {"expect", expectation, &Runner::expect},
+};
+
+const Builtin* builtin(const std::string& name) {
+    for (const Builtin& b : kBuiltins)
+        if (name == b.name) return &b;
+    return nullptr;
+}
+
+// Checks one line against the driver's table, then the game's; "" when it may run.
+std::string check(DriverHost& host, ScriptLine& c) {
+    if (const Builtin* b = builtin(c.name)) return b->check(c);
+    if (const DriverCommand* game = host.findCommand(c.name)) return game->check ? game->check(c) : "";
+    return "unknown command: " + c.name;
+}
 
 } // namespace
 
@@ -684,14 +793,13 @@ int runScript(DriverHost& host, const std::string& file) {
         std::cerr << file << ": cannot open the script" << std::endl;
         return 1;
     }
-    std::vector<Command> cmds;
+    std::vector<ScriptLine> cmds;
     bool bad = false;
     std::string text;
     for (int lineNo = 1; std::getline(in, text); ++lineNo) {
         if (trim(stripComment(text)).empty()) continue;
-        Command c;
-        c.line = lineNo;
-        std::string err = parseLine(text, c);
+        ScriptLine c = splitLine(text, lineNo);
+        std::string err = check(host, c);
         if (!err.empty()) {
             std::cerr << file << ':' << lineNo << ": " << err << std::endl;
             bad = true;
