@@ -2,8 +2,8 @@
 // message server, shown as a scrolling ticker band along the top of the title screen.
 #pragma once
 
-#include "app/game.h"
 #include "front/feed_rules.h"
+#include "game/game.h"
 
 #include <nlohmann/json_fwd.hpp>
 
