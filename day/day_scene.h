@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "day/sky_visitors.h"
+#include "day/visitors.h"
 #include "day/weather.h"
 #include "platform/core/engine.h"
 
@@ -110,17 +111,6 @@ struct LiftRecord {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-struct FugitiveRecord {
-    int type = 0, lastfloor = 0, counter = 0;
-    bool active = false;
-    Ref<Image> text; // the catch balloon
-};
-
-struct PoliceRecord {
-    int type = 0, lastfloor = 0;
-    bool active = false;
-};
-
 struct Celebration {
     int jumpCtr = 0;
     bool jumpUp = false;
@@ -217,7 +207,6 @@ struct PanelHandles {
 // its .cpp and creates it with std::make_shared; forward declared here so this header stays small).
 struct PanelsExtra;
 struct SceneryExtra;
-struct VisitorsExtra;
 struct ChallengesExtra;
 struct MoodExtra;
 struct CuesExtra;
@@ -262,11 +251,10 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0;
 
     // -- visitors --
-    FugitiveRecord fugitive;
-    PoliceRecord police;
     Celebration celebration;
     int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
     SkyVisitors sky{*this};
+    Visitors visitors{*this};
 
     // -- tally, clock, tuning --
     DayTally tally;
@@ -314,7 +302,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     PanelHandles panels;
     std::shared_ptr<PanelsExtra> panelsExtra;
     std::shared_ptr<SceneryExtra> sceneryExtra;
-    std::shared_ptr<VisitorsExtra> visitorsExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
     std::shared_ptr<MoodExtra> moodExtra;
     std::shared_ptr<CuesExtra> cuesExtra;

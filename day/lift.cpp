@@ -343,20 +343,7 @@ void liftArrival(DayScene& d) {
                 d.lift.emoji->remove();
                 d.lift.emoji = nullptr;
             }
-            if (isFugitive(p.type)) {
-                d.fugitive.counter += 1;
-                d.fugitive.lastfloor = floor;
-                d.fugitive.active = false;
-                d.waitforFugitive = true;
-                d.eng.timer(1000, [&d]() { d.waitforFugitive = false; });
-                d.pendingVisitor = d.casesolved ? 0 : 5;
-            } else if (isPolice(p.type)) {
-                d.police.lastfloor = floor;
-                d.police.active = false;
-                d.waitforPolice = true;
-                d.eng.timer(1000, [&d]() { d.waitforPolice = false; });
-                d.pendingVisitor = d.casesolved ? 0 : 5;
-            }
+            d.visitors.caseRiderOff(p.type, floor);
             Rider w = p;
             auto sheet = p.type >= 1 && p.type <= 71 ? d.g.run.sheetaway[p.type] : nullptr;
             if (!sheet) {
@@ -466,7 +453,7 @@ void loadingStep(DayScene& d) {
     }
     challengeCheckLiftLoad(d);
     // A catch holds the lift here: no departure until the caught pair has got off.
-    const bool caught = d.caseactive && fugitiveCatch(d);
+    const bool caught = d.caseactive && d.visitors.tryCatch();
     if (!d.lift.requests.empty() && !loaded && !caught) {
         stopLoadingTimer(d);
         d.doneMoving = false;
@@ -617,7 +604,7 @@ void restack(DayScene& d) {
     for (size_t i = 1; i < d.tower.bboardads.size(); ++i)
         up(d.tower.bboardads[i]);
     if (d.adCtr >= 1 && d.adCtr < static_cast<int>(d.tower.bboardads.size())) up(d.tower.bboardads[d.adCtr]);
-    upAll({d.tower.grid, d.tower.crane, d.fugitive.text, d.tower.bird, d.weather.stormclouds(),
+    upAll({d.tower.grid, d.tower.crane, d.visitors.fugitive().text, d.tower.bird, d.weather.stormclouds(),
            d.sky.flyer().image, d.sky.ship().alienmask, d.sky.ship().beam, d.sky.ship().image});
     upMarkers(d.lift.liftList);
     upAll({d.scenery.statbar, d.goodBar, d.goodText, d.badBar, d.badText, d.scenery.scoreText,
