@@ -196,7 +196,7 @@ void DayScene::build() {
 
     // Weather.
     if (makeitRain) setUpWeather(*this);
-    buildMood(*this);
+    mood.build();
 
     // Paused under the start panel.
     gamePaused = true;

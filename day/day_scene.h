@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/game.h"
+#include "day/mood.h"
 #include "day/sky_visitors.h"
 #include "day/visitors.h"
 #include "day/weather.h"
@@ -208,7 +209,6 @@ struct PanelHandles {
 struct PanelsExtra;
 struct SceneryExtra;
 struct ChallengesExtra;
-struct MoodExtra;
 struct CuesExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
@@ -255,6 +255,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
     SkyVisitors sky{*this};
     Visitors visitors{*this};
+    Mood mood{*this};
 
     // -- tally, clock, tuning --
     DayTally tally;
@@ -303,7 +304,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     std::shared_ptr<PanelsExtra> panelsExtra;
     std::shared_ptr<SceneryExtra> sceneryExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
-    std::shared_ptr<MoodExtra> moodExtra;
     std::shared_ptr<CuesExtra> cuesExtra;
 
     // -- shared helpers --

@@ -597,7 +597,7 @@ void restack(DayScene& d) {
         if (f < d.lift.shaftChips.size()) up(d.lift.shaftChips[f]);
         if (f < d.lift.shaftLabels.size()) up(d.lift.shaftLabels[f]);
     }
-    for (Node* n : moodRoomLayers(d))
+    for (Node* n : d.mood.roomLayers())
         up(n);
     // The bands span the whole width: the water must stand in front of them to be seen at all.
     upAll({d.scenery.flood, d.tower.towertop, d.tower.bboard});
