@@ -1,17 +1,16 @@
 #include "app/app.h"
 
 #include "app/asset_manifest.h"
-#include "app/catalogue.h"
-#include "app/game_service_calls.h"
 #include "app/recorder.h"
 #include "app/scene_list.h"
-#include "app/settings.h"
+#include "game/game_service_calls.h"
+#include "game/settings.h"
+#include "model/catalogue.h"
 #include "platform/core/driver.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
 #include "platform/sdl/keyboard.h"
-#include "platform/sdl/texture.h"
 #include "platform/sdl/window.h"
 
 #include <SDL_keyboard.h>
@@ -45,6 +44,8 @@ namespace {
 constexpr int kProbeTimeoutMs = 1000;
 // A well-known public web server; only a real window run without --online/--offline/--probe uses it.
 constexpr const char* kDefaultProbeHost = "example.com";
+// The maker's message server; --feed-url overrides it.
+constexpr const char* kDefaultFeedUrl = "http://messages.pelorin.example";
 constexpr int kDefaultProbePort = 80;
 constexpr int kReminderSeconds = 86400;
 constexpr const char* kReminderText = "Your Mippozens are waiting! Ready to start your day?";
@@ -157,7 +158,7 @@ struct ScreenWalk {
             }
             if (!tex) break;
             nlohmann::json j = box(b, alpha);
-            j["image"] = artName(tex->path);
+            j["image"] = artName(n.engine().drawing().path(*tex));
             if (frame) j["frame"] = frame;
             images.push_back(std::move(j));
             break;
@@ -578,7 +579,10 @@ struct App::Impl {
         }
 
         // The player's own ways to play, as stored and as the command line asks.
-        settlePreferences(game());
+        settlePreferences(game(), opts.shapeCues, opts.reduceMotion);
+
+        // The message server the title asks: --feed-url, else the maker's in a window.
+        run.feedUrl = !opts.feedUrl.empty() ? opts.feedUrl : opts.headless ? "" : kDefaultFeedUrl;
 
         // The connectivity probe, once.
         if (opts.online) {

@@ -12,70 +12,7 @@ namespace hl {
 
 namespace {
 
-constexpr Color hex(unsigned v) {
-    return rgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
-
-// [theme][stage 0..5]: dawn, morning, midday, afternoon, dusk, night (themes share dusk and night).
-constexpr unsigned kSky[4][6][2] = {
-    {{0x0000FF, 0xFED371},
-     {0x4875FF, 0xFED371},
-     {0x53ECFF, 0xFED371},
-     {0xFF803F, 0xFED371},
-     {0x5B59FD, 0x53ECFF},
-     {0x071340, 0x5B59C8}},
-    {{0xF4717A, 0x670F11},
-     {0xF46CDF, 0x670E31},
-     {0xBA71FF, 0x620E6C},
-     {0xBA71FF, 0x280F6F},
-     {0x6354BE, 0x080531},
-     {0x6354BE, 0x080531}},
-    {{0xF1FFFB, 0xA3FFCE},
-     {0xE3FAFD, 0x9EF7F2},
-     {0xCAE9FD, 0x94D9F3},
-     {0xB2CADE, 0x63B9F5},
-     {0x97B5E6, 0x206AD9},
-     {0x97B5E6, 0x206AD9}},
-    {{0xFFBE41, 0x80200D},
-     {0xF8A348, 0x79080D},
-     {0xFE7D4A, 0x4D0016},
-     {0xE5435E, 0x330318},
-     {0xB22363, 0x26001D},
-     {0xB22363, 0x26001D}},
-};
-
 constexpr int kSkyFadeMs = 2000;
-
-Sprite* floorSprite(Engine& eng, Group& parent, const std::string& art, int loopMs) {
-    auto sheet = eng.newImageSheet(art, 320, 40, 6);
-    Sprite* s = eng.newSprite(parent, sheet, {Sequence{"animate", 1, 6, {}, loopMs, 0, false}});
-    s->play();
-    return s;
-}
-
-RectShape* skyRect(Engine& eng, Group& parent, const TowerLayout& lay, const Gradient& gr) {
-    RectShape* r = eng.newRect(parent, lay.W, lay.H);
-    anchor::TopLeft(*r);
-    r->x = 0;
-    r->y = 0;
-    r->setGradient(gr.top, gr.bottom);
-    return r;
-}
-
-// One decoration drawn from the eleven in each half of the width, top edge between 60 points below
-// the ground floor's centre and the bottom of the screen.
-void placeDecorations(Game& g, Group& parent, const TowerLayout& lay, Ref<Image>& bit1, Ref<Image>& bit2) {
-    const int lo = static_cast<int>(lay.bottomflr + 60), hi = static_cast<int>(lay.H);
-    const int halfW = static_cast<int>(lay.W / 2);
-    bit1 = g.eng.newImageRectNoDimensions(parent, "art/bit" + std::to_string(g.random(1, 11)) + ".png");
-    anchor::TopCenter(*bit1);
-    bit1->x = static_cast<float>(g.random(1, halfW));
-    bit1->y = static_cast<float>(g.random(lo, hi));
-    bit2 = g.eng.newImageRectNoDimensions(parent, "art/bit" + std::to_string(g.random(1, 11)) + ".png");
-    anchor::TopCenter(*bit2);
-    bit2->x = static_cast<float>(g.random(halfW, static_cast<int>(lay.W)));
-    bit2->y = static_cast<float>(g.random(lo, hi));
-}
 
 TowerLayout layoutOf(const DayScene& d) {
     TowerLayout lay;
@@ -160,63 +97,6 @@ void sunRise(DayScene& d) {
 
 // ---- pure rules ----------------------------------------------------------------------------
 
-std::optional<Gradient> skyGradient(int theme, int stage, bool snowDay) {
-    if (stage < 0 || stage > 5) return std::nullopt;
-    if (theme < 0 || theme > 3) theme = kThemeNormal;
-    if (stage == 3 && snowDay) return Gradient{hex(0x7F9BA7), hex(0xFED371)};
-    return Gradient{hex(kSky[theme][stage][0]), hex(kSky[theme][stage][1])};
-}
-
-Gradient titleGradient(int theme) {
-    switch (theme) {
-    case kThemeHalloween:
-        return {hex(0xBA71FF), hex(0x522B98)};
-    case kThemeChristmas:
-        return {hex(0xE3FAFD), hex(0xB7F8F6)};
-    default:
-        return {hex(0x0000FF), hex(0xFED371)};
-    }
-}
-
-int titleThemeForMonth(int month) {
-    if (month == 11) return kThemeHalloween;
-    if (month == 12) return kThemeChristmas;
-    return kThemeNormal;
-}
-
-const char* themeSuffix(int theme) {
-    switch (theme) {
-    case kThemeHalloween:
-        return "_halloween";
-    case kThemeChristmas:
-        return "_christmas";
-    case kThemeSpace:
-        return "_space";
-    default:
-        return "";
-    }
-}
-
-std::string cityArt(int theme) {
-    const std::string suffix = themeSuffix(theme);
-    return suffix.empty() ? "art/bg_city.png" : "art/bg" + suffix + ".png";
-}
-
-std::string groundArt(int theme) {
-    return std::string("art/bg_ground") + themeSuffix(theme) + ".png";
-}
-
-RectShape* floorLabelChip(Engine& eng, Group& parent, float x, float y) {
-    RectShape* chip = eng.newRect(parent, 24, 26);
-    chip->x = x;
-    chip->y = y;
-    chip->fill = rgb(43, 34, 51, 235);
-    chip->cornerRadius = 6;
-    chip->strokeWidth = 1.5f;
-    chip->stroke = rgb(255, 246, 224);
-    return chip;
-}
-
 bool advanceSkyCounter(int& bgCtr, int& skyCtr) {
     if (bgCtr < 130) {
         ++bgCtr;
@@ -227,44 +107,9 @@ bool advanceSkyCounter(int& bgCtr, int& skyCtr) {
     return true;
 }
 
-TowerLayout measureTower(Engine& eng, Group& parent) {
-    TowerLayout lay;
-    lay.W = eng.contentWidth();
-    lay.H = eng.contentHeight();
-    // Measured from the reference band's picture at its size in points; the picture goes at once.
-    Image* ref = eng.newImageRectNoDimensions(parent, "art/tower_1_1_1.png");
-    if (ref->height() > 0) lay.floorht = ref->height();
-    ref->remove();
-    lay.bottomflr = lay.H / 2 + 4 * lay.floorht;
-    return lay;
-}
-
 std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCrane, bool constructLobby) {
     if ((showCrane && floor == height) || (constructLobby && floor == 2)) return "art/tower_0_1.png";
     return "art/tower_" + std::to_string(unit.type) + "_" + std::to_string(unit.whichUnit) + ".png";
-}
-
-std::array<Cloud, 3> makeClouds(Game& g, Group& parent, int theme, const TowerLayout& lay) {
-    std::array<Cloud, 3> clouds{};
-    for (Cloud& c : clouds) {
-        const int k = g.random(1, 2);
-        c.image = g.eng.newImageRectNoDimensions(parent, std::string("art/bg_cloud") + themeSuffix(theme) +
-                                                             std::to_string(k) + ".png");
-        c.image->x = static_cast<float>(g.random(1, static_cast<int>(lay.W)));
-        c.image->y = static_cast<float>(g.random(1, static_cast<int>(lay.H / 2)));
-        c.speed = g.random(1, 3);
-    }
-    return clouds;
-}
-
-void driftClouds(std::array<Cloud, 3>& clouds, float W) {
-    for (Cloud& c : clouds) {
-        if (!c.image) continue;
-        Image& im = *c.image;
-        im.x -= static_cast<float>(c.speed);
-        const float half = im.width() * im.xScale / 2;
-        if (im.x + half < 0) im.x = W + half;
-    }
 }
 
 // ---- the day's scenery ---------------------------------------------------------------------
@@ -525,138 +370,6 @@ void thawBillboard(DayScene& d, bool crane) {
         cur->play();
     }
     d.tower.billboardPhase = kBillboardShowing;
-}
-
-// ---- the title's copy ----------------------------------------------------------------------
-
-void buildTitleScenery(Game& g, Group& parent, TitleScenery& s) {
-    Engine& eng = g.eng;
-    s.theme = titleThemeForMonth(g.svc.system->localDate().month);
-    s.lay = measureTower(eng, parent);
-    const TowerLayout& lay = s.lay;
-
-    // Sky: one gradient that never changes; the themed sun in view; no moon.
-    s.sky = skyRect(eng, parent, lay, titleGradient(s.theme));
-    s.sun = eng.newImageRectNoDimensions(parent, std::string("art/bg_sun") + themeSuffix(s.theme) + ".png");
-    s.sun->x = static_cast<float>(g.random(1, static_cast<int>(lay.W)));
-    s.sun->y = static_cast<float>(g.random(1, static_cast<int>(lay.H / 2 - 100)));
-    s.clouds = makeClouds(g, parent, s.theme, lay);
-
-    // The city (themed) and the ground (always the normal one), with two decorations.
-    s.city = eng.newImageRectNoDimensions(parent, cityArt(s.theme));
-    anchor::BottomCenter(*s.city);
-    s.city->x = lay.W / 2;
-    s.city->y = lay.groundTop();
-    s.city->alpha = 0.5f;
-    s.ground = eng.newImageRectNoDimensions(parent, "art/bg_ground.png");
-    anchor::TopCenter(*s.ground);
-    s.ground->x = lay.W / 2;
-    s.ground->y = lay.groundTop();
-    placeDecorations(g, parent, lay, s.bit1, s.bit2);
-
-    // Floors: 4 on the short screen, 5 otherwise; a basement, a lobby, then random units, dimmed.
-    const int n = lay.H <= 480 ? 4 : 5;
-    s.shaftStyle = g.random(1, 3);
-    const std::string shaft = "art/shaft" + std::to_string(s.shaftStyle);
-    s.floors.assign(1, nullptr);
-    float wallX = lay.W / 2 - 60;
-    for (int f = 1; f <= n; ++f) {
-        int type = 0, unit = 0;
-        if (f == 2) {
-            type = 1;
-            unit = g.random(1, 5);
-        } else if (f > 2) {
-            type = g.random(2, 9);
-            unit = g.random(1, type == 9 ? 4 : 5);
-        }
-        Sprite* fl = floorSprite(
-            eng, parent, "art/tower_" + std::to_string(type) + "_" + std::to_string(unit) + ".png", 3000);
-        fl->x = lay.W / 2;
-        fl->y = lay.floorY(f);
-        fl->setFillColor({0.63f, 0.63f, 0.63f, 1});
-        s.floors.push_back(fl);
-
-        Image* wall = eng.newImageRectNoDimensions(parent, shaft + "_wall.png");
-        wallX = lay.W / 2 - 1.5f * wall->width();
-        wall->x = wallX;
-        wall->y = lay.floorY(f);
-        s.walls.push_back(wall);
-        // The title's decorative shaft counts its upper floors from 1 ("B", "G", "1", "2", ...).
-        const std::string text = f == 1 ? "B" : f == 2 ? "G" : std::to_string(f - 2);
-        Text* label = eng.newText(parent, text, g.run.fontName, 22);
-        label->x = wallX - wall->width() / 2 - 10;
-        label->y = lay.floorY(f);
-        label->alpha = 0.25f;
-        s.labels.push_back(label);
-    }
-
-    // The roof, and the flashing sign on its centre line.
-    const float topEdge = lay.floorY(n) - lay.floorht / 2;
-    s.roof = eng.newImageRectNoDimensions(parent, "art/tower_top.png");
-    s.roof->x = lay.W / 2;
-    s.roof->y = topEdge - 6;
-    const float roofTop = s.roof->y - s.roof->height() / 2;
-    s.sign1 = eng.newImageRectNoDimensions(parent, "art/bg_billboard1.png");
-    s.sign2 = eng.newImageRectNoDimensions(parent, "art/bg_billboard2.png");
-    for (Image* im : {s.sign1, s.sign2}) {
-        anchor::BottomCenter(*im);
-        im->x = lay.W / 2;
-        im->y = roofTop + 4;
-    }
-    s.sign2->visible = false;
-
-    // The shaft's cables (standing still), the lift of the matching style at the ground floor, Benno.
-    auto cable = [&](const std::string& art, float y) {
-        auto sheet = eng.newImageSheet(art, 40, 20, 4);
-        Sprite* c = eng.newSprite(parent, sheet, {Sequence{"run", 1, 4, {}, 200, 0, false}});
-        c->x = wallX;
-        c->y = y;
-        return c;
-    };
-    s.cableTop = cable(shaft + "_cont.png", topEdge - 10);
-    s.cableBottom = cable(shaft + "_cont2.png", lay.floorY(1) + lay.floorht / 2 + 10);
-    static const char* const kLift[] = {"art/lift1_active.png", "art/lift3_active.png",
-                                        "art/lift5_active.png"};
-    s.lift = eng.newImageRectNoDimensions(parent, kLift[s.shaftStyle - 1]);
-    s.lift->x = wallX;
-    s.lift->y = lay.floorY(2);
-    auto bennoSheet = eng.newImageSheet("art/Benno.png", 30, 35, 16);
-    s.benno = eng.newSprite(parent, bennoSheet, {Sequence{"default", 5, 4, {}, 3000, 0, false}});
-    s.benno->x = s.lift->x - 10;
-    s.benno->y = s.lift->y + 5;
-    s.benno->play();
-}
-
-void animateTitleScenery(Game& g, TitleScenery& s) {
-    driftClouds(s.clouds, s.lay.W);
-    // The sign: 19 swaps, then still until the counter passes 50.
-    ++s.signCtr;
-    if (g.run.prefs.reduceMotion && s.sign1 && s.sign2) {
-        // Calmer motion: no flashing; the burst becomes one slow cross-fade to the other image,
-        // so the sign rests where it would have.
-        if (s.signCtr == 1) {
-            Image* from = s.sign1->visible ? s.sign1 : s.sign2;
-            Image* to = from == s.sign1 ? s.sign2 : s.sign1;
-            to->alpha = 0;
-            to->visible = true;
-            Tween in;
-            in.alpha = 1;
-            in.time = 1900;
-            g.eng.to(*to, in);
-            Tween out;
-            out.alpha = 0;
-            out.time = 1900;
-            out.onComplete = [](Node& n) {
-                n.visible = false;
-                n.alpha = 1;
-            };
-            g.eng.to(*from, out);
-        }
-    } else if (s.signCtr < 20 && s.sign1 && s.sign2) {
-        s.sign1->visible = !s.sign1->visible;
-        s.sign2->visible = !s.sign1->visible;
-    }
-    if (s.signCtr > 50) s.signCtr = 0;
 }
 
 } // namespace hl

@@ -2,11 +2,12 @@
 // behind the tower.
 #include "day/sky_visitors.h"
 
-#include "app/progress.h"
 #include "day/day_scene.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/riders.h"
+#include "game/settings.h"
+#include "model/progress.h"
 
 namespace hl {
 

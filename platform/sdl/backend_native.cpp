@@ -1,6 +1,8 @@
-// The desktop and headless backends' choices where the web backend differs (platform/web).
+// The desktop backend's choices where the page's differs (platform/web).
 #include "platform/core/backend.h"
 #include "platform/core/services.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_drawing.h"
 
 #include <SDL.h>
 
@@ -12,6 +14,22 @@ FileOps backendFileOps() {
 
 void waitForFrame(double ms) {
     if (ms >= 1) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+const Backend& sdlBackend() {
+    static const Backend b = [] {
+        Backend r;
+        r.name = "window";
+        r.headless = false;
+        r.documentsFolder = sdlDocumentsFolder;
+        r.fileOps = backendFileOps;
+        r.openAddress = sdlOpenAddress;
+        r.makeNetwork = makeNetwork;
+        r.makeAudio = makeAudio;
+        r.drawing = [] { return &sdlDrawing(); };
+        return r;
+    }();
+    return b;
 }
 
 } // namespace hl
