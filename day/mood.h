@@ -3,6 +3,7 @@
 // change no rule and never draw from the shared random generator, so every rider comes as before.
 #pragma once
 
+#include "day/day_part.h"
 #include "platform/core/engine.h"
 
 #include <vector>
@@ -23,11 +24,9 @@ MoodTargets moodTargets(int skyStage, bool storm, bool snow);
 
 // The mood layers of one day: made once the sky, the tower and the weather are built, then faded to
 // the clock's and the weather's targets.
-class Mood {
+class Mood : public DayPart {
   public:
-    explicit Mood(DayScene& d) : d_(d) {}
-    Mood(const Mood&) = delete;
-    Mood& operator=(const Mood&) = delete;
+    using DayPart::DayPart;
 
     // Makes the layers (after the sky, the tower and the weather are built).
     void build();
@@ -37,7 +36,6 @@ class Mood {
     std::vector<Node*> roomLayers() const;
 
   private:
-    DayScene& d_;
     Ref<RectShape> gloom_;
     Ref<RectShape> soften_;
     Ref<RectShape> rooms_;

@@ -3,6 +3,7 @@
 // fugitive or officer getting off; the emoji balloon is the loading step's.)
 #pragma once
 
+#include "day/day_part.h"
 #include "platform/core/engine.h"
 
 namespace hl {
@@ -26,11 +27,9 @@ struct PoliceRecord {
 
 // The special visitors who come in at the street: the VIP, the relative and the fugitive case. The
 // day owns one; it keeps the case's pair and its catch, and the rest of the day reads them.
-class Visitors {
+class Visitors : public DayPart {
   public:
-    explicit Visitors(DayScene& d) : d_(d) {}
-    Visitors(const Visitors&) = delete;
-    Visitors& operator=(const Visitors&) = delete;
+    using DayPart::DayPart;
 
     // At each arrival: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new
     // rider's kind and maybe its start floor; sets draft.wantCard when a first-time card is to
@@ -54,7 +53,6 @@ class Visitors {
   private:
     void endCatch();
 
-    DayScene& d_;
     FugitiveRecord fugitive_;
     PoliceRecord police_;
     bool catching_ = false;
