@@ -357,7 +357,7 @@ void DayScene::dump(nlohmann::json& j) const {
 
 void DayScene::preferencesChanged() {
     refreshLiftListTints(*this);
-    syncCues(*this);
+    cues.sync();
 }
 
 bool DayScene::sceneCommand(const std::string& name, const std::vector<std::string>& args,

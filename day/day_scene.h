@@ -8,6 +8,7 @@
 // (ground floor) and up; every per-floor array is indexed by floor number (index 0 unused).
 #pragma once
 
+#include "day/cues.h"
 #include "day/mood.h"
 #include "day/sky_visitors.h"
 #include "day/visitors.h"
@@ -194,7 +195,6 @@ struct PanelHandles {
 struct PanelsExtra;
 struct SceneryExtra;
 struct ChallengesExtra;
-struct CuesExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
@@ -241,6 +241,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     SkyVisitors sky{*this};
     Visitors visitors{*this};
     Mood mood{*this};
+    Cues cues{*this};
 
     // -- tally, clock, tuning --
     DayTally tally;
@@ -289,7 +290,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     std::shared_ptr<PanelsExtra> panelsExtra;
     std::shared_ptr<SceneryExtra> sceneryExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
-    std::shared_ptr<CuesExtra> cuesExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

@@ -616,7 +616,7 @@ void restack(DayScene& d) {
     for (size_t f = 1; f < d.walkers.size(); ++f)
         for (auto& w : d.walkers[f])
             up(w.figure);
-    syncCues(d);
+    d.cues.sync();
     upMarkers(d.lift.requestList);
     upAll({d.lift.cableTop, d.lift.cableBottom, d.lift.image, d.lift.benno, d.lift.emoji, d.walker.figure,
            d.floatText});
