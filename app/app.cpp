@@ -52,30 +52,6 @@ constexpr const char* kReminderText = "Your Mippozens are waiting! Ready to star
 constexpr const char* kUnreadableSaveText =
     "Your saved game could not be read. It was kept aside and a new game begins.";
 
-std::optional<LocalDate> parseDate(const std::string& s) {
-    LocalDate d;
-    char t = 0;
-    if (std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d:%d", &d.year, &d.month, &d.day, &t, &d.hour, &d.minute,
-                    &d.second) != 7 ||
-        (t != 'T' && t != ' '))
-        return std::nullopt;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour < 0 || d.hour > 23 || d.minute < 0 ||
-        d.minute > 59 || d.second < 0 || d.second > 60)
-        return std::nullopt;
-    return d;
-}
-
-bool parseHostPort(const std::string& s, std::string& host, int& port) {
-    size_t colon = s.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    char* end = nullptr;
-    long p = std::strtol(s.c_str() + colon + 1, &end, 10);
-    if (*end != '\0' || p < 1 || p > 65535) return false;
-    host = s.substr(0, colon);
-    port = static_cast<int>(p);
-    return true;
-}
-
 // Whole numbers read as whole numbers in the dump.
 nlohmann::json number(double v) {
     if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
@@ -591,7 +567,9 @@ struct App::Impl {
             std::string host;
             int port = 0;
             if (!opts.probe.empty()) {
-                if (!parseHostPort(opts.probe, host, port))
+                if (auto target = parseHostPort(opts.probe))
+                    host = target->host, port = target->port;
+                else
                     eng.log("Ignoring the malformed probe " + opts.probe);
             } else if (!opts.headless) {
                 host = kDefaultProbeHost;
@@ -883,8 +861,7 @@ bool App::set(const std::string& key, const nlohmann::json& value, std::string& 
     }
     // In memory only the record's own keys have a place; anything else would reach the file alone.
     if (readKey(x.rec, key).is_null()) {
-        error = "set: the progress record has no key " + key +
-                " (only before start may a key go into the file alone)";
+        error = "set: the progress record has no key " + key + "; after start only its keys can be set";
         return false;
     }
     x.eng->runStep([&] {
