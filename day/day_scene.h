@@ -2,10 +2,14 @@
 //
 // Sections: riders; lift; visitors; tally and tuning; scenery handles; panel handles; the scene.
 //
-// The day is plain records on one struct; behaviour lives in the files beside this one (clock,
-// events, riders, lift, scoring here; panels, scenery, rain, visitors, sky visitors and challenges
-// in their own files), each taking the scene by reference. Floors are numbered 1 (basement), 2
-// (ground floor) and up; every per-floor array is indexed by floor number (index 0 unused).
+// The day is moving from plain records on one struct to components that own their state (each a
+// DayPart, in its own file): Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer,
+// the alien ship and the kaiju), Visitors (the fugitive case), Mood (the night and weather layers)
+// and Cues (the shape cues). The others read a component through its const views and tell it what
+// happened through its calls. The rest is still shared records here, with its behaviour in the
+// files beside this one (clock, events, riders, lift, scoring, panels, scenery, challenges), each
+// taking the scene by reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every
+// per-floor array is indexed by floor number (index 0 unused).
 #pragma once
 
 #include "day/cues.h"
