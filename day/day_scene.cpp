@@ -73,7 +73,7 @@ void daySetUp(DayScene& d) {
 
     rec.challenge.showProgress = false;
     d.evaluated = false;
-    if (rec.numDays >= 2 && rec.challenge.num <= 60) setupChallenge(d);
+    if (rec.numDays >= 2 && rec.challenge.num <= 60) d.challenges.setup();
 
     if (d.rnd(1, 5) == 1) d.makeitRain = true;
     if (d.makeitRain && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;

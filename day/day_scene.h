@@ -4,14 +4,15 @@
 //
 // The day is moving from plain records on one struct to components that own their state (each a
 // DayPart, in its own file): Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer,
-// the alien ship and the kaiju), Visitors (the fugitive case), Mood (the night and weather layers)
-// and Cues (the shape cues). The others read a component through its const views and tell it what
-// happened through its calls. The rest is still shared records here, with its behaviour in the
-// files beside this one (clock, events, riders, lift, scoring, panels, scenery, challenges), each
-// taking the scene by reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every
-// per-floor array is indexed by floor number (index 0 unused).
+// the alien ship and the kaiju), Visitors (the fugitive case), Challenges (the day's challenge and
+// its celebration), Mood (the night and weather layers) and Cues (the shape cues). The others read a
+// component through its const views and tell it what happened through its calls. The rest is still shared
+// records here, with its behaviour in the files beside this one (clock, events, riders, lift, scoring,
+// panels, scenery), each taking the scene by reference. Floors are numbered 1 (basement), 2 (ground floor)
+// and up; every per-floor array is indexed by floor number (index 0 unused).
 #pragma once
 
+#include "day/challenges.h"
 #include "day/cues.h"
 #include "day/mood.h"
 #include "day/sky_visitors.h"
@@ -119,14 +120,6 @@ struct LiftRecord {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-struct Celebration {
-    int jumpCtr = 0;
-    bool jumpUp = false;
-    Ref<Image> ccText; // the banner
-    TimerId poll, jump;
-    std::vector<float> heights;
-};
-
 // ---- tally and tuning ------------------------------------------------------------------------
 
 struct DayTally {
@@ -198,7 +191,6 @@ struct PanelHandles {
 // its .cpp and creates it with std::make_shared; forward declared here so this header stays small).
 struct PanelsExtra;
 struct SceneryExtra;
-struct ChallengesExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
@@ -240,12 +232,12 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0;
 
     // -- visitors --
-    Celebration celebration;
     int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
     SkyVisitors sky{*this};
     Visitors visitors{*this};
     Mood mood{*this};
     Cues cues{*this};
+    Challenges challenges{*this};
 
     // -- tally, clock, tuning --
     DayTally tally;
@@ -293,7 +285,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     PanelHandles panels;
     std::shared_ptr<PanelsExtra> panelsExtra;
     std::shared_ptr<SceneryExtra> sceneryExtra;
-    std::shared_ptr<ChallengesExtra> challengesExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

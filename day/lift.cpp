@@ -452,7 +452,7 @@ void loadingStep(DayScene& d) {
             });
         }
     }
-    challengeCheckLiftLoad(d);
+    d.challenges.checkLiftLoad();
     // A catch holds the lift here: no departure until the caught pair has got off.
     const bool caught = d.caseactive && d.visitors.tryCatch();
     if (!d.lift.requests.empty() && !loaded && !caught) {
@@ -621,7 +621,7 @@ void restack(DayScene& d) {
     upAll({d.lift.cableTop, d.lift.cableBottom, d.lift.image, d.lift.benno, d.lift.emoji, d.walker.figure,
            d.floatText});
     if (d.makeitRain || d.precipitation == 3) up(d.weather.group());
-    upAll({d.celebration.ccText, d.card, d.panels.pausePicture, d.panels.group});
+    upAll({d.challenges.celebration().ccText, d.card, d.panels.pausePicture, d.panels.group});
 }
 
 } // namespace hl

@@ -175,7 +175,7 @@ void countUpTick(DayScene& d) {
     showClose(d);
     d.g.rec.curXP += d.tally.bonus;
     d.g.rec.netWorth += d.tally.bonus;
-    advanceChallenge(d);
+    d.challenges.advance();
     d.stillProgressing = false;
     advertCadence(d);
 }

@@ -175,7 +175,7 @@ void arrivalStep(DayScene& d) {
     bool flyerDown = d.sky.flyer().down;
 
     if (d.challengeCompleted && !(d.sky.ship().active && d.sky.ship().state == 2) && !d.ccDone)
-        startCelebration(d);
+        d.challenges.startCelebration();
 
     if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return;
     if (d.ccActive || d.walker.figure || !d.doneWalking || d.waitforFugitive || d.waitforPolice) return;
