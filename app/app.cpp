@@ -1,17 +1,16 @@
 #include "app/app.h"
 
 #include "app/asset_manifest.h"
-#include "app/catalogue.h"
-#include "app/game_service_calls.h"
 #include "app/recorder.h"
 #include "app/scene_list.h"
-#include "app/settings.h"
+#include "game/game_service_calls.h"
+#include "game/settings.h"
+#include "model/catalogue.h"
 #include "platform/core/driver.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/fast_forward.h"
 #include "platform/sdl/keyboard.h"
-#include "platform/sdl/texture.h"
 #include "platform/sdl/window.h"
 
 #include <SDL_keyboard.h>
@@ -45,35 +44,13 @@ namespace {
 constexpr int kProbeTimeoutMs = 1000;
 // A well-known public web server; only a real window run without --online/--offline/--probe uses it.
 constexpr const char* kDefaultProbeHost = "example.com";
+// The maker's message server; --feed-url overrides it.
+constexpr const char* kDefaultFeedUrl = "http://messages.pelorin.example";
 constexpr int kDefaultProbePort = 80;
 constexpr int kReminderSeconds = 86400;
 constexpr const char* kReminderText = "Your Mippozens are waiting! Ready to start your day?";
 constexpr const char* kUnreadableSaveText =
     "Your saved game could not be read. It was kept aside and a new game begins.";
-
-std::optional<LocalDate> parseDate(const std::string& s) {
-    LocalDate d;
-    char t = 0;
-    if (std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d:%d", &d.year, &d.month, &d.day, &t, &d.hour, &d.minute,
-                    &d.second) != 7 ||
-        (t != 'T' && t != ' '))
-        return std::nullopt;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour < 0 || d.hour > 23 || d.minute < 0 ||
-        d.minute > 59 || d.second < 0 || d.second > 60)
-        return std::nullopt;
-    return d;
-}
-
-bool parseHostPort(const std::string& s, std::string& host, int& port) {
-    size_t colon = s.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    char* end = nullptr;
-    long p = std::strtol(s.c_str() + colon + 1, &end, 10);
-    if (*end != '\0' || p < 1 || p > 65535) return false;
-    host = s.substr(0, colon);
-    port = static_cast<int>(p);
-    return true;
-}
 
 // Whole numbers read as whole numbers in the dump.
 nlohmann::json number(double v) {
@@ -157,7 +134,7 @@ struct ScreenWalk {
             }
             if (!tex) break;
             nlohmann::json j = box(b, alpha);
-            j["image"] = artName(tex->path);
+            j["image"] = artName(n.engine().drawing().path(*tex));
             if (frame) j["frame"] = frame;
             images.push_back(std::move(j));
             break;
@@ -578,7 +555,10 @@ struct App::Impl {
         }
 
         // The player's own ways to play, as stored and as the command line asks.
-        settlePreferences(game());
+        settlePreferences(game(), opts.shapeCues, opts.reduceMotion);
+
+        // The message server the title asks: --feed-url, else the maker's in a window.
+        run.feedUrl = !opts.feedUrl.empty() ? opts.feedUrl : opts.headless ? "" : kDefaultFeedUrl;
 
         // The connectivity probe, once.
         if (opts.online) {
@@ -587,7 +567,9 @@ struct App::Impl {
             std::string host;
             int port = 0;
             if (!opts.probe.empty()) {
-                if (!parseHostPort(opts.probe, host, port))
+                if (auto target = parseHostPort(opts.probe))
+                    host = target->host, port = target->port;
+                else
                     eng.log("Ignoring the malformed probe " + opts.probe);
             } else if (!opts.headless) {
                 host = kDefaultProbeHost;
@@ -879,8 +861,7 @@ bool App::set(const std::string& key, const nlohmann::json& value, std::string& 
     }
     // In memory only the record's own keys have a place; anything else would reach the file alone.
     if (readKey(x.rec, key).is_null()) {
-        error = "set: the progress record has no key " + key +
-                " (only before start may a key go into the file alone)";
+        error = "set: the progress record has no key " + key + "; after start only its keys can be set";
         return false;
     }
     x.eng->runStep([&] {

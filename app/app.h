@@ -2,8 +2,8 @@
 // start-up sequence and the lifecycle, and answers the script driver.
 #pragma once
 
-#include "app/game.h"
 #include "app/options.h"
+#include "game/game.h"
 #include "platform/core/driver.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/asset_manifest.h"
 
-#include "app/unit_table.h"
+#include "model/unit_table.h"
 
 #include <map>
 #include <set>

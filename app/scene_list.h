@@ -2,7 +2,7 @@
 // is written out here (not gathered from the scenes' own files), so the libraries link as usual.
 #pragma once
 
-#include "app/game.h"
+#include "game/game.h"
 
 #include <memory>
 

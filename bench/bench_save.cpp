@@ -4,10 +4,10 @@
 // For scale, the same bursts written key by key (outside a step), as every set used to be.
 //
 // Usage: bench_save [--quick]
-#include "app/catalogue.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "game/settings.h"
 #include "manage/planner.h"
+#include "model/catalogue.h"
+#include "model/progress.h"
 #include "platform/core/engine.h"
 #include "platform/core/services.h"
 

@@ -1,12 +1,12 @@
 // Challenge counting, the celebration in the tower, and the step to the next challenge.
 #include "day/challenges.h"
 
-#include "app/progress.h"
 #include "day/day_scene.h"
 #include "day/lift.h"
 #include "day/scenery.h"
 #include "day/scoring.h"
 #include "day/sky_visitors.h"
+#include "model/progress.h"
 
 namespace hl {
 

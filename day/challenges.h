@@ -1,8 +1,10 @@
-// Challenges: the catalogue of sixty, their counting, the celebration, and the hooks the day calls.
+// Challenges in the day: their counting, the celebration, and the hooks the day calls. The
+// catalogue of sixty is model/challenges.h.
 //
-// Sections: the catalogue (data in challenge_table.cpp); counting rules with a closed form; the
-// day's hooks.
+// Sections: counting rules with a closed form; the day's hooks.
 #pragma once
+
+#include "model/challenges.h"
 
 #include <array>
 #include <string>
@@ -11,39 +13,6 @@
 namespace hl {
 
 class DayScene;
-
-// ---- the catalogue -------------------------------------------------------------------------
-
-inline constexpr int kNumChallenges = 60;
-
-enum class ChallengeKind {
-    TotalFetch,    // deliveries over several days
-    Satisfaction,  // rating at least N when the building empties
-    FloorDelivery, // N deliveries to one floor, over several days
-    ClearOut,      // building empty by minute N
-    Happy,         // N satisfied riders in one day
-    DailyFetch,    // N deliveries in one day
-    VIPFetch,      // N VIPs delivered in one day
-    SameFloor,     // N deliveries in a row to one floor
-    LiftLoad,      // N riders in the lift at once
-    Earnings       // score at least N when the building empties
-};
-
-struct ChallengeEntry {
-    int num = 0;
-    ChallengeKind kind = ChallengeKind::TotalFetch;
-    int target = 0; // N: a count, a percentage, a clock minute or an amount
-    int floor = 0;  // floor delivery: the floor that counts (1 basement, 2 ground floor, ...)
-    std::string str1, str2;
-    bool showProgress = false;    // the start panel shows "ctr/limit complete"
-    bool reseteveryRound = false; // ctr starts at 0 every normal day
-    bool withoutBooster = false;  // lift load: only on a day with no booster armed
-};
-
-// The sixty entries in order (element i is challenge i + 1).
-const std::vector<ChallengeEntry>& challengeCatalogue();
-// Entry num (1..60), or nullptr.
-const ChallengeEntry* challengeEntry(int num);
 
 // ---- counting ------------------------------------------------------------------------------
 

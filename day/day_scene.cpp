@@ -1,7 +1,5 @@
 #include "day/day_scene.h"
 
-#include "app/progress.h"
-#include "app/settings.h"
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
@@ -13,8 +11,10 @@
 #include "day/scenery.h"
 #include "day/scoring.h"
 #include "day/shared_random.h"
-#include "day/tuning.h"
-#include "manage/boosters.h"
+#include "game/settings.h"
+#include "model/boosters.h"
+#include "model/progress.h"
+#include "model/tuning.h"
 #include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>

@@ -8,8 +8,10 @@
 // (ground floor) and up; every per-floor array is indexed by floor number (index 0 unused).
 #pragma once
 
-#include "app/game.h"
+#include "game/game.h"
+#include "model/tuning.h"
 #include "platform/core/engine.h"
+#include "tower/tower.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -167,18 +169,6 @@ struct DayTally {
 };
 
 // The values fixed for the day when the scene is built.
-struct Tuning {
-    int capacity = 3;
-    int floorTravelTime = 1000; // ms per floor
-    int loadingPeriod = 500;    // ms
-    int TIMERSIM_SPEED = 2500;  // arrival period, ms
-    int requestMemory = 1;
-    int T = 79; // patience threshold
-    int arrivalCap = 11;
-    int highestKind = 40;   // highest ordinary kind
-    int closingTime = 1020; // minute
-};
-
 struct FloorEntry {
     int type = 0, whichUnit = 0, special = 0;
 };
@@ -189,11 +179,6 @@ struct Meetup {
 };
 
 // ---- scenery handles (built by the scenery code) ----------------------------------------------
-
-struct Cloud {
-    Ref<Image> image;
-    int speed = 1;
-};
 
 struct SceneryHandles {
     Ref<RectShape> bgrect;

@@ -1,10 +1,11 @@
 #include "day/events.h"
 
-#include "app/progress.h"
 #include "day/day_scene.h"
 #include "day/shared_random.h"
 #include "day/sky_visitors.h"
 #include "day/visitors.h"
+#include "game/settings.h"
+#include "model/progress.h"
 
 namespace hl {
 

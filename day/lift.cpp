@@ -1,6 +1,5 @@
 #include "day/lift.h"
 
-#include "app/progress.h"
 #include "day/challenges.h"
 #include "day/cues.h"
 #include "day/mood.h"
@@ -9,6 +8,8 @@
 #include "day/scenery.h"
 #include "day/scoring.h"
 #include "day/visitors.h"
+#include "game/settings.h"
+#include "model/progress.h"
 
 #include <algorithm>
 #include <cmath>

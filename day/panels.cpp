@@ -1,7 +1,5 @@
 #include "day/panels.h"
 
-#include "app/game_service_calls.h"
-#include "app/settings.h"
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/day_scene.h"
@@ -9,7 +7,9 @@
 #include "day/scenery.h"
 #include "day/scoring.h"
 #include "day/sky_visitors.h"
-#include "manage/boosters.h"
+#include "game/game_service_calls.h"
+#include "game/settings.h"
+#include "model/boosters.h"
 #include "platform/core/widgets.h"
 
 #include <algorithm>

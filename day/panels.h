@@ -4,7 +4,7 @@
 // Sections: the scene's hooks; rules with a closed form (tests call them directly).
 #pragma once
 
-#include "app/progress.h"
+#include "model/progress.h"
 
 #include <functional>
 #include <string>

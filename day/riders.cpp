@@ -1,12 +1,13 @@
 #include "day/riders.h"
 
-#include "app/progress.h"
 #include "day/challenges.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/sky_visitors.h"
-#include "day/tuning.h"
 #include "day/visitors.h"
+#include "game/settings.h"
+#include "model/progress.h"
+#include "model/tuning.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-// The tower scenery and the sky: layout by floor height, floor art, gradients and their stages,
-// sun, moon, clouds, the billboard, the crane and the bird; and the reduced copy the title shows.
+// The day's tower scenery and sky: the floor art, the sky's stages, sun, moon, clouds, the
+// billboard, the crane and the bird. What the title and the minigame draw too is tower/tower.h.
 //
-// Sections: themes and gradients; the sky counter; the billboard rotation; shared layout; the
-// day's scenery; the title's copy.
+// Sections: the sky counter; the billboard rotation; the day's floors; the day's scenery.
 #pragma once
 
-#include "app/game.h"
 #include "day/day_scene.h"
+#include "game/game.h"
 #include "platform/core/engine.h"
+#include "tower/tower.h"
 
 #include <array>
 #include <optional>
@@ -15,31 +15,6 @@
 #include <vector>
 
 namespace hl {
-
-// ---- themes and gradients ------------------------------------------------------------------
-
-enum DayTheme { kThemeNormal = 0, kThemeHalloween = 1, kThemeChristmas = 2, kThemeSpace = 3 };
-
-struct Gradient {
-    Color top, bottom;
-};
-
-// The sky gradient of a stage: 0 dawn, 1 morning, 2 midday, 3 afternoon, 4 dusk, 5 night; nothing
-// for stage 6 and later. A snow day's afternoon is grey whatever the theme.
-std::optional<Gradient> skyGradient(int theme, int stage, bool snowDay);
-// The title's one gradient: November Halloween, December Christmas, otherwise normal.
-Gradient titleGradient(int theme);
-// The title's theme by the month (1..12): there is no space theme and no draw.
-int titleThemeForMonth(int month);
-// "" / "_halloween" / "_christmas" / "_space".
-const char* themeSuffix(int theme);
-// The skyline and ground pictures of a theme.
-std::string cityArt(int theme);
-std::string groundArt(int theme);
-
-// The dark plate under a shaft's white floor label: the bands beside it are pale or bright, and
-// the label is what a player matches the riders' balloons against. Centred at (x, y).
-RectShape* floorLabelChip(Engine& eng, Group& parent, float x, float y);
 
 // ---- the sky counter -----------------------------------------------------------------------
 
@@ -57,30 +32,11 @@ inline int nextAdvert(int n, int numAds) {
     return n >= numAds ? 1 : n + 1;
 }
 
-// ---- shared layout -------------------------------------------------------------------------
-
-// Vertical placement of the floor bands: floor 2 (the lobby) stands on the street line, floor 1
-// one band below it, floors 3 and up stacked above.
-struct TowerLayout {
-    float floorht = 40;  // height of one band
-    float bottomflr = 0; // vertical centre of the ground floor
-    float W = 320, H = 568;
-    float floorY(int n) const { return bottomflr - floorht * static_cast<float>(n - 2); }
-    float groundTop() const { return bottomflr + floorht / 2; } // the street line
-};
-// Measures the reference band "art/tower_1_1_1.png" (made in parent, removed at once) and lays the
-// tower out.
-TowerLayout measureTower(Engine& eng, Group& parent);
+// ---- the day's floors -------------------------------------------------------------------
 
 // The art of floor n: the unit's sheet, or the construction art on the top floor of a crane day
 // and on floor 2 of a lobby-rebuild day.
 std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCrane, bool constructLobby);
-
-// Three clouds of the theme, each a random variant at a random x in 1..W, y in 1..H/2, speed 1..3.
-std::array<Cloud, 3> makeClouds(Game& g, Group& parent, int theme, const TowerLayout& lay);
-// Each cloud moves left by its speed; one whose right edge passed the left edge comes back with its
-// left edge on the right edge.
-void driftClouds(std::array<Cloud, 3>& clouds, float W);
 
 // ---- the day's scenery ---------------------------------------------------------------------
 
@@ -109,27 +65,5 @@ void skyStage(DayScene& d, int stage);
 inline int skyStageMinute(int stage) {
     return 420 + 131 * stage;
 }
-
-// ---- the title's copy ----------------------------------------------------------------------
-
-struct TitleScenery {
-    int theme = kThemeNormal;
-    TowerLayout lay;
-    Ref<RectShape> sky;
-    Ref<Image> sun, city, ground, bit1, bit2;
-    std::array<Cloud, 3> clouds{};
-    std::vector<Ref<Sprite>> floors; // [0] unused, then floors 1..n
-    std::vector<Ref<Image>> walls;
-    std::vector<Ref<Text>> labels;
-    Ref<Sprite> cableTop, cableBottom, benno;
-    Ref<Image> lift, roof, sign1, sign2;
-    int shaftStyle = 1;
-    int signCtr = 0;
-};
-
-// Builds the title's reduced tower into parent, back to front.
-void buildTitleScenery(Game& g, Group& parent, TitleScenery& s);
-// One tick of the title's 100 ms timer: the clouds drift and the sign flashes.
-void animateTitleScenery(Game& g, TitleScenery& s);
 
 } // namespace hl

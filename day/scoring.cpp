@@ -1,10 +1,10 @@
 #include "day/scoring.h"
 
-#include "app/game_service_calls.h"
-#include "app/progress.h"
 #include "day/challenges.h"
 #include "day/day_scene.h"
 #include "day/panels.h"
+#include "game/game_service_calls.h"
+#include "model/progress.h"
 
 #include <algorithm>
 #include <cmath>

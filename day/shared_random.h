@@ -1,17 +1,13 @@
 // The game's shared random generator, as the day reaches it.
 #pragma once
 
+#include "model/random.h"
+
 #include <cstdint>
-#include <random>
 
 namespace hl {
 
 struct Game;
-
-// A whole number from lo to hi, both included (lo <= hi), drawn from rng. Our own code rather than
-// std::uniform_int_distribution, whose algorithm each standard library picks for itself: this is
-// libstdc++'s, so a seeded day goes the same with g++, clang's libc++ and the browser build.
-int drawBetween(std::mt19937& rng, int lo, int hi);
 
 // A whole number from lo to hi, both included.
 int sharedDraw(Game& g, int lo, int hi);

@@ -2,12 +2,13 @@
 // the kaiju behind the tower, the storm's end and the flood.
 #include "day/sky_visitors.h"
 
-#include "app/progress.h"
 #include "day/day_scene.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/rain.h"
 #include "day/riders.h"
+#include "game/settings.h"
+#include "model/progress.h"
 
 namespace hl {
 

@@ -2,9 +2,10 @@
 // officer; the catch when the last two share the lift.
 #include "day/visitors.h"
 
-#include "app/progress.h"
 #include "day/day_scene.h"
 #include "day/lift.h"
+#include "game/settings.h"
+#include "model/progress.h"
 
 namespace hl {
 

@@ -1,9 +1,7 @@
 #include "front/message_feed.h"
 
 #include "platform/core/widgets.h"
-#include "platform/sdl/texture.h"
 
-#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 namespace hl {
@@ -28,7 +26,7 @@ bool pngHeaderSize(const std::string& bytes, int* w, int* h) {
     return true;
 }
 
-SDL_Surface* decodeTickerIcon(const std::string& bytes, std::string* why) {
+std::shared_ptr<Texture> decodeTickerIcon(Drawing& drawing, const std::string& bytes, std::string* why) {
     // The size comes from the header and is checked before anything is decoded.
     int w = 0, h = 0;
     if (!pngHeaderSize(bytes, &w, &h)) {
@@ -40,19 +38,13 @@ SDL_Surface* decodeTickerIcon(const std::string& bytes, std::string* why) {
                std::to_string(kMaxTickerIconSide) + " a side";
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* surf = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!surf) {
-        *why = std::string("could not be decoded: ") + IMG_GetError();
-        return nullptr;
-    }
-    if (surf->w != w || surf->h != h) {
-        SDL_FreeSurface(surf);
+    auto tex = drawing.decodePng(bytes, *why);
+    if (!tex) return nullptr;
+    if (drawing.width(*tex) != w || drawing.height(*tex) != h) {
         *why = "decoded size differs from its header";
         return nullptr;
     }
-    return surf;
+    return tex;
 }
 
 MessageFeed::MessageFeed(Game& g, Group& parent, const std::string& serverUrl) : g_(g), base_(serverUrl) {
@@ -150,21 +142,16 @@ void MessageFeed::onIcon(const HttpReply& r) {
     if (r.status != 200) return;
     std::string why;
     auto bytes = g_.svc.files->read(Folder::Temporary, "xw_ticker_icon.png", &why);
-    SDL_Surface* surf = bytes ? decodeTickerIcon(*bytes, &why) : nullptr;
-    if (!surf) {
+    auto tex = bytes ? decodeTickerIcon(g_.eng.drawing(), *bytes, &why) : nullptr;
+    if (!tex) {
         g_.log("Ticker icon refused: " + why);
         return;
     }
-    auto tex = std::make_shared<Texture>();
-    tex->path = "";
-    tex->w = surf->w;
-    tex->h = surf->h;
-    tex->surface = surf;
+    const auto w = static_cast<float>(g_.eng.textureW(*tex)), h = static_cast<float>(g_.eng.textureH(*tex));
     iconReady_ = true;
     // Shown at its natural size: like any picture without a "_2x" file, one pixel a point (an icon
     // 40 pixels high reaches down to the band's lower edge).
-    icon_ = band_->parent()->add(
-        std::make_unique<Image>(g_.eng, tex, static_cast<float>(surf->w), static_cast<float>(surf->h)));
+    icon_ = band_->parent()->add(std::make_unique<Image>(g_.eng, tex, w, h));
     anchor::TopLeft(*icon_);
     icon_->x = 0;
     icon_->y = 0;

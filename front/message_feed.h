@@ -2,14 +2,13 @@
 // message server, shown as a scrolling ticker band along the top of the title screen.
 #pragma once
 
-#include "app/game.h"
 #include "front/feed_rules.h"
+#include "game/game.h"
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <string>
-
-struct SDL_Surface;
 
 namespace hl {
 
@@ -18,8 +17,9 @@ inline constexpr int kMaxTickerIconSide = 1024;
 // Width and height from a PNG file's header; false when it is not a PNG or is cut short.
 bool pngHeaderSize(const std::string& bytes, int* w, int* h);
 // Decodes a downloaded ticker icon, refusing one that is not a PNG or whose header declares more
-// than kMaxTickerIconSide pixels a side (before decoding). Null with *why set when refused.
-SDL_Surface* decodeTickerIcon(const std::string& bytes, std::string* why);
+// than kMaxTickerIconSide pixels a side (before decoding), or decodes to another size than its header
+// says. Null with *why set when refused.
+std::shared_ptr<Texture> decodeTickerIcon(Drawing& drawing, const std::string& bytes, std::string* why);
 
 class MessageFeed {
   public:

@@ -2,7 +2,7 @@
 // "title", "intro" and "cast" (the credits).
 #pragma once
 
-#include "app/game.h"
+#include "game/game.h"
 
 #include <memory>
 

@@ -1,12 +1,11 @@
 // The title screen: the reduced tower scenery, the button column, the version text and the ticker.
-#include "app/catalogue.h"
-#include "app/game_service_calls.h"
-#include "app/options.h"
-#include "app/settings.h"
-#include "day/scenery.h"
 #include "front/feed_rules.h"
 #include "front/message_feed.h"
 #include "front/scenes.h"
+#include "front/title_scenery.h"
+#include "game/game_service_calls.h"
+#include "game/settings.h"
+#include "model/catalogue.h"
 #include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>
@@ -16,9 +15,6 @@
 
 namespace hl {
 namespace {
-
-// The maker's message server; --feed-url overrides it.
-constexpr const char* kDefaultFeedUrl = "http://messages.pelorin.example";
 
 class TitleScene : public Scene {
   public:
@@ -83,9 +79,7 @@ class TitleScene : public Scene {
         slideTimer_ = eng.timer(500, [this] { slideIn(); });
 
         // The message feed, when the network was there at start-up.
-        std::string url = g_.opts.feedUrl;
-        if (url.empty() && !g_.opts.headless) url = kDefaultFeedUrl;
-        if (g_.run.online) feed_ = std::make_unique<MessageFeed>(g_, *view, url);
+        if (g_.run.online) feed_ = std::make_unique<MessageFeed>(g_, *view, g_.run.feedUrl);
     }
 
     void destroyed() override { stopAll(); }

@@ -1,10 +1,10 @@
 // The save file as start-up reads it: bytes, unscramble, JSON, loadData, the clamped record.
 // The first byte picks what the rest is: 0 the file itself, 1 the JSON text (scrambled here first,
 // so the parser sees the fuzzer's text as it is).
-#include "app/catalogue.h"
-#include "app/progress.h"
-#include "app/settings.h"
 #include "fuzz/fuzz_support.h"
+#include "game/settings.h"
+#include "model/catalogue.h"
+#include "model/progress.h"
 #include "platform/core/services.h"
 
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #include "manage/booster_panel.h"
 
-#include "manage/boosters.h"
 #include "manage/manage_common.h"
 #include "manage/workshop.h"
+#include "model/boosters.h"
 #include "platform/core/widgets.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // record at once; the workshop's exits save them.
 #pragma once
 
-#include "app/game.h"
+#include "game/game.h"
 #include "manage/manage_common.h"
 
 #include <functional>

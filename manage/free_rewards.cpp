@@ -1,7 +1,7 @@
 #include "manage/free_rewards.h"
 
-#include "app/game.h"
-#include "app/settings.h"
+#include "game/game.h"
+#include "game/settings.h"
 
 namespace hl {
 

@@ -2,8 +2,8 @@
 // minigame row, and the rating prompt.
 #pragma once
 
-#include "app/progress.h"
 #include "manage/shop.h"
+#include "model/progress.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "manage/manage_common.h"
 
-#include "app/settings.h"
+#include "game/settings.h"
 #include "platform/core/widgets.h"
 
 #include <cmath>

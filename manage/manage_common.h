@@ -1,7 +1,7 @@
 // Pieces the screens between days share: the one-shot tutorial picture and a few layout helpers.
 #pragma once
 
-#include "app/game.h"
+#include "game/game.h"
 #include "platform/core/widgets.h"
 
 #include <functional>

@@ -1,12 +1,12 @@
 #include "manage/minigame.h"
 
-#include "app/game_service_calls.h"
-#include "app/settings.h"
-#include "day/scenery.h"
-#include "manage/boosters.h"
+#include "game/game_service_calls.h"
+#include "game/settings.h"
 #include "manage/manage_common.h"
 #include "manage/scenes.h"
+#include "model/boosters.h"
 #include "platform/core/widgets.h"
+#include "tower/tower.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 // paid: money, a booster, all four boosters, or a bonus day that starts at once.
 #pragma once
 
-#include "app/progress.h"
+#include "model/progress.h"
 
 #include <array>
 #include <string>

@@ -1,10 +1,10 @@
 #include "manage/planner.h"
 
-#include "app/catalogue.h"
-#include "app/settings.h"
+#include "game/settings.h"
 #include "manage/manage_common.h"
 #include "manage/scenes.h"
 #include "manage/tab_bar.h"
+#include "model/catalogue.h"
 #include "platform/core/widgets.h"
 
 #include <nlohmann/json.hpp>

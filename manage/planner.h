@@ -2,7 +2,7 @@
 // change in the catalogue at once and are saved only by an exit, which needs every floor occupied.
 #pragma once
 
-#include "app/progress.h"
+#include "model/progress.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // (the workshop), "tower" (the planner), "upgrade" (the shop) and "minigame".
 #pragma once
 
-#include "app/game.h"
+#include "game/game.h"
 
 #include <memory>
 

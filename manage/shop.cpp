@@ -1,9 +1,9 @@
 #include "manage/shop.h"
 
-#include "app/catalogue.h"
-#include "app/game.h"
-#include "app/settings.h"
+#include "game/game.h"
+#include "game/settings.h"
 #include "manage/free_rewards.h"
+#include "model/catalogue.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // also carries the minigame row and the free rewards (manage/free_rewards.h).
 #pragma once
 
-#include "app/progress.h"
+#include "model/progress.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 // The upgrade shop's screen: header with the money and UNDO, the list, the end-game message, the
 // free-reward dialogs and the rating prompt. The purchase rules live in shop.cpp.
-#include "app/game_service_calls.h"
-#include "app/settings.h"
+#include "game/game_service_calls.h"
+#include "game/settings.h"
 #include "manage/free_rewards.h"
 #include "manage/manage_common.h"
 #include "manage/scenes.h"

@@ -3,7 +3,7 @@
 // art and does nothing; the other two show their "_dn" art and lead to their screens.
 #pragma once
 
-#include "app/game.h"
+#include "game/game.h"
 #include "platform/core/widgets.h"
 
 #include <functional>

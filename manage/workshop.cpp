@@ -1,6 +1,6 @@
 #include "manage/workshop.h"
 
-#include "app/settings.h"
+#include "game/settings.h"
 #include "manage/booster_panel.h"
 #include "manage/manage_common.h"
 #include "manage/scenes.h"

@@ -3,7 +3,7 @@
 // store only when the screen is left by one of its exits.
 #pragma once
 
-#include "app/progress.h"
+#include "model/progress.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The application on the headless backend: start-up, the lifecycle, the driver host and the game
 // service calls.
 #include "app/app.h"
-#include "app/game_service_calls.h"
-#include "app/settings.h"
+#include "game/game_service_calls.h"
+#include "game/settings.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // stated size and frame layout, every sound decodable (music loops exactly as long as synthesised),
 // the fonts and their licences present.
 #include "app/asset_manifest.h"
-#include "app/unit_table.h"
+#include "model/unit_table.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,11 +1,11 @@
 // The day's closed-form rules: tuning, the clock text, events, fares, the rating, the lift's lists.
-#include "app/progress.h"
 #include "day/clock.h"
 #include "day/events.h"
 #include "day/lift.h"
 #include "day/riders.h"
 #include "day/scoring.h"
-#include "day/tuning.h"
+#include "model/progress.h"
+#include "model/tuning.h"
 
 #include <gtest/gtest.h>
 

@@ -126,7 +126,7 @@ TEST(DisplayPointerMembers, NoneInTheGame) {
                                                  "platform/core/engine_impl.h", "platform/sdl/renderer.h",
                                                  "platform/sdl/renderer.cpp"};
     std::vector<std::string> found;
-    for (const char* dir : {"app", "day", "manage", "front", "platform"}) {
+    for (const char* dir : {"app", "day", "manage", "front", "game", "model", "tower", "platform"}) {
         for (const auto& e : fs::recursive_directory_iterator(fs::path(HOISTLING_SOURCE_DIR) / dir)) {
             const std::string ext = e.path().extension().string();
             if (ext != ".h" && ext != ".cpp") continue;

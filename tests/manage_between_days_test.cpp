@@ -1,11 +1,11 @@
 // The lift workshop's tracks, the booster model and the tower planner's floor rules.
-#include "app/catalogue.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "game/settings.h"
 #include "manage/booster_panel.h"
-#include "manage/boosters.h"
 #include "manage/planner.h"
 #include "manage/workshop.h"
+#include "model/boosters.h"
+#include "model/catalogue.h"
+#include "model/progress.h"
 #include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 

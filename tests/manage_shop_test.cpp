@@ -1,11 +1,11 @@
 // The upgrade shop's rules, the free rewards and the minigame's price and prizes.
-#include "app/catalogue.h"
-#include "app/game.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "game/game.h"
+#include "game/settings.h"
 #include "manage/free_rewards.h"
 #include "manage/minigame.h"
 #include "manage/shop.h"
+#include "model/catalogue.h"
+#include "model/progress.h"
 #include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 

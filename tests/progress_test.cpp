@@ -1,8 +1,8 @@
 // The progress record over the save store, and the floor-unit catalogue it overlays.
-#include "app/catalogue.h"
-#include "app/progress.h"
-#include "app/settings.h"
-#include "app/unit_table.h"
+#include "game/settings.h"
+#include "model/catalogue.h"
+#include "model/progress.h"
+#include "model/unit_table.h"
 #include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 

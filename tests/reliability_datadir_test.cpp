@@ -3,7 +3,7 @@
 // writes, and never destroys the last good save. Root may write anywhere, so the folder is made
 // read-only or full with a mount in a user namespace (unshare -rm), and made unreadable by running
 // the game as nobody; where that is not possible the case is skipped, saying why.
-#include "app/settings.h"
+#include "game/settings.h"
 #include "platform/core/services.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,9 @@
 // it cannot read or decode, other programs' temporary files, a pipe in the save's place, a save
 // near the reader's size limit, and the one durable write a step of the game makes.
 #include "app/app.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "game/settings.h"
+#include "model/progress.h"
 #include "platform/core/engine.h"
-#include "platform/core/services.h"
 #include "platform/sdl/desktop_ui.h"
 #include "tests/support/game_fixture.h"
 #ifdef HOISTLING_HAVE_HTTPLIB

@@ -1,9 +1,9 @@
 // Hostile inputs from outside: save files built to break the parser, numbers beyond a double, bad
 // UTF-8, and addresses that must never be opened.
-#include "app/catalogue.h"
-#include "app/progress.h"
-#include "app/settings.h"
 #include "front/feed_rules.h"
+#include "game/settings.h"
+#include "model/catalogue.h"
+#include "model/progress.h"
 #include "platform/core/engine.h"
 #include "platform/core/services.h"
 

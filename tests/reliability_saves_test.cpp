@@ -1,9 +1,9 @@
 // Saves that survive anything: a writer killed at random moments, every file operation of a burst
 // failing in turn, and a power cut after any prefix of a burst's operations. A burst is one step of
 // the game (begin ... commit), written in one replace: the file always holds whole steps.
-#include "app/catalogue.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "game/settings.h"
+#include "model/catalogue.h"
+#include "model/progress.h"
 #include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 

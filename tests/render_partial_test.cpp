@@ -325,7 +325,7 @@ TEST_F(PartialGame, ABusyDayPaintedInPartsMatchesItPaintedWhole) {
     Engine& eng = app->engine();
     wait(100);
     eng.render();
-    Renderer* r = eng.frameRenderer();
+    Renderer* r = Renderer::of(eng);
     ASSERT_NE(r, nullptr);
     r->setPreserved(true);
     const float cw = eng.contentWidth(), ch = eng.contentHeight();

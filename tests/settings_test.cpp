@@ -1,5 +1,5 @@
 // The save store: the scramble, every way a file can fail to load, and writes that survive a kill.
-#include "app/settings.h"
+#include "game/settings.h"
 #include "platform/core/services.h"
 #include "tests/support/game_fixture.h"
 

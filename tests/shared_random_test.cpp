@@ -1,7 +1,7 @@
 // The shared draw must give the same numbers on every standard library: a seeded day in the
 // browser (libc++) goes as it does natively (libstdc++). The table was drawn with libstdc++'s
 // uniform_int_distribution, whose algorithm the draw follows.
-#include "day/shared_random.h"
+#include "model/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The player's own ways to play: shape cues beside the colour cues, calmer motion, and how both are
 // remembered. The colour-vision check measures the busy day's shot as a player with each of the
 // three kinds of colour blindness would see it.
-#include "app/preferences.h"
 #include "day/cues.h"
 #include "day/day_scene.h"
 #include "day/lift.h"
 #include "day/scoring.h"
 #include "day/sky_visitors.h"
+#include "game/preferences.h"
 #include "platform/sdl/texture.h"
 #include "support/game_fixture.h"
 

@@ -79,7 +79,7 @@ struct WindowGl : ::testing::Test {
         cfg.renderer = renderer;
         ASSERT_TRUE(win.open(eng, cfg)) << SDL_GetError();
         SDL_RendererInfo info{};
-        ASSERT_EQ(SDL_GetRendererInfo(eng.renderer(), &info), 0);
+        ASSERT_EQ(SDL_GetRendererInfo(Renderer::sdlOf(eng), &info), 0);
         ASSERT_STREQ(info.name, renderer);
     }
 };
@@ -118,7 +118,8 @@ TEST_F(WindowGl, PicturesMadeBetweenFramesLeaveTheOthersTextured) {
             eng.invalidateFrame();
             eng.render();
             for (const Seen& s : seen)
-                EXPECT_EQ(pixelAt(eng.renderer(), s.x, s.y), s.argb) << s.what << " at " << s.x << "," << s.y;
+                EXPECT_EQ(pixelAt(Renderer::sdlOf(eng), s.x, s.y), s.argb)
+                    << s.what << " at " << s.x << "," << s.y;
             win.present();
         }
         win.present();
@@ -138,7 +139,7 @@ TEST_F(WindowGl, ALandscapeWindowShowsTheContentInShapeBetweenBars) {
         addImage(layer, solid(32, 32, 0xff2050a0), 0, 0, 320, 568);
         addImage(layer, solid(8, 8, 0xffd02020), 0, 0, 40, 40); // the top left corner
         win.frame();
-        SDL_Renderer* r = eng.renderer();
+        SDL_Renderer* r = Renderer::sdlOf(eng);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(r, &w, &h);
         ASSERT_EQ(w, 640);

@@ -87,8 +87,7 @@ Group* buildDialog(Engine& eng, Group& parent, const DialogDef& def, std::functi
     if (!def.message.empty()) addText(def.message, kFont, 13);
     if (!def.picture.empty()) {
         if (auto tex = eng.texture(def.picture)) {
-            float tw = static_cast<float>(Engine::textureW(*tex)),
-                  th = static_cast<float>(Engine::textureH(*tex));
+            float tw = static_cast<float>(eng.textureW(*tex)), th = static_cast<float>(eng.textureH(*tex));
             float k = std::min({inner / tw, 150.f / th, 1.f});
             if (tw > 0 && th > 0) {
                 y += 10;

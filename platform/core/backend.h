@@ -1,10 +1,38 @@
-// The few calls whose working differs between the backends the game can be linked with: the
-// desktop and headless one (backend_native.cpp) and the browser's (platform/web).
+// The seam between the engine and the platform it runs on: one record of the calls whose working
+// differs between the backends (platform/sdl: the desktop window; platform/headless: the driver's
+// virtual clock; platform/web: the page). The core reaches the platform only through this record
+// and the few functions below, which the backend library the game links defines.
 #pragma once
 
+#include "platform/core/services.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace hl {
+
+struct Backend {
+    const char* name = "";
+    // Nothing is shown, heard or opened for real: the services only record what they are asked.
+    bool headless = true;
+    // The per-user folder the game's files go into when no folder is given.
+    std::function<std::string()> documentsFolder;
+    // The file calls a replace makes: posix() on the desktop; the page's also flush its stored
+    // folder after each durable write.
+    std::function<FileOps()> fileOps;
+    // Opens an address in the system's browser; false with the reason in *why. Unset: recorded only.
+    std::function<bool(const std::string& url, std::string* why)> openAddress;
+    // HTTP requests (a worker thread, or the page's fetch); replies delivered by poll().
+    std::function<std::unique_ptr<Network>(const NetworkLimits&, LogFn)> makeNetwork;
+    // Sound channels and music; silent (keeping only the records) when not asked to play for real.
+    std::function<std::unique_ptr<Audio>(const AudioOptions&, LogFn)> makeAudio;
+    // What draws the display tree (pictures, text, canvases); lives as long as the program.
+    std::function<Drawing*()> drawing;
+};
+
+// The backend for a run: the window's, or the headless one (the page has only its own).
+const Backend& platformBackend(bool headless);
 
 // The window loop's pause until its next frame is due, ms from now (0 or less: due already). The
 // desktop sleeps; a page hands control back to the browser until its next frame callback (always,

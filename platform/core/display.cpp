@@ -4,7 +4,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/engine_impl.h"
 #include "platform/core/text_cache.h"
-#include "platform/sdl/renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -454,7 +453,7 @@ void Text::invalidate() {
 
 void Text::measure() const {
     if (measured_) return;
-    TextMetrics m = measureText(text_, font_, size_, wrap_);
+    TextMetrics m = engine().drawing().measureText(text_, font_, size_, wrap_);
     mw_ = m.w;
     mh_ = m.h;
     measured_ = true;

@@ -1,12 +1,9 @@
 // The engine: the clock and everything it runs, touch dispatch, scenes, textures and drawing.
 #include "platform/core/engine.h"
 
+#include "platform/core/backend.h"
 #include "platform/core/engine_impl.h"
 #include "platform/core/fnv.h"
-#include "platform/sdl/renderer.h"
-#include "platform/sdl/texture.h"
-
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -338,7 +335,9 @@ void Engine::removeFrameListener(int handle) {
 
 // ---- the engine -----------------------------------------------------------------------------
 
-Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), impl_(std::make_unique<Impl>()) {
+Engine::Engine(EngineConfig cfg)
+    : cfg_(std::move(cfg)), drawing_(cfg_.drawing ? cfg_.drawing : platformBackend(cfg_.headless).drawing()),
+      impl_(std::make_unique<Impl>()) {
     contentH_ = contentHeightFor(cfg_.displayH);
     stage_ = std::make_unique<Group>(*this);
     sceneLayer_ = newGroup(*stage_);
@@ -367,9 +366,7 @@ Engine::~Engine() {
     onFrame = nullptr;
     stage_.reset();
     I.flush();
-    if (I.renderer) Texture::releaseRenderer(I.renderer->sdl());
-    if (I.window) Texture::releaseRenderer(I.window);
-    I.renderer.reset();
+    I.canvas.reset();
     impl_.reset();
 }
 
@@ -418,7 +415,7 @@ Image* Engine::newImageRectNoDimensions(Group& parent, const std::string& path) 
     std::string file = pickFile(path);
     auto tex = texture(file);
     float k = file == path ? 1.f : 0.5f; // a _2x file counts at half its pixels
-    float w = tex ? tex->w * k : 0, h = tex ? tex->h * k : 0;
+    float w = tex ? textureW(*tex) * k : 0, h = tex ? textureH(*tex) * k : 0;
     decodeAhead(tex.get());
     return parent.add(std::make_unique<Image>(*this, std::move(tex), w, h));
 }
@@ -432,7 +429,7 @@ Image* Engine::newImageRect(Group& parent, const std::string& path, float w, flo
 void Engine::decodeAhead(Texture* t) {
     // A window draws what it puts on stage soon: decode it on a worker thread meanwhile. Pictures
     // that are only loaded (the riders' sheets) keep no pixels until something shows them.
-    if (t && (!cfg_.headless || impl_->window)) t->prefetch();
+    if (t && (!cfg_.headless || impl_->windowCanvas)) drawing_->prefetch(*t);
 }
 
 std::shared_ptr<ImageSheet> Engine::newImageSheet(const std::string& path, int frameW, int frameH,
@@ -454,7 +451,7 @@ std::shared_ptr<ImageSheet> Engine::newImageSheet(const std::string& path, int f
     sheet->pointScale = two ? 0.5f : 1.f;
     sheet->numFrames = std::max(1, numFrames);
     sheet->columns =
-        (sheet->texture && sheet->frameW > 0) ? std::max(1, sheet->texture->w / sheet->frameW) : 1;
+        (sheet->texture && sheet->frameW > 0) ? std::max(1, textureW(*sheet->texture) / sheet->frameW) : 1;
     return sheet;
 }
 
@@ -488,46 +485,24 @@ std::shared_ptr<Texture> Engine::texture(const std::string& path) {
     auto it = I.textures.find(path);
     if (it != I.textures.end())
         if (auto t = it->second.lock()) return t;
-    auto t = std::make_shared<Texture>();
-    t->path = path;
-    t->file = resolve(cfg_.assetRoot, path);
     // The size is all a picture needs until it is drawn, and a PNG's header gives it: headless runs
-    // never decode what they never draw. Anything else is decoded now, so errors show at once.
+    // never decode what they never draw.
     auto known = I.sizes.find(path);
-    int w = 0, h = 0;
+    int w = -1, h = -1;
     if (known != I.sizes.end()) {
         w = known->second.first;
         h = known->second.second;
-    } else if (Texture::pngSize(t->file, w, h)) {
-        if (w > Texture::kMaxSide || h > Texture::kMaxSide) {
-            if (I.missingLogged.insert(path).second)
-                log("Couldn't load image " + path + ": larger than " + std::to_string(Texture::kMaxSide) +
-                    " pixels");
-            return nullptr;
-        }
-        I.sizes[path] = {w, h};
-    } else {
-        std::string err;
-        SDL_Surface* surf = Texture::decode(t->file, err);
-        if (!surf) {
-            if (I.missingLogged.insert(path).second) log("Couldn't load image " + path + ": " + err);
-            return nullptr;
-        }
-        t->surface = surf;
-        w = surf->w;
-        h = surf->h;
     }
-    t->w = w;
-    t->h = h;
+    bool fromHeader = false;
+    std::string err;
+    auto t = drawing_->load(path, resolve(cfg_.assetRoot, path), w, h, &fromHeader, err);
+    if (!t) {
+        if (I.missingLogged.insert(path).second) log("Couldn't load image " + path + ": " + err);
+        return nullptr;
+    }
+    if (fromHeader) I.sizes[path] = {w, h};
     I.textures[path] = t;
     return t;
-}
-
-int Engine::textureW(const Texture& t) {
-    return t.w;
-}
-int Engine::textureH(const Texture& t) {
-    return t.h;
 }
 
 size_t Engine::liveTextures() const {
@@ -968,39 +943,28 @@ void Engine::gotoScene(const std::string& name, const std::string& effect) {
 
 // ---- drawing --------------------------------------------------------------------------------
 
-void Engine::setRenderer(SDL_Renderer* r) {
+void Engine::setCanvas(std::unique_ptr<Canvas> c) {
     Impl& I = *impl_;
-    if (I.renderer) Texture::releaseRenderer(I.renderer->sdl());
-    if (I.window && I.window != r) Texture::releaseRenderer(I.window);
-    I.renderer.reset();
-    I.window = r;
-    if (r) I.renderer = Renderer::onWindow(r);
+    I.canvas.reset();
+    I.canvas = std::move(c);
+    I.windowCanvas = I.canvas != nullptr;
 }
 
-Renderer* Engine::frameRenderer() const {
-    return impl_->renderer.get();
+Canvas* Engine::canvas() const {
+    return impl_->canvas.get();
 }
 
 void Engine::invalidateFrame() {
     lastSignature_ = 0;
-    if (impl_->renderer) impl_->renderer->invalidate();
-}
-
-SDL_Renderer* Engine::renderer() const {
-    return impl_->renderer ? impl_->renderer->sdl() : impl_->window;
+    if (impl_->canvas) impl_->canvas->invalidate();
 }
 
 void Engine::render() {
     Impl& I = *impl_;
-    if (!I.renderer) {
-        if (I.window)
-            I.renderer = Renderer::onWindow(I.window);
-        else if (cfg_.headless)
-            I.renderer = Renderer::offscreen(cfg_.displayW, cfg_.displayH);
-    }
-    if (!I.renderer) return;
-    I.renderer->draw(*stage_, contentWidth(), contentH_);
-    texSwitches_ = I.renderer->lastSwitches();
+    if (!I.canvas && cfg_.headless) I.canvas = drawing_->offscreen(cfg_.displayW, cfg_.displayH);
+    if (!I.canvas) return;
+    I.canvas->draw(*stage_, contentWidth(), contentH_);
+    texSwitches_ = I.canvas->lastSwitches();
     // Pictures that something keeps (a rider's sheet whose riders have left, a hidden panel's art)
     // but that were not drawn for some ten seconds give back their GPU copy; their files give the
     // pixels back when they show again, decoded ahead when a node for them is made.
@@ -1010,7 +974,7 @@ void Engine::render() {
         I.framesSinceSweep = 0;
         for (auto it = I.textures.begin(); it != I.textures.end();)
             if (auto t = it->second.lock()) {
-                t->releaseIdle(kIdleFrames);
+                drawing_->releaseIdle(*t, kIdleFrames);
                 ++it;
             } else {
                 it = I.textures.erase(it);
@@ -1092,9 +1056,9 @@ constexpr uint64_t kRedrawEveryFrames = 15;
 bool Engine::frameChanged() {
     Signature sig;
     sig.node(*stage_);
-    if (SDL_Renderer* r = renderer()) {
+    if (const Canvas* c = canvas()) {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r, &w, &h);
+        c->outputSize(w, h);
         sig.add(w), sig.add(h);
     }
     if (sig.h == 0) sig.h = 1; // 0 marks "draw the next frame"
@@ -1108,7 +1072,7 @@ bool Engine::frameChanged() {
 
 bool Engine::capture(const std::string& file) {
     render();
-    return impl_->renderer && impl_->renderer->savePNG(file);
+    return impl_->canvas && impl_->canvas->savePNG(file);
 }
 
 // ---- log ------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/core/display.h"
+#include "platform/core/drawing.h"
 #include "platform/core/owner.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,9 +21,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace hl {
 
@@ -73,9 +71,9 @@ struct EngineConfig {
     int displayW = 640, displayH = 1136; // emulated display, in pixels
     std::string assetRoot = "assets";
     bool headless = true;
+    // What draws the tree; null: the platform's (platformBackend(headless).drawing).
+    Drawing* drawing = nullptr;
 };
-
-class Renderer;
 
 class Engine {
   public:
@@ -129,8 +127,9 @@ class Engine {
     // Loaded once per path and shared; null when the file is missing (logged once).
     std::shared_ptr<Texture> texture(const std::string& path);
     // Pixel size of a texture.
-    static int textureW(const Texture& t);
-    static int textureH(const Texture& t);
+    int textureW(const Texture& t) const { return drawing_->width(t); }
+    int textureH(const Texture& t) const { return drawing_->height(t); }
+    Drawing& drawing() const { return *drawing_; }
     size_t liveTextures() const;
 
     // -- time --
@@ -210,11 +209,10 @@ class Engine {
     bool hasScene(const std::string& name) const { return factories_.count(name) != 0; }
 
     // -- drawing --
-    // Draws the stage into the renderer (created on demand: window or offscreen software).
-    // The SDL backend hands its window renderer, and hands nullptr before destroying it (the
-    // textures made for it are released then).
-    void setRenderer(SDL_Renderer* r);
-    SDL_Renderer* renderer() const;
+    // Draws the stage onto the canvas (made on demand headless: offscreen). A window hands its
+    // own, and hands nullptr before it closes (what the canvas made for itself goes with it).
+    void setCanvas(std::unique_ptr<Canvas> c);
+    Canvas* canvas() const;
     void render();
     // Whether the next frame would look different from the last one drawn (or the output changed,
     // or a while has passed): a window skips render and present when it would not. The clock, the
@@ -224,8 +222,6 @@ class Engine {
     void invalidateFrame();
     // Starts decoding a picture about to be shown (in a window; headless runs decode when drawn).
     void decodeAhead(Texture* t);
-    // The renderer drawing the stage (null until one is set or made).
-    Renderer* frameRenderer() const;
     // Renders the current frame offscreen (headless) or reads the window, and writes a PNG.
     bool capture(const std::string& file);
     // Called every frame after the frame listeners; the backend presents.
@@ -257,6 +253,7 @@ class Engine {
 
   private:
     EngineConfig cfg_;
+    Drawing* drawing_;
     float contentH_ = 568;
     double now_ = 0;
     uint64_t frames_ = 0;

@@ -3,8 +3,6 @@
 #pragma once
 
 #include "platform/core/engine.h"
-#include "platform/sdl/renderer.h"
-#include "platform/sdl/texture.h"
 
 #include <array>
 #include <cstdint>
@@ -151,8 +149,8 @@ struct Engine::Impl {
     std::set<std::string> missingLogged;
     std::unordered_map<std::string, std::pair<int, int>> sizes; // pixel sizes read from headers
     mutable std::unordered_map<std::string, bool> exists;
-    std::unique_ptr<Renderer> renderer;
-    SDL_Renderer* window = nullptr;
+    std::unique_ptr<Canvas> canvas;
+    bool windowCanvas = false; // handed by a window (headless ones are made on demand)
 };
 
 } // namespace hl

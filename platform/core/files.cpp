@@ -4,8 +4,6 @@
 // guess (O_EXCL|O_NOFOLLOW), and a rename replaces whatever sits at the final name.
 #include "platform/core/services.h"
 
-#include <SDL.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -75,15 +73,6 @@ bool isPrivateFolderName(const std::string& name, long* pid) {
         if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
     if (pid) *pid = std::atol(digits.c_str());
     return true;
-}
-
-std::string defaultDocuments() {
-    char* p = SDL_GetPrefPath("Hoistling", "hoistling");
-    if (!p) return (fs::temp_directory_path() / "hoistling").string();
-    std::string s = p;
-    SDL_free(p);
-    if (!s.empty() && s.back() == '/') s.pop_back();
-    return s;
 }
 
 class DiskFiles : public Files {
@@ -341,13 +330,13 @@ bool writeFileBeside(const std::string& file, const std::function<bool(std::FILE
 
 std::unique_ptr<Files> makeFiles(const std::string& documents, const std::string& temporary, LogFn log,
                                  FileOps ops) {
-    std::string docs = documents.empty() ? defaultDocuments() : documents;
     std::string temp = temporary;
     if (temp.empty()) {
         std::error_code ec;
         temp = fs::temp_directory_path(ec).string();
         if (ec || temp.empty()) temp = "/tmp";
     }
+    std::string docs = documents.empty() ? (fs::path(temp) / "hoistling").string() : documents;
     while (docs.size() > 1 && docs.back() == '/')
         docs.pop_back();
     while (temp.size() > 1 && temp.back() == '/')

@@ -1,5 +1,6 @@
 // Builds the services of one run, in the order they depend on each other.
 #include "platform/core/services.h"
+#include "platform/core/backend.h"
 
 namespace hl {
 
@@ -43,19 +44,23 @@ std::unique_ptr<Network> bindToOwners(Engine& eng, std::unique_ptr<Network> net)
 
 Services makeServices(Engine& eng, const ServiceOptions& o) {
     ServiceOptions opts = o;
+    if (!opts.backend) opts.backend = &platformBackend(opts.headless);
+    const Backend& backend = *opts.backend;
+    if (opts.dataDir.empty() && backend.documentsFolder) opts.dataDir = backend.documentsFolder();
     if (!opts.elapsedMs) opts.elapsedMs = [&eng] { return eng.now(); };
     LogFn log = [&eng](const std::string& line) { eng.log(line); };
     Services s;
     s.system = makeSystem(opts, log);
-    s.files = makeFiles(opts.dataDir, opts.tempDir, log, backendFileOps());
+    s.files =
+        makeFiles(opts.dataDir, opts.tempDir, log, backend.fileOps ? backend.fileOps() : FileOps::posix());
     AudioOptions ao;
     ao.real = !opts.headless && !opts.mute;
     ao.silentWhy = opts.headless ? "no device (headless)" : "muted";
     ao.otherAudio = opts.otherAudio;
     ao.assetRoot = eng.config().assetRoot;
-    s.audio = makeAudio(ao, log);
+    s.audio = backend.makeAudio(ao, log);
     s.alerts = makeAlerts(eng);
-    s.network = bindToOwners(eng, makeNetwork(opts.network, log));
+    s.network = bindToOwners(eng, backend.makeNetwork(opts.network, log));
     s.notifications = makeNotifications(*s.files, *s.system, s.audio.get(), opts.headless, log);
     s.gameService = makeGameService(eng, *s.files, *s.system, opts.refuseSignin);
     s.adverts = makeAdverts(eng);

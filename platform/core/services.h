@@ -92,11 +92,11 @@ class Files {
     virtual bool keepAside(Folder, const std::string&, const std::string&) { return false; }
 };
 
-// Files over the two folders (made when missing). An empty documents folder means SDL's per-user
-// folder for the game, an empty temporary one the system's. Temporary files go into a private
-// folder (0700) the game makes inside the temporary one for this run and removes at the end. The
-// game's own temporary files that an earlier crashed run left (and its private folders) are
-// removed here; nothing else is.
+// Files over the two folders (made when missing). An empty documents folder means "hoistling" in
+// the temporary one (the services pass the backend's per-user folder), an empty temporary one the system's.
+// Temporary files go into a private folder (0700) the game makes inside the temporary one for this run and
+// removes at the end. The game's own temporary files that an earlier crashed run left (and its private
+// folders) are removed here; nothing else is.
 std::unique_ptr<Files> makeFiles(const std::string& documents, const std::string& temporary, LogFn log,
                                  FileOps ops = FileOps::posix());
 
@@ -331,8 +331,12 @@ std::unique_ptr<Share> makeShare(Engine& eng, System& system);
 
 // ---- the bundle ----------------------------------------------------------------------------
 
+struct Backend;
+
 struct ServiceOptions {
     bool headless = true;
+    // The platform's calls (the backend/backend.h record); null: platformBackend(headless).
+    const Backend* backend = nullptr;
     std::string dataDir, tempDir;
     std::string platform = "iPhone OS";
     std::string model = "Desktop";

@@ -1,7 +1,6 @@
 // The device as the game sees it: names, display, clocks, the browser and the app icon badge.
+#include "platform/core/backend.h"
 #include "platform/core/services.h"
-
-#include <SDL.h>
 
 #include <chrono>
 #include <ctime>
@@ -69,8 +68,9 @@ class DeviceSystem : public System {
             return false;
         }
         opened_.push_back(url);
-        if (!opts_.headless && SDL_OpenURL(url.c_str()) != 0) {
-            log(std::string("Couldn't open the address: ") + SDL_GetError());
+        std::string why;
+        if (opts_.backend->openAddress && !opts_.backend->openAddress(url, &why)) {
+            log("Couldn't open the address: " + why);
             return false;
         }
         return true;
@@ -100,7 +100,9 @@ class DeviceSystem : public System {
 } // namespace
 
 std::unique_ptr<System> makeSystem(const ServiceOptions& opts, LogFn log) {
-    return std::make_unique<DeviceSystem>(opts, std::move(log));
+    ServiceOptions o = opts;
+    if (!o.backend) o.backend = &platformBackend(o.headless);
+    return std::make_unique<DeviceSystem>(o, std::move(log));
 }
 
 } // namespace hl

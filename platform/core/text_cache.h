@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/display.h"
-#include "platform/sdl/texture.h"
+#include "platform/core/drawing.h"
 
 #include <memory>
 #include <string>

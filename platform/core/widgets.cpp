@@ -1,8 +1,6 @@
 // The two ready-made controls. Each lives inside its own view group, so it goes when that does.
 #include "platform/core/widgets.h"
 
-#include "platform/sdl/texture.h"
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -24,7 +22,8 @@ void loadInto(Engine& eng, Image& img, const std::string& path) {
     std::string file = eng.pickFile(path);
     img.texture = eng.texture(file);
     float k = file == path ? 1.f : 0.5f;
-    img.setSize(img.texture ? img.texture->w * k : 0, img.texture ? img.texture->h * k : 0);
+    img.setSize(img.texture ? eng.textureW(*img.texture) * k : 0,
+                img.texture ? eng.textureH(*img.texture) * k : 0);
 }
 
 } // namespace

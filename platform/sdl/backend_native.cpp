@@ -1,6 +1,8 @@
-// The desktop and headless backends' choices where the web backend differs (platform/web).
+// The desktop backend's choices where the page's differs (platform/web).
 #include "platform/core/backend.h"
 #include "platform/core/services.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_drawing.h"
 
 #include <SDL.h>
 
@@ -15,5 +17,21 @@ void waitForFrame(double ms) {
 }
 
 void awaitAsset(const std::string&) {}
+
+const Backend& sdlBackend() {
+    static const Backend b = [] {
+        Backend r;
+        r.name = "window";
+        r.headless = false;
+        r.documentsFolder = sdlDocumentsFolder;
+        r.fileOps = backendFileOps;
+        r.openAddress = sdlOpenAddress;
+        r.makeNetwork = makeNetwork;
+        r.makeAudio = makeAudio;
+        r.drawing = [] { return &sdlDrawing(); };
+        return r;
+    }();
+    return b;
+}
 
 } // namespace hl

@@ -64,12 +64,12 @@ int noteXError(Display*, XErrorEvent*) {
 } // namespace
 
 void WindowPresenter::start(SDL_Window* win, SDL_Renderer* ren, Engine& eng) {
-    eng.setRenderer(ren);
-    if (attach(win, ren) && eng.frameRenderer()) {
-        eng.frameRenderer()->setPreserved(true);
+    Renderer::attach(eng, ren);
+    if (attach(win, ren) && Renderer::of(eng)) {
+        Renderer::of(eng)->setPreserved(true);
         // The rasteriser keeps 64 KB for each change of state until it starts its next scene:
         // a frame with many is handed over and drawn in parts of 48, some 3 MB each.
-        eng.frameRenderer()->setStateBudget(48, [this] { finish(); });
+        Renderer::of(eng)->setStateBudget(48, [this] { finish(); });
     }
     sinceRefresh_ = 0;
 }
@@ -92,9 +92,9 @@ SDL_Rect contentViewport(int outW, int outH, int displayW, int displayH) {
 
 void WindowPresenter::prepare(Engine& eng) {
     int w = 0, h = 0;
-    if (!ren_ || !eng.frameRenderer() || SDL_GetRendererOutputSize(ren_, &w, &h) != 0) return;
-    eng.frameRenderer()->setViewport(contentViewport(w, h, eng.config().displayW, eng.config().displayH),
-                                     kBarColor);
+    if (!ren_ || !Renderer::of(eng) || SDL_GetRendererOutputSize(ren_, &w, &h) != 0) return;
+    Renderer::of(eng)->setViewport(contentViewport(w, h, eng.config().displayW, eng.config().displayH),
+                                   kBarColor);
 }
 
 void WindowPresenter::frame(Engine& eng) {
@@ -104,12 +104,12 @@ void WindowPresenter::frame(Engine& eng) {
 }
 
 void WindowPresenter::shown(Engine& eng) {
-    if (!partial() || !eng.frameRenderer()) {
+    if (!partial() || !Renderer::of(eng)) {
         if (ren_) SDL_RenderPresent(ren_);
         return;
     }
-    present(eng.frameRenderer()->damage());
-    if (swapped()) eng.frameRenderer()->invalidate();
+    present(Renderer::of(eng)->damage());
+    if (swapped()) Renderer::of(eng)->invalidate();
     if (++sinceRefresh_ >= kRefreshFrames) {
         refresh();
         sinceRefresh_ = 0;

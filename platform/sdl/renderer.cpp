@@ -274,6 +274,8 @@ Renderer::~Renderer() {
     if (owned_ && r_) {
         Texture::releaseRenderer(r_);
         SDL_DestroyRenderer(r_);
+    } else if (releases_ && r_) {
+        Texture::releaseRenderer(r_);
     }
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -303,6 +305,26 @@ std::unique_ptr<Renderer> Renderer::onWindow(SDL_Renderer* r) {
     std::unique_ptr<Renderer> out(new Renderer());
     out->r_ = r;
     return out;
+}
+
+void Renderer::attach(Engine& eng, SDL_Renderer* r) {
+    std::unique_ptr<Renderer> c = onWindow(r);
+    if (c) c->releases_ = true;
+    eng.setCanvas(std::move(c));
+}
+
+Renderer* Renderer::of(const Engine& eng) {
+    return dynamic_cast<Renderer*>(eng.canvas());
+}
+
+SDL_Renderer* Renderer::sdlOf(const Engine& eng) {
+    Renderer* r = of(eng);
+    return r ? r->sdl() : nullptr;
+}
+
+void Renderer::outputSize(int& w, int& h) const {
+    w = h = 0;
+    if (r_) SDL_GetRendererOutputSize(r_, &w, &h);
 }
 
 void Renderer::setAssetRoot(const std::string& root) {

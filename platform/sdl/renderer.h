@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/display.h"
+#include "platform/core/drawing.h"
 
 #include <SDL_rect.h>
 
@@ -15,25 +16,32 @@ struct SDL_Surface;
 
 namespace hl {
 
-class Renderer {
+class Engine;
+
+class Renderer : public Canvas {
   public:
     // Offscreen: a software renderer on a surface of w x h pixels (headless, screenshots).
     static std::unique_ptr<Renderer> offscreen(int w, int h);
     // On a window's renderer (not owned).
     static std::unique_ptr<Renderer> onWindow(SDL_Renderer* r);
-    ~Renderer();
+    // The same as the engine's canvas: the textures made for r go when it does.
+    static void attach(Engine& eng, SDL_Renderer* r);
+    // The engine's canvas as a renderer, and its SDL renderer (null when it has none).
+    static Renderer* of(const Engine& eng);
+    static SDL_Renderer* sdlOf(const Engine& eng);
+    ~Renderer() override;
 
     SDL_Renderer* sdl() const { return r_; }
     // Draws the stage stretched from content points (cw x ch) to the output's pixel size.
-    void draw(Group& stage, float contentW, float contentH);
+    void draw(Group& stage, float contentW, float contentH) override;
     // The last drawn frame as a PNG file.
-    bool savePNG(const std::string& file);
+    bool savePNG(const std::string& file) override;
     // The output keeps its pixels from one draw to the next (a window's back buffer that is copied
     // out, never swapped): each draw then paints only the parts that changed since the last one.
     // Off by default, when every draw paints the whole output.
     void setPreserved(bool on);
     // Forgets what the output shows (it was exposed or lost), so the next draw paints all of it.
-    void invalidate();
+    void invalidate() override;
     // Draws the content into this part of the output (pixels) and paints the rest, the bars, in
     // `bars`; an empty rectangle (the default) is the whole output.
     void setViewport(const SDL_Rect& view, SDL_Color bars);
@@ -45,7 +53,8 @@ class Renderer {
     const std::vector<SDL_Rect>& damage() const;
     // Texture switches in the last draw (for the benchmarks), and changes of texture, blend mode or
     // clip.
-    size_t lastSwitches() const { return switches_; }
+    size_t lastSwitches() const override { return switches_; }
+    void outputSize(int& w, int& h) const override;
     size_t lastStateChanges() const { return changes_; }
     void present();
 
@@ -64,6 +73,7 @@ class Renderer {
     SDL_Renderer* r_ = nullptr;
     SDL_Surface* surface_ = nullptr; // offscreen target, owned
     bool owned_ = false;
+    bool releases_ = false; // the engine's canvas on a window: frees what was made for r_
     size_t switches_ = 0, changes_ = 0;
     size_t budget_ = 0;
     std::function<void()> finish_;
@@ -74,9 +84,6 @@ class Renderer {
 };
 
 // Measures a text as the renderer would draw it (points), for layout and hit tests.
-struct TextMetrics {
-    float w = 0, h = 0;
-};
 TextMetrics measureText(const std::string& text, const std::string& font, float size, float wrapWidth);
 
 } // namespace hl

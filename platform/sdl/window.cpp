@@ -229,7 +229,7 @@ class Loop {
         if (hooks.onExit) hooks.onExit();
         ui.closeHelp();
         presenter.detach();
-        eng.setRenderer(nullptr);
+        Renderer::attach(eng, nullptr);
         closeGameWindow(win, ren);
         return 0;
     }
@@ -485,7 +485,7 @@ bool ScriptWindow::open(Engine& eng, const WindowConfig& cfg) {
 void ScriptWindow::attach(Engine* eng) {
     if (eng_) {
         presenter_->detach();
-        eng_->setRenderer(nullptr);
+        Renderer::attach(*eng_, nullptr);
     }
     eng_ = win_ ? eng : nullptr;
     if (eng_) {

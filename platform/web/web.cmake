@@ -1,6 +1,6 @@
-#The browser build : the game's core over the web backend (platform/web), linked with the SDL
-#family and FreeType that scripts / web_toolchain.sh built from Debian's sources. Included from the
-#top CMakeLists.txt when configured with emcmake.
+# The browser build: the game's core over the web backend (platform/web), linked with the SDL
+# family and FreeType that scripts/web_toolchain.sh built from Debian's sources. Included from the
+# top CMakeLists.txt when configured with emcmake.
 set(HOISTLING_WEB_PREFIX "" CACHE PATH "The prefix scripts/web_toolchain.sh printed")
 if(NOT HOISTLING_WEB_PREFIX)
   message(FATAL_ERROR "Set HOISTLING_WEB_PREFIX to the folder scripts/web_toolchain.sh printed")
@@ -9,18 +9,19 @@ if(NOT HOISTLING_ASSETS_FROM)
   message(FATAL_ERROR "Set HOISTLING_ASSETS_FROM to a native build's assets folder")
 endif()
 
-#Only the JSON header folder, never all of / usr / include(the host's C library headers).
+# Only the JSON header folder, never all of /usr/include (the host's C library headers).
 set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${WEB_INCLUDE})
 file(CREATE_LINK /usr/include/nlohmann ${WEB_INCLUDE}/nlohmann SYMBOLIC)
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/day/*.cpp
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/model/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp
+  ${CMAKE_SOURCE_DIR}/tower/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/day/*.cpp
   ${CMAKE_SOURCE_DIR}/manage/*.cpp ${CMAKE_SOURCE_DIR}/front/*.cpp)
 # The desktop's own pieces give way to the web backend's: main, libcurl on a thread, plain files.
 list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/network.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/backend_native.cpp)
-list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/web/")
+list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/(web|headless)/")
 
 set(P ${HOISTLING_WEB_PREFIX})
 # By path: the -l forms would pull Emscripten's downloading ports in.
@@ -31,7 +32,8 @@ if(EXISTS ${P}/lib/libSDL2main.a)
 endif()
 
 # The web backend, a target of its own: the page's network, saves and frame callback.
-add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/network.cpp
+add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/backend.cpp
+  ${CMAKE_SOURCE_DIR}/platform/web/network.cpp
   ${CMAKE_SOURCE_DIR}/platform/web/files.cpp ${CMAKE_SOURCE_DIR}/platform/web/frame.cpp
   ${CMAKE_SOURCE_DIR}/platform/web/assets.cpp)
 target_include_directories(hoistling_platform_web PUBLIC ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include
@@ -41,7 +43,7 @@ target_compile_definitions(hoistling_platform_web PUBLIC HOISTLING_VERSION="${PR
 
 add_executable(hoistling ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/main.cpp)
 set_target_properties(hoistling PROPERTIES SUFFIX ".html")
-# Every object of it is reached from the core (makeNetwork, backendFileOps, waitForFrame).
+# Every object of it is reached from the core (platformBackend, waitForFrame).
 target_link_libraries(hoistling PRIVATE hoistling_platform_web ${WEB_LIBS})
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 # The JavaScript helpers SDL's audio and timers call (their names start with a dollar sign, so

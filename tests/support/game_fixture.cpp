@@ -1,6 +1,6 @@
 #include "tests/support/game_fixture.h"
 
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 #include "platform/core/engine.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 
 #include "app/app.h"
 #include "app/options.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "game/settings.h"
+#include "model/progress.h"
 #include "platform/core/services.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Floor bands (320 x 40, six frames) and list icons of every catalogue unit, drawn from the unit
 // table: a cut-away room per family with its furniture, a sign and the door on the right.
-#include "app/unit_table.h"
 #include "art.h"
+#include "model/unit_table.h"
 
 #include <cmath>
 #include <cstdio>

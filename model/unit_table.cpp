@@ -1,4 +1,4 @@
-#include "app/unit_table.h"
+#include "model/unit_table.h"
 
 namespace hl {
 

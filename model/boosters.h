@@ -2,13 +2,13 @@
 // the operations the workshop, the day and the minigame use.
 #pragma once
 
-#include "app/progress.h"
+#include "model/progress.h"
 
 #include <array>
 
 namespace hl {
 
-class Settings;
+class SaveStore;
 
 // Arms kind k, taking one unit from stock; false when the stock is 0 (nothing changes).
 bool armBooster(ProgressRecord& rec, int k);
@@ -18,13 +18,13 @@ void disarmBooster(ProgressRecord& rec, int k);
 void spendBoosters(ProgressRecord& rec);
 // End of a completed normal day: unlocks the next kind (with one unit) while numBoosters < 4, and
 // saves "numBoosters" at once. Returns whether a kind was unlocked.
-bool unlockNextBooster(ProgressRecord& rec, Settings& settings);
+bool unlockNextBooster(ProgressRecord& rec, SaveStore& settings);
 // Bonus day set-up: remembers the flags and disarms every armed kind (unit back to stock).
 std::array<int, 5> suspendBoostersForBonusDay(ProgressRecord& rec);
 // Bonus day closed: re-arms the remembered kinds, each taking its unit from stock again.
 void restoreBoostersAfterBonusDay(ProgressRecord& rec, const std::array<int, 5>& remembered);
 // Minigame prize: armed -> stock + 1 (saves "boosterCtrs[k]"); else armed directly (saves "boosters[k]").
-void grantBooster(ProgressRecord& rec, Settings& settings, int k);
+void grantBooster(ProgressRecord& rec, SaveStore& settings, int k);
 // Whether all four kinds are armed.
 bool allBoostersArmed(const ProgressRecord& rec);
 

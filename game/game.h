@@ -1,9 +1,9 @@
 // The game's context: everything a scene may reach, passed to every scene's constructor.
 #pragma once
 
-#include "app/preferences.h"
-#include "app/progress.h"
-#include "day/shared_random.h"
+#include "game/preferences.h"
+#include "model/progress.h"
+#include "model/random.h"
 #include "platform/core/engine.h"
 #include "platform/core/services.h"
 
@@ -21,6 +21,8 @@ struct GameOptions; // command line (app/options.h)
 // Values that live for the whole run and are never saved.
 struct RunValues {
     bool online = false;
+    // The message server the title asks for its ticker ("" for none).
+    std::string feedUrl;
     std::string fontName = "Ackbar";
     std::string fontName2 = "SuplexmentaryComicNC";
     std::string vernum = "1.1.1";

@@ -1,13 +1,24 @@
 // The day's tuning values, each a plain function of the progress record's values.
 #pragma once
 
-#include "day/day_scene.h"
-
 #include <array>
 
 namespace hl {
 
 struct ProgressRecord;
+
+// The values the day is built from (copied when it is built).
+struct Tuning {
+    int capacity = 3;
+    int floorTravelTime = 1000; // ms per floor
+    int loadingPeriod = 500;    // ms
+    int TIMERSIM_SPEED = 2500;  // arrival period, ms
+    int requestMemory = 1;
+    int T = 79; // patience threshold
+    int arrivalCap = 11;
+    int highestKind = 40;   // highest ordinary kind
+    int closingTime = 1020; // minute
+};
 
 // 3 + valCapacity + 2 x booster 1.
 int liftCapacity(int valCapacity, int booster1);

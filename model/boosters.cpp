@@ -1,8 +1,8 @@
 // The booster model. Stock plus flag is what the player owns of a kind; arming moves a unit out of
 // stock, disarming puts it back, so no operation here creates or loses a booster by accident.
-#include "manage/boosters.h"
+#include "model/boosters.h"
 
-#include "app/settings.h"
+#include "model/save_store.h"
 
 #include <string>
 
@@ -32,7 +32,7 @@ void spendBoosters(ProgressRecord& rec) {
         rec.boosters[k] = 0;
 }
 
-bool unlockNextBooster(ProgressRecord& rec, Settings& settings) {
+bool unlockNextBooster(ProgressRecord& rec, SaveStore& settings) {
     if (rec.numBoosters >= 4) return false;
     rec.numBoosters += 1;
     rec.boosterCtrs[rec.numBoosters] += 1;
@@ -56,7 +56,7 @@ void restoreBoostersAfterBonusDay(ProgressRecord& rec, const std::array<int, 5>&
         if (remembered[k] == 1) armBooster(rec, k);
 }
 
-void grantBooster(ProgressRecord& rec, Settings& settings, int k) {
+void grantBooster(ProgressRecord& rec, SaveStore& settings, int k) {
     if (!validKind(k)) return;
     if (rec.boosters[k] == 1) {
         rec.boosterCtrs[k] += 1;

@@ -1,6 +1,6 @@
-#include "day/tuning.h"
+#include "model/tuning.h"
 
-#include "app/progress.h"
+#include "model/progress.h"
 
 #include <algorithm>
 

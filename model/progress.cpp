@@ -1,6 +1,6 @@
-#include "app/progress.h"
+#include "model/progress.h"
 
-#include "app/settings.h"
+#include "model/save_store.h"
 
 #include <nlohmann/json.hpp>
 
@@ -226,7 +226,7 @@ void resetToStartupValues(ProgressRecord& rec) {
     rec.challenge.showProgress = rec.challenge.reseteveryRound = false;
 }
 
-void loadData(ProgressRecord& rec, const Settings& settings) {
+void loadData(ProgressRecord& rec, const SaveStore& settings) {
     for (const ProgressKey& k : kProgressKeys)
         assignFrom(k, rec, settings.get(k.key));
     // Skill points the player owns can never exceed what the shop sells; the unspent ones go first.
@@ -258,7 +258,7 @@ nlohmann::json readKey(const ProgressRecord& rec, const std::string& key) {
     return nullptr;
 }
 
-void writeKey(const ProgressRecord& rec, Settings& settings, const std::string& key) {
+void writeKey(const ProgressRecord& rec, SaveStore& settings, const std::string& key) {
     nlohmann::json v = readKey(rec, key);
     if (v.is_null()) return; // not a key of the record
     settings.set(key, v);
@@ -296,7 +296,7 @@ nlohmann::json progressDump(const ProgressRecord& rec) {
     return j;
 }
 
-void writeEndOfDay(const ProgressRecord& rec, Settings& settings, bool bonusDay) {
+void writeEndOfDay(const ProgressRecord& rec, SaveStore& settings, bool bonusDay) {
     if (!bonusDay) {
         for (const char* k :
              {"boughtAlready.newfloor", "boughtAlready.lobby", "boughtAlready.store", "boughtAlready.ad"})
@@ -309,7 +309,7 @@ void writeEndOfDay(const ProgressRecord& rec, Settings& settings, bool bonusDay)
         writeKey(rec, settings, k);
 }
 
-void saveWorkshop(const ProgressRecord& rec, Settings& settings) {
+void saveWorkshop(const ProgressRecord& rec, SaveStore& settings) {
     for (const char* k : {"boosters[1]", "boosters[2]", "boosters[3]", "boosters[4]", "boosterCtrs[1]",
                           "boosterCtrs[2]", "boosterCtrs[3]", "boosterCtrs[4]", "valSpeed", "valCapacity",
                           "valFeatures", "valRAM", "numSkillPts"})

@@ -1,7 +1,7 @@
 // The sixty challenges as data: one row per challenge (kind, target, floor), the texts of each kind,
 // and the few rows whose texts differ from their kind's.
-#include "day/challenges.h"
-#include "day/clock.h"
+#include "model/challenges.h"
+#include "model/clock_face.h"
 
 namespace hl {
 

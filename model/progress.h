@@ -74,7 +74,7 @@ struct ProgressRecord {
 
 namespace hl {
 
-class Settings;
+class SaveStore;
 
 // One save key of the record: how to reach its field, its start-up value, its loadData default and
 // the range the game can use (loadData keeps every value inside it).
@@ -97,12 +97,12 @@ std::optional<double> toNumber(const nlohmann::json& v);
 
 // Fills the whole record from the store (defaults for absent or non-numeric values, clamped to the
 // ranges the game can use), then overlays each catalogue unit's assignedfloor and locked.
-void loadData(ProgressRecord& rec, const Settings& settings);
+void loadData(ProgressRecord& rec, const SaveStore& settings);
 // Sets the start-up values of the record (before anything is read).
 void resetToStartupValues(ProgressRecord& rec);
 // Writes one key, its value taken from the record by the key table ("numSkillPts", "boosters[2]",
 // "tutorials.firstVIP", "floorunits[7].assignedfloor").
-void writeKey(const ProgressRecord& rec, Settings& settings, const std::string& key);
+void writeKey(const ProgressRecord& rec, SaveStore& settings, const std::string& key);
 // The value of one key in the record, as the store would hold it; null for an unknown key.
 nlohmann::json readKey(const ProgressRecord& rec, const std::string& key);
 // Whether key is one of the record's save keys (the table's or a catalogue unit's).
@@ -117,9 +117,9 @@ nlohmann::json progressDump(const ProgressRecord& rec);
 // unlockNextBooster, the four boughtAlready flags reset): on a normal day the four boughtAlready
 // flags, then on both kinds of day the four boosters, the four boosterCtrs, event.status,
 // challenge.num, challenge.ctr, numSkillPts, numDays, curXP, roundCtr, netWorth.
-void writeEndOfDay(const ProgressRecord& rec, Settings& settings, bool bonusDay);
+void writeEndOfDay(const ProgressRecord& rec, SaveStore& settings, bool bonusDay);
 // The lift workshop's exit: the four boosters, the four boosterCtrs, valSpeed, valCapacity,
 // valFeatures, valRAM, numSkillPts, in that order.
-void saveWorkshop(const ProgressRecord& rec, Settings& settings);
+void saveWorkshop(const ProgressRecord& rec, SaveStore& settings);
 
 } // namespace hl

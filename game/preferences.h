@@ -3,6 +3,7 @@
 // the sound choice; the command line sets them and they are remembered.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace hl {
@@ -21,8 +22,9 @@ inline constexpr const char* kReduceMotionKey = "reduceMotion"; // 0 or 1
 // The choices stored in the save store (absent or unknown values: today's game).
 Preferences storedPreferences(const Settings& st);
 
-// Start-up: the stored choices, then the command line's, which are remembered when they differ.
-void settlePreferences(Game& g);
+// Start-up: the stored choices, then the command line's (where it gives one), which are remembered
+// when they differ.
+void settlePreferences(Game& g, std::optional<bool> shapeCues, std::optional<bool> reduceMotion);
 
 // Writes both choices as they are now (after a new game's fresh store, or a key's toggle). The
 // write's filler is drawn from a generator of its own, so the game's shared random sequence (and

@@ -1,7 +1,7 @@
 // The floor-unit catalogue `floorunits`: every unit that can stand on a floor.
 #pragma once
 
-#include "app/progress.h"
+#include "model/progress.h"
 
 #include <string>
 

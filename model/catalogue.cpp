@@ -1,6 +1,6 @@
-#include "app/catalogue.h"
+#include "model/catalogue.h"
 
-#include "app/unit_table.h"
+#include "model/unit_table.h"
 
 namespace hl {
 

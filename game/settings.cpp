@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "game/settings.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/services.h"

@@ -4,6 +4,8 @@
 // every event, timer callback and frame in begin() and commit()).
 #pragma once
 
+#include "model/save_store.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -17,7 +19,7 @@ namespace hl {
 class Engine;
 class Files;
 
-class Settings {
+class Settings final : public SaveStore {
   public:
     Settings(Files& files, std::function<void(const std::string&)> log);
     // Whatever the last step set and did not write yet goes to the file.
@@ -26,9 +28,9 @@ class Settings {
     Settings& operator=(const Settings&) = delete;
 
     // The value under key, or nothing (absent, or no document loaded yet).
-    std::optional<nlohmann::json> get(const std::string& key) const;
+    std::optional<nlohmann::json> get(const std::string& key) const override;
     // Puts the value under the key, then saves (at the end of the step when one is open).
-    void set(const std::string& key, const nlohmann::json& value);
+    void set(const std::string& key, const nlohmann::json& value) override;
     // The same with the file's filler drawn from `filler`, leaving the shared generator untouched.
     void set(const std::string& key, const nlohmann::json& value, const std::function<unsigned()>& filler);
     // Writes the whole document (atomic replace); false when the write failed (logged).

@@ -1,7 +1,7 @@
-#include "app/game.h"
+#include "game/game.h"
 
-#include "app/catalogue.h"
-#include "app/settings.h"
+#include "game/settings.h"
+#include "model/catalogue.h"
 
 #include <cmath>
 

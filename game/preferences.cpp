@@ -1,8 +1,7 @@
-#include "app/preferences.h"
+#include "game/preferences.h"
 
-#include "app/game.h"
-#include "app/options.h"
-#include "app/settings.h"
+#include "game/game.h"
+#include "game/settings.h"
 
 #include <random>
 
@@ -29,12 +28,12 @@ Preferences storedPreferences(const Settings& st) {
     return p;
 }
 
-void settlePreferences(Game& g) {
+void settlePreferences(Game& g, std::optional<bool> shapeCues, std::optional<bool> reduceMotion) {
     Preferences stored = storedPreferences(g.settings);
     Preferences& p = g.run.prefs;
     p = stored;
-    if (g.opts.shapeCues) p.shapeCues = *g.opts.shapeCues;
-    if (g.opts.reduceMotion) p.reduceMotion = *g.opts.reduceMotion;
+    if (shapeCues) p.shapeCues = *shapeCues;
+    if (reduceMotion) p.reduceMotion = *reduceMotion;
     if (p.shapeCues != stored.shapeCues || p.reduceMotion != stored.reduceMotion) rememberPreferences(g);
 }
 

@@ -2,7 +2,7 @@
 // Every call is skipped without a message while the player is not signed in (loggedIntoGC false).
 #pragma once
 
-#include "app/game.h"
+#include "game/game.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/game_service_calls.h"
+#include "game/game_service_calls.h"
 
 #include <cmath>
 
