@@ -34,4 +34,6 @@ const Backend& sdlBackend() {
     return b;
 }
 
+void awaitAsset(const std::string&) {}
+
 } // namespace hl
