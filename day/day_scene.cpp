@@ -36,7 +36,7 @@ void DayScene::playSfx(const std::string& name) {
 
 bool DayScene::shortScreen() const {
     int ph = g.svc.system ? g.svc.system->pixelHeight() : eng.config().displayH;
-    return ph == 960 || ph == 1024 || ph == 2048;
+    return Engine::shortScreen(ph);
 }
 
 namespace {

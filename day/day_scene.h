@@ -312,9 +312,12 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool shortScreen() const;
 };
 
-// Vertical centre of floor n's band.
+// Vertical centre of floor n's band, by the tower's layout rule.
 inline float floorY(const DayScene& d, int n) {
-    return d.tower.bottomflr - d.tower.floorht * (n - 2);
+    TowerLayout lay;
+    lay.floorht = d.tower.floorht;
+    lay.bottomflr = d.tower.bottomflr;
+    return lay.floorY(n);
 }
 
 // Shows a tutorial card centred on the screen: a press plays sfx_step, the release removes the card
