@@ -1041,6 +1041,23 @@ void App::registerDriverCommands() {
                          if (!impl_->w->suspended) keys::scrollList(engine(), x, y, -n, false);
                          return true;
                      }});
+    // A recorded run's deciding options, checked here since only the game knows them.
+    DriverCommand runOptions{
+        "options",
+        [](ScriptLine& c) {
+            return keyValueArgs(c, [](const std::string& key) -> std::string {
+                std::string names;
+                bool known = false;
+                for (const char* k : kRunOptions) {
+                    names += (names.empty() ? "" : ", ") + std::string(k);
+                    known = known || key == k;
+                }
+                return known ? "" : "options: unknown option '" + key + "' (" + names + ")";
+            });
+        },
+        [this](const ScriptLine& c, std::string& error) { return options(c.args, error); }};
+    runOptions.beforeStartOnly = true;
+    registerCommand(std::move(runOptions));
     // The day's test switches, carried out by the scene on screen.
     registerCommand(
         {"spawn",

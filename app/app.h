@@ -32,7 +32,9 @@ class App : public DriverHost {
     void wait(double ms) override;
     bool answer(int button, std::string& error) override;
     bool shot(const std::string& file) override;
-    bool options(const std::vector<std::string>& pairs, std::string& error) override;
+    // `options K=V ...` before start: the run's deciding options (see kRunOptions); the world is
+    // built afresh with them. False with error set when refused.
+    bool options(const std::vector<std::string>& pairs, std::string& error);
     void touched() override;
     bool key(const std::string& name, std::string& error) override;
     void afterDump() override;

@@ -63,7 +63,6 @@ struct OptionDef {
     const char* arg; // nullptr: a switch
     const char* help;
     Apply apply;
-    bool deciding = false; // one of a run's deciding options, which a recorded run's `options` line gives
 };
 
 // A value that may not be empty, into a text field.
@@ -109,32 +108,29 @@ const OptionDef kOptions[] = {
      text<&GameOptions::tempDir>},
     {"--assets", "DIR", "asset root (default: assets/ beside the executable)", text<&GameOptions::assets>},
     {"--platform", "NAME", "platform name the game sees (default \"iPhone OS\")",
-     anyText<&GameOptions::platform>, true},
+     anyText<&GameOptions::platform>},
     {"--model", "NAME", "device model string (default \"Desktop\")", anyText<&GameOptions::model>},
     {"--display", "WxH", "pixel size of the emulated display (default 640x1136)",
      [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
          return parseSize(v, p.o.displayW, p.o.displayH) ? "" : wanted(def, "WxH, e.g. 640x1136", v);
-     },
-     true},
+     }},
     {"--date", "YYYY-MM-DDTHH:MM:SS",
      "local date and wall clock at start (headless default 2026-06-15T10:00:00)",
      [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
          if (!parseDate(v)) return wanted(def, "YYYY-MM-DDTHH:MM:SS", v);
          p.o.date = v;
          return "";
-     },
-     true},
+     }},
     {"--seed", "N", "seed of the shared random generator (headless default 1)",
      [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
          unsigned s;
          if (!parseSeed(v, s)) return wanted(def, "a whole number 0 to 4294967295", v);
          p.o.seed = s;
          return "";
-     },
-     true},
-    {"--online", nullptr, "skip the connectivity probe: online", choose<&GameOptions::online, true>, true},
+     }},
+    {"--online", nullptr, "skip the connectivity probe: online", choose<&GameOptions::online, true>},
     {"--offline", nullptr, "skip the connectivity probe: offline (the headless default)",
-     choose<&GameOptions::online, false>, true},
+     choose<&GameOptions::online, false>},
     {"--probe", "HOST:PORT", "target of the connectivity probe",
      [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
          if (!parseHostPort(v)) return wanted(def, "HOST:PORT", v);
@@ -258,7 +254,9 @@ bool applyRunOption(GameOptions& o, const std::string& key, const std::string& v
         return false;
     };
     const OptionDef* def = findOption("--" + key);
-    if (!def || !def->deciding) return fail("unknown option '" + key + "'");
+    const bool deciding = std::find_if(std::begin(kRunOptions), std::end(kRunOptions),
+                                       [&](const char* k) { return key == k; }) != std::end(kRunOptions);
+    if (!def || !deciding) return fail("unknown option '" + key + "'");
     if (!def->arg && !value.empty()) return fail(key + " takes no value");
     // Checked either way; taken only when the command line did not say.
     GameOptions taken = o;

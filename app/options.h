@@ -59,6 +59,10 @@ struct HostPort {
 };
 std::optional<HostPort> parseHostPort(const std::string& s);
 
+// The run's deciding options, which a recorded run's `options` line gives (in this order in its
+// messages).
+inline constexpr const char* kRunOptions[] = {"date", "seed", "display", "platform", "offline", "online"};
+
 // One of a run's deciding options, as a recorded run's `options` line gives it: "date", "seed",
 // "display", "platform", "offline", "online". An option the command line gave is left as it is.
 // False with *error set when the key is unknown or the value malformed.

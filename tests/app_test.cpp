@@ -243,6 +243,12 @@ TEST_F(AppCoreTest, TheGamesDriverCommandsCheckTheirArgumentsBeforeAnythingRuns)
         {"keydown", "keydown needs a key name"},
         {"keyup G H", "keyup needs a key name"},
         {"wheel 1 2", "wheel needs N (and optionally the point X Y)"},
+        {"options colour=red",
+         "options: unknown option 'colour' (date, seed, display, platform, offline, online)"},
+        {"options seed=3 mute",
+         "options: unknown option 'mute' (date, seed, display, platform, offline, online)"},
+        {"options platform=\"iPhone OS", "options: a value's closing quote is missing"},
+        {"options", "options needs K=V ..."},
     };
     for (const auto& c : cases) {
         App app(opts);
@@ -269,6 +275,8 @@ TEST_F(AppCoreTest, TheGamesDriverCommandsRun) {
     EXPECT_NE(errors.find(":1: the scene intro takes no command arrivals"), std::string::npos) << errors;
     EXPECT_EQ(runLines(app, dir / "run.scn", "keydown NoSuchKey\n", &errors), 1);
     EXPECT_NE(errors.find(":1: no key named NoSuchKey"), std::string::npos) << errors;
+    EXPECT_EQ(runLines(app, dir / "run.scn", "options seed=3\n", &errors), 1);
+    EXPECT_NE(errors.find(":1: options: only before start"), std::string::npos) << errors;
 }
 
 // Before start any key goes into the file, where keys the game does not know survive; after
@@ -276,12 +284,11 @@ TEST_F(AppCoreTest, TheGamesDriverCommandsRun) {
 TEST_F(AppCoreTest, SetOfAKeyTheRecordDoesNotKnowWorksOnlyBeforeStart) {
     App app(opts);
     std::string errors;
-    EXPECT_EQ(
-        runLines(app, dir / "set.scn",
-                 "set futureKey 7\nset floorunits[999].locked 0\nstart\nexpect saved.futureKey == 7\n"
-                 "set curXP 40\n",
-                 &errors),
-        0)
+    EXPECT_EQ(runLines(app, dir / "set.scn",
+                       "set futureKey 7\nset floorunits[999].locked 0\nstart\nexpect saved.futureKey == 7\n"
+                       "set curXP 40\n",
+                       &errors),
+              0)
         << errors;
     EXPECT_EQ(app.state()["progress"]["curXP"], 40);
     for (const char* key : {"futureKey", "floorunits[999].locked", "cues", "curxp"}) {

@@ -270,11 +270,19 @@ TEST_F(DriverRun, TheGamesOwnCommandsAreCheckedAndRunFromTheirEntries) {
                               host.calls.push_back("the game's wait");
                               return true;
                           }});
+    // One that only a script that has not started may run.
+    DriverCommand early{"early", nullptr, [this](const ScriptLine&, std::string&) {
+                            host.calls.push_back("early");
+                            return true;
+                        }};
+    early.beforeStartOnly = true;
+    host.registerCommand(early);
     struct Case {
         const char* script;
         int rc;
         std::vector<std::string> calls;
-        const char* error; // at line 1, or nullptr for none
+        const char* error; // at line errorLine, or nullptr for none
+        int errorLine = 1;
     } cases[] = {
         {"bogus 1\n", 1, {}, "unknown command: bogus"},
         {"spawn 3 5\nwait 10\n", 1, {}, "spawn needs FLOOR DEST KIND"},
@@ -282,13 +290,14 @@ TEST_F(DriverRun, TheGamesOwnCommandsAreCheckedAndRunFromTheirEntries) {
         {"spawn 3 5 21\narrivals on\n", 0, {"spawn 3 5 21", "arrivals on"}, nullptr},
         {"jam\nwait 10\n", 1, {}, "jam: the lift is stuck"},
         {"wait 10\n", 0, {"wait 10"}, nullptr},
+        {"early\nstart\nearly\nwait 10\n", 1, {"early", "start"}, "early: only before start", 3},
     };
     for (const auto& c : cases) {
         host.calls.clear();
         EXPECT_EQ(run(c.script), c.rc) << c.script << err;
         EXPECT_EQ(host.calls, c.calls) << c.script;
         if (c.error)
-            EXPECT_NE(err.find(at(1) + c.error), std::string::npos) << c.script << err;
+            EXPECT_NE(err.find(at(c.errorLine) + c.error), std::string::npos) << c.script << err;
         else
             EXPECT_TRUE(err.empty()) << c.script << err;
     }

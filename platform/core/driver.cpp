@@ -342,6 +342,41 @@ bool numericArgs(ScriptLine& c, size_t count) {
     return true;
 }
 
+std::string keyValueArgs(ScriptLine& c, const std::function<std::string(const std::string&)>& checkKey) {
+    c.args.clear();
+    const std::string& r = c.rest;
+    size_t i = 0;
+    while (i < r.size()) {
+        while (i < r.size() && std::isspace(static_cast<unsigned char>(r[i])))
+            ++i;
+        if (i >= r.size()) break;
+        size_t eq = r.find('=', i);
+        size_t sp = r.find_first_of(" \t", i);
+        std::string key = r.substr(i, std::min(eq, sp) - i);
+        std::string value;
+        if (eq != std::string::npos && eq < sp) {
+            i = eq + 1;
+            if (i < r.size() && r[i] == '"') {
+                size_t close = r.find('"', i + 1);
+                if (close == std::string::npos) return c.name + ": a value's closing quote is missing";
+                value = r.substr(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                size_t end = r.find_first_of(" \t", i);
+                value = r.substr(i, end == std::string::npos ? std::string::npos : end - i);
+                i = end == std::string::npos ? r.size() : end;
+            }
+        } else {
+            i = sp == std::string::npos ? r.size() : sp;
+        }
+        if (checkKey)
+            if (std::string why = checkKey(key); !why.empty()) return why;
+        c.args.push_back(key + "=" + value);
+    }
+    if (c.args.empty()) return c.name + " needs K=V ...";
+    return "";
+}
+
 // ---- the game's additions ---------------------------------------------------------------------
 
 void DriverHost::registerCommand(DriverCommand command) {
@@ -413,43 +448,6 @@ std::string touchTarget(ScriptLine& c) {
 std::string oneName(ScriptLine& c) {
     if (c.rest.empty()) return c.name + " needs a name";
     c.args = {nameArg(c.rest)};
-    return "";
-}
-
-// K=V pairs; a value with spaces in double quotes.
-std::string optionPairs(ScriptLine& c) {
-    c.args.clear();
-    const std::string& r = c.rest;
-    size_t i = 0;
-    while (i < r.size()) {
-        while (i < r.size() && std::isspace(static_cast<unsigned char>(r[i])))
-            ++i;
-        if (i >= r.size()) break;
-        size_t eq = r.find('=', i);
-        size_t sp = r.find_first_of(" \t", i);
-        std::string key = r.substr(i, std::min(eq, sp) - i);
-        std::string value;
-        if (eq != std::string::npos && eq < sp) {
-            i = eq + 1;
-            if (i < r.size() && r[i] == '"') {
-                size_t close = r.find('"', i + 1);
-                if (close == std::string::npos) return "options: a value's closing quote is missing";
-                value = r.substr(i + 1, close - i - 1);
-                i = close + 1;
-            } else {
-                size_t end = r.find_first_of(" \t", i);
-                value = r.substr(i, end == std::string::npos ? std::string::npos : end - i);
-                i = end == std::string::npos ? r.size() : end;
-            }
-        } else {
-            i = sp == std::string::npos ? r.size() : sp;
-        }
-        static const char* known[] = {"date", "seed", "display", "platform", "offline", "online"};
-        if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-            return "options: unknown option '" + key + "' (date, seed, display, platform, offline, online)";
-        c.args.push_back(key + "=" + value);
-    }
-    if (c.args.empty()) return "options needs K=V ...";
     return "";
 }
 
@@ -561,12 +559,6 @@ class Runner {
         held.x = float(c.nums[0]);
         held.y = float(c.nums[1]);
         touch(Phase::Moved, held.x, held.y, held.xStart, held.yStart);
-        return true;
-    }
-    bool options(const ScriptLine& c) {
-        if (started) return fail("options: only before start");
-        std::string err;
-        if (!host.options(c.args, err)) return fail(err.empty() ? "options failed" : err);
         return true;
     }
     bool drag(const ScriptLine& c) {
@@ -708,6 +700,7 @@ class Runner {
         if (const Builtin* b = builtin(c.name)) return (this->*b->run)(c);
         const DriverCommand* game = host.findCommand(c.name);
         if (!game) return fail("unknown command: " + c.name);
+        if (game->beforeStartOnly && started) return fail(c.name + ": only before start");
         std::string err;
         return game->run(c, err) || fail(err.empty() ? c.name + " failed" : err);
     }
@@ -750,7 +743,6 @@ const Builtin kBuiltins[] = {
     {"resume", noArguments, &Runner::resume},
     {"quit", noArguments, &Runner::quit},
     {"restart", noArguments, &Runner::restart},
-    {"options", optionPairs, &Runner::options},
     {"key",
      [](ScriptLine& c) -> std::string {
          return c.args.size() == 1 ? "" : "key needs one key name (G, 2, Space, Return, Escape, F1, ...)";

@@ -34,7 +34,14 @@ struct DriverCommand {
     std::function<std::string(ScriptLine&)> check;
     // Carries the command out: false with error set when it cannot be (the script ends there).
     std::function<bool(const ScriptLine&, std::string& error)> run;
+    // Refused ("NAME: only before start") once the script has run `start`.
+    bool beforeStartOnly = false;
 };
+
+// Reads the rest of the line as K=V words into args ("K=V", a value with spaces in double quotes,
+// a K alone as "K="); checkKey, when given, refuses a key with its error. "" or the error.
+std::string keyValueArgs(ScriptLine& line,
+                         const std::function<std::string(const std::string& key)>& checkKey = {});
 
 // A part of the state document the game adds: writes its own top-level keys into the document.
 using StateSection = std::function<void(nlohmann::json& doc)>;
@@ -68,12 +75,6 @@ class DriverHost {
     // script stops there, as after `quit`, with the expectations counted so far.
     virtual bool ended() const { return false; }
     virtual bool shot(const std::string& file) = 0;
-    // `options K=V ...` before `start`: the run's deciding options ("date=...", "seed=...",
-    // "display=WxH", "platform=...", "offline=", "online="); false with *error set when refused.
-    virtual bool options(const std::vector<std::string>&, std::string& error) {
-        error = "options: not supported here";
-        return false;
-    }
     // A touch began (the driver's own): whatever tracks the way the player plays hears of it.
     virtual void touched() {}
     // A key pressed and released (its name as SDL names keys: "G", "2", "Space", "Return"), through
