@@ -85,8 +85,9 @@ class Engine {
     const EngineConfig& config() const { return cfg_; }
 
     // -- content area --
-    // 320 wide; 480 high for pixel heights 960, 1024 and 2048, else 568.
+    // 320 wide; 480 high for pixel heights 960, 1024 and 2048 (the short screens), else 568.
     static float contentHeightFor(int pixelHeight);
+    static bool shortScreen(int pixelHeight);
     float contentWidth() const { return 320; }
     float contentHeight() const { return contentH_; }
     // Points per pixel (0.5 on a 640-wide display); below 1 means high-resolution art.
@@ -242,16 +243,23 @@ class Engine {
     void log(const std::string& line);
     const std::vector<std::string>& logLines() const { return log_; }
 
-    // Internal: bookkeeping used by Node and Group.
+    // The schedule, timers, transitions, listeners, scenes, textures and canvas: defined in
+    // engine_impl.h, reached only by the engine and its display tree.
+    struct Impl;
+
+  private:
+    // The display tree keeps the engine's books on its nodes and sprites.
+    friend class Node;
+    friend class Group;
+    friend class Sprite;
     void nodeCreated() { ++liveNodes_; }
     void nodeDestroyed(Node* n);
     void nodeRemoved(Node* n);
 
-    // Internal state (timers, transitions, listeners, scenes, textures, renderer).
-    struct Impl;
     Impl& impl() { return *impl_; }
+    // Stops everything running on an old scene's objects, which stay on screen while they fade.
+    static void quieten(Impl& I, Node* n);
 
-  private:
     EngineConfig cfg_;
     Drawing* drawing_;
     float contentH_ = 568;

@@ -16,8 +16,6 @@ void waitForFrame(double ms) {
     if (ms >= 1) SDL_Delay(static_cast<Uint32>(ms));
 }
 
-void awaitAsset(const std::string&) {}
-
 const Backend& sdlBackend() {
     static const Backend b = [] {
         Backend r;
@@ -33,5 +31,7 @@ const Backend& sdlBackend() {
     }();
     return b;
 }
+
+void awaitAsset(const std::string&) {}
 
 } // namespace hl
