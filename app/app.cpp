@@ -433,7 +433,7 @@ struct App::Impl {
         // whatever fast-forward has gained.
         realStart = std::chrono::steady_clock::now();
         if (opts.headless || opts.virtualClock || recording())
-            so.elapsedMs = [this] { return deviceMs; };
+            so.elapsedMs = [this] { return deviceNow(); };
         else
             so.elapsedMs = [this] {
                 using Ms = std::chrono::duration<double, std::milli>;
@@ -647,13 +647,33 @@ struct App::Impl {
 
     // ---- time ----
 
+    // The device's time as the game reads it (the wall clock, the play time). While the engine
+    // steps, it is the device time of the timer or frame being run, not the end of the span: a
+    // span is cut where a window's frame happened to end, or where a script's wait does, and the
+    // minute tick reseeds the shared generator from the wall clock's whole seconds.
+    double deviceNow() const {
+        if (!stepping) return deviceMs;
+        return (w->eng->now() + stepOffset) / stepSpeed;
+    }
+    // Inside a step: the engine runs stepSpeed ms per device ms, and engine time t falls at device
+    // time (t + stepOffset) / stepSpeed. Both stay the same however a stretch of play at one speed
+    // is cut (whole milliseconds, so the offset is exact), so every cut reads the same times.
+    bool stepping = false;
+    double stepSpeed = 1, stepOffset = 0;
+
     // Both clocks forward by `step` ms (the game's unless suspended), then what arrived is delivered.
     void advance(double step) {
         World& x = *w;
-        deviceMs += step;
         if (!x.suspended) {
+            stepSpeed = fastForward.speed();
+            stepOffset = stepSpeed * deviceMs - x.eng->now();
+            deviceMs += step;
+            stepping = true;
             x.eng->step(x.eng->now() + fastForward.engineSpan(step));
+            stepping = false;
             fastForward.update();
+        } else {
+            deviceMs += step;
         }
         x.eng->runStep([&x] {
             if (x.svc.network) x.svc.network->poll();
