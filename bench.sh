@@ -37,20 +37,27 @@ for src in bench/*.cpp; do
   rows+=("$name|(exit $rc, $ms ms)")
 done
 
-# The browser build beside them, when it is built (scripts/build_web.sh) and Chromium is there:
-# load to the first frame, what the page fetched, frame intervals over 60 s of play, peak memory.
+# The browser build beside them, when it is built (scripts/build_web.sh) and Chromium is there, each
+# figure with its target: page load to the first title frame on two cores (taskset), what the page
+# fetched before it and in all, and the busy day's frames over 60 s and its peak memory.
 if [ -f build-web/hoistling.wasm ] && [ -d tests/web/node_modules ] && command -v node >/dev/null &&
   { command -v chromium >/dev/null || [ -n "${HOISTLING_CHROMIUM:-}" ]; }; then
   seconds=60
   [ "${1:-}" = "--quick" ] && seconds=5
-  if out=$(node tests/web/measure.mjs --native build --web build-web --seconds "$seconds" 2>&1); then
-    while IFS= read -r line; do
-      case "$line" in "measure |"*) ;; *" | "*) rows+=("web|$line") ;; esac
-    done <<<"$out"
-  else
-    rows+=("web|(failed: $(tail -1 <<<"$out"))")
-    status=1
-  fi
+  pin=()
+  command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ] && pin=(taskset -c 0,1)
+  rows+=("web|measure | web | target | native")
+  for part in load day; do
+    if [ "$part" = load ]; then run=("${pin[@]}"); else run=(); fi
+    if out=$("${run[@]}" node tests/web/measure.mjs --native build --web build-web --seconds "$seconds" --only "$part" 2>&1); then
+      while IFS= read -r line; do
+        case "$line" in "measure |"*) ;; *" | "*) rows+=("web|$line") ;; esac
+      done <<<"$out"
+    else
+      rows+=("web|(failed: $(tail -1 <<<"$out"))")
+      status=1
+    fi
+  done
 fi
 
 width=9

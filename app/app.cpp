@@ -7,9 +7,9 @@
 #include "game/settings.h"
 #include "model/catalogue.h"
 #include "platform/core/driver.h"
+#include "platform/core/fast_forward.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/desktop_ui.h"
-#include "platform/sdl/fast_forward.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
 
@@ -51,30 +51,6 @@ constexpr int kReminderSeconds = 86400;
 constexpr const char* kReminderText = "Your Mippozens are waiting! Ready to start your day?";
 constexpr const char* kUnreadableSaveText =
     "Your saved game could not be read. It was kept aside and a new game begins.";
-
-std::optional<LocalDate> parseDate(const std::string& s) {
-    LocalDate d;
-    char t = 0;
-    if (std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d:%d", &d.year, &d.month, &d.day, &t, &d.hour, &d.minute,
-                    &d.second) != 7 ||
-        (t != 'T' && t != ' '))
-        return std::nullopt;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour < 0 || d.hour > 23 || d.minute < 0 ||
-        d.minute > 59 || d.second < 0 || d.second > 60)
-        return std::nullopt;
-    return d;
-}
-
-bool parseHostPort(const std::string& s, std::string& host, int& port) {
-    size_t colon = s.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    char* end = nullptr;
-    long p = std::strtol(s.c_str() + colon + 1, &end, 10);
-    if (*end != '\0' || p < 1 || p > 65535) return false;
-    host = s.substr(0, colon);
-    port = static_cast<int>(p);
-    return true;
-}
 
 // Whole numbers read as whole numbers in the dump.
 nlohmann::json number(double v) {
@@ -560,21 +536,21 @@ struct App::Impl {
         st.load();
         if (!st.keptAsideAs().empty()) svc.alerts->show("Hoistling", kUnreadableSaveText, {"OK"});
         int lobby = 1;
-        if (auto v = st.get("valLobby"))
+        if (auto v = storedValue(st, "valLobby"))
             if (auto n = toNumber(*v)) lobby = static_cast<int>(std::floor(std::min(5.0, std::max(1.0, *n))));
         initUnitList(rec, lobby);
 
         // The sound flags: on and saved on the first run, unless another app plays music.
         if (!otherAudio) {
-            auto sfx = st.get("sfx");
+            auto sfx = storedValue(st, "sfx");
             if (!sfx) {
                 rec.sfx = 1;
-                st.set("sfx", rec.sfx);
+                writeKey(rec, st, "sfx");
                 rec.music = 1;
-                st.set("music", rec.music);
+                writeKey(rec, st, "music");
             } else {
                 assignKey(rec, "sfx", *sfx);
-                assignKey(rec, "music", st.get("music").value_or(nlohmann::json()));
+                assignKey(rec, "music", storedValue(st, "music").value_or(nlohmann::json()));
             }
         }
 
@@ -591,7 +567,9 @@ struct App::Impl {
             std::string host;
             int port = 0;
             if (!opts.probe.empty()) {
-                if (!parseHostPort(opts.probe, host, port))
+                if (auto target = parseHostPort(opts.probe))
+                    host = target->host, port = target->port;
+                else
                     eng.log("Ignoring the malformed probe " + opts.probe);
             } else if (!opts.headless) {
                 host = kDefaultProbeHost;
@@ -616,7 +594,7 @@ struct App::Impl {
         }
 
         // The first scene.
-        auto days = st.get("numDays");
+        auto days = storedValue(st, "numDays");
         std::optional<double> numDays = days ? toNumber(*days) : std::nullopt;
         if (!numDays || *numDays <= 1) {
             w->eng->gotoScene("intro", "none");
@@ -903,8 +881,7 @@ bool App::set(const std::string& key, const nlohmann::json& value, std::string& 
     }
     // In memory only the record's own keys have a place; anything else would reach the file alone.
     if (readKey(x.rec, key).is_null()) {
-        error = "set: the progress record has no key " + key +
-                " (only before start may a key go into the file alone)";
+        error = "set: the progress record has no key " + key + "; after start only its keys can be set";
         return false;
     }
     x.eng->runStep([&] {

@@ -17,58 +17,6 @@ namespace hl {
 
 namespace {
 
-struct OptionDef {
-    const char* name;
-    const char* arg; // nullptr: a switch
-    const char* help;
-};
-
-const OptionDef kOptions[] = {
-    {"--headless", nullptr, "run without a window on the virtual clock (deterministic)"},
-    {"--script", "FILE", "run the scenario FILE and exit 0 when every expectation held, else 1"},
-    {"--data-dir", "DIR", "documents folder (headless default: a fresh temporary folder)"},
-    {"--temp-dir", "DIR", "temporary folder (headless default: a fresh temporary folder)"},
-    {"--assets", "DIR", "asset root (default: assets/ beside the executable)"},
-    {"--platform", "NAME", "platform name the game sees (default \"iPhone OS\")"},
-    {"--model", "NAME", "device model string (default \"Desktop\")"},
-    {"--display", "WxH", "pixel size of the emulated display (default 640x1136)"},
-    {"--date", "YYYY-MM-DDTHH:MM:SS",
-     "local date and wall clock at start (headless default 2026-06-15T10:00:00)"},
-    {"--seed", "N", "seed of the shared random generator (headless default 1)"},
-    {"--online", nullptr, "skip the connectivity probe: online"},
-    {"--offline", nullptr, "skip the connectivity probe: offline (the headless default)"},
-    {"--probe", "HOST:PORT", "target of the connectivity probe"},
-    {"--feed-url", "URL", "address of the message server (headless default: none)"},
-    {"--other-audio", nullptr, "act as if another app is playing music"},
-    {"--launch-notification", "TEXT", "act as if launched by tapping a notification with TEXT"},
-    {"--refuse-signin", nullptr, "the game service refuses sign-in"},
-    {"--amazon-build", nullptr, "act as if built with the amazonBuild flag"},
-    {"--scene", "NAME", "after start-up, go straight to the scene NAME"},
-    {"--fullscreen", nullptr, "start in desktop fullscreen (F11 or Alt+Enter toggles)"},
-    {"--window", "WxH", "window size in screen points (default: the display fitted to the monitor)"},
-    {"--mute", nullptr, "play no sound at all"},
-    {"--keep-running", nullptr, "keep the game running when the window loses the focus"},
-    {"--fast-forward-control", nullptr, "headless: show the fast-forward control beside the status bar"},
-    {"--virtual-clock", nullptr,
-     "script in a window: wait moves the clock as headless does, every frame shown, no sleeping"},
-    {"--renderer", "NAME", "window: draw with SDL's software or opengl renderer (default: what SDL picks)"},
-    {"--write-icons", "DIR", "write the icon at the icon theme's sizes under DIR and exit"},
-    {"--cues", "shapes|colour", "shapes: symbols and faces beside the colour cues (remembered)"},
-    {"--reduce-motion", nullptr, "fades in place of shakes, tilts, spins and flashing (remembered)"},
-    {"--full-motion", nullptr, "the game's own motion again (remembered)"},
-    {"--record", "FILE", "write the run, as played in the window, as a driver script to FILE"},
-    {"--help", nullptr, "print this list and exit"},
-    {"--version", nullptr, "print the version and exit"},
-};
-
-void printHelp(const char* prog) {
-    std::printf("Usage: %s [options]\n\nOptions:\n", prog);
-    for (const auto& o : kOptions) {
-        std::string left = std::string(o.name) + (o.arg ? std::string(" ") + o.arg : "");
-        std::printf("  %-42s %s\n", left.c_str(), o.help);
-    }
-}
-
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find_first_of("xX");
     if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
@@ -87,23 +35,6 @@ bool digits(const std::string& s, size_t at, size_t n) {
     return true;
 }
 
-// YYYY-MM-DDTHH:MM:SS with every field in its range (days by month, leap years counted).
-bool validDate(const std::string& s) {
-    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':')
-        return false;
-    if (!digits(s, 0, 4) || !digits(s, 5, 2) || !digits(s, 8, 2) || !digits(s, 11, 2) || !digits(s, 14, 2) ||
-        !digits(s, 17, 2))
-        return false;
-    int y = std::atoi(s.substr(0, 4).c_str()), mo = std::atoi(s.substr(5, 2).c_str());
-    int d = std::atoi(s.substr(8, 2).c_str()), h = std::atoi(s.substr(11, 2).c_str());
-    int mi = std::atoi(s.substr(14, 2).c_str()), se = std::atoi(s.substr(17, 2).c_str());
-    if (y < 1970 || mo < 1 || mo > 12 || h > 23 || mi > 59 || se > 59) return false;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    int dim = days[mo - 1] + (mo == 2 && leap ? 1 : 0);
-    return d >= 1 && d <= dim;
-}
-
 bool parseSeed(const std::string& s, unsigned& out) {
     if (s.empty() || s.size() > 10) return false;
     unsigned long long v = 0;
@@ -116,49 +47,229 @@ bool parseSeed(const std::string& s, unsigned& out) {
     return true;
 }
 
-bool parseProbe(const std::string& s) {
-    size_t c = s.rfind(':');
-    if (c == std::string::npos || c == 0 || c + 1 >= s.size()) return false;
-    std::string port = s.substr(c + 1);
-    if (port.size() > 5) return false;
-    for (char ch : port)
-        if (ch < '0' || ch > '9') return false;
-    int p = std::atoi(port.c_str());
-    return p > 0 && p < 65536;
+// The parse in progress: the options so far, and the exit code once --help or --version answered.
+struct Parse {
+    GameOptions& o;
+    const char* prog;
+    std::optional<int> exit;
+};
+
+struct OptionDef;
+// Takes the option's value into the options: "" when taken, else the error printed.
+using Apply = std::string (*)(Parse&, const std::string& value, const OptionDef& def);
+
+struct OptionDef {
+    const char* name;
+    const char* arg; // nullptr: a switch
+    const char* help;
+    Apply apply;
+    bool deciding = false; // one of a run's deciding options, which a recorded run's `options` line gives
+};
+
+// A value that may not be empty, into a text field.
+template <std::string GameOptions::*field>
+std::string text(Parse& p, const std::string& value, const OptionDef& def) {
+    if (value.empty()) return std::string(def.name) + " needs " + def.arg;
+    p.o.*field = value;
+    return "";
+}
+
+// Any value, empty included, into a text field.
+template <std::string GameOptions::*field>
+std::string anyText(Parse& p, const std::string& value, const OptionDef&) {
+    p.o.*field = value;
+    return "";
+}
+
+template <bool GameOptions::*field> std::string on(Parse& p, const std::string&, const OptionDef&) {
+    p.o.*field = true;
+    return "";
+}
+
+template <std::optional<bool> GameOptions::*field, bool value>
+std::string choose(Parse& p, const std::string&, const OptionDef&) {
+    p.o.*field = value;
+    return "";
+}
+
+std::string wanted(const OptionDef& def, const std::string& what, const std::string& value) {
+    return std::string(def.name) + " wants " + what + ": '" + value + "'";
+}
+
+void printHelp(const char* prog);
+
+const OptionDef kOptions[] = {
+    {"--headless", nullptr, "run without a window on the virtual clock (deterministic)",
+     on<&GameOptions::headless>},
+    {"--script", "FILE", "run the scenario FILE and exit 0 when every expectation held, else 1",
+     text<&GameOptions::script>},
+    {"--data-dir", "DIR", "documents folder (headless default: a fresh temporary folder)",
+     text<&GameOptions::dataDir>},
+    {"--temp-dir", "DIR", "temporary folder (headless default: a fresh temporary folder)",
+     text<&GameOptions::tempDir>},
+    {"--assets", "DIR", "asset root (default: assets/ beside the executable)", text<&GameOptions::assets>},
+    {"--platform", "NAME", "platform name the game sees (default \"iPhone OS\")",
+     anyText<&GameOptions::platform>, true},
+    {"--model", "NAME", "device model string (default \"Desktop\")", anyText<&GameOptions::model>},
+    {"--display", "WxH", "pixel size of the emulated display (default 640x1136)",
+     [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
+         return parseSize(v, p.o.displayW, p.o.displayH) ? "" : wanted(def, "WxH, e.g. 640x1136", v);
+     },
+     true},
+    {"--date", "YYYY-MM-DDTHH:MM:SS",
+     "local date and wall clock at start (headless default 2026-06-15T10:00:00)",
+     [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
+         if (!parseDate(v)) return wanted(def, "YYYY-MM-DDTHH:MM:SS", v);
+         p.o.date = v;
+         return "";
+     },
+     true},
+    {"--seed", "N", "seed of the shared random generator (headless default 1)",
+     [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
+         unsigned s;
+         if (!parseSeed(v, s)) return wanted(def, "a whole number 0 to 4294967295", v);
+         p.o.seed = s;
+         return "";
+     },
+     true},
+    {"--online", nullptr, "skip the connectivity probe: online", choose<&GameOptions::online, true>, true},
+    {"--offline", nullptr, "skip the connectivity probe: offline (the headless default)",
+     choose<&GameOptions::online, false>, true},
+    {"--probe", "HOST:PORT", "target of the connectivity probe",
+     [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
+         if (!parseHostPort(v)) return wanted(def, "HOST:PORT", v);
+         p.o.probe = v;
+         return "";
+     }},
+    {"--feed-url", "URL", "address of the message server (headless default: none)",
+     text<&GameOptions::feedUrl>},
+    {"--other-audio", nullptr, "act as if another app is playing music", on<&GameOptions::otherAudio>},
+    {"--launch-notification", "TEXT", "act as if launched by tapping a notification with TEXT",
+     anyText<&GameOptions::launchNotification>},
+    {"--refuse-signin", nullptr, "the game service refuses sign-in", on<&GameOptions::refuseSignin>},
+    {"--amazon-build", nullptr, "act as if built with the amazonBuild flag", on<&GameOptions::amazonBuild>},
+    {"--scene", "NAME", "after start-up, go straight to the scene NAME", text<&GameOptions::scene>},
+    {"--fullscreen", nullptr, "start in desktop fullscreen (F11 or Alt+Enter toggles)",
+     on<&GameOptions::fullscreen>},
+    {"--window", "WxH", "window size in screen points (default: the display fitted to the monitor)",
+     [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
+         return parseSize(v, p.o.windowW, p.o.windowH) ? "" : wanted(def, "WxH, e.g. 360x640", v);
+     }},
+    {"--mute", nullptr, "play no sound at all", on<&GameOptions::mute>},
+    {"--keep-running", nullptr, "keep the game running when the window loses the focus",
+     on<&GameOptions::keepRunning>},
+    {"--fast-forward-control", nullptr, "headless: show the fast-forward control beside the status bar",
+     on<&GameOptions::fastForwardControl>},
+    {"--virtual-clock", nullptr,
+     "script in a window: wait moves the clock as headless does, every frame shown, no sleeping",
+     on<&GameOptions::virtualClock>},
+    {"--renderer", "NAME", "window: draw with SDL's software or opengl renderer (default: what SDL picks)",
+     [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
+         if (v != "software" && v != "opengl") return wanted(def, "software or opengl", v);
+         p.o.renderer = v;
+         return "";
+     }},
+    {"--write-icons", "DIR", "write the icon at the icon theme's sizes under DIR and exit",
+     text<&GameOptions::writeIcons>},
+    {"--cues", "shapes|colour", "shapes: symbols and faces beside the colour cues (remembered)",
+     [](Parse& p, const std::string& v, const OptionDef& def) -> std::string {
+         if (v == "shapes")
+             p.o.shapeCues = true;
+         else if (v == "colour" || v == "color")
+             p.o.shapeCues = false;
+         else
+             return wanted(def, "shapes or colour", v);
+         return "";
+     }},
+    {"--reduce-motion", nullptr, "fades in place of shakes, tilts, spins and flashing (remembered)",
+     choose<&GameOptions::reduceMotion, true>},
+    {"--full-motion", nullptr, "the game's own motion again (remembered)",
+     choose<&GameOptions::reduceMotion, false>},
+    {"--record", "FILE", "write the run, as played in the window, as a driver script to FILE",
+     text<&GameOptions::record>},
+    {"--help", nullptr, "print this list and exit",
+     [](Parse& p, const std::string&, const OptionDef&) -> std::string {
+         printHelp(p.prog);
+         p.exit = 0;
+         return "";
+     }},
+    {"--version", nullptr, "print the version and exit",
+     [](Parse& p, const std::string&, const OptionDef&) -> std::string {
+         std::printf("Hoistling %s\n", HOISTLING_VERSION);
+         p.exit = 0;
+         return "";
+     }},
+};
+
+void printHelp(const char* prog) {
+    std::printf("Usage: %s [options]\n\nOptions:\n", prog);
+    for (const auto& o : kOptions) {
+        std::string left = std::string(o.name) + (o.arg ? std::string(" ") + o.arg : "");
+        std::printf("  %-42s %s\n", left.c_str(), o.help);
+    }
+}
+
+const OptionDef* findOption(const std::string& name) {
+    const std::string full = name == "-h" ? "--help" : name;
+    for (const auto& d : kOptions)
+        if (full == d.name) return &d;
+    return nullptr;
 }
 
 } // namespace
+
+std::optional<LocalDate> parseDate(const std::string& s) {
+    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':')
+        return std::nullopt;
+    if (!digits(s, 0, 4) || !digits(s, 5, 2) || !digits(s, 8, 2) || !digits(s, 11, 2) || !digits(s, 14, 2) ||
+        !digits(s, 17, 2))
+        return std::nullopt;
+    LocalDate d;
+    d.year = std::atoi(s.substr(0, 4).c_str());
+    d.month = std::atoi(s.substr(5, 2).c_str());
+    d.day = std::atoi(s.substr(8, 2).c_str());
+    d.hour = std::atoi(s.substr(11, 2).c_str());
+    d.minute = std::atoi(s.substr(14, 2).c_str());
+    d.second = std::atoi(s.substr(17, 2).c_str());
+    if (d.year < 1970 || d.month < 1 || d.month > 12 || d.hour > 23 || d.minute > 59 || d.second > 59)
+        return std::nullopt;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+    int dim = days[d.month - 1] + (d.month == 2 && leap ? 1 : 0);
+    if (d.day < 1 || d.day > dim) return std::nullopt;
+    return d;
+}
+
+std::optional<HostPort> parseHostPort(const std::string& s) {
+    size_t c = s.rfind(':');
+    if (c == std::string::npos || c == 0 || c + 1 >= s.size()) return std::nullopt;
+    std::string port = s.substr(c + 1);
+    if (port.size() > 5) return std::nullopt;
+    for (char ch : port)
+        if (ch < '0' || ch > '9') return std::nullopt;
+    int p = std::atoi(port.c_str());
+    if (p < 1 || p > 65535) return std::nullopt;
+    return HostPort{s.substr(0, c), p};
+}
 
 bool applyRunOption(GameOptions& o, const std::string& key, const std::string& value, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = "options: " + why;
         return false;
     };
+    const OptionDef* def = findOption("--" + key);
+    if (!def || !def->deciding) return fail("unknown option '" + key + "'");
+    if (!def->arg && !value.empty()) return fail(key + " takes no value");
+    // Checked either way; taken only when the command line did not say.
+    GameOptions taken = o;
+    Parse p{taken, "hoistling", std::nullopt};
+    if (std::string why = def->apply(p, value, *def); !why.empty()) return fail(why.substr(2));
     const bool offOn = key == "offline" || key == "online";
-    const std::string flag = "--" + key;
     auto given = [&](const std::string& f) {
         return std::find(o.given.begin(), o.given.end(), f) != o.given.end();
     };
-    const bool fromCommandLine = offOn ? given("--offline") || given("--online") : given(flag);
-    if (key == "date") {
-        if (!validDate(value)) return fail("date wants YYYY-MM-DDTHH:MM:SS: '" + value + "'");
-        if (!fromCommandLine) o.date = value;
-    } else if (key == "seed") {
-        unsigned s;
-        if (!parseSeed(value, s)) return fail("seed wants a whole number: '" + value + "'");
-        if (!fromCommandLine) o.seed = s;
-    } else if (key == "display") {
-        int w, h;
-        if (!parseSize(value, w, h)) return fail("display wants WxH: '" + value + "'");
-        if (!fromCommandLine) o.displayW = w, o.displayH = h;
-    } else if (key == "platform") {
-        if (!fromCommandLine) o.platform = value;
-    } else if (offOn) {
-        if (!value.empty()) return fail(key + " takes no value");
-        if (!fromCommandLine) o.online = key == "online";
-    } else {
-        return fail("unknown option '" + key + "'");
-    }
+    const bool fromCommandLine = offOn ? given("--offline") || given("--online") : given(def->name);
+    if (!fromCommandLine) o = std::move(taken);
     return true;
 }
 
@@ -173,7 +284,8 @@ std::string runOptionsLine(const GameOptions& o) {
 
 std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
     GameOptions o;
-    const char* prog = argc > 0 && argv[0] ? argv[0] : "hoistling";
+    Parse p{o, argc > 0 && argv[0] ? argv[0] : "hoistling", std::nullopt};
+    const char* prog = p.prog;
     auto error = [&](const std::string& msg) -> std::optional<GameOptions> {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for the list of options.\n", prog, msg.c_str(), prog);
         if (exitCode) *exitCode = 2;
@@ -189,10 +301,7 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        const OptionDef* def = nullptr;
-        for (const auto& d : kOptions)
-            if (arg == d.name) def = &d;
-        if (arg == "-h") def = &kOptions[sizeof kOptions / sizeof kOptions[0] - 2];
+        const OptionDef* def = findOption(arg);
         if (!def) return error("unknown option '" + arg + "'");
         if (def->arg && !inlineValue) {
             if (i + 1 >= argc) return error(arg + " needs " + def->arg);
@@ -200,100 +309,11 @@ std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode) {
         } else if (!def->arg && inlineValue) {
             return error("'" + std::string(argv[i]) + "': " + arg + " takes no value");
         }
-        const std::string name = def->name;
-        o.given.push_back(name);
-        if (name == "--help") {
-            printHelp(prog);
-            if (exitCode) *exitCode = 0;
+        o.given.push_back(def->name);
+        if (std::string why = def->apply(p, value, *def); !why.empty()) return error(why);
+        if (p.exit) {
+            if (exitCode) *exitCode = *p.exit;
             return std::nullopt;
-        } else if (name == "--version") {
-            std::printf("Hoistling %s\n", HOISTLING_VERSION);
-            if (exitCode) *exitCode = 0;
-            return std::nullopt;
-        } else if (name == "--headless") {
-            o.headless = true;
-        } else if (name == "--script") {
-            if (value.empty()) return error("--script needs FILE");
-            o.script = value;
-        } else if (name == "--data-dir") {
-            if (value.empty()) return error("--data-dir needs DIR");
-            o.dataDir = value;
-        } else if (name == "--temp-dir") {
-            if (value.empty()) return error("--temp-dir needs DIR");
-            o.tempDir = value;
-        } else if (name == "--assets") {
-            if (value.empty()) return error("--assets needs DIR");
-            o.assets = value;
-        } else if (name == "--platform") {
-            o.platform = value;
-        } else if (name == "--model") {
-            o.model = value;
-        } else if (name == "--display") {
-            if (!parseSize(value, o.displayW, o.displayH))
-                return error("--display wants WxH, e.g. 640x1136: '" + value + "'");
-        } else if (name == "--date") {
-            if (!validDate(value)) return error("--date wants YYYY-MM-DDTHH:MM:SS: '" + value + "'");
-            o.date = value;
-        } else if (name == "--seed") {
-            unsigned s;
-            if (!parseSeed(value, s))
-                return error("--seed wants a whole number 0 to 4294967295: '" + value + "'");
-            o.seed = s;
-        } else if (name == "--online") {
-            o.online = true;
-        } else if (name == "--offline") {
-            o.online = false;
-        } else if (name == "--probe") {
-            if (!parseProbe(value)) return error("--probe wants HOST:PORT: '" + value + "'");
-            o.probe = value;
-        } else if (name == "--feed-url") {
-            if (value.empty()) return error("--feed-url needs URL");
-            o.feedUrl = value;
-        } else if (name == "--other-audio") {
-            o.otherAudio = true;
-        } else if (name == "--launch-notification") {
-            o.launchNotification = value;
-        } else if (name == "--refuse-signin") {
-            o.refuseSignin = true;
-        } else if (name == "--amazon-build") {
-            o.amazonBuild = true;
-        } else if (name == "--scene") {
-            if (value.empty()) return error("--scene needs NAME");
-            o.scene = value;
-        } else if (name == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (name == "--window") {
-            if (!parseSize(value, o.windowW, o.windowH))
-                return error("--window wants WxH, e.g. 360x640: '" + value + "'");
-        } else if (name == "--mute") {
-            o.mute = true;
-        } else if (name == "--keep-running") {
-            o.keepRunning = true;
-        } else if (name == "--fast-forward-control") {
-            o.fastForwardControl = true;
-        } else if (name == "--cues") {
-            if (value == "shapes")
-                o.shapeCues = true;
-            else if (value == "colour" || value == "color")
-                o.shapeCues = false;
-            else
-                return error("--cues wants shapes or colour: '" + value + "'");
-        } else if (name == "--reduce-motion") {
-            o.reduceMotion = true;
-        } else if (name == "--full-motion") {
-            o.reduceMotion = false;
-        } else if (name == "--record") {
-            if (value.empty()) return error("--record needs FILE");
-            o.record = value;
-        } else if (name == "--virtual-clock") {
-            o.virtualClock = true;
-        } else if (name == "--renderer") {
-            if (value != "software" && value != "opengl")
-                return error("--renderer wants software or opengl: '" + value + "'");
-            o.renderer = value;
-        } else if (name == "--write-icons") {
-            if (value.empty()) return error("--write-icons needs DIR");
-            o.writeIcons = value;
         }
     }
     // The headless run is deterministic by default.

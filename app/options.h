@@ -1,6 +1,8 @@
 // The game's command line: the driver's options and the desktop player's own.
 #pragma once
 
+#include "platform/core/services.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +46,18 @@ struct GameOptions {
 // Parses argv. On --help or --version prints and sets *exitCode 0; on an unknown or malformed
 // option prints a clear error and sets *exitCode 2. Returns nullopt in both cases.
 std::optional<GameOptions> parseOptions(int argc, char** argv, int* exitCode);
+
+// A local date and time as YYYY-MM-DDTHH:MM:SS, every field in its range (days by month, leap years
+// counted, years from 1970); nothing when it is not one. The one reading of --date, of a recorded
+// run's date and of the clock start-up sets.
+std::optional<LocalDate> parseDate(const std::string& s);
+
+// The probe's target HOST:PORT (a port 1 to 65535); nothing when malformed.
+struct HostPort {
+    std::string host;
+    int port = 0;
+};
+std::optional<HostPort> parseHostPort(const std::string& s);
 
 // One of a run's deciding options, as a recorded run's `options` line gives it: "date", "seed",
 // "display", "platform", "offline", "online". An option the command line gave is left as it is.

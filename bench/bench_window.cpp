@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "bench/bench_run.h"
+#include "bench/busy_day.h"
 #include "platform/core/display.h"
 #include "platform/core/driver.h"
 #include "platform/core/engine.h"
@@ -257,12 +258,7 @@ int gameRun(const std::string& mode, double seconds, const std::string& list) {
     int rc = 0;
     {
         App app(o);
-        // A returning player, past every first-day card.
-        for (const char* k : {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor",
-                              "tutorials.firstday", "tutorials.twitter"})
-            app.set(k, 1);
-        app.set("numDays", 5);
-        app.set("numFloors", 10);
+        bench::prepareBusyDay(app);
         Engine& eng = app.engine();
         Pacing pace;
         double loopStart = -1;
@@ -298,36 +294,7 @@ int gameRun(const std::string& mode, double seconds, const std::string& list) {
                 }
             },
             false);
-        if (mode == "day") {
-            // Straight into a day with every queue full, played by nobody: the driver's commands,
-            // issued from the window's own loop as its frames go by.
-            std::vector<std::pair<double, std::vector<std::string>>> steps = {{200, {"goto", "game"}},
-                                                                              {700, {"tap", "button_play"}}};
-            for (int f = 1; f <= 10; ++f)
-                for (int q = 0; q < 6; ++q)
-                    steps.push_back({1200,
-                                     {"spawn", std::to_string(f), std::to_string(f % 10 + 1),
-                                      std::to_string(21 + (f * 6 + q) % 50)}});
-            steps.push_back({1300, {"tap", "floor.5"}});
-            eng.addFrameListener(
-                [&app, steps, &loopStart, done = size_t(0)](double) mutable {
-                    const double t = nowMs() - loopStart;
-                    while (loopStart >= 0 && done < steps.size() && t >= steps[done].first) {
-                        std::vector<std::string> args(steps[done].second.begin() + 1,
-                                                      steps[done].second.end());
-                        const std::string& name = steps[done].second[0];
-                        std::string err;
-                        if (name == "goto")
-                            app.gotoScene(args[0]);
-                        else if (name == "tap")
-                            keys::tapNamed(app.engine(), args[0]);
-                        else if (!app.command(name, args, err))
-                            std::fprintf(stderr, "%s: %s\n", name.c_str(), err.c_str());
-                        ++done;
-                    }
-                },
-                false);
-        }
+        if (mode == "day") bench::playBusyDay(app, loopStart, nowMs);
         loopStart = nowMs();
         rc = app.runWindow();
         if (mode != "startup") pace.print();

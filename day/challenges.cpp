@@ -88,7 +88,7 @@ void endCelebration(DayScene& d) {
     d.eng.resume(d.tickTimer);
     d.eng.resume(d.arrivalTimer);
     d.eng.resume(d.loadingTimer);
-    skyFlyerResume(d);
+    d.sky.holdFlyer(false);
 }
 
 void jumpTick(DayScene& d) {
@@ -114,7 +114,7 @@ void beginDance(DayScene& d) {
     eng.pause(d.tickTimer);
     eng.pause(d.arrivalTimer);
     eng.pause(d.loadingTimer);
-    skyFlyerPause(d);
+    d.sky.holdFlyer(true);
     musicPause(d, true);
     d.playSfx("sfx_yay");
 
@@ -141,7 +141,7 @@ void beginDance(DayScene& d) {
 // The tower must be still: nobody walking in, the lift standing with its loading done, no alien
 // ship about, and no card, panel or pause in the way.
 bool towerStill(const DayScene& d) {
-    return d.doneWalking && !d.walker.figure && d.doneMoving && d.doneLoading && !d.ship.active &&
+    return d.doneWalking && !d.walker.figure && d.doneMoving && d.doneLoading && !d.sky.ship().active &&
            !d.gamePaused && !d.tutorialmode && !d.card && !d.panelOpen();
 }
 

@@ -6,7 +6,6 @@
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
-#include "day/rain.h"
 #include "day/riders.h"
 #include "day/scenery.h"
 #include "day/scoring.h"
@@ -129,27 +128,15 @@ void setUpWeather(DayScene& d) {
     float floor = d.H - groundTop;
     auto draw = [&d](int lo, int hi) { return d.rnd(lo, hi); };
 
+    d.weather.start(d.eng, *d.view, d.sfx == 1 ? d.g.svc.audio.get() : nullptr, d.precipitation, floor, draw);
     if (d.precipitation <= 2) {
-        if (d.sfx == 1 && d.g.svc.audio) d.rainChannel = d.g.svc.audio->play("sfx_rain", -1, -1);
-        auto sheet = d.eng.newImageSheet("art/bg_stormclouds.png", 320, 64, 8);
-        d.scenery.stormclouds =
-            d.eng.newSprite(*d.view, sheet, {Sequence{"storm", 1, 8, {}, 1000, 0, false}});
-        anchor::TopCenter(*d.scenery.stormclouds);
-        d.scenery.stormclouds->x = d.W / 2;
-        d.scenery.stormclouds->y = 0;
-        d.scenery.stormclouds->alpha = 0.75f;
-        d.scenery.stormclouds->setSequence("storm");
-        d.scenery.stormclouds->play();
         for (auto& c : d.scenery.clouds)
             if (c.image) c.image->alpha = 0.2f;
         for (Node* n : std::initializer_list<Node*>{d.scenery.statbar, d.goodBar, d.goodText, d.badBar,
                                                     d.badText, d.scenery.scoreText, d.scenery.clockText})
             if (n) n->toFront();
-        rainNew(d.eng, *d.rainGroup, stormRain(floor), draw);
-    } else {
-        rainNew(d.eng, *d.rainGroup, snowRain(floor), draw);
     }
-    d.rainGroup->toFront();
+    d.weather.group()->toFront();
 }
 
 } // namespace
@@ -161,7 +148,7 @@ void DayScene::build() {
     H = eng.contentHeight();
 
     // Groups and records.
-    rainGroup = eng.newGroup(*view);
+    weather.makeGroup(eng, *view);
     sfx = rec.sfx;
     fixed.numFloors = rec.numFloors;
     fixed.valRAM = rec.valRAM;
@@ -218,7 +205,7 @@ void DayScene::build() {
 }
 
 void DayScene::destroyed() {
-    rainForget(this); // a day built after this one keeps its own rain
+    weather.stop();
     panelsDestroyed(*this);
     eng.cancel(tickTimer);
     eng.cancel(arrivalTimer);
@@ -279,11 +266,9 @@ void DayScene::dump(nlohmann::json& j) const {
     j["dayTheme"] = dayTheme;
     j["precipitation"] = precipitation;
     // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
-    const Sprite* clouds = scenery.stormclouds;
-    j["rain"] = {
-        {"falling", makeitRain && rainFalling()},
-        {"sound", rainChannel >= 0},
-        {"clouds", clouds && !clouds->removed() && clouds->visible && clouds->contentBounds().yMax > 0}};
+    j["rain"] = {{"falling", makeitRain && weather.falling()},
+                 {"sound", weather.soundOn()},
+                 {"clouds", weather.cloudsShowing()}};
     j["score"] = tally.score;
     j["graphgood"] = tally.graphgood;
     j["graphbad"] = tally.graphbad;
@@ -353,19 +338,19 @@ void DayScene::dump(nlohmann::json& j) const {
     j["panel"] = panels.kind.empty() ? json() : json(panels.kind);
     j["card"] = card ? json(cardPath) : json();
     j["skyCtr"] = skyCtr;
-    j["flyer"] = {{"active", flyer.active},
-                  {"state", flyer.state},
-                  {"down", flyer.down},
-                  {"VIPctr", flyer.VIPctr},
-                  {"x", flyer.image ? json(std::round(flyer.image->x)) : json()}};
-    j["ship"] = {{"active", ship.active}, {"state", ship.state}, {"down", ship.down}};
+    j["flyer"] = {{"active", sky.flyer().active},
+                  {"state", sky.flyer().state},
+                  {"down", sky.flyer().down},
+                  {"VIPctr", sky.flyer().VIPctr},
+                  {"x", sky.flyer().image ? json(std::round(sky.flyer().image->x)) : json()}};
+    j["ship"] = {{"active", sky.ship().active}, {"state", sky.ship().state}, {"down", sky.ship().down}};
     j["fugitive"] = {{"type", fugitive.type},
                      {"lastfloor", fugitive.lastfloor},
                      {"active", fugitive.active},
                      {"counter", fugitive.counter},
                      {"balloon", fugitive.text != nullptr}}; // the catch's balloon is up
     j["police"] = {{"type", police.type}, {"lastfloor", police.lastfloor}, {"active", police.active}};
-    j["kaiju"] = {{"active", kaijuActive}, {"frame", kaiju.frame}};
+    j["kaiju"] = {{"active", kaijuActive}, {"frame", sky.kaiju().frame}};
 }
 
 void DayScene::preferencesChanged() {

@@ -8,6 +8,8 @@
 // (ground floor) and up; every per-floor array is indexed by floor number (index 0 unused).
 #pragma once
 
+#include "day/sky_visitors.h"
+#include "day/weather.h"
 #include "game/game.h"
 #include "model/tuning.h"
 #include "platform/core/engine.h"
@@ -110,29 +112,6 @@ struct LiftRecord {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-struct SkyFlyer {
-    Ref<Sprite> image;
-    bool active = false;
-    bool down = false; // standing on the roof
-    int state = 0;     // 1 coming down, 2 unloading, 3 lifting off, 4 flying away
-    int VIPctr = 0;
-    int channel = -1; // its sound's channel
-    TransitionId flydown, unload, flyup, flystraight;
-};
-
-struct AlienShip {
-    Ref<Sprite> image;
-    Ref<RectShape> alienmask;
-    bool active = false;
-    bool down = false; // the beamed passenger waits to be created
-    int state = 0;     // 1 descending, 2 beaming down, 3 rising
-    int whichsfx = 0;  // 1 or 2
-    int channel = -1;
-    int passengerKind = 0; // 18..20
-    Ref<Sprite> beam;      // the passenger on its way down / on the roof
-    TransitionId flydown, unload, flyup, dimsky;
-};
-
 struct FugitiveRecord {
     int type = 0, lastfloor = 0, counter = 0;
     bool active = false;
@@ -150,15 +129,6 @@ struct Celebration {
     Ref<Image> ccText; // the banner
     TimerId poll, jump;
     std::vector<float> heights;
-};
-
-struct KaijuRecord {
-    Ref<Image> image;
-    int frame = 0; // 1..6
-    TimerId timer; // the 100 ms animation timer
-    TimerId shakeTimer;
-    int shakeCtr = 0;
-    float shakeX = 0, shakeY = 0;
 };
 
 // ---- tally and tuning ------------------------------------------------------------------------
@@ -189,7 +159,6 @@ struct SceneryHandles {
     Ref<Image> ground;
     Ref<Image> bit1;
     Ref<Image> bit2;
-    Ref<Sprite> stormclouds;
     Ref<Sprite> flood;
     float floodRestY = 0;
     std::array<Cloud, 3> clouds{};
@@ -234,7 +203,6 @@ struct PanelHandles {
 struct PanelsExtra;
 struct SceneryExtra;
 struct VisitorsExtra;
-struct SkyExtra;
 struct ChallengesExtra;
 struct MoodExtra;
 struct CuesExtra;
@@ -276,16 +244,14 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool ended = false;              // End the day has run (it runs once)
 
     // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0, frameDelayCtr = 0;
+    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0;
 
     // -- visitors --
-    SkyFlyer flyer;
-    AlienShip ship;
     FugitiveRecord fugitive;
     PoliceRecord police;
     Celebration celebration;
-    KaijuRecord kaiju;
     int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
+    SkyVisitors sky{*this};
 
     // -- tally, clock, tuning --
     DayTally tally;
@@ -327,15 +293,13 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     std::string cardPath;
 
     // -- groups and handles --
-    Ref<Group> rainGroup;
-    int rainChannel = -1; // the storm's rain sound
+    Weather weather;
     SceneryHandles scenery;
     TowerHandles tower;
     PanelHandles panels;
     std::shared_ptr<PanelsExtra> panelsExtra;
     std::shared_ptr<SceneryExtra> sceneryExtra;
     std::shared_ptr<VisitorsExtra> visitorsExtra;
-    std::shared_ptr<SkyExtra> skyExtra;
     std::shared_ptr<ChallengesExtra> challengesExtra;
     std::shared_ptr<MoodExtra> moodExtra;
     std::shared_ptr<CuesExtra> cuesExtra;

@@ -74,31 +74,24 @@ void selectEvent(DayScene& d) {
     if (g.svc.system) sharedReseed(g, static_cast<uint32_t>(g.svc.system->wallSeconds()));
     int r = d.rnd(1, 6);
 
+    const EventDay day{d.dayTheme, rec.numDays, d.fixed.numFloors, d.clock, d.triggerKaiju};
     ForcedInputs fi;
-    fi.dayTheme = d.dayTheme;
-    fi.numDays = rec.numDays;
-    fi.numFloors = d.fixed.numFloors;
-    fi.clock = d.clock;
+    static_cast<EventDay&>(fi) = day;
     fi.firstVIP = rec.tutorials.firstVIP;
     fi.firstchopper = rec.tutorials.firstchopper;
     fi.firstrelative = rec.tutorials.firstrelative;
     fi.firstfugitive = rec.tutorials.firstfugitive;
     fi.firstAlien = rec.tutorials.firstAlien;
-    fi.triggerKaiju = d.triggerKaiju;
     bool forced = false;
     r = applyForcedEvents(r, fi, &forced);
     if (r == kEventNone) return;
     if (d.pendingVisitor != 0) return;
 
     EventConditions c;
-    c.dayTheme = d.dayTheme;
-    c.numDays = rec.numDays;
-    c.numFloors = d.fixed.numFloors;
-    c.clock = d.clock;
+    static_cast<EventDay&>(c) = day;
     c.closingTime = d.tuning.closingTime;
-    c.flyerActive = d.flyer.active;
-    c.shipActive = d.ship.active;
-    c.triggerKaiju = d.triggerKaiju;
+    c.flyerActive = d.sky.flyer().active;
+    c.shipActive = d.sky.ship().active;
     c.kaijuActive = d.kaijuActive;
     if (!eventConditionsHold(r, c)) return;
 
@@ -117,20 +110,20 @@ void selectEvent(DayScene& d) {
         d.pendingVisitor = 2;
         break;
     case kEventFlyer:
-        startSkyFlyer(d);
+        d.sky.startFlyer();
         break;
     case kEventAlien:
         if (forced) {
             rec.tutorials.firstAlien = 1;
             writeKey(rec, g.settings, "tutorials.firstAlien");
         }
-        startAlienShip(d);
+        d.sky.startShip();
         break;
     case kEventCase:
         openCase(d);
         break;
     case kEventKaiju:
-        startKaiju(d);
+        d.sky.startKaiju();
         break;
     default:
         break;

@@ -15,11 +15,15 @@ enum EventKind {
     kEventKaiju = 6
 };
 
-// What the forced first-time rules look at.
-struct ForcedInputs {
+// What both the forced first-time rules and the events' conditions look at.
+struct EventDay {
     int dayTheme = 0, numDays = 1, numFloors = 4, clock = 420;
-    int firstVIP = 1, firstchopper = 1, firstrelative = 1, firstfugitive = 1, firstAlien = 1;
     bool triggerKaiju = false;
+};
+
+// What the forced first-time rules look at.
+struct ForcedInputs : EventDay {
+    int firstVIP = 1, firstchopper = 1, firstrelative = 1, firstfugitive = 1, firstAlien = 1;
 };
 // Applies the forced first-time events to the drawn r (each later rule wins). Returns the event
 // number, or kEventNone when no event at all may start (a kaiju day before 10:00). *forced tells
@@ -27,9 +31,9 @@ struct ForcedInputs {
 int applyForcedEvents(int r, const ForcedInputs& in, bool* forced = nullptr);
 
 // What the conditions of the events look at.
-struct EventConditions {
-    int dayTheme = 0, numDays = 1, numFloors = 4, clock = 420, closingTime = 1020;
-    bool flyerActive = false, shipActive = false, triggerKaiju = false, kaijuActive = false;
+struct EventConditions : EventDay {
+    int closingTime = 1020;
+    bool flyerActive = false, shipActive = false, kaijuActive = false;
 };
 bool eventConditionsHold(int event, const EventConditions& c);
 

@@ -596,18 +596,15 @@ void restack(DayScene& d) {
     auto up = [](Node* n) {
         if (n && !n->removed() && n->parent()) n->toFront();
     };
-    auto upMarkers = [&](std::vector<ListMarker>& list) {
-        for (auto& m : list) {
-            up(m.image);
-            up(m.label);
-            up(m.cue);
-        }
+    auto upAll = [&](std::initializer_list<Node*> nodes) {
+        for (Node* n : nodes)
+            up(n);
     };
-    up(d.scenery.city);
-    up(d.kaiju.image);
-    up(d.scenery.ground);
-    up(d.scenery.bit1);
-    up(d.scenery.bit2);
+    auto upMarkers = [&](std::vector<ListMarker>& list) {
+        for (auto& m : list)
+            upAll({m.image, m.label, m.cue});
+    };
+    upAll({d.scenery.city, d.sky.kaiju().image, d.scenery.ground, d.scenery.bit1, d.scenery.bit2});
     for (size_t f = 1; f < d.tower.floors.size() || f < d.lift.shaftWalls.size(); ++f) {
         if (f < d.tower.floors.size()) up(d.tower.floors[f]);
         if (f < d.lift.shaftWalls.size()) up(d.lift.shaftWalls[f]);
@@ -617,52 +614,27 @@ void restack(DayScene& d) {
     for (Node* n : moodRoomLayers(d))
         up(n);
     // The bands span the whole width: the water must stand in front of them to be seen at all.
-    up(d.scenery.flood);
-    up(d.tower.towertop);
-    up(d.tower.bboard);
+    upAll({d.scenery.flood, d.tower.towertop, d.tower.bboard});
     for (size_t i = 1; i < d.tower.bboardads.size(); ++i)
         up(d.tower.bboardads[i]);
     if (d.adCtr >= 1 && d.adCtr < static_cast<int>(d.tower.bboardads.size())) up(d.tower.bboardads[d.adCtr]);
-    up(d.tower.grid);
-    up(d.tower.crane);
-    up(d.fugitive.text);
-    up(d.tower.bird);
-    up(d.scenery.stormclouds);
-    up(d.flyer.image);
-    up(d.ship.alienmask);
-    up(d.ship.beam);
-    up(d.ship.image);
+    upAll({d.tower.grid, d.tower.crane, d.fugitive.text, d.tower.bird, d.weather.stormclouds(),
+           d.sky.flyer().image, d.sky.ship().alienmask, d.sky.ship().beam, d.sky.ship().image});
     upMarkers(d.lift.liftList);
-    up(d.scenery.statbar);
-    up(d.goodBar);
-    up(d.goodText);
-    up(d.badBar);
-    up(d.badText);
-    up(d.scenery.scoreText);
-    up(d.scenery.clockText);
+    upAll({d.scenery.statbar, d.goodBar, d.goodText, d.badBar, d.badText, d.scenery.scoreText,
+           d.scenery.clockText});
     for (int f = static_cast<int>(d.queues.size()) - 1; f >= 1; --f)
-        for (auto& r : d.queues[f]) {
-            up(r.figure);
-            up(r.balloon);
-            up(r.destfloor);
-        }
+        for (auto& r : d.queues[f])
+            upAll({r.figure, r.balloon, r.destfloor});
     for (size_t f = 1; f < d.walkers.size(); ++f)
         for (auto& w : d.walkers[f])
             up(w.figure);
     syncCues(d);
     upMarkers(d.lift.requestList);
-    up(d.lift.cableTop);
-    up(d.lift.cableBottom);
-    up(d.lift.image);
-    up(d.lift.benno);
-    up(d.lift.emoji);
-    up(d.walker.figure);
-    up(d.floatText);
-    if (d.makeitRain || d.precipitation == 3) up(d.rainGroup);
-    up(d.celebration.ccText);
-    up(d.card);
-    up(d.panels.pausePicture);
-    up(d.panels.group);
+    upAll({d.lift.cableTop, d.lift.cableBottom, d.lift.image, d.lift.benno, d.lift.emoji, d.walker.figure,
+           d.floatText});
+    if (d.makeitRain || d.precipitation == 3) up(d.weather.group());
+    upAll({d.celebration.ccText, d.card, d.panels.pausePicture, d.panels.group});
 }
 
 } // namespace hl

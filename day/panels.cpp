@@ -3,7 +3,6 @@
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/day_scene.h"
-#include "day/rain.h"
 #include "day/scenery.h"
 #include "day/scoring.h"
 #include "day/sky_visitors.h"
@@ -20,12 +19,6 @@ namespace hl {
 
 // What the panels keep beyond the shared handles.
 struct PanelsExtra {
-    explicit PanelsExtra(const Scene* o) : owner(o) {}
-    // The day scene is being deleted (also when the whole engine goes): its rain is forgotten.
-    ~PanelsExtra() { rainForget(owner); }
-    PanelsExtra(const PanelsExtra&) = delete;
-    PanelsExtra& operator=(const PanelsExtra&) = delete;
-    const Scene* owner;
     Ref<Group> root; // the open panel's objects (removed whole when it closes)
     Button* mainButton = nullptr;
     Ref<Image> twitterBtn;
@@ -53,8 +46,21 @@ const Color kGreen = rgb(0x2E, 0x9E, 0x5B);
 const Color kYellow = rgb(0xFF, 0xE0, 0x3C);
 
 PanelsExtra& extra(DayScene& d) {
-    if (!d.panelsExtra) d.panelsExtra = std::make_shared<PanelsExtra>(&d);
+    if (!d.panelsExtra) d.panelsExtra = std::make_shared<PanelsExtra>();
     return *d.panelsExtra;
+}
+
+// A panel's main button ("art/button_" + name, pressed "_dn"), centred at (x, y).
+Button* panelButton(DayScene& d, Group& root, const std::string& name, float x, float y,
+                    std::function<void()> onRelease) {
+    ButtonDef def;
+    def.image = "art/button_" + name + ".png";
+    def.pressed = "art/button_" + name + "_dn.png";
+    def.x = x;
+    def.y = y;
+    def.pressScale = 1.05f;
+    def.onRelease = std::move(onRelease);
+    return Button::create(d.eng, root, def);
 }
 
 Group& panelLayer(DayScene& d) {
@@ -309,14 +315,7 @@ void openReport(DayScene& d) {
     x.message = text(d, root, msg, f2, 22, (x.columnLeft + x.columnRight) / 2, big->y);
     x.message->visible = false;
 
-    ButtonDef def;
-    def.image = "art/button_close.png";
-    def.pressed = "art/button_close_dn.png";
-    def.x = cx;
-    def.y = top + bg->height() - 50;
-    def.pressScale = 1.05f;
-    def.onRelease = [&d]() { closeReleased(d); };
-    x.mainButton = Button::create(d.eng, root, def);
+    x.mainButton = panelButton(d, root, "close", cx, top + bg->height() - 50, [&d]() { closeReleased(d); });
     x.mainButton->view()->visible = false;
     x.closeShown = false;
     d.stillProgressing = true;
@@ -328,7 +327,7 @@ void finishDay(DayScene& d) {
     Game& g = d.g;
     if (g.run.availableChannel >= 0) g.svc.audio->stop(g.run.availableChannel);
     d.playSfx("sfx_endday");
-    if (d.precipitation == 3) rainPause();
+    if (d.precipitation == 3) d.weather.freeze();
     openReport(d);
 }
 
@@ -396,14 +395,8 @@ void openStartPanel(DayScene& d) {
         text(d, root, p.line2, f2, 16, cx + 22, box->y + 11);
     }
 
-    ButtonDef def;
-    def.image = "art/button_play.png";
-    def.pressed = "art/button_play_dn.png";
-    def.x = cx;
-    def.y = top + bg->height() - 52;
-    def.pressScale = 1.05f;
-    def.onRelease = [&d]() { playReleased(d); };
-    extra(d).mainButton = Button::create(d.eng, root, def);
+    extra(d).mainButton =
+        panelButton(d, root, "play", cx, top + bg->height() - 52, [&d]() { playReleased(d); });
 }
 
 void startDay(DayScene& d) {
@@ -414,18 +407,24 @@ void startDay(DayScene& d) {
 
 // ---- pause ---------------------------------------------------------------------------------
 
+namespace {
+
+// The minute tick, arrival and loading timers and the sky visitors stop or go on together.
+void holdDayTimers(DayScene& d, bool held) {
+    for (TimerId t : {d.tickTimer, d.arrivalTimer, d.loadingTimer})
+        held ? d.eng.pause(t) : d.eng.resume(t);
+    d.sky.hold(held);
+}
+
+} // namespace
+
 void pauseAll(DayScene& d) {
-    Engine& eng = d.eng;
     if (d.scenery.clockText) {
         d.scenery.clockText->setText("PAUSED");
         d.scenery.clockText->color = kYellow;
     }
     freezeBillboard(d);
-    eng.pause(d.tickTimer);
-    eng.pause(d.arrivalTimer);
-    eng.pause(d.loadingTimer);
-    eng.pause(d.kaiju.timer);
-    skyVisitorsPause(d);
+    holdDayTimers(d, true);
     if (!d.tutorialmode && !d.panels.pausePicture) {
         Image* p = picture(d, panelLayer(d), "art/pausegame.png", d.W / 2, d.H / 2);
         d.panels.pausePicture = p;
@@ -433,7 +432,6 @@ void pauseAll(DayScene& d) {
 }
 
 void resumeAll(DayScene& d) {
-    Engine& eng = d.eng;
     if (d.panels.pausePicture) d.panels.pausePicture->remove();
     d.panels.pausePicture = nullptr;
     if (d.scenery.clockText) {
@@ -441,11 +439,7 @@ void resumeAll(DayScene& d) {
         d.scenery.clockText->color = {1, 1, 1, 1};
     }
     thawBillboard(d);
-    eng.resume(d.tickTimer);
-    eng.resume(d.arrivalTimer);
-    eng.resume(d.loadingTimer);
-    eng.resume(d.kaiju.timer);
-    skyVisitorsResume(d);
+    holdDayTimers(d, false);
 }
 
 void togglePause(DayScene& d) {
@@ -502,7 +496,7 @@ void panelsDestroyed(DayScene& d) {
         eng.cancel(d.panelsExtra->share2);
         eng.cancel(d.panelsExtra->riseRemove);
     }
-    rainForget(&d);
+    d.weather.stop();
     // The advert timer is left to run: the interstitial follows the report into the shop.
 }
 
@@ -523,7 +517,7 @@ void birdShare(DayScene& d) {
         pauseAll(d);
         extra(d).share2 = d.eng.timer(100, [&d, shot]() {
             const std::string prefix =
-                sharePrefix(d.floodActive, d.kaijuActive, d.fugitive.active, d.ship.active);
+                sharePrefix(d.floodActive, d.kaijuActive, d.fugitive.active, d.sky.ship().active);
             d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [&d](bool sent) {
                 PanelsExtra& x = extra(d);
                 x.sharing = false;
@@ -607,24 +601,13 @@ StartPanelText startPanelText(const StartPanelInput& in) {
             }
         } else {
             p.icon = "icon_" + std::to_string(in.eventType) + "_" + std::to_string(in.eventUnitID);
-            if (in.eventType == 2) {
-                switch (in.eventUnitID) {
-                case 2:
-                    p.line1 = "Game Dev 101 at", p.line2 = "Pelorin today!";
-                    break;
-                case 3:
-                    p.line1 = "Animation 101 at", p.line2 = "Quillforge today!";
-                    break;
-                case 4:
-                    p.line1 = "Pindle Rendezvoos", p.line2 = "happening today!";
-                    break;
-                case 5:
-                    p.line1 = "Vantro members", p.line2 = "meetup today!";
-                    break;
-                default:
-                    break;
-                }
-            }
+            // The sponsored offices' meetups, by unit 2..5.
+            static const char* const kMeetups[4][2] = {{"Game Dev 101 at", "Pelorin today!"},
+                                                       {"Animation 101 at", "Quillforge today!"},
+                                                       {"Pindle Rendezvoos", "happening today!"},
+                                                       {"Vantro members", "meetup today!"}};
+            if (in.eventType == 2 && in.eventUnitID >= 2 && in.eventUnitID <= 5)
+                p.line1 = kMeetups[in.eventUnitID - 2][0], p.line2 = kMeetups[in.eventUnitID - 2][1];
         }
         return p;
     }
@@ -655,45 +638,25 @@ StartPanelText startPanelText(const StartPanelInput& in) {
         p.line1 = "Helicopters carry", p.line2 = "multiple VIPs.";
     if (in.floodDay) p.line1 = "Warning: Expect", p.line2 = "heavy flood today!", p.icon = "icon_flood";
     if (in.kaijuDay) p.line1 = "Warning: Kaiju", p.line2 = "Monster sighted!", p.icon = "icon_kaiju";
-    if (in.bonusDay) {
-        switch (in.dayTheme) {
-        case 1:
-            p.line1 = "Help the monsters do", p.line2 = "their shopping!";
-            break;
-        case 2:
-            p.line1 = "Help the elves and", p.line2 = "Santa deliver gifts!";
-            break;
-        case 3:
-            p.line1 = "Best bargains in", p.line2 = "the Universe!";
-            break;
-        default:
-            break;
-        }
-    }
+    // The themed bonus days, by theme 1..3.
+    static const char* const kThemed[3][2] = {{"Help the monsters do", "their shopping!"},
+                                              {"Help the elves and", "Santa deliver gifts!"},
+                                              {"Best bargains in", "the Universe!"}};
+    if (in.bonusDay && in.dayTheme >= 1 && in.dayTheme <= 3)
+        p.line1 = kThemed[in.dayTheme - 1][0], p.line2 = kThemed[in.dayTheme - 1][1];
     return p;
 }
 
 ReportBand reportBand(double roundedRating, bool bonusDay) {
     if (bonusDay) return kBandBonus;
-    switch (ratingBand(roundedRating)) {
-    case Band::Low:
-        return kBandLow;
-    case Band::Middle:
-        return kBandMiddle;
-    default:
-        return kBandHigh;
-    }
+    const Band b = ratingBand(roundedRating);
+    return b == Band::Low ? kBandLow : b == Band::Middle ? kBandMiddle : kBandHigh;
 }
 
 std::string bandFace(ReportBand band) {
-    switch (band) {
-    case kBandLow:
-        return "art/benno_sad.png";
-    case kBandMiddle:
-        return "art/benno_smile.png";
-    default:
-        return "art/benno_happy.png";
-    }
+    return band == kBandLow      ? "art/benno_sad.png"
+           : band == kBandMiddle ? "art/benno_smile.png"
+                                 : "art/benno_happy.png";
 }
 
 const std::vector<std::string>& bandMessages(ReportBand band) {

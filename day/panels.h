@@ -23,8 +23,8 @@ void openStartPanel(DayScene& d);
 // The play button's "starting the day": clears gamePaused, startDayTimers(d), starts the billboard.
 void startDay(DayScene& d);
 // Pause all / resume all: the clock text, the billboard, the minute tick, arrival, loading and kaiju
-// timers (d.tickTimer, d.arrivalTimer, d.loadingTimer, d.kaiju.timer), the sky visitors
-// (skyVisitorsPause / skyVisitorsResume), the pause picture.
+// timers (d.tickTimer, d.arrivalTimer, d.loadingTimer, the kaiju's), the sky visitors
+// (SkyVisitors::hold), the pause picture.
 void pauseAll(DayScene& d);
 void resumeAll(DayScene& d);
 // A release on the status bar (wired by buildSky).

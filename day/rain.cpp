@@ -7,50 +7,27 @@ namespace hl {
 namespace {
 constexpr const char* kDropName = "rainDrop";
 constexpr float kPi = 3.14159265358979f;
+} // namespace
 
-// Never destroyed: at exit the engine may already be gone, and a rain has nothing to give back.
-Rain& dayRain() {
-    static Rain* rain = new Rain;
-    return *rain;
+namespace {
+RainOptions preset(float angle, float width, float length, float alpha, float speed, float floor) {
+    RainOptions o;
+    o.angle = angle;
+    o.width = width;
+    o.length = length;
+    o.alpha = alpha;
+    o.speed = speed;
+    o.floor = floor;
+    return o;
 }
 } // namespace
 
 RainOptions stormRain(float floor) {
-    RainOptions o;
-    o.angle = 85;
-    o.width = 1;
-    o.length = 10;
-    o.alpha = 0.5f;
-    o.speed = 1;
-    o.floor = floor;
-    return o;
+    return preset(85, 1, 10, 0.5f, 1, floor);
 }
 
 RainOptions snowRain(float floor) {
-    RainOptions o;
-    o.angle = 90;
-    o.width = 3;
-    o.length = 3;
-    o.alpha = 0.75f;
-    o.speed = 0.5f;
-    o.floor = floor;
-    return o;
-}
-
-void rainNew(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd) {
-    dayRain().start(eng, group, opts, rnd);
-}
-void rainPause() {
-    dayRain().pause();
-}
-void rainResume() {
-    dayRain().resume();
-}
-bool rainFalling() {
-    return dayRain().running();
-}
-void rainForget(const Scene* owner) {
-    if (owner && dayRain().scene() == owner) dayRain().forget();
+    return preset(90, 3, 3, 0.75f, 0.5f, floor);
 }
 
 Rain::~Rain() {

@@ -1,9 +1,8 @@
 // The rain effect: streaks (or flakes) that fall on a fixed cycle, moved once per frame.
 //
-// The day has one rain at a time, kept by this module: rainNew() fills the drops' group and
-// registers the frame handler; rainPause() only removes the handler (the drops freeze where they
-// are), rainResume() registers it again. The day's panels forget the rain when the scene is
-// deleted (rainForget), so a later day never touches an engine or group that has gone.
+// start() fills the drops' group and registers the frame handler; pause() only removes the handler
+// (the drops freeze where they are), resume() registers it again. The day's weather owns its rain,
+// so a later day never touches an engine or group that has gone.
 #pragma once
 
 #include "platform/core/engine.h"
@@ -32,17 +31,7 @@ RainOptions snowRain(float floor);
 // A whole number from lo to hi, both included (the day passes its shared generator: d.rnd).
 using RandomInt = std::function<int(int lo, int hi)>;
 
-// The day's rain (one at a time). A new rain replaces the one before it.
-void rainNew(Engine& eng, Group& group, const RainOptions& opts, const RandomInt& rnd);
-void rainPause();
-void rainResume();
-// Whether the day's rain is falling (not paused).
-bool rainFalling();
-// The scene `owner` is being deleted: a rain it started is forgotten without touching the engine
-// (which drops the scene's frame handlers itself, and may be going away as well).
-void rainForget(const Scene* owner);
-
-// One rain; the module above keeps one of these. Tests drive step() directly.
+// One rain. Tests drive step() directly.
 class Rain {
   public:
     Rain() = default;

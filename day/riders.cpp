@@ -172,9 +172,10 @@ void arrivalStep(DayScene& d) {
     Game& g = d.g;
     ProgressRecord& rec = g.rec;
     int numFloors = d.fixed.numFloors;
-    bool flyerDown = d.flyer.down;
+    bool flyerDown = d.sky.flyer().down;
 
-    if (d.challengeCompleted && !(d.ship.active && d.ship.state == 2) && !d.ccDone) startCelebration(d);
+    if (d.challengeCompleted && !(d.sky.ship().active && d.sky.ship().state == 2) && !d.ccDone)
+        startCelebration(d);
 
     if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return;
     if (d.ccActive || d.walker.figure || !d.doneWalking || d.waitforFugitive || d.waitforPolice) return;
@@ -200,7 +201,7 @@ void arrivalStep(DayScene& d) {
     else if (d.constructLobby && a.startFloor == 2 && !d.police.active && !flyerDown && d.rnd(1, 2) == 1)
         a.kind = d.rnd(1, 2);
 
-    skyVisitorsOnArrival(d, a);
+    d.sky.onArrival(a);
 
     // Destination.
     if (isFugitive(a.kind)) {
@@ -247,7 +248,7 @@ void makeArrivingWalker(DayScene& d, const ArrivalDraft& a) {
     r.patience = 0;
     r.figure = walkSprite(d, a.kind);
     float x = d.W / 2 + d.tower.floorW / 2 - 80;
-    if (a.fromFlyer && d.flyer.image) x = d.flyer.image->x;
+    if (a.fromFlyer && d.sky.flyer().image) x = d.sky.flyer().image->x;
     r.figure->x = x;
     r.figure->y = floorY(d, a.startFloor) + 3;
     r.figure->setSequence("walk");

@@ -5,6 +5,7 @@
 #include "day/panels.h"
 #include "day/riders.h"
 #include "day/sky_visitors.h"
+#include "day/weather.h"
 #include "platform/core/widgets.h"
 
 namespace hl {

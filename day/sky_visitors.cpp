@@ -1,26 +1,22 @@
-// Sky visitors and weather: the flyer that lands on the roof, the alien ship that beams a VIP down,
-// the kaiju behind the tower, the storm's end and the flood.
+// Sky visitors: the flyer that lands on the roof, the alien ship that beams a VIP down, the kaiju
+// behind the tower.
 #include "day/sky_visitors.h"
 
 #include "day/day_scene.h"
 #include "day/lift.h"
 #include "day/panels.h"
-#include "day/rain.h"
 #include "day/riders.h"
 #include "game/settings.h"
 #include "model/progress.h"
 
 namespace hl {
 
-// What the sky visitors keep per day scene beyond the shared records.
-struct SkyExtra {
-    int kaijuPhase = 0; // 1 walking in, 2 rising, 3 holding, 4 descending, 5 walking out
-    int kaijuHold = 0;  // ticks held after the last rising frame
-    size_t descentStep = 0;
-    float shakeBaseX = 0, shakeBaseY = 0;
-    Ref<RectShape> calmVeil;  // calmer motion: the shake's gentle dimming in its place
-    bool flyerPaused = false; // silenced and stopped by a pause
-    bool shipPaused = false;
+// The component's own state, reached only from this file.
+struct SkyVisitorsAccess {
+    static SkyFlyer& flyer(DayScene& d) { return d.sky.flyer_; }
+    static AlienShip& ship(DayScene& d) { return d.sky.ship_; }
+    static KaijuRecord& kaiju(DayScene& d) { return d.sky.kaiju_; }
+    static KaijuWalk& walk(DayScene& d) { return d.sky.walk_; }
 };
 
 namespace {
@@ -31,9 +27,17 @@ constexpr int kKaijuTickMs = 100, kShakeMs = 100, kShakeSteps = 10;
 constexpr int kKaijuHoldTicks = 10; // 1000 ms
 constexpr float kKaijuStep = 10;
 
-SkyExtra& extra(DayScene& d) {
-    if (!d.skyExtra) d.skyExtra = std::make_shared<SkyExtra>();
-    return *d.skyExtra;
+SkyFlyer& flyerOf(DayScene& d) {
+    return SkyVisitorsAccess::flyer(d);
+}
+AlienShip& shipOf(DayScene& d) {
+    return SkyVisitorsAccess::ship(d);
+}
+KaijuRecord& kaijuOf(DayScene& d) {
+    return SkyVisitorsAccess::kaiju(d);
+}
+KaijuWalk& walkOf(DayScene& d) {
+    return SkyVisitorsAccess::walk(d);
 }
 
 // The roof's upper edge (the tower top's top), where flyers stand.
@@ -58,24 +62,88 @@ void stopSound(DayScene& d, int& channel) {
     channel = -1;
 }
 
-// ---- the sky flyer -------------------------------------------------------------------------
+// ---- the sky visitors: one machine, the flyer and the ship as data --------------------------
 
-void flyerLeg(DayScene& d, int state);
+// What tells the two apart: the mark they leave in pendingVisitor, their sound, how they come in,
+// the moves of each leg and what goes with them at the end.
+struct VisitorKind {
+    int pending;
+    std::string (*sound)(const DayScene& d);
+    void (*enter)(DayScene& d);          // makes its pictures, before the first leg
+    void (*leg)(DayScene& d, int state); // starts leg `state`'s moves
+    void (*resuming)(DayScene& d);       // before a paused leg starts again
+    void (*leave)(DayScene& d);          // removes its pictures at the end
+    SkyVisitor& (*of)(DayScene& d);
+};
 
-void flyerEnd(DayScene& d) {
-    SkyFlyer& f = d.flyer;
-    stopSound(d, f.channel);
-    if (f.image) f.image->remove();
-    f.image = nullptr;
-    f.active = false;
-    f.down = false;
-    f.state = 0;
-    // Only the flyer's own pending mark goes: a case made pending meanwhile stays.
-    if (d.pendingVisitor == 3) d.pendingVisitor = 0;
+void stopVisitor(DayScene& d, SkyVisitor& v) {
+    for (TransitionId& t : v.moves)
+        d.eng.cancel(t);
+    v.moves.clear();
 }
 
+// Starts leg `state` from where the visitor stands, at the leg's full length.
+void visitorLeg(DayScene& d, const VisitorKind& k, int state) {
+    SkyVisitor& v = k.of(d);
+    if (!v.image) return;
+    stopVisitor(d, v);
+    v.state = state;
+    k.leg(d, state);
+}
+
+void visitorStart(DayScene& d, const VisitorKind& k) {
+    SkyVisitor& v = k.of(d);
+    stopSound(d, v.channel);
+    k.enter(d);
+    v.state = 1;
+    v.down = false;
+    v.channel = playOnce(d, k.sound(d));
+    v.active = true;
+    v.paused = false;
+    d.pendingVisitor = k.pending;
+    restack(d);
+    visitorLeg(d, k, 1);
+}
+
+void visitorEnd(DayScene& d, const VisitorKind& k) {
+    SkyVisitor& v = k.of(d);
+    stopSound(d, v.channel);
+    k.leave(d);
+    v.active = false;
+    v.state = 0;
+    // Only the visitor's own pending mark goes: a case made pending meanwhile stays.
+    if (d.pendingVisitor == k.pending) d.pendingVisitor = 0;
+}
+
+void visitorPause(DayScene& d, const VisitorKind& k) {
+    SkyVisitor& v = k.of(d);
+    if (!v.active) return;
+    stopVisitor(d, v);
+    stopSound(d, v.channel);
+    v.paused = true;
+}
+
+void visitorResume(DayScene& d, const VisitorKind& k) {
+    SkyVisitor& v = k.of(d);
+    if (!v.active || !v.paused) return;
+    v.paused = false;
+    k.resuming(d);
+    v.channel = playOnce(d, k.sound(d));
+    visitorLeg(d, k, v.state);
+}
+
+// A move of visitor v's current leg; `then` runs when it is complete.
+void move(DayScene& d, SkyVisitor& v, Node& n, Tween tw, void (*then)(DayScene&) = nullptr) {
+    if (then) tw.onComplete = [&d, then](Node&) { then(d); };
+    v.moves.push_back(d.eng.to(n, tw));
+}
+
+extern const VisitorKind kFlyer, kShip;
+
+// ---- the sky flyer -------------------------------------------------------------------------
+
 void flyerLanded(DayScene& d) {
-    SkyFlyer& f = d.flyer;
+    SkyFlyer& f = flyerOf(d);
     ProgressRecord& rec = d.g.rec;
     f.VIPctr = 0;
     f.state = 2;
@@ -94,82 +162,105 @@ void flyerLanded(DayScene& d) {
         });
         return;
     }
-    flyerLeg(d, 2);
+    visitorLeg(d, kFlyer, 2);
 }
 
-// Starts leg `state` from where the flyer stands, at the leg's full length.
-void flyerLeg(DayScene& d, int state) {
-    SkyFlyer& f = d.flyer;
-    if (!f.image) return;
+void flyerEnter(DayScene& d) {
+    SkyFlyer& f = flyerOf(d);
     Engine& eng = d.eng;
-    for (TransitionId* t : {&f.flydown, &f.unload, &f.flyup, &f.flystraight})
-        eng.cancel(*t);
-    f.state = state;
+    if (f.image) f.image->remove();
+    const std::string art = flyerArt(d.dayTheme, eng.highRes(), d.rnd(1, 2));
+    auto sheet = eng.newImageSheet(art, static_cast<int>(kFlyerW), static_cast<int>(kFlyerH), 2);
+    f.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 2, {}, 200, 0, false}});
+    f.image->setSequence("fly");
+    f.image->play();
+    f.image->x = d.W + kFlyerW / 2;
+    f.image->y = roofTop(d) - 150;
+    f.VIPctr = 0;
+}
+
+void flyerLeg(DayScene& d, int state) {
+    SkyFlyer& f = flyerOf(d);
     Tween tw;
     tw.time = kFlyerLegMs[state];
-    const float high = roofTop(d) - 150;
+    tw.x = f.image->x; // leg 2, on the roof, is a wait where it stands
+    tw.y = f.image->y;
+    void (*then)(DayScene&) = nullptr;
     switch (state) {
     case 1:
         tw.x = d.W / 2 + 90;
         // The roof's slab lies 12 points below the top of its picture, the skids 10 points above
         // the bottom of the flyer's frame.
         tw.y = roofTop(d) + 12 + 10 - kFlyerH / 2;
-        tw.onComplete = [&d](Node&) { flyerLanded(d); };
-        f.flydown = eng.to(*f.image, tw);
+        then = flyerLanded;
         break;
     case 2:
         f.down = true;
-        tw.x = f.image->x;
-        tw.y = f.image->y;
-        tw.onComplete = [&d](Node&) { flyerLeg(d, 3); };
-        f.unload = eng.to(*f.image, tw);
+        then = [](DayScene& d) { visitorLeg(d, kFlyer, 3); };
         break;
     case 3:
         f.down = false;
         tw.x = d.W / 2 - 50;
-        tw.y = high;
-        tw.onComplete = [&d](Node&) { flyerLeg(d, 4); };
-        f.flyup = eng.to(*f.image, tw);
+        tw.y = roofTop(d) - 150;
+        then = [](DayScene& d) { visitorLeg(d, kFlyer, 4); };
         break;
     case 4:
         tw.x = -kFlyerW / 2;
-        tw.y = f.image->y;
-        tw.onComplete = [&d](Node&) { flyerEnd(d); };
-        f.flystraight = eng.to(*f.image, tw);
+        then = [](DayScene& d) { visitorEnd(d, kFlyer); };
         break;
     default:
-        break;
+        return;
     }
+    move(d, f, *f.image, tw, then);
+}
+
+void flyerLeave(DayScene& d) {
+    SkyFlyer& f = flyerOf(d);
+    if (f.image) f.image->remove();
+    f.image = nullptr;
+    f.down = false;
 }
 
 // ---- the alien ship ------------------------------------------------------------------------
 
-void shipLeg(DayScene& d, int state);
-
-void shipEnd(DayScene& d) {
-    AlienShip& s = d.ship;
-    stopSound(d, s.channel);
-    if (s.image) s.image->remove();
-    if (s.alienmask) s.alienmask->remove();
-    s.image = nullptr;
-    s.alienmask = nullptr;
-    s.active = false;
-    s.state = 0;
-    if (d.pendingVisitor == 4) d.pendingVisitor = 0;
+std::string shipSound(const DayScene& d) {
+    return d.sky.ship().whichsfx == 1 ? "sfx_alien" : "sfx_alien2";
 }
 
 void passengerLanded(DayScene& d) {
-    AlienShip& s = d.ship;
+    AlienShip& s = shipOf(d);
     s.state = 3;
     s.down = true;
     arrivalStep(d);
     d.eng.resume(d.arrivalTimer);
-    shipLeg(d, 3);
+    visitorLeg(d, kShip, 3);
+}
+
+// The beamed passenger: a rider figure of the drawn alien kind, tilted, under the ship.
+void makeBeam(DayScene& d) {
+    AlienShip& s = shipOf(d);
+    if (s.beam) return;
+    s.passengerKind = d.rnd(18, 20);
+    auto sheet = s.passengerKind <= 71 ? d.g.run.sheet[s.passengerKind] : nullptr;
+    if (!sheet) {
+        auto blank = std::make_shared<ImageSheet>();
+        blank->frameW = static_cast<int>(kFigureW);
+        blank->frameH = static_cast<int>(kFigureH);
+        blank->numFrames = 16;
+        blank->columns = 4;
+        sheet = blank;
+    }
+    s.beam = d.eng.newSprite(*d.view, sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
+    s.beam->setSequence("walk");
+    s.beam->play();
+    s.beam->rotation = 15;
+    s.beam->x = s.image->x;
+    s.beam->y = s.image->y;
 }
 
 void shipToFront(DayScene& d) {
     for (Node* n :
-         std::initializer_list<Node*>{d.ship.image, d.scenery.statbar, d.goodBar, d.goodText, d.badBar,
+         std::initializer_list<Node*>{shipOf(d).image, d.scenery.statbar, d.goodBar, d.goodText, d.badBar,
                                       d.badText, d.scenery.scoreText, d.scenery.clockText})
         if (n) n->toFront();
     for (auto& m : d.lift.liftList) {
@@ -179,83 +270,93 @@ void shipToFront(DayScene& d) {
     }
 }
 
-void shipLeg(DayScene& d, int state) {
-    AlienShip& s = d.ship;
-    if (!s.image) return;
+void shipEnter(DayScene& d) {
+    AlienShip& s = shipOf(d);
     Engine& eng = d.eng;
-    for (TransitionId* t : {&s.flydown, &s.unload, &s.flyup, &s.dimsky})
-        eng.cancel(*t);
-    s.state = state;
-    const float above = -kShipH / 2;
+    // Nobody comes while the ship is on its way down.
+    eng.pause(d.arrivalTimer);
+    if (s.image) s.image->remove();
+    if (s.alienmask) s.alienmask->remove();
+    if (s.beam) s.beam->remove();
+    s.beam = nullptr;
+    s.alienmask = eng.newRect(*d.view, d.W, d.H);
+    anchor::TopLeft(*s.alienmask);
+    s.alienmask->x = 0;
+    s.alienmask->y = 0;
+    s.alienmask->fill = {5.f / 255.f, 5.f / 255.f, 5.f / 255.f, 1};
+    s.alienmask->alpha = 0;
+    auto sheet =
+        eng.newImageSheet("art/bg_mothership.png", static_cast<int>(kShipW), static_cast<int>(kShipH), 4);
+    s.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 4, {}, 500, 0, false}});
+    s.image->setSequence("fly");
+    s.image->play();
+    s.image->x = d.W / 2 + 80;
+    s.image->y = -kShipH / 2;
+    s.whichsfx = d.rnd(1, 2);
+}
+
+void shipLeg(DayScene& d, int state) {
+    AlienShip& s = shipOf(d);
+    Tween sky; // the sky darkens while the ship comes and clears as it goes
+    sky.time = kShipLegMs;
+    Tween tw;
+    tw.time = kShipLegMs;
     switch (state) {
-    case 1: {
-        if (s.alienmask) {
-            Tween dim;
-            dim.alpha = 0.5f;
-            dim.time = kShipLegMs;
-            s.dimsky = eng.to(*s.alienmask, dim);
-        }
-        Tween down;
-        down.y = roofTop(d) - 200;
-        down.time = kShipLegMs;
-        down.onComplete = [&d](Node&) {
-            AlienShip& s = d.ship;
-            if (!s.beam) {
-                s.passengerKind = d.rnd(18, 20);
-                auto sheet = s.passengerKind <= 71 ? d.g.run.sheet[s.passengerKind] : nullptr;
-                if (!sheet) {
-                    auto blank = std::make_shared<ImageSheet>();
-                    blank->frameW = static_cast<int>(kFigureW);
-                    blank->frameH = static_cast<int>(kFigureH);
-                    blank->numFrames = 16;
-                    blank->columns = 4;
-                    sheet = blank;
-                }
-                s.beam = d.eng.newSprite(*d.view, sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
-                s.beam->setSequence("walk");
-                s.beam->play();
-                s.beam->rotation = 15;
-                s.beam->x = s.image->x;
-                s.beam->y = s.image->y;
-            }
-            shipLeg(d, 2);
-        };
-        s.flydown = eng.to(*s.image, down);
+    case 1:
+        sky.alpha = 0.5f;
+        if (s.alienmask) move(d, s, *s.alienmask, sky);
+        tw.y = roofTop(d) - 200;
+        move(d, s, *s.image, tw, [](DayScene& d) {
+            makeBeam(d);
+            visitorLeg(d, kShip, 2);
+        });
         break;
-    }
-    case 2: {
+    case 2:
         shipToFront(d);
-        if (!s.beam) break;
-        Tween lower;
-        lower.y = roofCentre(d) + 28;
-        lower.time = kShipLegMs;
-        lower.onComplete = [&d](Node&) { passengerLanded(d); };
-        s.unload = eng.to(*s.beam, lower);
+        tw.y = roofCentre(d) + 28;
+        if (s.beam) move(d, s, *s.beam, tw, passengerLanded);
         break;
-    }
-    case 3: {
-        if (s.alienmask) {
-            Tween clear;
-            clear.alpha = 0;
-            clear.time = kShipLegMs;
-            s.dimsky = eng.to(*s.alienmask, clear);
-        }
-        Tween up;
-        up.y = above;
-        up.time = kShipLegMs;
-        up.onComplete = [&d](Node&) { shipEnd(d); };
-        s.flyup = eng.to(*s.image, up);
+    case 3:
+        sky.alpha = 0;
+        if (s.alienmask) move(d, s, *s.alienmask, sky);
+        tw.y = -kShipH / 2;
+        move(d, s, *s.image, tw, [](DayScene& d) { visitorEnd(d, kShip); });
         break;
-    }
     default:
         break;
     }
 }
 
+void shipLeave(DayScene& d) {
+    AlienShip& s = shipOf(d);
+    if (s.image) s.image->remove();
+    if (s.alienmask) s.alienmask->remove();
+    s.image = nullptr;
+    s.alienmask = nullptr;
+}
+
+const VisitorKind kFlyer{3,
+                         [](const DayScene& d) { return flyerSound(d.dayTheme); },
+                         flyerEnter,
+                         flyerLeg,
+                         [](DayScene&) {},
+                         flyerLeave,
+                         [](DayScene& d) -> SkyVisitor& { return flyerOf(d); }};
+
+const VisitorKind kShip{
+    4, shipSound, shipEnter, shipLeg,
+    // Resume all let the arrival timer go: it stays held until the passenger is on the roof.
+    [](DayScene& d) {
+        if (shipOf(d).state == 1 || shipOf(d).state == 2) d.eng.pause(d.arrivalTimer);
+    },
+    shipLeave, [](DayScene& d) -> SkyVisitor& { return shipOf(d); }};
+
+void screenShake(DayScene& d);
+
 // ---- the kaiju -----------------------------------------------------------------------------
 
 void showKaijuFrame(DayScene& d, int frame) {
-    KaijuRecord& k = d.kaiju;
+    KaijuRecord& k = kaijuOf(d);
     k.frame = frame;
     float x = k.image ? k.image->x : 0, y = k.image ? k.image->y : 0;
     Image* img = d.eng.newImageRectNoDimensions(*d.view, "art/kaiju" + std::to_string(frame) + ".png");
@@ -270,31 +371,32 @@ void showKaijuFrame(DayScene& d, int frame) {
 }
 
 float kaijuWidth(const DayScene& d) {
-    return d.kaiju.image && d.kaiju.image->width() > 0 ? d.kaiju.image->width() : 180;
+    const KaijuRecord& k = d.sky.kaiju();
+    return k.image && k.image->width() > 0 ? k.image->width() : 180;
 }
 
 // Every second tick the walk cycle 1 -> 2 -> 3 -> 1 moves on.
 void kaijuWalkFrame(DayScene& d) {
-    if (++d.frameDelayCtr < 2) return;
-    d.frameDelayCtr = 0;
-    showKaijuFrame(d, d.kaiju.frame >= 3 ? 1 : d.kaiju.frame + 1);
+    if (++walkOf(d).frameDelay < 2) return;
+    walkOf(d).frameDelay = 0;
+    showKaijuFrame(d, kaijuOf(d).frame >= 3 ? 1 : kaijuOf(d).frame + 1);
 }
 
 void kaijuGone(DayScene& d) {
     screenShake(d);
-    if (d.kaiju.image) d.kaiju.image->remove();
-    d.kaiju.image = nullptr;
+    if (kaijuOf(d).image) kaijuOf(d).image->remove();
+    kaijuOf(d).image = nullptr;
     d.kaijuActive = false;
-    d.eng.cancel(d.kaiju.timer);
-    extra(d).kaijuPhase = 0;
+    d.eng.cancel(kaijuOf(d).timer);
+    walkOf(d).phase = 0;
 }
 
 void kaijuTick(DayScene& d) {
-    SkyExtra& x = extra(d);
-    KaijuRecord& k = d.kaiju;
+    KaijuWalk& x = walkOf(d);
+    KaijuRecord& k = kaijuOf(d);
     if (!k.image) return;
     const float w = kaijuWidth(d);
-    switch (x.kaijuPhase) {
+    switch (x.phase) {
     case 1: // walking in, until its left edge is 220 points left of the centre
         kaijuWalkFrame(d);
         if (k.image->x - w / 2 < d.W / 2 - 220) {
@@ -302,33 +404,33 @@ void kaijuTick(DayScene& d) {
         } else {
             d.playSfx("sfx_roar");
             screenShake(d);
-            x.kaijuPhase = 2;
-            d.frameDelayCtr = 0;
+            x.phase = 2;
+            walkOf(d).frameDelay = 0;
             showKaijuFrame(d, 4);
         }
         break;
     case 2: // rising: frames 4, 5, 6
-        if (++d.frameDelayCtr < 2) break;
-        d.frameDelayCtr = 0;
+        if (++walkOf(d).frameDelay < 2) break;
+        walkOf(d).frameDelay = 0;
         if (k.frame < 6) showKaijuFrame(d, k.frame + 1);
         if (k.frame >= 6) {
-            x.kaijuPhase = 3;
-            x.kaijuHold = 0;
+            x.phase = 3;
+            x.hold = 0;
         }
         break;
     case 3: // holding for a second
-        if (++x.kaijuHold >= kKaijuHoldTicks) {
-            x.kaijuPhase = 4;
+        if (++x.hold >= kKaijuHoldTicks) {
+            x.phase = 4;
             x.descentStep = 0;
-            d.frameDelayCtr = 0;
+            walkOf(d).frameDelay = 0;
         }
         break;
     case 4: { // descending: frames 6, 5, 4, 3
         static constexpr int kDescent[] = {6, 5, 4, 3};
-        if (++d.frameDelayCtr < 2) break;
-        d.frameDelayCtr = 0;
+        if (++walkOf(d).frameDelay < 2) break;
+        walkOf(d).frameDelay = 0;
         showKaijuFrame(d, kDescent[x.descentStep]);
-        if (++x.descentStep >= std::size(kDescent)) x.kaijuPhase = 5;
+        if (++x.descentStep >= std::size(kDescent)) x.phase = 5;
         break;
     }
     case 5: // walking out behind the tower, until it is gone beyond the right edge
@@ -354,90 +456,34 @@ std::string flyerArt(int dayTheme, bool highRes, int n) {
 }
 
 std::string flyerSound(int dayTheme) {
-    switch (dayTheme) {
-    case 1:
-        return "sfx_thunder";
-    case 2:
-        return "sfx_sleigh";
-    case 3:
-        return "sfx_alien2";
-    default:
-        return "sfx_chopper";
-    }
+    // By theme: normal, Halloween, Christmas, space.
+    static const char* const kSounds[] = {"sfx_chopper", "sfx_thunder", "sfx_sleigh", "sfx_alien2"};
+    return kSounds[dayTheme >= 1 && dayTheme <= 3 ? dayTheme : 0];
 }
 
-void startSkyFlyer(DayScene& d) {
-    SkyFlyer& f = d.flyer;
-    Engine& eng = d.eng;
-    if (f.image) f.image->remove();
-    stopSound(d, f.channel);
-    const std::string art = flyerArt(d.dayTheme, eng.highRes(), d.rnd(1, 2));
-    auto sheet = eng.newImageSheet(art, static_cast<int>(kFlyerW), static_cast<int>(kFlyerH), 2);
-    f.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 2, {}, 200, 0, false}});
-    f.image->setSequence("fly");
-    f.image->play();
-    f.image->x = d.W + kFlyerW / 2;
-    f.image->y = roofTop(d) - 150;
-    f.state = 1;
-    f.down = false;
-    f.VIPctr = 0;
-    f.channel = playOnce(d, flyerSound(d.dayTheme));
-    f.active = true;
-    extra(d).flyerPaused = false;
-    d.pendingVisitor = 3;
-    restack(d);
-    flyerLeg(d, 1);
+void SkyVisitors::startFlyer() {
+    visitorStart(d_, kFlyer);
 }
 
-void startAlienShip(DayScene& d) {
-    AlienShip& s = d.ship;
-    Engine& eng = d.eng;
-    // Nobody comes while the ship is on its way down.
-    eng.pause(d.arrivalTimer);
-    if (s.image) s.image->remove();
-    if (s.alienmask) s.alienmask->remove();
-    if (s.beam) s.beam->remove();
-    s.beam = nullptr;
-    s.down = false;
-    stopSound(d, s.channel);
-
-    s.alienmask = eng.newRect(*d.view, d.W, d.H);
-    anchor::TopLeft(*s.alienmask);
-    s.alienmask->x = 0;
-    s.alienmask->y = 0;
-    s.alienmask->fill = {5.f / 255.f, 5.f / 255.f, 5.f / 255.f, 1};
-    s.alienmask->alpha = 0;
-    auto sheet =
-        eng.newImageSheet("art/bg_mothership.png", static_cast<int>(kShipW), static_cast<int>(kShipH), 4);
-    s.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 4, {}, 500, 0, false}});
-    s.image->setSequence("fly");
-    s.image->play();
-    s.image->x = d.W / 2 + 80;
-    s.image->y = -kShipH / 2;
-    s.state = 1;
-    s.whichsfx = d.rnd(1, 2);
-    s.channel = playOnce(d, s.whichsfx == 1 ? "sfx_alien" : "sfx_alien2");
-    s.active = true;
-    extra(d).shipPaused = false;
-    d.pendingVisitor = 4;
-    restack(d);
-    shipLeg(d, 1);
+void SkyVisitors::startShip() {
+    visitorStart(d_, kShip);
 }
 
-void startKaiju(DayScene& d) {
+void SkyVisitors::startKaiju() {
+    DayScene& d = d_;
     d.triggerKaiju = false;
     d.kaijuActive = true;
-    KaijuRecord& k = d.kaiju;
+    KaijuRecord& k = kaijuOf(d);
     if (k.image) k.image->remove();
     k.image = nullptr;
-    d.frameDelayCtr = 0;
+    walkOf(d).frameDelay = 0;
     showKaijuFrame(d, 1);
     // Its right edge on the screen's left edge, standing on the ground, behind the tower.
     const float w = kaijuWidth(d);
     const float h = k.image->height() > 0 ? k.image->height() : 240;
     k.image->x = -w / 2;
     k.image->y = groundLine(d) - h / 2;
-    extra(d).kaijuPhase = 1;
+    walkOf(d).phase = 1;
     d.eng.cancel(k.timer);
     k.timer = d.eng.timer(
         kKaijuTickMs, [&d]() { kaijuTick(d); }, 0);
@@ -447,7 +493,7 @@ namespace {
 
 // In place of the shake: the day dims a little and comes back, over the shake's second.
 void calmShake(DayScene& d) {
-    SkyExtra& x = extra(d);
+    KaijuWalk& x = walkOf(d);
     if (x.calmVeil) x.calmVeil->remove();
     RectShape* veil = d.eng.newRect(*d.view, d.W, d.H);
     anchor::TopLeft(*veil);
@@ -463,7 +509,7 @@ void calmShake(DayScene& d) {
         out.alpha = 0;
         out.time = kShakeMs * kShakeSteps / 2;
         out.onComplete = [&d](Node& n) {
-            if (d.skyExtra && d.skyExtra->calmVeil == &n) d.skyExtra->calmVeil = nullptr;
+            if (walkOf(d).calmVeil == &n) walkOf(d).calmVeil = nullptr;
             n.remove();
         };
         d.eng.to(n, out);
@@ -471,11 +517,9 @@ void calmShake(DayScene& d) {
     d.eng.to(*veil, in);
 }
 
-} // namespace
-
 void screenShake(DayScene& d) {
-    SkyExtra& x = extra(d);
-    KaijuRecord& k = d.kaiju;
+    KaijuWalk& x = walkOf(d);
+    KaijuRecord& k = kaijuOf(d);
     if (!d.eng.active(k.shakeTimer)) {
         x.shakeBaseX = d.view->x;
         x.shakeBaseY = d.view->y;
@@ -487,8 +531,8 @@ void screenShake(DayScene& d) {
     k.shakeTimer = d.eng.timer(
         kShakeMs,
         [&d]() {
-            SkyExtra& x = extra(d);
-            KaijuRecord& k = d.kaiju;
+            KaijuWalk& x = walkOf(d);
+            KaijuRecord& k = kaijuOf(d);
             k.shakeCtr += 1;
             d.shake = k.shakeCtr;
             if (k.shakeCtr % 2 == 1) {
@@ -508,15 +552,17 @@ void screenShake(DayScene& d) {
         kShakeSteps);
 }
 
-void skyVisitorsOnArrival(DayScene& d, ArrivalDraft& a) {
-    if (d.flyer.down && d.flyer.VIPctr < 3) {
-        a.kind = d.rnd(11, 14);
-        d.flyer.VIPctr += 1;
+} // namespace
+
+void SkyVisitors::onArrival(ArrivalDraft& a) {
+    if (flyer_.down && flyer_.VIPctr < 3) {
+        a.kind = d_.rnd(11, 14);
+        flyer_.VIPctr += 1;
     }
-    AlienShip& s = d.ship;
+    AlienShip& s = ship_;
     if (s.down) {
         a.kind = s.passengerKind;
-        a.startFloor = d.fixed.numFloors;
+        a.startFloor = d_.fixed.numFloors;
         a.fromFlyer = false;
         if (s.beam) s.beam->remove();
         s.beam = nullptr;
@@ -524,90 +570,14 @@ void skyVisitorsOnArrival(DayScene& d, ArrivalDraft& a) {
     }
 }
 
-void skyFlyerPause(DayScene& d) {
-    SkyFlyer& f = d.flyer;
-    if (!f.active) return;
-    for (TransitionId* t : {&f.flydown, &f.unload, &f.flyup, &f.flystraight})
-        d.eng.cancel(*t);
-    stopSound(d, f.channel);
-    extra(d).flyerPaused = true;
+void SkyVisitors::holdFlyer(bool held) {
+    held ? visitorPause(d_, kFlyer) : visitorResume(d_, kFlyer);
 }
 
-void skyFlyerResume(DayScene& d) {
-    SkyFlyer& f = d.flyer;
-    SkyExtra& x = extra(d);
-    if (!f.active || !x.flyerPaused) return;
-    x.flyerPaused = false;
-    f.channel = playOnce(d, flyerSound(d.dayTheme));
-    flyerLeg(d, f.state);
-}
-
-void skyVisitorsPause(DayScene& d) {
-    skyFlyerPause(d);
-    AlienShip& s = d.ship;
-    if (!s.active) return;
-    for (TransitionId* t : {&s.flydown, &s.unload, &s.flyup, &s.dimsky})
-        d.eng.cancel(*t);
-    stopSound(d, s.channel);
-    extra(d).shipPaused = true;
-}
-
-void skyVisitorsResume(DayScene& d) {
-    skyFlyerResume(d);
-    AlienShip& s = d.ship;
-    SkyExtra& x = extra(d);
-    if (!s.active || !x.shipPaused) return;
-    x.shipPaused = false;
-    // Resume all let the arrival timer go: it stays held until the passenger is on the roof.
-    if (s.state == 1 || s.state == 2) d.eng.pause(d.arrivalTimer);
-    s.channel = playOnce(d, s.whichsfx == 1 ? "sfx_alien" : "sfx_alien2");
-    shipLeg(d, s.state);
-}
-
-void stormEnd(DayScene& d) {
-    if (Sprite* clouds = d.scenery.stormclouds) {
-        Tween up;
-        up.y = -clouds->height();
-        up.time = 2000;
-        d.eng.to(*clouds, up);
-    }
-    rainPause();
-    // A paused rain keeps its drops where they stopped; once the storm is over they would hang in
-    // the sky for the rest of the day, so they fade out with the clouds.
-    if (d.rainGroup) {
-        Tween fade;
-        fade.alpha = 0;
-        fade.time = 2000;
-        d.eng.to(*d.rainGroup, fade);
-    }
-    if (d.rainChannel >= 0 && d.g.svc.audio) d.g.svc.audio->stop(d.rainChannel);
-    d.rainChannel = -1;
-    for (auto& c : d.scenery.clouds)
-        if (c.image) c.image->alpha = 1;
-    d.makeitRain = false;
-}
-
-void floodRise(DayScene& d) {
-    d.floodActive = true;
-    Sprite* fl = d.scenery.flood;
-    if (!fl) return;
-    fl->visible = true;
-    fl->setSequence("wave");
-    fl->play();
-    Tween up;
-    up.y = d.scenery.floodRestY;
-    up.time = 1000;
-    d.eng.to(*fl, up);
-}
-
-void floodRecede(DayScene& d) {
-    d.floodActive = false;
-    Sprite* fl = d.scenery.flood;
-    if (!fl) return;
-    Tween down;
-    down.y = d.scenery.floodRestY + fl->height();
-    down.time = 1000;
-    d.eng.to(*fl, down);
+void SkyVisitors::hold(bool held) {
+    held ? d_.eng.pause(kaiju_.timer) : d_.eng.resume(kaiju_.timer);
+    for (const VisitorKind* k : {&kFlyer, &kShip})
+        held ? visitorPause(d_, *k) : visitorResume(d_, *k);
 }
 
 } // namespace hl

@@ -168,7 +168,7 @@ Purchase buyItem(ProgressRecord& rec, Settings& settings, ShopVisit& visit, Shop
             FloorUnit& u = rec.floorunits[i];
             if (u.locked == 0 && u.assignedfloor == 0) {
                 u.assignedfloor = rec.numFloors;
-                writeKey(rec, settings, "floorunits[" + std::to_string(i) + "].assignedfloor");
+                writeKey(rec, settings, SaveKey::unitFloor(i));
                 break;
             }
         }
@@ -194,7 +194,7 @@ Purchase buyItem(ProgressRecord& rec, Settings& settings, ShopVisit& visit, Shop
         const int n = rec.availableStore1;
         FloorUnit& u = rec.floorunits[n];
         u.locked = 0;
-        writeKey(rec, settings, "floorunits[" + std::to_string(n) + "].locked");
+        writeKey(rec, settings, SaveKey::unitLocked(n));
         visit.total += price;
         visit.storeID = n;
         rec.boughtAlready.store = 1;
@@ -225,7 +225,7 @@ void undoVisit(ProgressRecord& rec, Settings& settings, ShopVisit& visit) {
         for (size_t i = 3; i < rec.floorunits.size(); ++i) {
             if (rec.floorunits[i].assignedfloor == rec.numFloors) {
                 rec.floorunits[i].assignedfloor = 0;
-                writeKey(rec, settings, "floorunits[" + std::to_string(i) + "].assignedfloor");
+                writeKey(rec, settings, SaveKey::unitFloor(i));
                 break;
             }
         }
@@ -249,7 +249,7 @@ void undoVisit(ProgressRecord& rec, Settings& settings, ShopVisit& visit) {
         rec.availableStore1 = visit.storeID;
         writeKey(rec, settings, "availableStore1");
         rec.floorunits[visit.storeID].locked = 1;
-        writeKey(rec, settings, "floorunits[" + std::to_string(visit.storeID) + "].locked");
+        writeKey(rec, settings, SaveKey::unitLocked(visit.storeID));
         rec.boughtAlready.store = 0;
         writeKey(rec, settings, "boughtAlready.store");
     }

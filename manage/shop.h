@@ -15,7 +15,6 @@ namespace hl {
 class Settings;
 struct RunValues;
 
-inline constexpr int kMaxSkillPoints = 15;
 inline constexpr int kMaxFloors = 10;
 
 // What a list row sells or offers.

@@ -124,43 +124,43 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
 TEST_F(VisitorDay, FirstHelicopterLandsOnDayFourWithItsCard) {
     startDay({{"numDays", 4}, {"tutorials.firstchopper", 0}}, true);
     wait(100);
-    ASSERT_TRUE(d->flyer.active);
-    EXPECT_EQ(d->flyer.state, 1);
+    ASSERT_TRUE(d->sky.flyer().active);
+    EXPECT_EQ(d->sky.flyer().state, 1);
     EXPECT_EQ(d->pendingVisitor, 3);
     EXPECT_EQ(count("sfx_chopper"), 1);
     wait(3000);
-    EXPECT_EQ(d->flyer.state, 2);
-    EXPECT_TRUE(d->flyer.down);
+    EXPECT_EQ(d->sky.flyer().state, 2);
+    EXPECT_TRUE(d->sky.flyer().down);
     ASSERT_NE(d->card, nullptr);
     EXPECT_EQ(d->cardPath, "art/tut_chopper.png");
     EXPECT_EQ(app->state()["saved"]["tutorials.firstchopper"], 1);
     EXPECT_TRUE(d->gamePaused);
     // Standing on the roof, right of the centre, under the card.
-    const float x = d->flyer.image->x;
+    const float x = d->sky.flyer().image->x;
     EXPECT_FLOAT_EQ(x, d->W / 2 + 90);
     wait(3000);
-    EXPECT_EQ(d->flyer.state, 2);
+    EXPECT_EQ(d->sky.flyer().state, 2);
     tap("tut_chopper");
     EXPECT_FALSE(d->gamePaused);
     // 2000 ms on the roof, then the lift-off and the way out, 3000 ms each.
     wait(1950);
-    EXPECT_EQ(d->flyer.state, 2);
+    EXPECT_EQ(d->sky.flyer().state, 2);
     wait(100);
-    EXPECT_EQ(d->flyer.state, 3);
-    EXPECT_FALSE(d->flyer.down);
+    EXPECT_EQ(d->sky.flyer().state, 3);
+    EXPECT_FALSE(d->sky.flyer().down);
     wait(3000);
-    EXPECT_EQ(d->flyer.state, 4);
+    EXPECT_EQ(d->sky.flyer().state, 4);
     wait(3000);
-    EXPECT_FALSE(d->flyer.active);
-    EXPECT_EQ(d->flyer.image, nullptr);
+    EXPECT_FALSE(d->sky.flyer().active);
+    EXPECT_EQ(d->sky.flyer().image, nullptr);
     EXPECT_EQ(d->pendingVisitor, 0);
 }
 
 TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
     startDay({});
-    startSkyFlyer(*d);
+    d->sky.startFlyer();
     wait(3100);
-    ASSERT_TRUE(d->flyer.down);
+    ASSERT_TRUE(d->sky.flyer().down);
     command("arrivals", {"on"});
     d->peopleCtr = d->tuning.arrivalCap + 2;
     for (int i = 0; i < 6; ++i) {
@@ -173,43 +173,46 @@ TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
         } else {
             EXPECT_GE(r->type, 21);
         }
-        EXPECT_FLOAT_EQ(r->figure->x, d->flyer.image->x);
+        EXPECT_FLOAT_EQ(r->figure->x, d->sky.flyer().image->x);
     }
-    EXPECT_EQ(d->flyer.VIPctr, 3);
-    // A full top-floor queue takes none.
+    EXPECT_EQ(d->sky.flyer().VIPctr, 3);
+    // A full top-floor queue takes none: a second flyer lands over it.
     d->peopleCtr = 0;
     command("arrivals", {"off"});
     for (int i = 0; i < 6; ++i)
         spawn(4, 3, 30);
+    d->sky.startFlyer();
+    wait(3100);
+    ASSERT_TRUE(d->sky.flyer().down);
+    EXPECT_EQ(d->sky.flyer().VIPctr, 0);
     command("arrivals", {"on"});
-    d->flyer.VIPctr = 0;
     EXPECT_FALSE(arriveOnce());
-    EXPECT_EQ(d->flyer.VIPctr, 0);
+    EXPECT_EQ(d->sky.flyer().VIPctr, 0);
 }
 
 TEST_F(VisitorDay, PausingDuringTheApproachGivesAFullLegAfterwards) {
     startDay({});
-    startSkyFlyer(*d);
+    d->sky.startFlyer();
     wait(1000);
-    const float x = d->flyer.image->x;
+    const float x = d->sky.flyer().image->x;
     EXPECT_LT(x, d->W + 52);
     tap("statbar");
     ASSERT_TRUE(d->gamePaused);
     wait(5000);
-    EXPECT_EQ(d->flyer.image->x, x);
-    EXPECT_EQ(d->flyer.state, 1);
+    EXPECT_EQ(d->sky.flyer().image->x, x);
+    EXPECT_EQ(d->sky.flyer().state, 1);
     tap("statbar");
     ASSERT_FALSE(d->gamePaused);
     EXPECT_EQ(count("sfx_chopper"), 2) << "its sound starts again";
     wait(2950);
-    EXPECT_EQ(d->flyer.state, 1);
+    EXPECT_EQ(d->sky.flyer().state, 1);
     wait(100);
-    EXPECT_EQ(d->flyer.state, 2);
+    EXPECT_EQ(d->sky.flyer().state, 2);
 }
 
 TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     startDay({}, true);
-    startAlienShip(*d);
+    d->sky.startShip();
     EXPECT_EQ(d->pendingVisitor, 4);
     // A pause on the way down gives back neither the arrivals nor the time spent.
     wait(1000);
@@ -219,26 +222,26 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     d->gamePaused = false;
     resumeAll(*d);
     wait(2950);
-    EXPECT_EQ(d->ship.state, 1);
-    EXPECT_NEAR(d->ship.alienmask->alpha, 0.5f, 0.01f);
+    EXPECT_EQ(d->sky.ship().state, 1);
+    EXPECT_NEAR(d->sky.ship().alienmask->alpha, 0.5f, 0.01f);
     wait(100);
-    EXPECT_EQ(d->ship.state, 2);
-    ASSERT_NE(d->ship.beam, nullptr);
-    EXPECT_EQ(d->ship.beam->rotation, 15);
+    EXPECT_EQ(d->sky.ship().state, 2);
+    ASSERT_NE(d->sky.ship().beam, nullptr);
+    EXPECT_EQ(d->sky.ship().beam->rotation, 15);
     EXPECT_EQ(d->peopleCtr, 0) << "nobody came while the ship came down";
     wait(3000);
     // The passenger is on the roof: it is the next rider, from the top floor.
-    EXPECT_EQ(d->ship.state, 3);
-    EXPECT_EQ(d->ship.beam, nullptr);
+    EXPECT_EQ(d->sky.ship().state, 3);
+    EXPECT_EQ(d->sky.ship().beam, nullptr);
     ASSERT_NE(d->walker.figure, nullptr);
     EXPECT_GE(d->walker.type, 18);
     EXPECT_LE(d->walker.type, 20);
     EXPECT_EQ(d->walker.curFloor, 4);
     EXPECT_EQ(d->peopleCtr, 1);
     wait(3000);
-    EXPECT_FALSE(d->ship.active);
-    EXPECT_EQ(d->ship.image, nullptr);
-    EXPECT_EQ(d->ship.alienmask, nullptr);
+    EXPECT_FALSE(d->sky.ship().active);
+    EXPECT_EQ(d->sky.ship().image, nullptr);
+    EXPECT_EQ(d->sky.ship().alienmask, nullptr);
     EXPECT_EQ(d->pendingVisitor, 0);
     wait(5000);
     EXPECT_GT(d->peopleCtr, 1) << "arrivals go on";
@@ -246,35 +249,35 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
 
 TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
     startDay({});
-    startKaiju(*d);
+    d->sky.startKaiju();
     EXPECT_FALSE(d->triggerKaiju);
     ASSERT_TRUE(d->kaijuActive);
     Group& view = *d->view;
-    EXPECT_LT(view.indexOf(d->kaiju.image), view.indexOf(d->tower.floors[1])) << "behind the tower";
-    std::vector<int> frames{d->kaiju.frame};
+    EXPECT_LT(view.indexOf(d->sky.kaiju().image), view.indexOf(d->tower.floors[1])) << "behind the tower";
+    std::vector<int> frames{d->sky.kaiju().frame};
     int shakes = 0, lastShake = 0;
     bool paused = false;
     for (int i = 0, after = 0; i < 200 && after < 5; ++i) {
         if (!d->kaijuActive) ++after;
         wait(100);
-        if (frames.back() != d->kaiju.frame) frames.push_back(d->kaiju.frame);
+        if (frames.back() != d->sky.kaiju().frame) frames.push_back(d->sky.kaiju().frame);
         if (d->shake == 1 && lastShake != 1) ++shakes;
         lastShake = d->shake;
         // A pause holds it where it is.
-        if (!paused && d->kaiju.frame == 5) {
+        if (!paused && d->sky.kaiju().frame == 5) {
             paused = true;
             d->gamePaused = true;
             pauseAll(*d);
-            float x = d->kaiju.image->x;
+            float x = d->sky.kaiju().image->x;
             wait(2000);
-            EXPECT_EQ(d->kaiju.frame, 5);
-            EXPECT_EQ(d->kaiju.image->x, x);
+            EXPECT_EQ(d->sky.kaiju().frame, 5);
+            EXPECT_EQ(d->sky.kaiju().image->x, x);
             d->gamePaused = false;
             resumeAll(*d);
         }
     }
     EXPECT_FALSE(d->kaijuActive);
-    EXPECT_EQ(d->kaiju.image, nullptr);
+    EXPECT_EQ(d->sky.kaiju().image, nullptr);
     EXPECT_EQ(shakes, 2);
     wait(600);
     EXPECT_EQ(view.x, 0);
@@ -389,8 +392,8 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     EXPECT_FLOAT_EQ(d->scenery.flood->y, rest);
     command("arrivals", {"on"});
     ASSERT_TRUE(waitFor([&] { return d->clock >= 800; }, 30000));
-    ASSERT_NE(d->rainGroup, nullptr);
-    EXPECT_FLOAT_EQ(d->rainGroup->alpha, 0) << "the storm's frozen drops fade out with its clouds";
+    ASSERT_NE(d->weather.group(), nullptr);
+    EXPECT_FLOAT_EQ(d->weather.group()->alpha, 0) << "the storm's frozen drops fade out with its clouds";
     EXPECT_TRUE(d->queues[1].empty());
     ASSERT_EQ(d->queues[2].size(), 1u) << "who queued before keeps his place";
     int riders = 0;

@@ -523,5 +523,91 @@ TEST(DriverOptions, HelpVersionAndMistakes) {
     }
 }
 
+// The date and the probe's target each have one reading: the command line's, the `options`
+// line's and start-up's.
+TEST(DriverOptions, OneReadingOfTheDateAndOfTheProbe) {
+    struct DateCase {
+        const char* text;
+        bool valid;
+    } dates[] = {
+        {"2028-02-29T23:59:59", true},  {"1970-01-01T00:00:00", true},  {"2027-02-29T10:00:00", false},
+        {"1969-12-31T23:59:59", false}, {"2026-06-15 10:00:00", false}, {"2026-06-15T10:00:60", false},
+        {"2026-6-15T10:00:00", false},  {"2026-06-15T24:00:00", false}, {"", false},
+    };
+    for (const auto& c : dates) {
+        auto d = parseDate(c.text);
+        EXPECT_EQ(d.has_value(), c.valid) << c.text;
+        int code = -1;
+        EXPECT_EQ(parse({"--date", c.text}, code).has_value(), c.valid) << c.text;
+        GameOptions o;
+        std::string err;
+        EXPECT_EQ(applyRunOption(o, "date", c.text, &err), c.valid) << c.text;
+        EXPECT_EQ(o.date, c.valid ? c.text : "") << c.text;
+    }
+    auto leap = parseDate("2028-02-29T23:59:58");
+    ASSERT_TRUE(leap);
+    EXPECT_EQ((std::vector<int>{leap->year, leap->month, leap->day, leap->hour, leap->minute, leap->second}),
+              (std::vector<int>{2028, 2, 29, 23, 59, 58}));
+
+    struct ProbeCase {
+        const char* text;
+        const char* host; // nullptr: malformed
+        int port;
+    } probes[] = {
+        {"127.0.0.1:8080", "127.0.0.1", 8080},
+        {"[::1]:1", "[::1]", 1},
+        {"localhost:65535", "localhost", 65535},
+        {"localhost", nullptr, 0},
+        {":80", nullptr, 0},
+        {"h:0", nullptr, 0},
+        {"h:65536", nullptr, 0},
+        {"h:+80", nullptr, 0},
+        {"h: 80", nullptr, 0},
+        {"h:", nullptr, 0},
+    };
+    for (const auto& c : probes) {
+        auto hp = parseHostPort(c.text);
+        ASSERT_EQ(hp.has_value(), c.host != nullptr) << c.text;
+        if (hp) {
+            EXPECT_EQ(hp->host, c.host);
+            EXPECT_EQ(hp->port, c.port);
+        }
+        int code = -1;
+        EXPECT_EQ(parse({"--probe", c.text}, code).has_value(), c.host != nullptr) << c.text;
+    }
+}
+
+// A recorded run's `options` line takes the command line's readings, and leaves what the command
+// line gave as it was.
+TEST(DriverOptions, TheOptionsLineUsesTheSameTableAndTheCommandLineWins) {
+    int code = -1;
+    auto o = parse({"--seed", "9", "--offline"}, code);
+    ASSERT_TRUE(o);
+    std::string err;
+    EXPECT_TRUE(applyRunOption(*o, "seed", "5", &err)) << err;
+    EXPECT_TRUE(applyRunOption(*o, "online", "", &err)) << err;
+    EXPECT_TRUE(applyRunOption(*o, "display", "768x1024", &err)) << err;
+    EXPECT_TRUE(applyRunOption(*o, "platform", "Android", &err)) << err;
+    EXPECT_EQ(o->seed, 9u);
+    EXPECT_EQ(o->online, false);
+    EXPECT_EQ(o->displayW, 768);
+    EXPECT_EQ(o->platform, "Android");
+    struct Bad {
+        const char* key;
+        const char* value;
+        const char* error;
+    } bad[] = {
+        {"seed", "x", "options: seed wants a whole number"},
+        {"display", "7", "options: display wants WxH"},
+        {"offline", "yes", "options: offline takes no value"},
+        {"probe", "127.0.0.1:80", "options: unknown option 'probe'"},
+        {"mute", "", "options: unknown option 'mute'"},
+    };
+    for (const auto& b : bad) {
+        EXPECT_FALSE(applyRunOption(*o, b.key, b.value, &err)) << b.key;
+        EXPECT_EQ(err.rfind(b.error, 0), 0u) << err;
+    }
+}
+
 } // namespace
 } // namespace hl

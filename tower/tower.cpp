@@ -109,16 +109,8 @@ const char* themeSuffix(int theme) {
 }
 
 std::string cityArt(int theme) {
-    switch (theme) {
-    case kThemeHalloween:
-        return "art/bg_halloween.png";
-    case kThemeChristmas:
-        return "art/bg_christmas.png";
-    case kThemeSpace:
-        return "art/bg_space.png";
-    default:
-        return "art/bg_city.png";
-    }
+    const std::string suffix = themeSuffix(theme);
+    return suffix.empty() ? "art/bg_city.png" : "art/bg" + suffix + ".png";
 }
 
 std::string groundArt(int theme) {

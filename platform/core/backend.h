@@ -39,4 +39,10 @@ const Backend& platformBackend(bool headless);
 // since nothing shows and no event arrives until it does).
 void waitForFrame(double ms);
 
+// Called with a picture's file path before its pixels are decoded. A page fetches part of the
+// game's pictures after the first frame (until then their files hold only the header, with the
+// size); one not here yet is waited for, the browser running on meanwhile. Elsewhere every asset is
+// there from the start, and this returns at once.
+void awaitAsset(const std::string& file);
+
 } // namespace hl

@@ -47,6 +47,12 @@ Bounds intersect(const Bounds& a, const Bounds& b) {
     return r;
 }
 
+Affine placement(const Node& n) {
+    float rad = n.rotation * 3.14159265358979f / 180.f;
+    float cs = n.rotation == 0 ? 1.f : std::cos(rad), sn = n.rotation == 0 ? 0.f : std::sin(rad);
+    return {cs * n.xScale, sn * n.xScale, -sn * n.yScale, cs * n.yScale, n.x, n.y};
+}
+
 Affine localAffine(const Node& n) {
     // Groups and lines place their own coordinates' origin at x, y; the rest put their anchor there.
     float ox = 0, oy = 0;
@@ -54,13 +60,7 @@ Affine localAffine(const Node& n) {
         ox = -n.anchorX * n.width();
         oy = -n.anchorY * n.height();
     }
-    float rad = n.rotation * 3.14159265358979f / 180.f;
-    float cs = n.rotation == 0 ? 1.f : std::cos(rad), sn = n.rotation == 0 ? 0.f : std::sin(rad);
-    Affine m;
-    m.a = cs * n.xScale;
-    m.b = sn * n.xScale;
-    m.c = -sn * n.yScale;
-    m.d = cs * n.yScale;
+    Affine m = placement(n);
     m.tx = n.x + m.a * ox + m.c * oy;
     m.ty = n.y + m.b * ox + m.d * oy;
     return m;

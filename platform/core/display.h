@@ -347,15 +347,15 @@ class Sprite : public Node {
 
     std::function<void(Sprite&, const SpriteEvent&)> onSprite;
 
-    // Runs every frame change due up to the clock time nowMs (the engine calls it when one is due).
-    void advance(double nowMs);
     // When the next frame change is due while playing (engine clock, ms).
     double nextFrameAt() const;
-    // Stops without an event (the object was removed, or its scene went).
-    void halt();
 
   private:
     friend class Engine;
+    // Runs every frame change due up to the clock time nowMs (the engine calls it when one is due).
+    void advance(double nowMs);
+    // Stops without an event (the object was removed, or its scene went).
+    void halt();
     void emit(SpritePhase ph);
     int seqLength() const;  // frames in one pass of the play order (bounce: there and back)
     double frameMs() const; // how long one frame is shown

@@ -855,9 +855,7 @@ void Engine::registerScene(const std::string& name, SceneFactory f) {
     factories_[name] = std::move(f);
 }
 
-namespace {
-// The old scene's objects stay on screen while they fade, but nothing on them runs any more.
-void quieten(Engine::Impl& I, Node* n) {
+void Engine::quieten(Impl& I, Node* n) {
     I.dropTweensOf(n);
     if (n->kind() == NodeKind::Sprite) static_cast<Sprite*>(n)->halt();
     for (auto it = I.focus.begin(); it != I.focus.end();)
@@ -866,7 +864,6 @@ void quieten(Engine::Impl& I, Node* n) {
         for (Node* c : static_cast<Group*>(n)->children())
             quieten(I, c);
 }
-} // namespace
 
 void Engine::gotoScene(const std::string& name, const std::string& effect) {
     Impl& I = *impl_;

@@ -242,16 +242,23 @@ class Engine {
     void log(const std::string& line);
     const std::vector<std::string>& logLines() const { return log_; }
 
-    // Internal: bookkeeping used by Node and Group.
+    // The schedule, timers, transitions, listeners, scenes, textures and canvas: defined in
+    // engine_impl.h, reached only by the engine and its display tree.
+    struct Impl;
+
+  private:
+    // The display tree keeps the engine's books on its nodes and sprites.
+    friend class Node;
+    friend class Group;
+    friend class Sprite;
     void nodeCreated() { ++liveNodes_; }
     void nodeDestroyed(Node* n);
     void nodeRemoved(Node* n);
 
-    // Internal state (timers, transitions, listeners, scenes, textures, renderer).
-    struct Impl;
     Impl& impl() { return *impl_; }
+    // Stops everything running on an old scene's objects, which stay on screen while they fade.
+    static void quieten(Impl& I, Node* n);
 
-  private:
     EngineConfig cfg_;
     Drawing* drawing_;
     float contentH_ = 568;

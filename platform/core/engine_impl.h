@@ -2,6 +2,7 @@
 // textures. Only the engine's own files include it.
 #pragma once
 
+#include "platform/core/affine.h"
 #include "platform/core/engine.h"
 
 #include <array>
@@ -17,22 +18,6 @@
 
 namespace hl {
 
-// A 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-    }
-    // False when the map squashes everything onto a line (a zero scale).
-    bool invert(Affine& out) const;
-    Bounds mapBox(const Bounds& box) const;
-};
-
-// The map from a node's own coordinates to its parent's, and to the content area.
-Affine localAffine(const Node& n);
-Affine contentAffine(const Node& n);
 Bounds intersect(const Bounds& a, const Bounds& b);
 
 struct Engine::Impl {

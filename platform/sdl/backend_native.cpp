@@ -32,4 +32,6 @@ const Backend& sdlBackend() {
     return b;
 }
 
+void awaitAsset(const std::string&) {}
+
 } // namespace hl

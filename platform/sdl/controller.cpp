@@ -1,6 +1,6 @@
 #include "platform/sdl/controller.h"
 
-#include "platform/sdl/fast_forward.h"
+#include "platform/core/fast_forward.h"
 #include "platform/sdl/keyboard.h"
 
 #include <SDL.h>

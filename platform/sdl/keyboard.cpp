@@ -2,9 +2,9 @@
 #include "platform/sdl/keyboard.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/fast_forward.h"
 #include "platform/core/widgets.h"
 #include "platform/sdl/desktop_ui.h"
-#include "platform/sdl/fast_forward.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 // size take the renderer's unscaled copy; shapes go through SDL_RenderGeometry.
 #include "platform/sdl/renderer.h"
 
+#include "platform/core/affine.h"
 #include "platform/core/engine.h"
 #include "platform/core/fnv.h"
 #include "platform/core/services.h"
@@ -31,24 +32,10 @@ constexpr float kPi = 3.14159265358979f;
 // does not depend on the window's size.
 constexpr float kMeasurePixelsPerPoint = 2;
 
-// ---- affine transforms ----------------------------------------------------------------------
-
-// Maps (x, y) to (a x + c y + tx, b x + d y + ty).
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    SDL_FPoint apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
-    Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-    }
-};
-
-// Translate to x, y, rotate (clockwise, y down), scale.
-Affine localTransform(const Node& n) {
-    float rad = n.rotation * kPi / 180.f;
-    float cs = std::cos(rad), sn = std::sin(rad);
-    if (n.rotation == 0) cs = 1, sn = 0;
-    return {cs * n.xScale, sn * n.xScale, -sn * n.yScale, cs * n.yScale, n.x, n.y};
+// A point through the engine's map, as SDL takes it.
+SDL_FPoint at(const Affine& m, float x, float y) {
+    const Vec2 p = m.apply(x, y);
+    return {p.x, p.y};
 }
 
 Uint8 toByte(float v) {
@@ -476,7 +463,7 @@ struct Walk {
         }
         const float det = m.a * m.d - m.b * m.c;
         const float pw = w * lenX, ph = h * lenY;
-        SDL_FPoint c = m.apply(x0 + w / 2, y0 + h / 2);
+        SDL_FPoint c = at(m, x0 + w / 2, y0 + h / 2);
         if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
             // Upright: snap the edges to pixels, so tiles meet and same-size copies stay unscaled.
             float l = std::round(c.x - pw / 2), tp = std::round(c.y - ph / 2);
@@ -503,8 +490,7 @@ struct Walk {
         it.angle = std::atan2(m.b, m.a) * 180.0 / kPi;
         it.flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
         it.dst = {c.x - pw / 2, c.y - ph / 2, pw, ph};
-        SDL_FPoint q[4] = {m.apply(x0, y0), m.apply(x0 + w, y0), m.apply(x0 + w, y0 + h),
-                           m.apply(x0, y0 + h)};
+        SDL_FPoint q[4] = {at(m, x0, y0), at(m, x0 + w, y0), at(m, x0 + w, y0 + h), at(m, x0, y0 + h)};
         float l = q[0].x, tp = q[0].y, rr = l, bt = tp;
         for (const auto& p : q)
             l = std::min(l, p.x), tp = std::min(tp, p.y), rr = std::max(rr, p.x), bt = std::max(bt, p.y);
@@ -523,10 +509,10 @@ struct Walk {
         // Geometry ignores the texture's mods: the tint and opacity ride on the vertices.
         const SDL_Color col = it.color;
         const size_t vb = st.verts.size(), ib = st.indices.size();
-        st.verts.push_back({m.apply(x0, y0), col, {u0, v0}});
-        st.verts.push_back({m.apply(x0 + w, y0), col, {u1, v0}});
-        st.verts.push_back({m.apply(x0 + w, y0 + h), col, {u1, v1}});
-        st.verts.push_back({m.apply(x0, y0 + h), col, {u0, v1}});
+        st.verts.push_back({at(m, x0, y0), col, {u0, v0}});
+        st.verts.push_back({at(m, x0 + w, y0), col, {u1, v0}});
+        st.verts.push_back({at(m, x0 + w, y0 + h), col, {u1, v1}});
+        st.verts.push_back({at(m, x0, y0 + h), col, {u0, v1}});
         for (int k : {0, 1, 2, 0, 2, 3})
             st.indices.push_back(int(vb) + k);
         pushGeometry(it, vb, ib, content);
@@ -590,11 +576,11 @@ struct Walk {
         if (top.a * alpha > 0 || bottom.a * alpha > 0) {
             const bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
             if (rad == 0 && n.gradient && upright) {
-                SDL_FPoint p0 = m.apply(x0, y0), p1 = m.apply(x0 + w, y0 + h);
+                SDL_FPoint p0 = at(m, x0, y0), p1 = at(m, x0 + w, y0 + h);
                 gradientBands(std::round(p0.x), std::round(p0.y), std::round(p1.x), std::round(p1.y),
                               toSdl(top, alpha), toSdl(bottom, alpha));
             } else if (rad == 0 && !n.gradient && upright) {
-                SDL_FPoint p0 = m.apply(x0, y0), p1 = m.apply(x0 + w, y0 + h);
+                SDL_FPoint p0 = at(m, x0, y0), p1 = at(m, x0 + w, y0 + h);
                 SDL_FRect fr{std::round(p0.x), std::round(p0.y), std::round(p1.x) - std::round(p0.x),
                              std::round(p1.y) - std::round(p0.y)};
                 SDL_Color c = toSdl(top, alpha);
@@ -616,14 +602,14 @@ struct Walk {
                     // Four corners: two triangles, colours straight from the gradient's ends.
                     for (int i = 0; i < 4; ++i) {
                         const auto& p = st.outer[size_t(i)];
-                        v.push_back({m.apply(p.x, p.y), colourAt(p.y), {0, 0}});
+                        v.push_back({at(m, p.x, p.y), colourAt(p.y), {0, 0}});
                     }
                     for (int k : {0, 1, 2, 0, 2, 3})
                         idx.push_back(base + k);
                 } else {
-                    v.push_back({m.apply(x0 + w / 2, y0 + h / 2), colourAt(y0 + h / 2), {0, 0}});
+                    v.push_back({at(m, x0 + w / 2, y0 + h / 2), colourAt(y0 + h / 2), {0, 0}});
                     for (const auto& p : st.outer)
-                        v.push_back({m.apply(p.x, p.y), colourAt(p.y), {0, 0}});
+                        v.push_back({at(m, p.x, p.y), colourAt(p.y), {0, 0}});
                     const int n = int(st.outer.size());
                     for (int i = 0; i < n; ++i) {
                         idx.push_back(base);
@@ -648,8 +634,8 @@ struct Walk {
             const int base = int(vb);
             const int cnt = int(std::min(st.outer.size(), st.inner.size()));
             for (int i = 0; i < cnt; ++i) {
-                v.push_back({m.apply(st.outer[i].x, st.outer[i].y), c, {0, 0}});
-                v.push_back({m.apply(st.inner[i].x, st.inner[i].y), c, {0, 0}});
+                v.push_back({at(m, st.outer[i].x, st.outer[i].y), c, {0, 0}});
+                v.push_back({at(m, st.inner[i].x, st.inner[i].y), c, {0, 0}});
             }
             for (int i = 0; i < cnt; ++i) {
                 int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % cnt), i1 = o1 + 1;
@@ -675,10 +661,10 @@ struct Walk {
             if (len <= 0) continue;
             float nx = -dy / len * half, ny = dx / len * half;
             int base = int(v.size());
-            v.push_back({m.apply(p.x + nx, p.y + ny), c, {0, 0}});
-            v.push_back({m.apply(q.x + nx, q.y + ny), c, {0, 0}});
-            v.push_back({m.apply(q.x - nx, q.y - ny), c, {0, 0}});
-            v.push_back({m.apply(p.x - nx, p.y - ny), c, {0, 0}});
+            v.push_back({at(m, p.x + nx, p.y + ny), c, {0, 0}});
+            v.push_back({at(m, q.x + nx, q.y + ny), c, {0, 0}});
+            v.push_back({at(m, q.x - nx, q.y - ny), c, {0, 0}});
+            v.push_back({at(m, p.x - nx, p.y - ny), c, {0, 0}});
             for (int k : {0, 1, 2, 0, 2, 3})
                 idx.push_back(base + k);
         }
@@ -761,14 +747,14 @@ struct Walk {
     }
 
     void group(const Group& g, const Affine& parent, float parentAlpha, bool isRoot, SDL_Renderer* r) {
-        const Affine m = isRoot ? parent : parent * localTransform(g);
+        const Affine m = isRoot ? parent : parent * placement(g);
         const float alpha = parentAlpha * g.alpha;
         const bool hadClip = clipped;
         const SDL_Rect oldClip = clip;
         if (g.clip) {
             const Bounds* cb = &*g.clip;
-            SDL_FPoint pts[4] = {m.apply(cb->xMin, cb->yMin), m.apply(cb->xMax, cb->yMin),
-                                 m.apply(cb->xMax, cb->yMax), m.apply(cb->xMin, cb->yMax)};
+            SDL_FPoint pts[4] = {at(m, cb->xMin, cb->yMin), at(m, cb->xMax, cb->yMin),
+                                 at(m, cb->xMax, cb->yMax), at(m, cb->xMin, cb->yMax)};
             float l = pts[0].x, t = pts[0].y, rr = pts[0].x, b = pts[0].y;
             for (auto& p : pts) {
                 l = std::min(l, p.x), t = std::min(t, p.y), rr = std::max(rr, p.x), b = std::max(b, p.y);
@@ -826,13 +812,12 @@ struct Walk {
         if (w <= 0 || h <= 0) return false;
         const float x0 = -n.anchorX * w, y0 = -n.anchorY * h;
         if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
-            const SDL_FPoint c = m.apply(x0 + w / 2, y0 + h / 2);
+            const SDL_FPoint c = at(m, x0 + w / 2, y0 + h / 2);
             const float pw = w * m.a, ph = h * m.d;
             const float l = std::round(c.x - pw / 2), t = std::round(c.y - ph / 2);
             box = {int(l), int(t), int(std::round(c.x + pw / 2) - l), int(std::round(c.y + ph / 2) - t)};
         } else {
-            SDL_FPoint q[4] = {m.apply(x0, y0), m.apply(x0 + w, y0), m.apply(x0 + w, y0 + h),
-                               m.apply(x0, y0 + h)};
+            SDL_FPoint q[4] = {at(m, x0, y0), at(m, x0 + w, y0), at(m, x0 + w, y0 + h), at(m, x0, y0 + h)};
             float l = q[0].x, t = q[0].y, rr = l, b = t;
             for (const auto& p : q)
                 l = std::min(l, p.x), t = std::min(t, p.y), rr = std::max(rr, p.x), b = std::max(b, p.y);
@@ -849,7 +834,7 @@ struct Walk {
         if (!n.visible || n.removed()) return false;
         Texture* tx = pictureOf(n);
         if (!tx || toByte(std::clamp(n.tint.a * parentAlpha * n.alpha, 0.f, 1.f)) != 255) return false;
-        const Affine m = parent * localTransform(n);
+        const Affine m = parent * placement(n);
         if (!(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) || !pictureBox(n, m, box)) return false;
         if (!tx->opaque && !tx->tex) tx->pixels();
         return tx->opaque;
@@ -861,7 +846,7 @@ struct Walk {
                         const std::vector<std::pair<size_t, SDL_Rect>>& covers) {
         Texture* tx = pictureOf(n);
         SDL_Rect box;
-        if (!tx || !n.visible || n.removed() || !pictureBox(n, parent * localTransform(n), box)) return false;
+        if (!tx || !n.visible || n.removed() || !pictureBox(n, parent * placement(n), box)) return false;
         for (const auto& [at, o] : covers)
             if (o.x <= box.x && o.y <= box.y && o.x + o.w >= box.x + box.w && o.y + o.h >= box.y + box.h) {
                 tx->releaseIdle(kIdleFrames);
@@ -879,7 +864,7 @@ struct Walk {
             group(static_cast<const Group&>(n), parent, parentAlpha, false, r);
             return;
         }
-        const Affine m = parent * localTransform(n);
+        const Affine m = parent * placement(n);
         switch (n.kind()) {
         case NodeKind::Image:
             drawImage(static_cast<const Image&>(n), m, alpha, r);
@@ -1406,7 +1391,7 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
 
     Walk w(st, std::max(ppx_, ppy_), view);
     // The stage's own transform counts too (a shaken or faded stage).
-    const Affine root = Affine{ppx_, 0, 0, ppy_, float(view.x), float(view.y)} * localTransform(stage);
+    const Affine root = Affine{ppx_, 0, 0, ppy_, float(view.x), float(view.y)} * placement(stage);
     if (stage.visible) w.group(stage, root, 1, true, r_);
 
     st.damage.clear();

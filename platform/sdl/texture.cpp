@@ -3,6 +3,7 @@
 // small pictures packed into shared atlas pages: switching textures is what costs it most.
 #include "platform/sdl/texture.h"
 
+#include "platform/core/backend.h"
 #include "platform/core/threads.h"
 
 #include <SDL.h>
@@ -163,6 +164,7 @@ void DecodePool::work() {
 }
 
 SDL_Surface* Texture::decode(const std::string& file, std::string& error) {
+    awaitAsset(file); // a page may still be fetching the pixels (their size is there already)
     SDL_Surface* surf = IMG_Load(file.c_str());
     if (!surf) {
         error = IMG_GetError();

@@ -5,8 +5,8 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/driver.h"
+#include "platform/core/fast_forward.h"
 #include "platform/sdl/desktop_ui.h"
-#include "platform/sdl/fast_forward.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/present.h"

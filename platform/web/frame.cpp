@@ -8,6 +8,9 @@
 #include <emscripten.h>
 
 EM_ASYNC_JS(void, hl_wait_frame, (double ms), {
+    // How long the frame just done took, from its callback to here (the measurements read it).
+    if (Module.hlFrameWork && Module.hlLastFrame)
+        Module.hlFrameWork.push(performance.now() - Module.hlLastFrame);
     await new Promise(function(done) {
         const wake = function(at) {
             Module.hlLastFrame = at;

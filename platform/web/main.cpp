@@ -1,13 +1,17 @@
 // hoistling in a page: the game on the page's canvas, or a scenario on the virtual clock (the
 // page's ?script= parameter), whose dumps, shots and exit status the page sends back to the
 // loopback server that served it. The page (page.js) turns its parameters into the arguments.
+// ?busy-day plays the benchmarks' busy day in real time (tests/web/measure.mjs measures it).
 #include "app/app.h"
 #include "app/options.h"
+#include "bench/busy_day.h"
 #include "platform/core/driver.h"
 #include "platform/sdl/renderer.h"
 
 #include <SDL.h>
 #include <emscripten.h>
+
+#include <cstring>
 
 namespace {
 hl::App* theApp = nullptr;
@@ -26,6 +30,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE double hl_frames() {
 }
 
 int main(int argc, char** argv) {
+    // The page's own argument, not the game's: taken out before the game's options are read.
+    bool busyDay = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--busy-day") == 0) {
+            busyDay = true;
+            for (int j = i; j < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     int exitCode = 0;
     auto opts = hl::parseOptions(argc, argv, &exitCode);
     if (!opts) return exitCode;
@@ -42,6 +56,12 @@ int main(int argc, char** argv) {
         theApp = nullptr;
         EM_ASM({ Module.hlScriptDone($0); }, code);
         return code;
+    }
+    double loopStart = -1;
+    if (busyDay) {
+        hl::bench::prepareBusyDay(app);
+        hl::bench::playBusyDay(app, loopStart, [] { return emscripten_get_now(); });
+        loopStart = emscripten_get_now();
     }
     const int code = app.runWindow();
     theApp = nullptr;

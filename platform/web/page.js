@@ -29,6 +29,24 @@
   const size = fit();
   window.addEventListener("resize", fit);
 
+  // The canvas gets as many pixels as the game's pictures have detail: the display's width across
+  // (its high-resolution art), not the screen's device pixels, which on a phone are 2 or 3 a point.
+  // The browser fills and composites every pixel of a WebGL canvas each frame, so a phone's screen
+  // costs up to three times the pixels for no more detail; the browser's scaling does the rest. SDL
+  // sizes the canvas by the window's device pixel ratio, so that is what the page tells it.
+  // ?device-pixels keeps the screen's own ratio (for comparing).
+  const screenRatio = Object.getOwnPropertyDescriptor(window, "devicePixelRatio");
+  if (screenRatio && screenRatio.get && !params.has("device-pixels")) {
+    Object.defineProperty(window, "devicePixelRatio", {
+      configurable: true,
+      get: () => {
+        const real = screenRatio.get.call(window) || 1;
+        const across = parseFloat(canvas.style.width) || window.innerWidth;
+        return Math.min(real, DISPLAY[0] / across);
+      },
+    });
+  }
+
   // Nothing scrolls, zooms, selects or opens a menu under a finger.
   for (const ev of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick", "contextmenu"])
     document.addEventListener(ev, (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
@@ -37,7 +55,8 @@
   // ?data=NAME keeps a run's saves apart from the player's (the tests give each scenario its own).
   const data = (params.get("data") || "").replace(/[^A-Za-z0-9_-]/g, "");
   const args = ["--data-dir", data ? SAVES + "/" + data : SAVES, "--temp-dir", "/tmp/hoistling"];
-  const flags = ["mute", "online", "offline", "reduce-motion", "full-motion"];
+  const flags = ["mute", "online", "offline", "reduce-motion", "full-motion", "busy-day"];
+  // (device-pixels is the page's own: see above.)
   const valued = ["seed", "date", "display", "platform", "model", "feed-url", "probe", "scene", "cues"];
   for (const f of flags) if (params.has(f)) args.push("--" + f);
   for (const v of valued) if (params.has(v)) args.push("--" + v, params.get(v));
@@ -96,6 +115,64 @@
     if (left === 0) document.getElementById("loading").classList.add("done");
   };
 
+  // ---- the later data ---------------------------------------------------------------------------
+  // The pictures no first screen shows (hoistling-later.js lists them) arrive after the first frame,
+  // or as soon as the game decodes one (platform/web/assets.cpp waits for it). Until then each file
+  // holds only its PNG header, which gives the game its size. They are written into the file system
+  // a few at a time between frames, so no frame waits for all of them.
+  const laterFiles = Module.hlLaterFiles || [];
+  const pending = new Set(laterFiles.map((f) => f[0]));
+  let laterLoad = null;
+  Module.hlLaterPending = pending;
+  Module.hlLaterBytes = laterFiles.reduce((n, f) => n + f[2], 0);
+  Module.hlLoadLater = () => {
+    if (laterLoad) return laterLoad;
+    Module.hlLaterStarted = performance.now();
+    // Frames drawn by then (the tests check the first frame never waits for this part).
+    Module.hlLaterAskedAtFrame = ready ? Module._hl_frames() : 0;
+    laterLoad = fetch("hoistling-later.data")
+      .then((r) => {
+        if (!r.ok) throw new Error("HTTP " + r.status);
+        return r.arrayBuffer();
+      })
+      .then(async (buf) => {
+        const bytes = new Uint8Array(buf);
+        let slice = performance.now();
+        // (No destructuring here: the minifier of Debian's Emscripten drops it.)
+        for (const entry of laterFiles) {
+          const file = entry[0], at = entry[1], size = entry[2];
+          if (performance.now() - slice > 4) {
+            await new Promise((r) => setTimeout(r, 0));
+            slice = performance.now();
+          }
+          const cut = file.lastIndexOf("/");
+          FS.unlink(file);
+          FS.createDataFile(file.slice(0, cut), file.slice(cut + 1), bytes.subarray(at, at + size), true, false, true);
+          pending.delete(file);
+        }
+      })
+      .catch((e) => {
+        // The game goes on without them: each missing picture is logged where it is drawn.
+        lines.push("Couldn't fetch the game's later data: " + e.message);
+        console.error("Couldn't fetch the game's later data: " + e.message);
+      })
+      .finally(() => {
+        pending.clear();
+        Module.hlLaterArrived = performance.now();
+      });
+    return laterLoad;
+  };
+  // After the first frame, in the background.
+  function afterFirstFrame() {
+    if (ready && Module._hl_frames() > 0) {
+      Module.hlFirstFrameAt = performance.now();
+      setTimeout(Module.hlLoadLater, 0);
+    } else {
+      setTimeout(afterFirstFrame, 20);
+    }
+  }
+  setTimeout(afterFirstFrame, 0);
+
   // The game's exports answer only once the runtime is up.
   let ready = false;
   Object.defineProperty(Module, "hlFrames", { get: () => (ready ? Module._hl_frames() : 0) });
@@ -110,6 +187,11 @@
     FS.mount(IDBFS, {}, SAVES);
     FS.mkdir(OUT);
     FS.mkdir("/scripts");
+    for (const entry of laterFiles) {
+      const file = entry[0], cut = file.lastIndexOf("/");
+      FS.createPath("/", file.slice(1, cut), true, true);
+      FS.writeFile(file, Uint8Array.from(atob(entry[3]), (c) => c.charCodeAt(0)));
+    }
     Module.addRunDependency("saves");
     FS.syncfs(true, (err) => {
       if (err) console.error("Couldn't read the saves: " + err);

@@ -34,7 +34,8 @@ endif()
 # The web backend, a target of its own: the page's network, saves and frame callback.
 add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/backend.cpp
   ${CMAKE_SOURCE_DIR}/platform/web/network.cpp
-  ${CMAKE_SOURCE_DIR}/platform/web/files.cpp ${CMAKE_SOURCE_DIR}/platform/web/frame.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/web/files.cpp ${CMAKE_SOURCE_DIR}/platform/web/frame.cpp
+  ${CMAKE_SOURCE_DIR}/platform/web/assets.cpp)
 target_include_directories(hoistling_platform_web PUBLIC ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include
   ${P}/include/SDL2)
 target_compile_definitions(hoistling_platform_web PUBLIC HOISTLING_VERSION="${PROJECT_VERSION}"
@@ -60,11 +61,12 @@ target_link_options(hoistling PRIVATE
   --shell-file ${WEB_DIR}/shell.html --pre-js ${WEB_DIR}/page.js)
 set_property(TARGET hoistling APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
 
-# The assets in two packages the page loads before the game starts (shell.html): the second only
-# for a display that picks the plain-resolution art.
+# The assets in three packages (shell.html): two the page loads before the game starts, the second
+# only for a display that picks the plain-resolution art; the third after the first frame (page.js).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${HOISTLING_ASSETS_FROM}/*)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/hoistling-assets.data ${CMAKE_BINARY_DIR}/hoistling-1x.data
+  ${CMAKE_BINARY_DIR}/hoistling-later.data
   COMMAND ${Python3_EXECUTABLE} ${WEB_DIR}/pack_assets.py ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
     ${HOISTLING_ASSETS_FROM} ${CMAKE_BINARY_DIR}
   DEPENDS ${WEB_DIR}/pack_assets.py ${WEB_ASSET_FILES}

@@ -5,6 +5,7 @@
 //   - a reload: a second page load finds the save the first one left in IndexedDB;
 //   - the feed from a loopback server on another port (CORS);
 //   - one shot compared with the native headless shot;
+//   - the day's pictures, fetched after the first frame, arrive and draw;
 //   - 20 s of real play with synthetic touches: the game answers, and its save survives a reload.
 //
 //   node tests/web/run.mjs --native build --web build-web [--chromium PATH] [--only NAME]
@@ -267,6 +268,34 @@ async function main() {
         nativeArgs: ["--display", "320x480"] });
       compareDumps("title_shot_small", r.nativeFiles, r.webFiles);
       await compareShot(browser, "title_shot_small", r.nativeFiles, r.webFiles);
+    }
+
+    if (want("later_art")) {
+      // The day's pictures come after the first frame. The server holds them back until the page
+      // has drawn its first frame and asked for them; the day's shot then waits for them and must
+      // come out as the native one.
+      site.holdLater();
+      const page = await newPage();
+      const text = rewrite(fs.readFileSync(path.join(here, "scenarios", "later_art.scn"), "utf8"));
+      const running = both("later_art", text, { page });
+      const state = () => page.evaluate(() => window.Module && Module.hlFrames > 0 ? {
+        frames: Module.hlFrames, asked: Module.hlLaterStarted > 0, arrived: Module.hlLaterArrived > 0,
+        pending: Module.hlLaterPending.size } : null).catch(() => null);
+      let held = null;
+      for (let t = Date.now(); Date.now() - t < 120000 && !(held && held.asked);)
+        held = (await state()) || (await new Promise((r) => setTimeout(r, 100)));
+      await new Promise((r) => setTimeout(r, 1000));
+      const still = await state();
+      check("later_art: the first frame comes before the later data", !!(held && held.asked && still &&
+        !still.arrived && still.pending > 0), JSON.stringify({ held, still }));
+      site.releaseLater();
+      const r = await running;
+      const order = await page.evaluate(() => ({ askedAtFrame: Module.hlLaterAskedAtFrame, pending: Module.hlLaterPending.size }));
+      check("later_art: the later data was asked for after the first frame, and all of it arrived",
+        order.askedAtFrame > 0 && order.pending === 0, JSON.stringify(order));
+      compareDumps("later_art", r.nativeFiles, r.webFiles);
+      await compareShot(browser, "later_art", r.nativeFiles, r.webFiles);
+      await page.close();
     }
 
     if (want("reload")) {

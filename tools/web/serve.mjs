@@ -4,6 +4,8 @@
 //   node tools/web/serve.mjs --root build-web/web [--scripts DIR] [--port N]
 //
 // As a module: startServer({root, scripts, port}) -> {port, url, results, waitExit(run, ms), close()}.
+// holdLater() keeps back the replies for the page's later data until releaseLater() (a test of the
+// page waiting for it).
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -45,6 +47,7 @@ export function startServer({ root, scripts = null, port = 0, host = "127.0.0.1"
     return results.get(run);
   };
   let fetched = 0, requests = 0;
+  let held = null; // replies for the later data kept back, or null: none are
 
   const server = http.createServer((req, res) => {
     requests++;
@@ -79,8 +82,16 @@ export function startServer({ root, scripts = null, port = 0, host = "127.0.0.1"
     let file = null;
     if (scripts && rel.startsWith("/scripts/")) file = inside(scripts, rel.slice("/scripts/".length));
     // Only the game's own files: the build folder holds much else.
-    else if (rel === "/" || /^\/hoistling(-assets|-1x)?\.(html|js|wasm|data)$/.test(rel)) file = inside(root, rel === "/" ? "hoistling.html" : rel);
+    else if (rel === "/" || /^\/hoistling(-assets|-1x|-later)?\.(html|js|wasm|data)$/.test(rel)) file = inside(root, rel === "/" ? "hoistling.html" : rel);
     if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) return end(res, 404);
+    if (held && rel === "/hoistling-later.data") {
+      held.push(() => send(req, res, file));
+      return;
+    }
+    send(req, res, file);
+  });
+
+  function send(req, res, file) {
     let data = fs.readFileSync(file);
     const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" };
     if (COMPRESS.has(path.extname(file)) && /\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
@@ -91,7 +102,7 @@ export function startServer({ root, scripts = null, port = 0, host = "127.0.0.1"
     fetched += data.length;
     res.writeHead(200, headers);
     res.end(req.method === "HEAD" ? undefined : data);
-  });
+  }
 
   function end(res, code) {
     res.writeHead(code, { "Content-Length": 0 });
@@ -110,6 +121,8 @@ export function startServer({ root, scripts = null, port = 0, host = "127.0.0.1"
         bytesServed: () => fetched,
         requests: () => requests,
         resetCounters: () => { fetched = 0; requests = 0; },
+        holdLater: () => { held = held || []; },
+        releaseLater: () => { const h = held || []; held = null; for (const f of h) f(); },
         waitExit(run, ms) {
           const e = results.get(run);
           if (e && e.exit !== undefined) return Promise.resolve(e);

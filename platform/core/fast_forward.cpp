@@ -1,5 +1,5 @@
 // Fast-forward: the clock bookkeeping and the on-screen control under the day's status bar.
-#include "platform/sdl/fast_forward.h"
+#include "platform/core/fast_forward.h"
 
 #include "platform/core/engine.h"
 

@@ -1,0 +1,49 @@
+// The day's weather as it shows and sounds: the storm clouds, the rain or snow in its own group, and
+// the storm's rain sound. The day owns one; it is made when the scene is built and goes with it.
+#pragma once
+
+#include "day/rain.h"
+#include "platform/core/engine.h"
+
+namespace hl {
+
+class Audio;
+class DayScene;
+
+class Weather {
+  public:
+    Weather() = default;
+    Weather(const Weather&) = delete;
+    Weather& operator=(const Weather&) = delete;
+
+    // The drops' group, made in the day's view when the scene starts building.
+    void makeGroup(Engine& eng, Group& view);
+    // A day with precipitation: kind 1-2 a storm (clouds over the top of the screen, rain and its
+    // sound when `audio` is given), 3 snow. `floor` is the rain floor's distance from the bottom.
+    void start(Engine& eng, Group& view, Audio* audio, int kind, float floor, const RandomInt& rnd);
+    // The storm is over: the clouds rise out of sight and the frozen drops fade with them.
+    void stormEnd(Engine& eng, Audio* audio);
+    // The drops stop where they are (the snow at the end of the day).
+    void freeze() { rain_.pause(); }
+    // The scene goes: the rain lets go of the engine.
+    void stop() { rain_.stop(); }
+
+    bool falling() const { return rain_.running(); }
+    bool soundOn() const { return channel_ >= 0; }
+    bool cloudsShowing() const;
+    Group* group() const { return group_; }
+    Sprite* stormclouds() const { return clouds_; }
+
+  private:
+    Rain rain_;
+    Ref<Group> group_;
+    Ref<Sprite> clouds_;
+    int channel_ = -1; // the storm's rain sound
+};
+
+// The day's sky stages: the storm ends and the flood rises at stage 1, the flood recedes at stage 3.
+void stormEnd(DayScene& d);
+void floodRise(DayScene& d);
+void floodRecede(DayScene& d);
+
+} // namespace hl
