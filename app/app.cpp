@@ -1177,8 +1177,19 @@ int App::runWindow() {
         }
         return false;
     };
-    hooks.perFrame = [this, windowId, shownBadge] {
+    // For the record-and-replay test only: HOISTLING_TEST_FRAME_STALL_MS=N makes a recorded run's
+    // frames late by up to N ms now and then, as on a loaded machine; its replay must not notice.
+    auto stall = std::make_shared<std::pair<int, unsigned>>(0, 1u);
+    if (const char* v = std::getenv("HOISTLING_TEST_FRAME_STALL_MS"); v && impl_->recording())
+        stall->first = std::clamp(std::atoi(v), 0, 1000);
+    hooks.perFrame = [this, windowId, shownBadge, stall] {
         Services& svc = impl_->w->svc;
+        if (stall->first > 0) {
+            stall->second = stall->second * 1103515245u + 12345u;
+            const unsigned r = (stall->second >> 16) & 0x7fff;
+            if (r % 3 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(r % unsigned(stall->first + 1)));
+        }
         impl_->padFocus().refresh();
         // A recorded run polls with each step of its own clock, as its replay does.
         if (!impl_->recording())
