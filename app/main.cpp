@@ -1,8 +1,8 @@
 // hoistling: the game in a window, or a scenario on the headless backend.
 #include "app/app.h"
 #include "app/options.h"
+#include "platform/core/backend.h"
 #include "platform/core/driver.h"
-#include "platform/sdl/icon.h"
 
 #include <filesystem>
 #include <system_error>
@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
     auto opts = hl::parseOptions(argc, argv, &exitCode);
     if (!opts) return exitCode;
     if (opts->assets.empty()) opts->assets = defaultAssets(argc > 0 ? argv[0] : "hoistling");
-    if (!opts->writeIcons.empty()) return hl::writeIconTheme(opts->assets, opts->writeIcons) ? 0 : 1;
+    if (!opts->writeIcons.empty()) {
+        const hl::Backend& desktop = hl::platformBackend(false);
+        return desktop.writeIconTheme && desktop.writeIconTheme(opts->assets, opts->writeIcons) ? 0 : 1;
+    }
 
     hl::App app(*opts);
     if (!opts->script.empty()) {

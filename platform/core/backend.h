@@ -27,6 +27,9 @@ struct Backend {
     std::function<std::unique_ptr<Network>(const NetworkLimits&, LogFn)> makeNetwork;
     // Sound channels and music; silent (keeping only the records) when not asked to play for real.
     std::function<std::unique_ptr<Audio>(const AudioOptions&, LogFn)> makeAudio;
+    // Writes the game's icon at the icon theme's sizes under a folder (DIR/<n>x<n>/apps/); false if
+    // any failed. Unset where there is no desktop to install into.
+    std::function<bool(const std::string& assetRoot, const std::string& dir)> writeIconTheme;
     // What draws the display tree (pictures, text, canvases); lives as long as the program.
     std::function<Drawing*()> drawing;
 };

@@ -1,6 +1,7 @@
 // The desktop backend's choices where the page's differs (platform/web).
 #include "platform/core/backend.h"
 #include "platform/core/services.h"
+#include "platform/sdl/icon.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_drawing.h"
 
@@ -26,6 +27,7 @@ const Backend& sdlBackend() {
         r.openAddress = sdlOpenAddress;
         r.makeNetwork = makeNetwork;
         r.makeAudio = makeAudio;
+        r.writeIconTheme = writeIconTheme;
         r.drawing = [] { return &sdlDrawing(); };
         return r;
     }();

@@ -8,6 +8,9 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xutil.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -183,7 +186,18 @@ bool WindowPresenter::attach(SDL_Window* win, SDL_Renderer* ren) {
         SDL_Log("Drawing only what changes (software renderer)");
         return true;
     }
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if defined(__EMSCRIPTEN__)
+    // A page's canvas, drawn by a rasteriser on the CPU where there is no GPU, is shown whole by the
+    // browser after each frame; when its context keeps the pixels between frames (page.js asks for
+    // that), only the changed rectangles need drawing.
+    EmscriptenWebGLContextAttributes attrs;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_get_current_context();
+    canvas_ = std::strcmp(info.name, "opengles2") == 0 && ctx &&
+              emscripten_webgl_get_context_attributes(ctx, &attrs) == EMSCRIPTEN_RESULT_SUCCESS &&
+              attrs.preserveDrawingBuffer;
+    if (canvas_) SDL_Log("Drawing only what changes (canvas)");
+    return canvas_;
+#elif defined(SDL_VIDEO_DRIVER_X11)
     if (std::strcmp(info.name, "opengl") != 0) return false;
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
@@ -221,6 +235,7 @@ bool WindowPresenter::attach(SDL_Window* win, SDL_Renderer* ren) {
 void WindowPresenter::detach() {
     ren_ = nullptr;
     surfaceWin_ = nullptr;
+    canvas_ = false;
     display_ = nullptr;
     window_ = 0;
     copy_ = nullptr;
@@ -235,6 +250,10 @@ void WindowPresenter::finish() {
 
 void WindowPresenter::present(const std::vector<SDL_Rect>& painted) {
     if (!ren_) return;
+    if (canvas_) {
+        SDL_RenderFlush(ren_); // the browser shows the canvas once control returns to it
+        return;
+    }
     if (surfaceWin_ && held_ == 0) {
         if (painted.empty()) return;
         SDL_RenderFlush(ren_);

@@ -44,7 +44,7 @@ class WindowPresenter {
     // HOISTLING_WHOLE_FRAMES=1 in the environment turns them off (for comparing).
     bool attach(SDL_Window* win, SDL_Renderer* ren);
     void detach();
-    bool partial() const { return copy_ != nullptr || surfaceWin_ != nullptr; }
+    bool partial() const { return copy_ != nullptr || surfaceWin_ != nullptr || canvas_; }
     // Shows the frame just drawn: the rectangles it painted (output pixels), or all of it.
     void present(const std::vector<SDL_Rect>& painted);
     // Copies the whole back buffer out (the window system may have lost what it showed).
@@ -67,6 +67,7 @@ class WindowPresenter {
     CopySubBuffer copy_ = nullptr;
     SDL_Window* surfaceWin_ = nullptr; // SDL's software renderer: its window surface keeps its pixels
     void (*glFinish_)() = nullptr;
+    bool canvas_ = false; // a page's WebGL canvas that keeps its pixels between frames
     int held_ = 0;
     bool swapped_ = false;
     int sinceRefresh_ = 0;

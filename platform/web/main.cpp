@@ -1,6 +1,7 @@
 // hoistling in a page: the game on the page's canvas, or a scenario on the virtual clock (the
 // page's ?script= parameter), whose dumps, shots and exit status the page sends back to the
-// loopback server that served it. The page (page.js) turns its parameters into the arguments.
+// loopback server that served it (with ?window, drawn in the canvas as a window would). The page
+// (page.js) turns its parameters into the arguments.
 // ?busy-day plays the benchmarks' busy day in real time (tests/web/measure.mjs measures it).
 #include "app/app.h"
 #include "app/options.h"
@@ -51,6 +52,13 @@ int main(int argc, char** argv) {
     hl::App app(*opts);
     theApp = &app;
     if (!opts->script.empty()) {
+        // Without --headless (the page's ?window), the scenario draws into the page's canvas, and its
+        // shots read the canvas back.
+        if (!opts->headless && !app.openScriptWindow()) {
+            app.engine().log("Couldn't open the canvas for the script");
+            EM_ASM({ Module.hlScriptDone($0); }, 1);
+            return 1;
+        }
         const int code = hl::runScript(app, opts->script);
         app.quit();
         theApp = nullptr;

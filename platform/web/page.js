@@ -47,6 +47,18 @@
     });
   }
 
+  // The canvas keeps its pixels from one frame to the next, so the game draws only what changed
+  // (platform/sdl/present.cpp checks the context has this). Without a GPU every pixel drawn is
+  // filled on the CPU; a kept canvas costs the browser a copy of it per frame, far less than
+  // drawing the whole picture again. ?whole-frames draws every frame whole (for comparing).
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  if (!params.has("whole-frames")) {
+    HTMLCanvasElement.prototype.getContext = function (kind, attrs) {
+      if (/webgl/.test(kind)) attrs = Object.assign({}, attrs, { preserveDrawingBuffer: true });
+      return getContext.call(this, kind, attrs);
+    };
+  }
+
   // Nothing scrolls, zooms, selects or opens a menu under a finger.
   for (const ev of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick", "contextmenu"])
     document.addEventListener(ev, (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
@@ -56,7 +68,7 @@
   const data = (params.get("data") || "").replace(/[^A-Za-z0-9_-]/g, "");
   const args = ["--data-dir", data ? SAVES + "/" + data : SAVES, "--temp-dir", "/tmp/hoistling"];
   const flags = ["mute", "online", "offline", "reduce-motion", "full-motion", "busy-day"];
-  // (device-pixels is the page's own: see above.)
+  // (device-pixels and whole-frames are the page's own: see above.)
   const valued = ["seed", "date", "display", "platform", "model", "feed-url", "probe", "scene", "cues"];
   for (const f of flags) if (params.has(f)) args.push("--" + f);
   for (const v of valued) if (params.has(v)) args.push("--" + v, params.get(v));
@@ -65,8 +77,11 @@
       window.matchMedia("(prefers-reduced-motion: reduce)").matches)
     args.push("--reduce-motion");
   if (params.has("args")) args.push(...params.get("args").split(" ").filter((a) => a.length));
-  if (script) {
+  if (script && !params.has("window")) {
     args.push("--headless", "--script", "/scripts/" + script);
+  } else if (script) {
+    // The scenario in the canvas, on the driver's clock, every frame drawn as in play.
+    args.push("--script", "/scripts/" + script, "--virtual-clock", "--keep-running", "--window", size[0] + "x" + size[1]);
   } else {
     // A page is one tab: only its visibility suspends the game, not the keyboard's focus.
     args.push("--keep-running", "--window", size[0] + "x" + size[1]);

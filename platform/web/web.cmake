@@ -14,14 +14,12 @@ set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${WEB_INCLUDE})
 file(CREATE_LINK /usr/include/nlohmann ${WEB_INCLUDE}/nlohmann SYMBOLIC)
 
+# The game's folders, built into the page's program.
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/model/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp
+  ${CMAKE_SOURCE_DIR}/model/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp
   ${CMAKE_SOURCE_DIR}/tower/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/day/*.cpp
   ${CMAKE_SOURCE_DIR}/manage/*.cpp ${CMAKE_SOURCE_DIR}/front/*.cpp)
-# The desktop's own pieces give way to the web backend's: main, libcurl on a thread, plain files.
-list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/network.cpp
-  ${CMAKE_SOURCE_DIR}/platform/sdl/backend_native.cpp)
-list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/(web|headless)/")
+list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
 
 set(P ${HOISTLING_WEB_PREFIX})
 # By path: the -l forms would pull Emscripten's downloading ports in.
@@ -31,20 +29,36 @@ if(EXISTS ${P}/lib/libSDL2main.a)
   list(APPEND WEB_LIBS ${P}/lib/libSDL2main.a)
 endif()
 
-# The web backend, a target of its own: the page's network, saves and frame callback.
+# What every library of the page is compiled with.
+add_library(hoistling_web_flags INTERFACE)
+target_include_directories(hoistling_web_flags INTERFACE ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include
+  ${P}/include/SDL2)
+target_compile_definitions(hoistling_web_flags INTERFACE HOISTLING_VERSION="${PROJECT_VERSION}"
+  HOISTLING_AMAZON_BUILD=$<BOOL:${HOISTLING_AMAZON_BUILD}>)
+
+# The platform as the desktop's has it: the SDL-free core, the SDL pieces a page shares with the
+# desktop (drawing, sound, the window loop), and the page's own backend over them, each a library.
+# The desktop's libcurl network and its backend record give way to the page's.
+file(GLOB WEB_PLATFORM_CORE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/core/*.cpp)
+add_library(hoistling_platform_core STATIC ${WEB_PLATFORM_CORE})
+target_link_libraries(hoistling_platform_core PUBLIC hoistling_web_flags)
+file(GLOB WEB_PLATFORM_SDL CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/sdl/*.cpp)
+list(REMOVE_ITEM WEB_PLATFORM_SDL ${CMAKE_SOURCE_DIR}/platform/sdl/network.cpp
+  ${CMAKE_SOURCE_DIR}/platform/sdl/backend_native.cpp)
+add_library(hoistling_platform_sdl STATIC ${WEB_PLATFORM_SDL})
+target_link_libraries(hoistling_platform_sdl PUBLIC hoistling_web_flags)
 add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/backend.cpp
   ${CMAKE_SOURCE_DIR}/platform/web/network.cpp
   ${CMAKE_SOURCE_DIR}/platform/web/files.cpp ${CMAKE_SOURCE_DIR}/platform/web/frame.cpp
   ${CMAKE_SOURCE_DIR}/platform/web/assets.cpp)
-target_include_directories(hoistling_platform_web PUBLIC ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include
-  ${P}/include/SDL2)
-target_compile_definitions(hoistling_platform_web PUBLIC HOISTLING_VERSION="${PROJECT_VERSION}"
-  HOISTLING_AMAZON_BUILD=$<BOOL:${HOISTLING_AMAZON_BUILD}>)
+target_link_libraries(hoistling_platform_web PUBLIC hoistling_web_flags)
 
 add_executable(hoistling ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/main.cpp)
 set_target_properties(hoistling PROPERTIES SUFFIX ".html")
-# Every object of it is reached from the core (platformBackend, waitForFrame).
-target_link_libraries(hoistling PRIVATE hoistling_platform_web ${WEB_LIBS})
+# The core calls the backend (platformBackend, waitForFrame, awaitAsset) and the backend calls the
+# core: the linker finds symbols across these archives in any order.
+target_link_libraries(hoistling PRIVATE hoistling_platform_web hoistling_platform_sdl hoistling_platform_core
+  ${WEB_LIBS})
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 # The JavaScript helpers SDL's audio and timers call (their names start with a dollar sign, so
 # they go in through a file rather than the shell).

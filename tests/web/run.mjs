@@ -6,6 +6,7 @@
 //   - the feed from a loopback server on another port (CORS);
 //   - one shot compared with the native headless shot;
 //   - the day's pictures, fetched after the first frame, arrive and draw;
+//   - a day drawn in the canvas by its changed parts looks as one drawn whole;
 //   - 20 s of real play with synthetic touches: the game answers, and its save survives a reload.
 //
 //   node tests/web/run.mjs --native build --web build-web [--chromium PATH] [--only NAME]
@@ -296,6 +297,17 @@ async function main() {
       compareDumps("later_art", r.nativeFiles, r.webFiles);
       await compareShot(browser, "later_art", r.nativeFiles, r.webFiles);
       await page.close();
+    }
+
+    if (want("canvas_frames")) {
+      // The canvas keeps its pixels and gets only what changed drawn: after a busy spell of a day
+      // (riders arriving, clouds, the lift moving) it must show what a canvas drawn whole shows.
+      const text = rewrite(fs.readFileSync(path.join(here, "scenarios", "canvas_frames.scn"), "utf8"));
+      // A window's defaults differ from a headless run's: the seed and date made the same for both.
+      const same = { seed: "1", date: "2026-06-15T10:00:00", window: "" };
+      const part = await both("canvas_frames", text, { pageParams: same });
+      const whole = await both("canvas_frames_whole", text, { pageParams: { ...same, "whole-frames": "" } });
+      await compareShot(browser, "canvas_frames (changed parts against whole frames)", whole.webFiles, part.webFiles);
     }
 
     if (want("reload")) {
