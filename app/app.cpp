@@ -409,7 +409,7 @@ struct App::Impl {
         // whatever fast-forward has gained.
         realStart = std::chrono::steady_clock::now();
         if (opts.headless || opts.virtualClock || recording())
-            so.elapsedMs = [this] { return deviceMs; };
+            so.elapsedMs = [this] { return deviceNow(); };
         else
             so.elapsedMs = [this] {
                 using Ms = std::chrono::duration<double, std::milli>;
@@ -625,13 +625,33 @@ struct App::Impl {
 
     // ---- time ----
 
+    // The device's time as the game reads it (the wall clock, the play time). While the engine
+    // steps, it is the device time of the timer or frame being run, not the end of the span: a
+    // span is cut where a window's frame happened to end, or where a script's wait does, and the
+    // minute tick reseeds the shared generator from the wall clock's whole seconds.
+    double deviceNow() const {
+        if (!stepping) return deviceMs;
+        return (w->eng->now() + stepOffset) / stepSpeed;
+    }
+    // Inside a step: the engine runs stepSpeed ms per device ms, and engine time t falls at device
+    // time (t + stepOffset) / stepSpeed. Both stay the same however a stretch of play at one speed
+    // is cut (whole milliseconds, so the offset is exact), so every cut reads the same times.
+    bool stepping = false;
+    double stepSpeed = 1, stepOffset = 0;
+
     // Both clocks forward by `step` ms (the game's unless suspended), then what arrived is delivered.
     void advance(double step) {
         World& x = *w;
-        deviceMs += step;
         if (!x.suspended) {
+            stepSpeed = fastForward.speed();
+            stepOffset = stepSpeed * deviceMs - x.eng->now();
+            deviceMs += step;
+            stepping = true;
             x.eng->step(x.eng->now() + fastForward.engineSpan(step));
+            stepping = false;
             fastForward.update();
+        } else {
+            deviceMs += step;
         }
         x.eng->runStep([&x] {
             if (x.svc.network) x.svc.network->poll();
@@ -1174,8 +1194,19 @@ int App::runWindow() {
         }
         return false;
     };
-    hooks.perFrame = [this, windowId, shownBadge] {
+    // For the record-and-replay test only: HOISTLING_TEST_FRAME_STALL_MS=N makes a recorded run's
+    // frames late by up to N ms now and then, as on a loaded machine; its replay must not notice.
+    auto stall = std::make_shared<std::pair<int, unsigned>>(0, 1u);
+    if (const char* v = std::getenv("HOISTLING_TEST_FRAME_STALL_MS"); v && impl_->recording())
+        stall->first = std::clamp(std::atoi(v), 0, 1000);
+    hooks.perFrame = [this, windowId, shownBadge, stall] {
         Services& svc = impl_->w->svc;
+        if (stall->first > 0) {
+            stall->second = stall->second * 1103515245u + 12345u;
+            const unsigned r = (stall->second >> 16) & 0x7fff;
+            if (r % 3 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(r % unsigned(stall->first + 1)));
+        }
         impl_->padFocus().refresh();
         // A recorded run polls with each step of its own clock, as its replay does.
         if (!impl_->recording())

@@ -5,7 +5,7 @@
 # the game is ended as the desktop ends it. The recorded script, run headless on a fresh data folder, must end with the
 # same save file, byte for byte, and the same state document as the window did.
 #
-#   tests/record_replay_xvfb.sh [BUILD_DIR] [SECONDS] [ASSET_ROOT]
+#   tests/record_replay_xvfb.sh [BUILD_DIR] [SECONDS] [ASSET_ROOT]    (FRAME_STALL_MS=N: see below)
 #
 # Needs: xvfb, xdotool and x11-utils (apt-get install -y xvfb xdotool x11-utils).
 set -u
@@ -57,7 +57,9 @@ export DISPLAY=":$(tr -dc '0-9' <"$WORK/display")"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 REC="$WORK/run.scn"
-SDL_AUDIODRIVER=dummy "$GAME_BIN" --offline --mute --window 320x568 --data-dir "$WORK/window" --assets "$ASSETS" \
+# Frames made late now and then (up to FRAME_STALL_MS, 0 for none), as on a loaded machine: the
+# window then steps its clock in uneven pieces, which the replay must not notice.
+HOISTLING_TEST_FRAME_STALL_MS=${FRAME_STALL_MS:-150} SDL_AUDIODRIVER=dummy "$GAME_BIN" --offline --mute --window 320x568 --data-dir "$WORK/window" --assets "$ASSETS" \
     --record "$REC" >"$WORK/window.log" 2>&1 &
 GAME=$!
 PIDS+=($GAME)

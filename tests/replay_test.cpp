@@ -1,16 +1,20 @@
 // What replays rest on: a recorded run's options line is given back and obeyed (the command line
 // winning), the wheel and keys of the script act as in the window, and a span of whole
-// milliseconds lands the clocks on exactly the same values however it is cut.
+// milliseconds lands the clocks, and the play, on exactly the same values however it is cut.
 #include "app/recorder.h"
 #include "platform/core/driver.h"
 #include "support/game_fixture.h"
 
+#include <array>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace hl {
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 struct Replay : test::GameHarness {
     int run(const std::string& script) {
@@ -67,6 +71,116 @@ TEST_F(Replay, WholeMillisecondsLandExactlyHoweverTheSpanIsCut) {
     other.wait(afterSmall);
     EXPECT_EQ(other.engine().now() - u0, afterSmall);
     EXPECT_EQ(afterSmall, std::floor(afterSmall));
+}
+
+// The game reads the device's clocks from inside its timers (the minute tick reseeds the shared
+// generator from the wall clock's whole seconds; a day's play time starts from millis). A timer
+// reads the time it falls at: where the wait that ran it was cut must not show, at either speed
+// and across a suspension.
+TEST_F(Replay, ATimerReadsTheClocksAtItsOwnTimeHoweverTheWaitIsCut) {
+    using Reads = std::vector<std::array<double, 3>>;
+    auto play = [&](const std::function<int()>& cut) {
+        startApp();
+        Reads reads;
+        const System& sys = *app->game().svc.system;
+        app->engine().timer(
+            10,
+            [&] {
+                reads.push_back({app->engine().now(), sys.millis(), double(sys.wallSeconds())});
+            },
+            0, false);
+        auto waitCut = [&](int ms) {
+            for (int left = ms; left > 0;) {
+                const int c = cut();
+                const int piece = c > 0 ? std::min(left, c) : left;
+                wait(piece);
+                left -= piece;
+            }
+        };
+        waitCut(2995);
+        command("keydown", {"F"});
+        waitCut(2002);
+        command("keyup", {"F"});
+        waitCut(500);
+        app->suspend();
+        waitCut(1234);
+        app->resume();
+        waitCut(2001);
+        return reads;
+    };
+    const Reads whole = play([] { return 0; });
+    ASSERT_GT(whole.size(), 700u);
+    for (const auto& r : whole) {
+        if (r[0] >= 2995) break;
+        ASSERT_EQ(r[1], r[0]) << "at first the engine keeps the device's time";
+    }
+    unsigned x = 11;
+    auto next = [&x] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7fff; };
+    const std::pair<const char*, std::function<int()>> cuts[] = {
+        {"single milliseconds", [] { return 1; }},
+        {"frames of a loaded machine", [&next] { return 1 + int(next() % 250); }},
+    };
+    for (const auto& [what, cut] : cuts)
+        EXPECT_EQ(play(cut), whole) << what;
+}
+
+// A minute recorded in a window (tests/replays/window_minute.scn): taps on the floors, floor keys,
+// the wheel, fast-forward held with the key's repeats, the focus lost and found again. Its lines
+// with each wait cut into pieces as cut() gives them (0: left whole), the closing quit replaced by
+// a dump into file.
+std::string cutRecording(const std::function<int()>& cut, const std::string& file) {
+    std::ifstream in(fs::path(HOISTLING_SOURCE_DIR) / "tests" / "replays" / "window_minute.scn");
+    std::string out, line;
+    while (std::getline(in, line)) {
+        if (line == "quit") break;
+        if (line.rfind("wait ", 0) != 0) {
+            out += line + "\n";
+            continue;
+        }
+        for (int left = std::stoi(line.substr(5)); left > 0;) {
+            const int c = cut();
+            const int piece = c > 0 ? std::min(left, c) : left;
+            out += "wait " + std::to_string(piece) + "\n";
+            left -= piece;
+        }
+    }
+    return out + "dump " + file + "\nquit\n";
+}
+
+// In the window each frame steps the clocks by the real time it took, so a recorded run's waits
+// were cut wherever its frames ended (33 or 34 ms, or anything up to 250 ms on a loaded machine);
+// the replay steps each wait whole. The run must come out the same either way. (This recording
+// failed its replay once: one tick of the day fell just before a turn of the wall clock's second.)
+TEST_F(Replay, ARecordedMinuteEndsTheSameHoweverItsWaitsAreCut) {
+    auto play = [&](const std::function<int()>& cut) {
+        test::TempDir runDir;
+        App a(test::makeHeadlessOptions(runDir.path));
+        const std::string file = (runDir.path / "run.scn").string(),
+                          dump = (runDir.path / "end.json").string();
+        std::ofstream(file) << cutRecording(cut, dump);
+        EXPECT_EQ(runScript(a, file), 0);
+        json d = json::parse(std::ifstream(dump));
+        for (const char* k : {"engine", "log", "layout"})
+            d.erase(k);
+        return d;
+    };
+    const json whole = play([] { return 0; });
+    ASSERT_EQ(whole["scene"], "upgrade") << "the day was played to its end";
+    ASSERT_GT(whole["progress"]["curXP"], 900) << "riders were delivered";
+    unsigned x = 7;
+    auto next = [&x] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7fff; };
+    int frame = 0;
+    const std::pair<const char*, std::function<int()>> cuts[] = {
+        {"frames of 33 and 34 ms", [&frame] { return ++frame % 3 ? 33 : 34; }},
+        {"frames of a loaded machine", [&next] { return 20 + int(next() % 231); }},
+        {"single milliseconds", [] { return 1; }},
+    };
+    for (const auto& [what, cut] : cuts) {
+        const json d = play(cut);
+        for (auto it = whole.begin(); it != whole.end(); ++it)
+            EXPECT_EQ(d[it.key()], it.value()) << what << ": " << it.key();
+        EXPECT_EQ(d.size(), whole.size()) << what;
+    }
 }
 
 TEST_F(Replay, TheWheelScrollsTheListUnderItsPointAndKeysNeedARealName) {
