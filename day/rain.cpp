@@ -9,25 +9,12 @@ constexpr const char* kDropName = "rainDrop";
 constexpr float kPi = 3.14159265358979f;
 } // namespace
 
-namespace {
-RainOptions preset(float angle, float width, float length, float alpha, float speed, float floor) {
-    RainOptions o;
-    o.angle = angle;
-    o.width = width;
-    o.length = length;
-    o.alpha = alpha;
-    o.speed = speed;
-    o.floor = floor;
-    return o;
-}
-} // namespace
-
 RainOptions stormRain(float floor) {
-    return preset(85, 1, 10, 0.5f, 1, floor);
+    return {.angle = 85, .speed = 1, .floor = floor, .length = 10, .width = 1, .alpha = 0.5f};
 }
 
 RainOptions snowRain(float floor) {
-    return preset(90, 3, 3, 0.75f, 0.5f, floor);
+    return {.angle = 90, .speed = 0.5f, .floor = floor, .length = 3, .width = 3, .alpha = 0.75f};
 }
 
 Rain::~Rain() {
