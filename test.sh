@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once with g++, once with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the browser build in headless Chromium. Usage: ./test.sh
+# UndefinedBehaviorSanitizer (both with warnings as errors), and the browser build in headless
+# Chromium. Usage: ./test.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 jobs=$(nproc)
 
 echo "== build (g++) =="
-./scripts/build.sh build
+./scripts/build.sh build -DHOISTLING_WERROR=ON
 echo "== tests (g++) =="
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 echo "== build (clang, address + undefined sanitizers) =="
-CC=clang CXX=clang++ ./scripts/build.sh build-asan -DHOISTLING_SANITIZE=ON \
+CC=clang CXX=clang++ ./scripts/build.sh build-asan -DHOISTLING_SANITIZE=ON -DHOISTLING_WERROR=ON \
   -DHOISTLING_ASSETS_FROM="$PWD/build/assets" -DCMAKE_BUILD_TYPE=Debug
 echo "== tests (sanitizers) =="
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

@@ -536,21 +536,21 @@ struct App::Impl {
         st.load();
         if (!st.keptAsideAs().empty()) svc.alerts->show("Hoistling", kUnreadableSaveText, {"OK"});
         int lobby = 1;
-        if (auto v = st.get("valLobby"))
+        if (auto v = storedValue(st, "valLobby"))
             if (auto n = toNumber(*v)) lobby = static_cast<int>(std::floor(std::min(5.0, std::max(1.0, *n))));
         initUnitList(rec, lobby);
 
         // The sound flags: on and saved on the first run, unless another app plays music.
         if (!otherAudio) {
-            auto sfx = st.get("sfx");
+            auto sfx = storedValue(st, "sfx");
             if (!sfx) {
                 rec.sfx = 1;
-                st.set("sfx", rec.sfx);
+                writeKey(rec, st, "sfx");
                 rec.music = 1;
-                st.set("music", rec.music);
+                writeKey(rec, st, "music");
             } else {
                 assignKey(rec, "sfx", *sfx);
-                assignKey(rec, "music", st.get("music").value_or(nlohmann::json()));
+                assignKey(rec, "music", storedValue(st, "music").value_or(nlohmann::json()));
             }
         }
 
@@ -594,7 +594,7 @@ struct App::Impl {
         }
 
         // The first scene.
-        auto days = st.get("numDays");
+        auto days = storedValue(st, "numDays");
         std::optional<double> numDays = days ? toNumber(*days) : std::nullopt;
         if (!numDays || *numDays <= 1) {
             w->eng->gotoScene("intro", "none");

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     resetToStartupValues(pr);
     initUnitList(pr, 1);
     for (const ProgressKey& k : progressKeys())
-        writeKey(pr, st, k.key);
+        writeKey(pr, st, *SaveKey::lookup(k.key));
     saveAssignments(pr, st);
     st.takeWrites();
 

@@ -10,18 +10,18 @@
 
 namespace hl {
 
-// What the challenges keep per day scene.
-struct ChallengesExtra {
-    int lastFloor = 0; // the same-floor run's floor, 0 none
-    bool dancing = false;
-    std::vector<std::vector<float>> heights; // [floor][place]: where each queued rider stands
+// The component's own state, reached only from this file.
+struct ChallengesAccess {
+    static Celebration& celebration(DayScene& d) { return d.challenges.celebration_; }
+    static int& lastFloor(DayScene& d) { return d.challenges.lastFloor_; }
+    static bool& dancing(DayScene& d) { return d.challenges.dancing_; }
+    static std::vector<std::vector<float>>& heights(DayScene& d) { return d.challenges.heights_; }
 };
 
 namespace {
 
-ChallengesExtra& extra(DayScene& d) {
-    if (!d.challengesExtra) d.challengesExtra = std::make_shared<ChallengesExtra>();
-    return *d.challengesExtra;
+Celebration& celebrationOf(DayScene& d) {
+    return ChallengesAccess::celebration(d);
 }
 
 bool counting(const DayScene& d) {
@@ -62,22 +62,22 @@ void showBalloons(DayScene& d, bool on) {
 }
 
 void endCelebration(DayScene& d) {
-    ChallengesExtra& x = extra(d);
-    d.eng.cancel(d.celebration.jump);
-    x.dancing = false;
-    if (Image* banner = d.celebration.ccText) {
+    auto& heights = ChallengesAccess::heights(d);
+    d.eng.cancel(celebrationOf(d).jump);
+    ChallengesAccess::dancing(d) = false;
+    if (Image* banner = celebrationOf(d).ccText) {
         Tween out;
         out.x = d.W + banner->width() / 2;
         out.time = kBannerMs;
         out.onComplete = [&d](Node& n) {
-            if (d.celebration.ccText == &n) d.celebration.ccText = nullptr;
+            if (celebrationOf(d).ccText == &n) celebrationOf(d).ccText = nullptr;
             n.remove();
         };
         d.eng.to(*banner, out);
     }
     // Everyone back in place, balloons up again.
-    forQueued(d, [&x](size_t f, size_t i, Rider& r) {
-        if (r.figure && f < x.heights.size() && i < x.heights[f].size()) r.figure->y = x.heights[f][i];
+    forQueued(d, [&heights](size_t f, size_t i, Rider& r) {
+        if (r.figure && f < heights.size() && i < heights[f].size()) r.figure->y = heights[f][i];
     });
     showBalloons(d, true);
     d.ccActive = false;
@@ -92,24 +92,24 @@ void endCelebration(DayScene& d) {
 }
 
 void jumpTick(DayScene& d) {
-    ChallengesExtra& x = extra(d);
-    d.celebration.jumpCtr += 1;
-    if (d.celebration.jumpCtr >= kJumpCalls) {
+    auto& heights = ChallengesAccess::heights(d);
+    celebrationOf(d).jumpCtr += 1;
+    if (celebrationOf(d).jumpCtr >= kJumpCalls) {
         endCelebration(d);
         return;
     }
-    d.celebration.jumpUp = d.celebration.jumpCtr % 2 == 1;
+    celebrationOf(d).jumpUp = celebrationOf(d).jumpCtr % 2 == 1;
     forQueued(d, [&](size_t f, size_t i, Rider& r) {
-        if (!r.figure || f >= x.heights.size() || i >= x.heights[f].size()) return;
-        float base = x.heights[f][i];
-        r.figure->y = d.celebration.jumpUp ? base - static_cast<float>(d.rnd(3, 10)) : base;
+        if (!r.figure || f >= heights.size() || i >= heights[f].size()) return;
+        float base = heights[f][i];
+        r.figure->y = celebrationOf(d).jumpUp ? base - static_cast<float>(d.rnd(3, 10)) : base;
     });
 }
 
 void beginDance(DayScene& d) {
-    ChallengesExtra& x = extra(d);
+    auto& heights = ChallengesAccess::heights(d);
     Engine& eng = d.eng;
-    x.dancing = true;
+    ChallengesAccess::dancing(d) = true;
     freezeBillboard(d, true);
     eng.pause(d.tickTimer);
     eng.pause(d.arrivalTimer);
@@ -118,11 +118,11 @@ void beginDance(DayScene& d) {
     musicPause(d, true);
     d.playSfx("sfx_yay");
 
-    if (d.celebration.ccText) d.celebration.ccText->remove();
+    if (celebrationOf(d).ccText) celebrationOf(d).ccText->remove();
     Image* banner = eng.newImageRectNoDimensions(*d.view, "art/ccbanner.png");
     banner->x = -banner->width() / 2;
     banner->y = d.H / 2 - 100;
-    d.celebration.ccText = banner;
+    celebrationOf(d).ccText = banner;
     Tween in;
     in.x = d.W / 2;
     in.time = kBannerMs;
@@ -130,11 +130,12 @@ void beginDance(DayScene& d) {
     restack(d);
 
     showBalloons(d, false);
-    x.heights.assign(d.queues.size(), {});
-    forQueued(d, [&x](size_t f, size_t, Rider& r) { x.heights[f].push_back(r.figure ? r.figure->y : 0); });
-    d.celebration.jumpCtr = 0;
-    d.celebration.jumpUp = false;
-    d.celebration.jump = eng.timer(
+    heights.assign(d.queues.size(), {});
+    forQueued(d,
+              [&heights](size_t f, size_t, Rider& r) { heights[f].push_back(r.figure ? r.figure->y : 0); });
+    celebrationOf(d).jumpCtr = 0;
+    celebrationOf(d).jumpUp = false;
+    celebrationOf(d).jump = eng.timer(
         kJumpMs, [&d]() { jumpTick(d); }, 0);
 }
 
@@ -147,12 +148,12 @@ bool towerStill(const DayScene& d) {
 
 void pollTick(DayScene& d) {
     if (d.ended) {
-        d.eng.cancel(d.celebration.poll);
+        d.eng.cancel(celebrationOf(d).poll);
         d.ccActive = false;
         return;
     }
     if (!towerStill(d)) return;
-    d.eng.cancel(d.celebration.poll);
+    d.eng.cancel(celebrationOf(d).poll);
     beginDance(d);
 }
 
@@ -210,12 +211,13 @@ bool liftLoadCompletes(const ChallengeEntry& e, int passengers, const std::array
     return true;
 }
 
-void setupChallenge(DayScene& d) {
+void Challenges::setup() {
+    DayScene& d = d_;
     ChallengeRecord& c = d.g.rec.challenge;
     c.showProgress = false;
     d.evaluated = false;
     d.challengeCompleted = false;
-    extra(d).lastFloor = 0;
+    ChallengesAccess::lastFloor(d) = 0;
     if (d.g.rec.numDays < 2) return;
     const ChallengeEntry* e = challengeEntry(c.num);
     if (!e) return;
@@ -227,7 +229,8 @@ void setupChallenge(DayScene& d) {
     c.reseteveryRound = e->reseteveryRound;
 }
 
-void challengeOnDelivery(DayScene& d, int floor, int kind) {
+void Challenges::onDelivery(int floor, int kind) {
+    DayScene& d = d_;
     if (!counting(d)) return;
     const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
     if (!e) return;
@@ -239,24 +242,27 @@ void challengeOnDelivery(DayScene& d, int floor, int kind) {
     f.graphbad = d.tally.graphbad;
     f.score = d.tally.score;
     f.clock = d.clock;
-    if (countDelivery(*e, d.g.rec.challenge.ctr, extra(d).lastFloor, f)) complete(d);
+    if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d), f)) complete(d);
 }
 
-void challengeCheckLiftLoad(DayScene& d) {
+void Challenges::checkLiftLoad() {
+    DayScene& d = d_;
     if (!counting(d)) return;
     const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
     if (e && liftLoadCompletes(*e, d.lift.numPassengers, d.g.rec.boosters)) complete(d);
 }
 
-void startCelebration(DayScene& d) {
+void Challenges::startCelebration() {
+    DayScene& d = d_;
     if (d.ccDone || !d.challengeCompleted || d.ended) return;
     d.ccDone = true;
     d.ccActive = true;
-    d.celebration.poll = d.eng.timer(
+    celebrationOf(d).poll = d.eng.timer(
         kPollMs, [&d]() { pollTick(d); }, 0);
 }
 
-void advanceChallenge(DayScene& d) {
+void Challenges::advance() {
+    DayScene& d = d_;
     if (!d.challengeCompleted) return;
     ChallengeRecord& c = d.g.rec.challenge;
     if (c.num <= kNumChallenges) c.num += 1;

@@ -1,10 +1,12 @@
 // Challenges in the day: their counting, the celebration, and the hooks the day calls. The
 // catalogue of sixty is model/challenges.h.
 //
-// Sections: counting rules with a closed form; the day's hooks.
+// Sections: counting rules with a closed form; the day's part.
 #pragma once
 
+#include "day/day_part.h"
 #include "model/challenges.h"
+#include "platform/core/engine.h"
 
 #include <array>
 #include <string>
@@ -34,18 +36,42 @@ bool countDelivery(const ChallengeEntry& e, int& ctr, int& lastFloor, const Deli
 // The lift-load rule at a loading step: boosters[1..4] are the day's armed flags.
 bool liftLoadCompletes(const ChallengeEntry& e, int passengers, const std::array<int, 5>& boosters);
 
-// ---- the day's hooks -----------------------------------------------------------------------
+// ---- the day's part -----------------------------------------------------------------------
 
-// Day set-up: loads the open challenge (from day 2, challenge.num at most 60).
-void setupChallenge(DayScene& d);
-// A delivered rider reached its unit on floor.
-void challengeOnDelivery(DayScene& d, int floor, int kind);
-// Every loading step, after the boarding.
-void challengeCheckLiftLoad(DayScene& d);
-// At each arrival: the day's challenge is completed and the celebration has not run today; sets
-// ccDone and ccActive and runs the celebration once the tower is still.
-void startCelebration(DayScene& d);
-// The report's bonus count-up ended: the next challenge.
-void advanceChallenge(DayScene& d);
+struct Celebration {
+    int jumpCtr = 0;
+    bool jumpUp = false;
+    Ref<Image> ccText; // the banner
+    TimerId poll, jump;
+    std::vector<float> heights;
+};
+
+// The day's challenge: its counting against the record's open challenge, the celebration in the
+// tower when it is completed, and the step to the next one.
+class Challenges : public DayPart {
+  public:
+    using DayPart::DayPart;
+
+    // Day set-up: loads the open challenge (from day 2, challenge.num at most 60).
+    void setup();
+    // A delivered rider reached its unit on floor.
+    void onDelivery(int floor, int kind);
+    // Every loading step, after the boarding.
+    void checkLiftLoad();
+    // At each arrival: the day's challenge is completed and the celebration has not run today;
+    // sets ccDone and ccActive and runs the celebration once the tower is still.
+    void startCelebration();
+    // The report's bonus count-up ended: the next challenge.
+    void advance();
+
+    const Celebration& celebration() const { return celebration_; }
+
+  private:
+    friend struct ChallengesAccess; // the celebration's steps, in challenges.cpp
+    Celebration celebration_;
+    int lastFloor_ = 0; // the same-floor run's floor, 0 none
+    bool dancing_ = false;
+    std::vector<std::vector<float>> heights_; // [floor][place]: where each queued rider stands
+};
 
 } // namespace hl

@@ -50,7 +50,7 @@ void minuteTick(DayScene& d) {
         for (auto& q : d.queues)
             for (auto& r : q)
                 if (r.patience > d.tuning.T && r.figure) r.figure->setFillColor(kRed);
-        syncCues(d);
+        d.cues.sync();
 
         if (++d.tower.zorderdelay >= 5) {
             d.tower.zorderdelay = 0;

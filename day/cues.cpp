@@ -6,18 +6,7 @@
 
 namespace hl {
 
-struct CuesExtra {
-    std::vector<Ref<Image>> badges; // reused from one tick to the next; the spare ones hidden
-    Ref<Image> happy;
-    Ref<Image> sad;
-};
-
 namespace {
-
-CuesExtra& extra(DayScene& d) {
-    if (!d.cuesExtra) d.cuesExtra = std::make_shared<CuesExtra>();
-    return *d.cuesExtra;
-}
 
 constexpr float kBadgeScale = 0.85f, kFaceScale = 0.75f;
 
@@ -64,8 +53,8 @@ void markerCue(DayScene& d, const Rider& p, ListMarker& m) {
     keepOverlaysOnTop(d);
 }
 
-void syncCues(DayScene& d) {
-    CuesExtra& x = extra(d);
+void Cues::sync() {
+    DayScene& d = d_;
     const bool on = d.g.run.prefs.shapeCues;
     bool made = false;
     size_t used = 0;
@@ -73,11 +62,11 @@ void syncCues(DayScene& d) {
         for (size_t f = 1; f < d.queues.size(); ++f)
             for (const Rider& r : d.queues[f]) {
                 if (!r.figure || r.patience <= d.tuning.T) continue;
-                if (used == x.badges.size()) {
-                    x.badges.push_back(cueImage(d, "art/cue_impatient.png", kBadgeScale));
+                if (used == badges_.size()) {
+                    badges_.push_back(cueImage(d, "art/cue_impatient.png", kBadgeScale));
                     made = true;
                 }
-                Image* b = x.badges[used++];
+                Image* b = badges_[used++];
                 // On the rider's chest, where the red cast shows, off to the side: the balloon of
                 // a rider on the floor below rises over that chest, and its floor must stay legible.
                 b->x = r.figure->x + 12;
@@ -86,12 +75,12 @@ void syncCues(DayScene& d) {
                 b->toFront();
             }
     }
-    for (size_t i = used; i < x.badges.size(); ++i)
-        x.badges[i]->visible = false;
+    for (size_t i = used; i < badges_.size(); ++i)
+        badges_[i]->visible = false;
     if (!on) {
-        for (Ref<Image>& b : x.badges)
+        for (Ref<Image>& b : badges_)
             drop(b);
-        x.badges.clear();
+        badges_.clear();
     }
 
     // The faces sit left of the two counters' bars.
@@ -105,11 +94,11 @@ void syncCues(DayScene& d) {
             face->y = bar->y + 5;
             face->toFront();
         };
-        place(x.happy, "art/cue_happy.png", d.goodBar);
-        place(x.sad, "art/cue_sad.png", d.badBar);
+        place(happy_, "art/cue_happy.png", d.goodBar);
+        place(sad_, "art/cue_sad.png", d.badBar);
     } else {
-        drop(x.happy);
-        drop(x.sad);
+        drop(happy_);
+        drop(sad_);
     }
     if (made || on) keepOverlaysOnTop(d);
 }

@@ -4,7 +4,11 @@
 // wears a "!" badge, and the satisfaction counters get a happy and a sad face.
 #pragma once
 
+#include "day/day_part.h"
+#include "platform/core/engine.h"
+
 #include <string>
+#include <vector>
 
 namespace hl {
 
@@ -18,8 +22,19 @@ std::string markerCueArt(const DayScene& d, const Rider& p);
 // Puts the symbol on a lift-list marker, or takes it off (cues off, or a plain marker).
 void markerCue(DayScene& d, const Rider& p, ListMarker& m);
 
-// Badges on the impatient queued riders and faces at the counters, as the choice and the queues
-// are now; called by the minute tick and whenever the queues are redrawn.
-void syncCues(DayScene& d);
+// The badges on the impatient queued riders and the faces at the counters of one day.
+class Cues : public DayPart {
+  public:
+    using DayPart::DayPart;
+
+    // Badges and faces as the choice and the queues are now; called by the minute tick and
+    // whenever the queues are redrawn.
+    void sync();
+
+  private:
+    std::vector<Ref<Image>> badges_; // reused from one tick to the next; the spare ones hidden
+    Ref<Image> happy_;
+    Ref<Image> sad_;
+};
 
 } // namespace hl

@@ -36,7 +36,7 @@ void DayScene::playSfx(const std::string& name) {
 
 bool DayScene::shortScreen() const {
     int ph = g.svc.system ? g.svc.system->pixelHeight() : eng.config().displayH;
-    return ph == 960 || ph == 1024 || ph == 2048;
+    return Engine::shortScreen(ph);
 }
 
 namespace {
@@ -73,7 +73,7 @@ void daySetUp(DayScene& d) {
 
     rec.challenge.showProgress = false;
     d.evaluated = false;
-    if (rec.numDays >= 2 && rec.challenge.num <= 60) setupChallenge(d);
+    if (rec.numDays >= 2 && rec.challenge.num <= 60) d.challenges.setup();
 
     if (d.rnd(1, 5) == 1) d.makeitRain = true;
     if (d.makeitRain && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
@@ -196,7 +196,7 @@ void DayScene::build() {
 
     // Weather.
     if (makeitRain) setUpWeather(*this);
-    buildMood(*this);
+    mood.build();
 
     // Paused under the start panel.
     gamePaused = true;
@@ -344,6 +344,8 @@ void DayScene::dump(nlohmann::json& j) const {
                   {"VIPctr", sky.flyer().VIPctr},
                   {"x", sky.flyer().image ? json(std::round(sky.flyer().image->x)) : json()}};
     j["ship"] = {{"active", sky.ship().active}, {"state", sky.ship().state}, {"down", sky.ship().down}};
+    const FugitiveRecord& fugitive = visitors.fugitive();
+    const PoliceRecord& police = visitors.police();
     j["fugitive"] = {{"type", fugitive.type},
                      {"lastfloor", fugitive.lastfloor},
                      {"active", fugitive.active},
@@ -355,7 +357,7 @@ void DayScene::dump(nlohmann::json& j) const {
 
 void DayScene::preferencesChanged() {
     refreshLiftListTints(*this);
-    syncCues(*this);
+    cues.sync();
 }
 
 bool DayScene::sceneCommand(const std::string& name, const std::vector<std::string>& args,
@@ -389,13 +391,7 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
         }
         peopleCtr += 1;
         if (isRelative(kind)) relativeStatus = 1;
-        if (caseactive && isFugitive(kind)) {
-            fugitive.active = true;
-            if (fugitive.type == 0) fugitive.type = kind, fugitive.lastfloor = floor;
-        } else if (caseactive && isPolice(kind)) {
-            police.active = true;
-            if (police.type == 0) police.type = kind, police.lastfloor = floor;
-        }
+        visitors.caseRiderSpawned(kind, floor);
         Rider r;
         r.type = kind;
         r.curFloor = floor;

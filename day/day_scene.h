@@ -2,13 +2,21 @@
 //
 // Sections: riders; lift; visitors; tally and tuning; scenery handles; panel handles; the scene.
 //
-// The day is plain records on one struct; behaviour lives in the files beside this one (clock,
-// events, riders, lift, scoring here; panels, scenery, rain, visitors, sky visitors and challenges
-// in their own files), each taking the scene by reference. Floors are numbered 1 (basement), 2
-// (ground floor) and up; every per-floor array is indexed by floor number (index 0 unused).
+// The day is moving from plain records on one struct to components that own their state (each a
+// DayPart, in its own file): Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer,
+// the alien ship and the kaiju), Visitors (the fugitive case), Challenges (the day's challenge and
+// its celebration), Mood (the night and weather layers) and Cues (the shape cues). The others read a
+// component through its const views and tell it what happened through its calls. The rest is still shared
+// records here, with its behaviour in the files beside this one (clock, events, riders, lift, scoring,
+// panels, scenery), each taking the scene by reference. Floors are numbered 1 (basement), 2 (ground floor)
+// and up; every per-floor array is indexed by floor number (index 0 unused).
 #pragma once
 
+#include "day/challenges.h"
+#include "day/cues.h"
+#include "day/mood.h"
 #include "day/sky_visitors.h"
+#include "day/visitors.h"
 #include "day/weather.h"
 #include "game/game.h"
 #include "model/tuning.h"
@@ -112,25 +120,6 @@ struct LiftRecord {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-struct FugitiveRecord {
-    int type = 0, lastfloor = 0, counter = 0;
-    bool active = false;
-    Ref<Image> text; // the catch balloon
-};
-
-struct PoliceRecord {
-    int type = 0, lastfloor = 0;
-    bool active = false;
-};
-
-struct Celebration {
-    int jumpCtr = 0;
-    bool jumpUp = false;
-    Ref<Image> ccText; // the banner
-    TimerId poll, jump;
-    std::vector<float> heights;
-};
-
 // ---- tally and tuning ------------------------------------------------------------------------
 
 struct DayTally {
@@ -202,10 +191,6 @@ struct PanelHandles {
 // its .cpp and creates it with std::make_shared; forward declared here so this header stays small).
 struct PanelsExtra;
 struct SceneryExtra;
-struct VisitorsExtra;
-struct ChallengesExtra;
-struct MoodExtra;
-struct CuesExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
@@ -247,11 +232,12 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0;
 
     // -- visitors --
-    FugitiveRecord fugitive;
-    PoliceRecord police;
-    Celebration celebration;
     int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
     SkyVisitors sky{*this};
+    Visitors visitors{*this};
+    Mood mood{*this};
+    Cues cues{*this};
+    Challenges challenges{*this};
 
     // -- tally, clock, tuning --
     DayTally tally;
@@ -299,10 +285,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     PanelHandles panels;
     std::shared_ptr<PanelsExtra> panelsExtra;
     std::shared_ptr<SceneryExtra> sceneryExtra;
-    std::shared_ptr<VisitorsExtra> visitorsExtra;
-    std::shared_ptr<ChallengesExtra> challengesExtra;
-    std::shared_ptr<MoodExtra> moodExtra;
-    std::shared_ptr<CuesExtra> cuesExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.
@@ -312,9 +294,12 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool shortScreen() const;
 };
 
-// Vertical centre of floor n's band.
+// Vertical centre of floor n's band, by the tower's layout rule.
 inline float floorY(const DayScene& d, int n) {
-    return d.tower.bottomflr - d.tower.floorht * (n - 2);
+    TowerLayout lay;
+    lay.floorht = d.tower.floorht;
+    lay.bottomflr = d.tower.bottomflr;
+    return lay.floorY(n);
 }
 
 // Shows a tutorial card centred on the screen: a press plays sfx_step, the release removes the card

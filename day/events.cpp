@@ -120,7 +120,7 @@ void selectEvent(DayScene& d) {
         d.sky.startShip();
         break;
     case kEventCase:
-        openCase(d);
+        d.visitors.openCase();
         break;
     case kEventKaiju:
         d.sky.startKaiju();

@@ -344,20 +344,7 @@ void liftArrival(DayScene& d) {
                 d.lift.emoji->remove();
                 d.lift.emoji = nullptr;
             }
-            if (isFugitive(p.type)) {
-                d.fugitive.counter += 1;
-                d.fugitive.lastfloor = floor;
-                d.fugitive.active = false;
-                d.waitforFugitive = true;
-                d.eng.timer(1000, [&d]() { d.waitforFugitive = false; });
-                d.pendingVisitor = d.casesolved ? 0 : 5;
-            } else if (isPolice(p.type)) {
-                d.police.lastfloor = floor;
-                d.police.active = false;
-                d.waitforPolice = true;
-                d.eng.timer(1000, [&d]() { d.waitforPolice = false; });
-                d.pendingVisitor = d.casesolved ? 0 : 5;
-            }
+            d.visitors.caseRiderOff(p.type, floor);
             Rider w = p;
             auto sheet = p.type >= 1 && p.type <= 71 ? d.g.run.sheetaway[p.type] : nullptr;
             if (!sheet) {
@@ -465,9 +452,9 @@ void loadingStep(DayScene& d) {
             });
         }
     }
-    challengeCheckLiftLoad(d);
+    d.challenges.checkLiftLoad();
     // A catch holds the lift here: no departure until the caught pair has got off.
-    const bool caught = d.caseactive && fugitiveCatch(d);
+    const bool caught = d.caseactive && d.visitors.tryCatch();
     if (!d.lift.requests.empty() && !loaded && !caught) {
         stopLoadingTimer(d);
         d.doneMoving = false;
@@ -611,14 +598,14 @@ void restack(DayScene& d) {
         if (f < d.lift.shaftChips.size()) up(d.lift.shaftChips[f]);
         if (f < d.lift.shaftLabels.size()) up(d.lift.shaftLabels[f]);
     }
-    for (Node* n : moodRoomLayers(d))
+    for (Node* n : d.mood.roomLayers())
         up(n);
     // The bands span the whole width: the water must stand in front of them to be seen at all.
     upAll({d.scenery.flood, d.tower.towertop, d.tower.bboard});
     for (size_t i = 1; i < d.tower.bboardads.size(); ++i)
         up(d.tower.bboardads[i]);
     if (d.adCtr >= 1 && d.adCtr < static_cast<int>(d.tower.bboardads.size())) up(d.tower.bboardads[d.adCtr]);
-    upAll({d.tower.grid, d.tower.crane, d.fugitive.text, d.tower.bird, d.weather.stormclouds(),
+    upAll({d.tower.grid, d.tower.crane, d.visitors.fugitive().text, d.tower.bird, d.weather.stormclouds(),
            d.sky.flyer().image, d.sky.ship().alienmask, d.sky.ship().beam, d.sky.ship().image});
     upMarkers(d.lift.liftList);
     upAll({d.scenery.statbar, d.goodBar, d.goodText, d.badBar, d.badText, d.scenery.scoreText,
@@ -629,12 +616,12 @@ void restack(DayScene& d) {
     for (size_t f = 1; f < d.walkers.size(); ++f)
         for (auto& w : d.walkers[f])
             up(w.figure);
-    syncCues(d);
+    d.cues.sync();
     upMarkers(d.lift.requestList);
     upAll({d.lift.cableTop, d.lift.cableBottom, d.lift.image, d.lift.benno, d.lift.emoji, d.walker.figure,
            d.floatText});
     if (d.makeitRain || d.precipitation == 3) up(d.weather.group());
-    upAll({d.celebration.ccText, d.card, d.panels.pausePicture, d.panels.group});
+    upAll({d.challenges.celebration().ccText, d.card, d.panels.pausePicture, d.panels.group});
 }
 
 } // namespace hl

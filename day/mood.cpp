@@ -6,22 +6,9 @@
 
 namespace hl {
 
-struct MoodExtra {
-    Ref<RectShape> gloom;
-    Ref<RectShape> soften;
-    Ref<RectShape> rooms;
-    std::vector<Ref<RectShape>> windows;
-    MoodTargets shown{-1, -1, -1, -1, -1};
-};
-
 namespace {
 
 constexpr int kFadeMs = 2000; // as the sky's own stages fade
-
-MoodExtra& extra(DayScene& d) {
-    if (!d.moodExtra) d.moodExtra = std::make_shared<MoodExtra>();
-    return *d.moodExtra;
-}
 
 void fadeTo(DayScene& d, Node* n, float alpha) {
     if (!n) return;
@@ -58,25 +45,25 @@ MoodTargets moodTargets(int skyStage, bool storm, bool snow) {
     return t;
 }
 
-void buildMood(DayScene& d) {
-    MoodExtra& x = extra(d);
+void Mood::build() {
+    DayScene& d = d_;
     Engine& eng = d.eng;
     // Over the sky (its gradients, sun, moon and clouds), under everything else.
-    x.gloom = eng.newRect(*d.view, d.W, d.H);
-    anchor::TopLeft(*x.gloom);
-    x.gloom->fill = rgb(34, 40, 56);
-    x.soften = eng.newRect(*d.view, d.W, d.H);
-    anchor::TopLeft(*x.soften);
-    x.soften->setGradient(rgb(72, 117, 255), rgb(254, 211, 113, 0));
+    gloom_ = eng.newRect(*d.view, d.W, d.H);
+    anchor::TopLeft(*gloom_);
+    gloom_->fill = rgb(34, 40, 56);
+    soften_ = eng.newRect(*d.view, d.W, d.H);
+    anchor::TopLeft(*soften_);
+    soften_->setGradient(rgb(72, 117, 255), rgb(254, 211, 113, 0));
     // Over the rooms: the whole stack of bands, and a warm light in each unit's doorway.
     const int n = static_cast<int>(d.tower.floors.size()) - 1;
     const float h = d.tower.floorht;
     if (n >= 1) {
         const float top = floorY(d, n) - h / 2, bottom = floorY(d, 1) + h / 2;
-        x.rooms = eng.newRect(*d.view, d.tower.floorW, bottom - top);
-        x.rooms->x = d.W / 2;
-        x.rooms->y = (top + bottom) / 2;
-        x.rooms->fill = rgb(16, 24, 64);
+        rooms_ = eng.newRect(*d.view, d.tower.floorW, bottom - top);
+        rooms_->x = d.W / 2;
+        rooms_->y = (top + bottom) / 2;
+        rooms_->fill = rgb(16, 24, 64);
         for (int f = 1; f <= n; ++f) {
             // A unit's glass door stands under its sign in the band's last 80 points; the car park
             // has none.
@@ -86,43 +73,42 @@ void buildMood(DayScene& d) {
             w->y = floorY(d, f) + h / 4 - 1;
             w->fill = rgb(255, 214, 120);
             w->cornerRadius = 3;
-            x.windows.push_back(w);
+            windows_.push_back(w);
         }
     }
-    for (Node* node : std::vector<Node*>{x.gloom, x.soften, x.rooms})
+    for (Node* node : std::vector<Node*>{gloom_, soften_, rooms_})
         if (node) node->alpha = 0;
-    for (RectShape* w : x.windows)
+    for (RectShape* w : windows_)
         w->alpha = 0;
     // Straight to the start's look, without a fade.
     const MoodTargets t = moodTargets(d.skyCtr, storming(d), d.precipitation == 3);
-    x.gloom->alpha = t.gloom;
-    x.soften->alpha = t.soften;
-    if (x.rooms) x.rooms->alpha = t.rooms;
-    for (RectShape* w : x.windows)
+    gloom_->alpha = t.gloom;
+    soften_->alpha = t.soften;
+    if (rooms_) rooms_->alpha = t.rooms;
+    for (RectShape* w : windows_)
         w->alpha = t.windows;
     tintClouds(d, t.night);
-    x.shown = t;
+    shown_ = t;
 }
 
-void updateMood(DayScene& d) {
-    if (!d.moodExtra) return;
-    MoodExtra& x = *d.moodExtra;
+void Mood::update() {
+    DayScene& d = d_;
+    if (!gloom_) return; // not built yet
     const MoodTargets t = moodTargets(d.skyCtr, storming(d), d.precipitation == 3);
-    if (t.gloom != x.shown.gloom) fadeTo(d, x.gloom, t.gloom);
-    if (t.soften != x.shown.soften) fadeTo(d, x.soften, t.soften);
-    if (t.rooms != x.shown.rooms) fadeTo(d, x.rooms, t.rooms);
-    if (t.windows != x.shown.windows)
-        for (RectShape* w : x.windows)
+    if (t.gloom != shown_.gloom) fadeTo(d, gloom_, t.gloom);
+    if (t.soften != shown_.soften) fadeTo(d, soften_, t.soften);
+    if (t.rooms != shown_.rooms) fadeTo(d, rooms_, t.rooms);
+    if (t.windows != shown_.windows)
+        for (RectShape* w : windows_)
             fadeTo(d, w, t.windows);
-    if (t.night != x.shown.night) tintClouds(d, t.night);
-    x.shown = t;
+    if (t.night != shown_.night) tintClouds(d, t.night);
+    shown_ = t;
 }
 
-std::vector<Node*> moodRoomLayers(const DayScene& d) {
+std::vector<Node*> Mood::roomLayers() const {
     std::vector<Node*> v;
-    if (!d.moodExtra) return v;
-    if (d.moodExtra->rooms) v.push_back(d.moodExtra->rooms);
-    for (RectShape* w : d.moodExtra->windows)
+    if (rooms_) v.push_back(rooms_);
+    for (RectShape* w : windows_)
         v.push_back(w);
     return v;
 }

@@ -3,12 +3,14 @@
 // change no rule and never draw from the shared random generator, so every rider comes as before.
 #pragma once
 
+#include "day/day_part.h"
+#include "platform/core/engine.h"
+
 #include <vector>
 
 namespace hl {
 
 class DayScene;
-class Node;
 
 // What the layers aim at for a sky stage (0 dawn .. 5 night) and weather.
 struct MoodTargets {
@@ -20,11 +22,25 @@ struct MoodTargets {
 };
 MoodTargets moodTargets(int skyStage, bool storm, bool snow);
 
-// Makes the layers (after the sky, the tower and the weather are built).
-void buildMood(DayScene& d);
-// Follows the clock and the weather; fades to new targets over the sky's own fade.
-void updateMood(DayScene& d);
-// The layers that stand over the floor bands, in order, for the scene's restacking.
-std::vector<Node*> moodRoomLayers(const DayScene& d);
+// The mood layers of one day: made once the sky, the tower and the weather are built, then faded to
+// the clock's and the weather's targets.
+class Mood : public DayPart {
+  public:
+    using DayPart::DayPart;
+
+    // Makes the layers (after the sky, the tower and the weather are built).
+    void build();
+    // Follows the clock and the weather; fades to new targets over the sky's own fade.
+    void update();
+    // The layers that stand over the floor bands, in order, for the scene's restacking.
+    std::vector<Node*> roomLayers() const;
+
+  private:
+    Ref<RectShape> gloom_;
+    Ref<RectShape> soften_;
+    Ref<RectShape> rooms_;
+    std::vector<Ref<RectShape>> windows_;
+    MoodTargets shown_{-1, -1, -1, -1, -1};
+};
 
 } // namespace hl

@@ -175,7 +175,7 @@ void countUpTick(DayScene& d) {
     showClose(d);
     d.g.rec.curXP += d.tally.bonus;
     d.g.rec.netWorth += d.tally.bonus;
-    advanceChallenge(d);
+    d.challenges.advance();
     d.stillProgressing = false;
     advertCadence(d);
 }
@@ -517,7 +517,7 @@ void birdShare(DayScene& d) {
         pauseAll(d);
         extra(d).share2 = d.eng.timer(100, [&d, shot]() {
             const std::string prefix =
-                sharePrefix(d.floodActive, d.kaijuActive, d.fugitive.active, d.sky.ship().active);
+                sharePrefix(d.floodActive, d.kaijuActive, d.visitors.fugitive().active, d.sky.ship().active);
             d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [&d](bool sent) {
                 PanelsExtra& x = extra(d);
                 x.sharing = false;

@@ -175,7 +175,7 @@ void arrivalStep(DayScene& d) {
     bool flyerDown = d.sky.flyer().down;
 
     if (d.challengeCompleted && !(d.sky.ship().active && d.sky.ship().state == 2) && !d.ccDone)
-        startCelebration(d);
+        d.challenges.startCelebration();
 
     if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return;
     if (d.ccActive || d.walker.figure || !d.doneWalking || d.waitforFugitive || d.waitforPolice) return;
@@ -193,12 +193,13 @@ void arrivalStep(DayScene& d) {
         a.kind = d.rnd(base, base + 6);
     }
 
-    visitorsOnArrival(d, a);
+    d.visitors.onArrival(a);
 
-    bool caseOut = d.fugitive.active || d.police.active;
+    bool caseOut = d.visitors.fugitive().active || d.visitors.police().active;
     if (d.showCrane && a.startFloor == numFloors && !flyerDown && !caseOut && d.rnd(1, 2) == 1)
         a.kind = d.rnd(1, 2);
-    else if (d.constructLobby && a.startFloor == 2 && !d.police.active && !flyerDown && d.rnd(1, 2) == 1)
+    else if (d.constructLobby && a.startFloor == 2 && !d.visitors.police().active && !flyerDown &&
+             d.rnd(1, 2) == 1)
         a.kind = d.rnd(1, 2);
 
     d.sky.onArrival(a);

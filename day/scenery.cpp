@@ -265,7 +265,7 @@ void buildTower(DayScene& d) {
 void skyStep(DayScene& d) {
     if (d.scenery.sun) d.scenery.sun->rotation += 1;
     if (advanceSkyCounter(d.bgCtr, d.skyCtr)) skyStage(d, d.skyCtr);
-    updateMood(d);
+    d.mood.update();
     driftClouds(d.scenery.clouds, d.W);
 }
 

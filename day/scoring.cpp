@@ -156,7 +156,7 @@ void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
         };
         d.eng.to(*t, tw);
     }
-    challengeOnDelivery(d, floor, kind);
+    d.challenges.onDelivery(floor, kind);
     checkEndOfDay(d);
 }
 

@@ -3,6 +3,7 @@
 // Sections: the visitors' timings and looks; the visitors.
 #pragma once
 
+#include "day/day_part.h"
 #include "platform/core/engine.h"
 
 #include <string>
@@ -71,11 +72,9 @@ struct KaijuWalk {
 
 // The visitors of the sky and of the street behind the tower: the flyer, the alien ship and the
 // kaiju. The day owns one; it keeps their records and pictures, and the rest of the day reads them.
-class SkyVisitors {
+class SkyVisitors : public DayPart {
   public:
-    explicit SkyVisitors(DayScene& d) : d_(d) {}
-    SkyVisitors(const SkyVisitors&) = delete;
-    SkyVisitors& operator=(const SkyVisitors&) = delete;
+    using DayPart::DayPart;
 
     // Started by the event selection. Each sets the pending visitor (3 flyer, 4 ship) or the kaiju
     // flags (triggerKaiju cleared, kaijuActive set).
@@ -97,7 +96,6 @@ class SkyVisitors {
 
   private:
     friend struct SkyVisitorsAccess; // the legs, the walk and the shake, in sky_visitors.cpp
-    DayScene& d_;
     SkyFlyer flyer_;
     AlienShip ship_;
     KaijuRecord kaiju_;

@@ -9,17 +9,7 @@
 
 namespace hl {
 
-struct VisitorsExtra {
-    bool catching = false;
-    TimerId catchTimer;
-};
-
 namespace {
-
-VisitorsExtra& extra(DayScene& d) {
-    if (!d.visitorsExtra) d.visitorsExtra = std::make_shared<VisitorsExtra>();
-    return *d.visitorsExtra;
-}
 
 // The fugitive or the officer comes out: the kind and floor of his first appearance today are
 // remembered, and every later appearance reuses them.
@@ -34,18 +24,20 @@ template <typename Record> void appear(Record& who, ArrivalDraft& a) {
     }
 }
 
-void endCatch(DayScene& d) {
-    VisitorsExtra& x = extra(d);
-    x.catching = false;
+} // namespace
+
+void Visitors::endCatch() {
+    DayScene& d = d_;
+    catching_ = false;
     if (d.lift.image) d.lift.image->scale(1);
-    if (d.fugitive.text) d.fugitive.text->remove();
-    d.fugitive.text = nullptr;
+    if (fugitive_.text) fugitive_.text->remove();
+    fugitive_.text = nullptr;
     const int here = d.lift.curFloor;
     for (auto& p : d.lift.passengers)
         if (isCaseKind(p.type)) p.destinationY = here;
     d.casesolved = true;
     d.caseactive = false;
-    d.fugitive.counter = 0;
+    fugitive_.counter = 0;
     // A card that came up meanwhile keeps the day paused until it is released.
     if (!d.tutorialmode && !d.card && !d.ended) d.gamePaused = false;
     // The unloading of a stop, here and now. It takes the first remembered floor as the one just
@@ -54,20 +46,20 @@ void endCatch(DayScene& d) {
     liftArrival(d);
 }
 
-} // namespace
-
-void openCase(DayScene& d) {
+void Visitors::openCase() {
+    DayScene& d = d_;
     d.pendingVisitor = 5;
     d.caseactive = true;
     d.casesolved = false;
-    d.fugitive.counter = 0;
-    d.fugitive.active = false;
-    d.fugitive.type = d.fugitive.lastfloor = 0;
-    d.police.active = false;
-    d.police.type = d.police.lastfloor = 0;
+    fugitive_.counter = 0;
+    fugitive_.active = false;
+    fugitive_.type = fugitive_.lastfloor = 0;
+    police_.active = false;
+    police_.type = police_.lastfloor = 0;
 }
 
-void visitorsOnArrival(DayScene& d, ArrivalDraft& a) {
+void Visitors::onArrival(ArrivalDraft& a) {
+    DayScene& d = d_;
     ProgressRecord& rec = d.g.rec;
     switch (d.pendingVisitor) {
     case 1: // VIP
@@ -91,13 +83,13 @@ void visitorsOnArrival(DayScene& d, ArrivalDraft& a) {
         break;
     case 5: { // the case
         const bool firstEver = rec.tutorials.firstfugitive == 0;
-        if (!d.fugitive.active) {
+        if (!fugitive_.active) {
             a.kind = d.rnd(5, 6);
             if (firstEver) a.startFloor = d.fixed.numFloors;
-            appear(d.fugitive, a);
-        } else if (d.fugitive.counter >= 3 && !d.police.active) {
+            appear(fugitive_, a);
+        } else if (fugitive_.counter >= 3 && !police_.active) {
             a.kind = d.rnd(7, 8);
-            appear(d.police, a);
+            appear(police_, a);
             d.pendingVisitor = 0;
         }
         if (firstEver) {
@@ -112,19 +104,19 @@ void visitorsOnArrival(DayScene& d, ArrivalDraft& a) {
     }
 }
 
-bool fugitiveCatch(DayScene& d) {
-    VisitorsExtra& x = extra(d);
-    if (!d.caseactive || x.catching) return false;
+bool Visitors::tryCatch() {
+    DayScene& d = d_;
+    if (!d.caseactive || catching_) return false;
     bool fugitive = false, officer = false;
     for (const auto& p : d.lift.passengers) {
         fugitive = fugitive || isFugitive(p.type);
         officer = officer || isPolice(p.type);
     }
     if (!fugitive || !officer) return false;
-    x.catching = true;
+    catching_ = true;
     if (d.lift.image) d.lift.image->scale(1.2f);
     d.playSfx("sfx_whistle");
-    if (d.fugitive.text) d.fugitive.text->remove();
+    if (fugitive_.text) fugitive_.text->remove();
     Image* balloon = d.eng.newImageRectNoDimensions(*d.view, "art/balloon_gotcha.png");
     const float liftY = d.lift.image ? d.lift.image->y : floorY(d, d.lift.curFloor);
     const float bw = balloon->width() > 0 ? balloon->width() : 90;
@@ -132,17 +124,43 @@ bool fugitiveCatch(DayScene& d) {
     // Left of the lift and a little above it, its tail towards the car.
     balloon->x = d.lift.shaftX - 18 - bw / 2 + 10;
     balloon->y = liftY - bh / 2 - 4;
-    d.fugitive.text = balloon;
+    fugitive_.text = balloon;
     restack(d);
     stopLoadingTimer(d);
     // Floor taps are ignored; the clock and the arrivals go on.
     d.gamePaused = true;
-    x.catchTimer = d.eng.timer(kCatchMs, [&d]() { endCatch(d); });
+    catchTimer_ = d.eng.timer(kCatchMs, [this]() { endCatch(); });
     return true;
 }
 
-bool catchUnderWay(const DayScene& d) {
-    return d.visitorsExtra && d.visitorsExtra->catching;
+void Visitors::caseRiderOff(int kind, int floor) {
+    DayScene& d = d_;
+    if (isFugitive(kind)) {
+        fugitive_.counter += 1;
+        fugitive_.lastfloor = floor;
+        fugitive_.active = false;
+        d.waitforFugitive = true;
+        d.eng.timer(1000, [&d]() { d.waitforFugitive = false; });
+    } else if (isPolice(kind)) {
+        police_.lastfloor = floor;
+        police_.active = false;
+        d.waitforPolice = true;
+        d.eng.timer(1000, [&d]() { d.waitforPolice = false; });
+    } else {
+        return;
+    }
+    d.pendingVisitor = d.casesolved ? 0 : 5;
+}
+
+void Visitors::caseRiderSpawned(int kind, int floor) {
+    if (!d_.caseactive) return;
+    if (isFugitive(kind)) {
+        fugitive_.active = true;
+        if (fugitive_.type == 0) fugitive_.type = kind, fugitive_.lastfloor = floor;
+    } else if (isPolice(kind)) {
+        police_.active = true;
+        if (police_.type == 0) police_.type = kind, police_.lastfloor = floor;
+    }
 }
 
 } // namespace hl

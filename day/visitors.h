@@ -3,6 +3,9 @@
 // fugitive or officer getting off; the emoji balloon is the loading step's.)
 #pragma once
 
+#include "day/day_part.h"
+#include "platform/core/engine.h"
+
 namespace hl {
 
 class DayScene;
@@ -11,18 +14,49 @@ struct ArrivalDraft;
 // How long the catch holds the lift before the pair is taken off, in ms.
 inline constexpr int kCatchMs = 2000;
 
-// At each arrival: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new rider's kind
-// and maybe its start floor; sets draft.wantCard when a first-time card is to follow, and clears or
-// keeps d.pendingVisitor.
-void visitorsOnArrival(DayScene& d, ArrivalDraft& draft);
-// Opens a fugitive case: the next arrivals bring the fugitive, then the officer, each drawn afresh
-// (a case solved earlier today leaves nothing of its pair behind).
-void openCase(DayScene& d);
-// At each loading step, while a case is open: a fugitive and an officer aboard together are caught. The
-// lift is held for kCatchMs, then both get off here. Returns true when a catch began (the loading
-// step then decides no departure: the lift stays for the unloading).
-bool fugitiveCatch(DayScene& d);
-// Whether a catch is holding the lift.
-bool catchUnderWay(const DayScene& d);
+struct FugitiveRecord {
+    int type = 0, lastfloor = 0, counter = 0;
+    bool active = false;
+    Ref<Image> text; // the catch balloon
+};
+
+struct PoliceRecord {
+    int type = 0, lastfloor = 0;
+    bool active = false;
+};
+
+// The special visitors who come in at the street: the VIP, the relative and the fugitive case. The
+// day owns one; it keeps the case's pair and its catch, and the rest of the day reads them.
+class Visitors : public DayPart {
+  public:
+    using DayPart::DayPart;
+
+    // At each arrival: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new
+    // rider's kind and maybe its start floor; sets draft.wantCard when a first-time card is to
+    // follow, and clears or keeps d.pendingVisitor.
+    void onArrival(ArrivalDraft& draft);
+    // Opens a fugitive case: the next arrivals bring the fugitive, then the officer, each drawn
+    // afresh (a case solved earlier today leaves nothing of its pair behind).
+    void openCase();
+    // At each loading step, while a case is open: a fugitive and an officer aboard together are
+    // caught. The lift is held for kCatchMs, then both get off here. Returns true when a catch
+    // began (the loading step then decides no departure: the lift stays for the unloading).
+    bool tryCatch();
+    // A rider of kind 5 to 8 got off the lift at `floor`: the case waits for the next of the pair.
+    void caseRiderOff(int kind, int floor);
+    // The driver's spawn made a rider of `kind` on `floor` while the case is open.
+    void caseRiderSpawned(int kind, int floor);
+
+    const FugitiveRecord& fugitive() const { return fugitive_; }
+    const PoliceRecord& police() const { return police_; }
+
+  private:
+    void endCatch();
+
+    FugitiveRecord fugitive_;
+    PoliceRecord police_;
+    bool catching_ = false;
+    TimerId catchTimer_;
+};
 
 } // namespace hl

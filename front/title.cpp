@@ -202,8 +202,8 @@ class TitleScene : public Scene {
             int ch = audio.findFreeChannel();
             g_.run.availableChannel = audio.play("mus_maintrack", ch, -1);
         }
-        g_.settings.set("sfx", g_.rec.sfx);
-        g_.settings.set("music", g_.rec.music);
+        writeKey(g_.rec, g_.settings, "sfx");
+        writeKey(g_.rec, g_.settings, "music");
         // The button shows the new state, at the same place.
         Image* old = buttons_[soundIndex_];
         float x = old->x, y = old->y;
@@ -242,7 +242,7 @@ class TitleScene : public Scene {
             // Read afresh from the store, as loadData would read it (a number stored as text
             // counts); anything unreadable shows 0.
             long long secs = 0;
-            if (auto v = g_.settings.get("timePlayed"))
+            if (auto v = storedValue(g_.settings, "timePlayed"))
                 if (auto n = toNumber(*v); n && *n > 0) secs = static_cast<long long>(std::min(*n, 1e15));
             version_->setText(convertTime(secs));
         } else {

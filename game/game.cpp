@@ -29,11 +29,11 @@ void accountPlayTime(Game& g) {
 void newGame(Game& g) {
     g.settings.deleteFile();
     g.settings.load();
-    g.settings.set("sfx", g.rec.sfx);
-    g.settings.set("music", g.rec.music);
+    writeKey(g.rec, g.settings, "sfx");
+    writeKey(g.rec, g.settings, "music");
     rememberPreferences(g);
     int lobby = 1;
-    if (auto v = g.settings.get("valLobby"))
+    if (auto v = storedValue(g.settings, "valLobby"))
         if (auto n = toNumber(*v)) lobby = static_cast<int>(std::floor(std::min(5.0, std::max(1.0, *n))));
     initUnitList(g.rec, lobby);
     loadData(g.rec, g.settings);

@@ -3,6 +3,8 @@
 #include "game/game.h"
 #include "game/settings.h"
 
+#include <optional>
+
 namespace hl {
 
 void appendFreeRows(std::vector<ShopRow>& rows, const ProgressRecord& rec, const RunValues& run) {
@@ -54,20 +56,20 @@ std::string freeRewardQuestion(ShopItem item) {
 }
 
 void takeFreeReward(ProgressRecord& rec, Settings& settings, ShopItem item) {
-    const char* flagKey = nullptr;
+    std::optional<SaveKey> flagKey;
     int* flag = nullptr;
     switch (item) {
     case ShopItem::VideoAd:
         flag = &rec.boughtAlready.ad;
-        flagKey = "boughtAlready.ad";
+        flagKey = SaveKey("boughtAlready.ad");
         break;
     case ShopItem::Facebook:
         flag = &rec.like_fbpage;
-        flagKey = "like_fbpage";
+        flagKey = SaveKey("like_fbpage");
         break;
     case ShopItem::Twitter:
         flag = &rec.followed_twitter;
-        flagKey = "followed_twitter";
+        flagKey = SaveKey("followed_twitter");
         break;
     default:
         return;
@@ -77,7 +79,7 @@ void takeFreeReward(ProgressRecord& rec, Settings& settings, ShopItem item) {
     rec.curXP += kFreeReward;
     writeKey(rec, settings, "curXP");
     *flag = 1;
-    writeKey(rec, settings, flagKey);
+    writeKey(rec, settings, *flagKey);
 }
 
 bool ratingPromptDue(const std::string& platform, const ProgressRecord& rec) {

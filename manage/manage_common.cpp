@@ -8,8 +8,7 @@
 
 namespace hl {
 
-void TutorialOverlay::show(Game& g, Group& parent, const std::string& art, int& flag,
-                           const std::string& key) {
+void TutorialOverlay::show(Game& g, Group& parent, const std::string& art, int& flag, const SaveKey& key) {
     if (flag != 0 || image_) return;
     g_ = &g;
     flag_ = &flag;
@@ -27,7 +26,7 @@ void TutorialOverlay::show(Game& g, Group& parent, const std::string& art, int& 
 void TutorialOverlay::dismiss() {
     if (!image_) return;
     *flag_ = 1;
-    writeKey(g_->rec, g_->settings, key_);
+    writeKey(g_->rec, g_->settings, *key_);
     image_->onTouch = nullptr;
     image_->remove();
     image_ = nullptr;

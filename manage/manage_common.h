@@ -16,7 +16,7 @@ namespace hl {
 class TutorialOverlay {
   public:
     // Shows `art` over `parent` when `flag` is 0; does nothing otherwise.
-    void show(Game& g, Group& parent, const std::string& art, int& flag, const std::string& key);
+    void show(Game& g, Group& parent, const std::string& art, int& flag, const SaveKey& key);
     bool up() const { return image_ != nullptr; }
     // Dismisses it as a release on it would (a release on a list row does the same).
     void dismiss();
@@ -25,7 +25,7 @@ class TutorialOverlay {
     Game* g_ = nullptr;
     Ref<Image> image_;
     int* flag_ = nullptr;
-    std::string key_;
+    std::optional<SaveKey> key_;
 };
 
 // The ink of the screens' texts on their cream panels.

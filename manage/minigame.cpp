@@ -17,12 +17,6 @@ namespace hl {
 
 // ---- rules ---------------------------------------------------------------------------------
 
-int minigamePrice(const std::array<double, 8>& onSaleToday) {
-    const double sale = onSaleToday[5];
-    if (!(sale > 0)) return kMinigamePrice;
-    return static_cast<int>(std::max(1.0, std::floor(std::min(sale, 1e9))));
-}
-
 bool canAffordMinigame(double curXP, int price) {
     return curXP >= price;
 }
@@ -102,7 +96,10 @@ class MinigameScene : public Scene {
         Group& root = *view;
         const float W = g_.eng.contentWidth(), H = g_.eng.contentHeight();
         price_ = minigamePrice(g_.run.onSaleToday);
-        bottomflr_ = H / 2 + 3 * kFloorH - 4;
+        lay_.W = W;
+        lay_.H = H;
+        lay_.floorht = kFloorH;
+        lay_.bottomflr = H / 2 + 3 * kFloorH - 4;
 
         RectShape* sky = g_.eng.newRect(root, W, H);
         anchor::TopLeft(*sky);
@@ -116,7 +113,7 @@ class MinigameScene : public Scene {
             cloud->x = static_cast<float>(g_.random(1, static_cast<int>(W)));
             cloud->y = static_cast<float>(g_.random(1, static_cast<int>(H / 2)));
         }
-        const float street = bottomflr_ + kFloorH / 2;
+        const float street = lay_.groundTop();
         Image* city = g_.eng.newImageRectNoDimensions(root, "art/bg_city.png");
         anchor::BottomCenter(*city);
         city->x = W / 2;
@@ -130,17 +127,18 @@ class MinigameScene : public Scene {
         // The prize tower with the style-1 shaft beside it, floor 1 at the bottom.
         const float shaftX = W / 2 - 1.5f * kFloorH;
         for (int n = 1; n <= kMinigameFloors; ++n) {
-            floors_[n] = placeImage(g_, root, "art/mg_floor" + std::to_string(n) + ".png", W / 2, floorY(n));
-            placeImage(g_, root, "art/shaft1_wall.png", shaftX, floorY(n));
+            floors_[n] =
+                placeImage(g_, root, "art/mg_floor" + std::to_string(n) + ".png", W / 2, lay_.floorY(n));
+            placeImage(g_, root, "art/shaft1_wall.png", shaftX, lay_.floorY(n));
             // The decorative shaft counts the floors above the ground from 1.
             const std::string label = n == 1 ? "B" : n == 2 ? "G" : std::to_string(n - 2);
-            floorLabelChip(g_.eng, root, shaftX - 32, floorY(n));
-            placeText(g_, root, label, g_.run.fontName, 22, shaftX - 32, floorY(n));
+            floorLabelChip(g_.eng, root, shaftX - 32, lay_.floorY(n));
+            placeText(g_, root, label, g_.run.fontName, 22, shaftX - 32, lay_.floorY(n));
         }
         Image* roof = g_.eng.newImageRectNoDimensions(root, "art/tower_top.png");
         anchor::Center(*roof);
         roof->x = W / 2;
-        roof->y = floorY(kMinigameFloors) - kFloorH / 2 - 6;
+        roof->y = lay_.floorY(kMinigameFloors) - kFloorH / 2 - 6;
 
         for (int c = 0; c < 2; ++c) {
             auto sheet =
@@ -153,9 +151,9 @@ class MinigameScene : public Scene {
             cables_[c] = g_.eng.newSprite(root, sheet, {run});
             cables_[c]->x = shaftX;
             cables_[c]->y =
-                c == 0 ? floorY(kMinigameFloors) - kFloorH / 2 - 10 : floorY(1) + kFloorH / 2 + 10;
+                c == 0 ? lay_.floorY(kMinigameFloors) - kFloorH / 2 - 10 : lay_.floorY(1) + kFloorH / 2 + 10;
         }
-        lift_ = placeImage(g_, root, "art/lift1_active.png", shaftX, floorY(1));
+        lift_ = placeImage(g_, root, "art/lift1_active.png", shaftX, lay_.floorY(1));
         Sequence idle;
         idle.name = "default";
         idle.start = 5;
@@ -163,7 +161,7 @@ class MinigameScene : public Scene {
         idle.time = 3000;
         benno_ = g_.eng.newSprite(root, g_.eng.newImageSheet("art/Benno.png", 30, 35, 16), {idle});
         benno_->x = shaftX - 10;
-        benno_->y = floorY(1) + 5;
+        benno_->y = lay_.floorY(1) + 5;
         benno_->play();
 
         fullScreenImage(g_, root, "art/mg_overlay.png");
@@ -224,7 +222,6 @@ class MinigameScene : public Scene {
     }
 
   private:
-    float floorY(int n) const { return bottomflr_ - kFloorH * (n - 2); }
     void showBalance() {
         balance_->setText(std::to_string(static_cast<long long>(std::floor(g_.rec.curXP))));
     }
@@ -297,7 +294,7 @@ class MinigameScene : public Scene {
         for (Sprite* c : cables_)
             c->play();
         Tween lift;
-        lift.y = floorY(n);
+        lift.y = lay_.floorY(n);
         lift.time = 500;
         lift.onComplete = [this, n, withBanner](Node&) {
             for (Sprite* c : cables_)
@@ -306,7 +303,7 @@ class MinigameScene : public Scene {
         };
         g_.eng.to(*lift_, lift);
         Tween benno;
-        benno.y = floorY(n) + 5;
+        benno.y = lay_.floorY(n) + 5;
         benno.time = 500;
         g_.eng.to(*benno_, benno);
     }
@@ -398,7 +395,7 @@ class MinigameScene : public Scene {
     int price_ = kMinigamePrice;
     bool ready_ = true, leaving_ = false;
     int marked_ = 1, target_ = 0, step_ = 1, blinks_ = 0, holds_ = 0;
-    float bottomflr_ = 0;
+    TowerLayout lay_; // the prize tower's bands, laid out as the day's
     Ref<Image> floors_[kMinigameFloors + 1];
     Ref<Sprite> cables_[2];
     Ref<Image> lift_;

@@ -3,6 +3,7 @@
 // paid: money, a booster, all four boosters, or a bonus day that starts at once.
 #pragma once
 
+#include "model/prices.h"
 #include "model/progress.h"
 
 #include <array>
@@ -14,11 +15,8 @@ namespace hl {
 class Settings;
 
 inline constexpr int kMinigameFloors = 9;
-inline constexpr int kMinigamePrice = 300;
 inline constexpr int kBonusRoundFloor = 2;
 
-// 300, or the sale value onSaleToday[5] while it is above 0 (a fraction is rounded down, at least 1).
-int minigamePrice(const std::array<double, 8>& onSaleToday);
 // The balance is enough: curXP at least the price.
 bool canAffordMinigame(double curXP, int price);
 // The step target: 27 + the number drawn (1..9).

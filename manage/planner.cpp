@@ -43,7 +43,7 @@ bool allFloorsAssigned(const ProgressRecord& rec) {
 
 void saveAssignments(const ProgressRecord& rec, Settings& settings) {
     for (size_t n = 1; n < rec.floorunits.size(); ++n)
-        writeKey(rec, settings, "floorunits[" + std::to_string(n) + "].assignedfloor");
+        writeKey(rec, settings, SaveKey::unitFloor(n));
 }
 
 std::vector<PlannerRow> buildPlannerRows(const ProgressRecord& rec) {

@@ -13,46 +13,11 @@ int ownedSkillPoints(const ProgressRecord& rec) {
     return rec.numSkillPts + rec.valSpeed + rec.valCapacity + rec.valFeatures;
 }
 
-int skillPointPrice(int n) {
-    // 100 x (3/2)^(n-1), rounded up, in whole numbers so no rounding of 1.5^k can creep in.
-    if (n <= 1) return 100;
-    if (n > 30) n = 30; // far beyond the 15 the shop sells; keeps the powers in range
-    int64_t num = 100, den = 1;
-    for (int i = 2; i <= n; ++i) {
-        num *= 3;
-        den *= 2;
-    }
-    return static_cast<int>((num + den - 1) / den);
-}
-
-int newFloorPrice(int numFloors) {
-    return 500 + 1000 * (numFloors - 4);
-}
-
 bool canAddFloor(const ProgressRecord& rec) {
     if (rec.boughtAlready.newfloor != 0) return false;
     for (size_t i = 3; i < rec.floorunits.size(); ++i)
         if (rec.floorunits[i].locked == 0 && rec.floorunits[i].assignedfloor == 0) return true;
     return false;
-}
-
-std::optional<LobbyOffer> lobbyOffer(int valLobby, int numDays) {
-    switch (valLobby) {
-    case 1:
-        return numDays > 1 ? std::optional<LobbyOffer>(LobbyOffer{"Classic Lobby", 1000}) : std::nullopt;
-    case 2:
-        return numDays > 9 ? std::optional<LobbyOffer>(LobbyOffer{"Modern Lobby", 2500}) : std::nullopt;
-    case 3:
-        return numDays > 19 ? std::optional<LobbyOffer>(LobbyOffer{"Grand Lobby", 5000}) : std::nullopt;
-    case 4:
-        return numDays > 39 ? std::optional<LobbyOffer>(LobbyOffer{"Majestic Lobby", 8000}) : std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
-
-int unitPrice(const FloorUnit& u) {
-    return u.type == 2 ? 300 : 250;
 }
 
 const FloorUnit* unitOnOffer(const ProgressRecord& rec) {
@@ -168,7 +133,7 @@ Purchase buyItem(ProgressRecord& rec, Settings& settings, ShopVisit& visit, Shop
             FloorUnit& u = rec.floorunits[i];
             if (u.locked == 0 && u.assignedfloor == 0) {
                 u.assignedfloor = rec.numFloors;
-                writeKey(rec, settings, "floorunits[" + std::to_string(i) + "].assignedfloor");
+                writeKey(rec, settings, SaveKey::unitFloor(i));
                 break;
             }
         }
@@ -194,7 +159,7 @@ Purchase buyItem(ProgressRecord& rec, Settings& settings, ShopVisit& visit, Shop
         const int n = rec.availableStore1;
         FloorUnit& u = rec.floorunits[n];
         u.locked = 0;
-        writeKey(rec, settings, "floorunits[" + std::to_string(n) + "].locked");
+        writeKey(rec, settings, SaveKey::unitLocked(n));
         visit.total += price;
         visit.storeID = n;
         rec.boughtAlready.store = 1;
@@ -225,7 +190,7 @@ void undoVisit(ProgressRecord& rec, Settings& settings, ShopVisit& visit) {
         for (size_t i = 3; i < rec.floorunits.size(); ++i) {
             if (rec.floorunits[i].assignedfloor == rec.numFloors) {
                 rec.floorunits[i].assignedfloor = 0;
-                writeKey(rec, settings, "floorunits[" + std::to_string(i) + "].assignedfloor");
+                writeKey(rec, settings, SaveKey::unitFloor(i));
                 break;
             }
         }
@@ -249,7 +214,7 @@ void undoVisit(ProgressRecord& rec, Settings& settings, ShopVisit& visit) {
         rec.availableStore1 = visit.storeID;
         writeKey(rec, settings, "availableStore1");
         rec.floorunits[visit.storeID].locked = 1;
-        writeKey(rec, settings, "floorunits[" + std::to_string(visit.storeID) + "].locked");
+        writeKey(rec, settings, SaveKey::unitLocked(visit.storeID));
         rec.boughtAlready.store = 0;
         writeKey(rec, settings, "boughtAlready.store");
     }

@@ -3,6 +3,7 @@
 // also carries the minigame row and the free rewards (manage/free_rewards.h).
 #pragma once
 
+#include "model/prices.h"
 #include "model/progress.h"
 
 #include <functional>
@@ -15,7 +16,6 @@ namespace hl {
 class Settings;
 struct RunValues;
 
-inline constexpr int kMaxSkillPoints = 15;
 inline constexpr int kMaxFloors = 10;
 
 // What a list row sells or offers.
@@ -37,20 +37,8 @@ struct ShopVisit {
 
 // Skill points owned: unspent plus the three levels.
 int ownedSkillPoints(const ProgressRecord& rec);
-// The next point's price with n owned: 100 x 1.5^(n-1) rounded up; 100 for n of 0 or 1.
-int skillPointPrice(int n);
-// 500 for the fifth floor, 1000 more for each further one.
-int newFloorPrice(int numFloors);
 // Some unlocked placeable unit stands on no floor, and no floor was bought since the last day.
 bool canAddFloor(const ProgressRecord& rec);
-// The next lobby level on offer for this level and day, if any.
-struct LobbyOffer {
-    const char* title;
-    int price;
-};
-std::optional<LobbyOffer> lobbyOffer(int valLobby, int numDays);
-// 300 for an office (type 2), 250 for any other unit.
-int unitPrice(const FloorUnit& u);
 // The unit on offer, if availableStore1 names a catalogue entry from 3 on.
 const FloorUnit* unitOnOffer(const ProgressRecord& rec);
 

@@ -60,10 +60,10 @@ void grantBooster(ProgressRecord& rec, SaveStore& settings, int k) {
     if (!validKind(k)) return;
     if (rec.boosters[k] == 1) {
         rec.boosterCtrs[k] += 1;
-        writeKey(rec, settings, "boosterCtrs[" + std::to_string(k) + "]");
+        writeKey(rec, settings, SaveKey::boosterCtr(k));
     } else {
         rec.boosters[k] = 1;
-        writeKey(rec, settings, "boosters[" + std::to_string(k) + "]");
+        writeKey(rec, settings, SaveKey::booster(k));
     }
 }
 

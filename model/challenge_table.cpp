@@ -54,6 +54,40 @@ std::string floorName(int floor) {
     }
 }
 
+// The texts of each kind: '#' stands for the target, '@' for the floor's name (floor delivery) or
+// the clock time of the target (clear-out).
+struct KindText {
+    K kind;
+    const char* str1;
+    const char* str2;
+    bool showProgress = false, reseteveryRound = false;
+};
+constexpr KindText kKindTexts[] = {
+    {K::TotalFetch, "Fetch a total of", "# Mippozens.", true, false},
+    {K::Satisfaction, "Get a satisfaction", "rating of #% or higher.", false, false},
+    {K::FloorDelivery, "Bring # Mippozens", "to @.", true, false},
+    {K::ClearOut, "Make sure everybody's", "out by @.", false, true},
+    {K::Happy, "Make # Mippozens", "happy in one round.", false, true},
+    {K::DailyFetch, "Fetch # Mippozens", "in one round.", false, true},
+    {K::VIPFetch, "Fetch # VIPs", "in one round.", false, true},
+    {K::SameFloor, "Unload # Mippozens", "on the same floor.", false, true},
+    {K::LiftLoad, "Fit # Mippozens", "inside the lift.", false, true},
+    {K::Earnings, "Earn # Mippo Yens", "in one round.", false, true},
+};
+
+std::string fill(const char* text, const std::string& n, const Row& r) {
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '#')
+            out += n;
+        else if (*c == '@')
+            out += r.kind == K::ClearOut ? clockText(r.target) : floorName(r.floor);
+        else
+            out += *c;
+    }
+    return out;
+}
+
 ChallengeEntry makeEntry(const Row& r) {
     ChallengeEntry e;
     e.num = r.num;
@@ -61,56 +95,12 @@ ChallengeEntry makeEntry(const Row& r) {
     e.target = r.target;
     e.floor = r.floor;
     const std::string n = std::to_string(r.target);
-    switch (r.kind) {
-    case K::TotalFetch:
-        e.str1 = "Fetch a total of";
-        e.str2 = n + " Mippozens.";
-        e.showProgress = true;
-        break;
-    case K::Satisfaction:
-        e.str1 = "Get a satisfaction";
-        e.str2 = "rating of " + n + "% or higher.";
-        break;
-    case K::FloorDelivery:
-        e.str1 = "Bring " + n + " Mippozens";
-        e.str2 = "to " + floorName(r.floor) + ".";
-        e.showProgress = true;
-        break;
-    case K::ClearOut:
-        e.str1 = "Make sure everybody's";
-        e.str2 = "out by " + clockText(r.target) + ".";
-        e.reseteveryRound = true;
-        break;
-    case K::Happy:
-        e.str1 = "Make " + n + " Mippozens";
-        e.str2 = "happy in one round.";
-        e.reseteveryRound = true;
-        break;
-    case K::DailyFetch:
-        e.str1 = "Fetch " + n + " Mippozens";
-        e.str2 = "in one round.";
-        e.reseteveryRound = true;
-        break;
-    case K::VIPFetch:
-        e.str1 = "Fetch " + n + " VIPs";
-        e.str2 = "in one round.";
-        e.reseteveryRound = true;
-        break;
-    case K::SameFloor:
-        e.str1 = "Unload " + n + " Mippozens";
-        e.str2 = "on the same floor.";
-        e.reseteveryRound = true;
-        break;
-    case K::LiftLoad:
-        e.str1 = "Fit " + n + " Mippozens";
-        e.str2 = "inside the lift.";
-        e.reseteveryRound = true;
-        break;
-    case K::Earnings:
-        e.str1 = "Earn " + n + " Mippo Yens";
-        e.str2 = "in one round.";
-        e.reseteveryRound = true;
-        break;
+    for (const KindText& t : kKindTexts) {
+        if (t.kind != r.kind) continue;
+        e.str1 = fill(t.str1, n, r);
+        e.str2 = fill(t.str2, n, r);
+        e.showProgress = t.showProgress;
+        e.reseteveryRound = t.reseteveryRound;
     }
     // The rows whose texts differ from their kind's.
     switch (r.num) {

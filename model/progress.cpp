@@ -2,6 +2,8 @@
 
 #include "model/save_store.h"
 
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -13,81 +15,9 @@ namespace hl {
 
 namespace {
 
-constexpr double kMaxCount = 1e9;  // whole-number counters
-constexpr double kMaxMoney = 1e15; // money and seconds; stays exact in a double and an int64
-constexpr int kMaxSkillPoints = 15;
-
-#define HL_INT(field) [](ProgressRecord& r) -> int& { return r.field; }, nullptr, nullptr
-#define HL_REAL(field) nullptr, [](ProgressRecord& r) -> double& { return r.field; }, nullptr
-#define HL_TEXT(field) nullptr, nullptr, [](ProgressRecord& r) -> std::string& { return r.field; }
-#define HL_FLAG(key, field)                                                                                  \
-    { key, KeyKind::Flag, HL_INT(field), 0, 0, 0, 1, true }
-#define HL_TUTORIAL(name) HL_FLAG("tutorials." #name, tutorials.name)
-
-const std::vector<ProgressKey> kProgressKeys = {
-    // key, kind, field, start-up, default, lo, hi, converted from text
-    {"sfx", KeyKind::Flag, HL_INT(sfx), 0, 0, 0, 1, false},
-    {"music", KeyKind::Flag, HL_INT(music), 0, 0, 0, 1, false},
-    {"numSkillPts", KeyKind::Int, HL_INT(numSkillPts), 0, 1, 0, kMaxSkillPoints, true},
-    {"numDays", KeyKind::Int, HL_INT(numDays), 1, 1, 1, kMaxCount, true},
-    {"numFloors", KeyKind::Int, HL_INT(numFloors), 4, 4, 4, 10, true},
-    {"numBoosters", KeyKind::Int, HL_INT(numBoosters), 1, 1, 1, 4, true},
-    {"netWorth", KeyKind::Real, HL_REAL(netWorth), 0, 0, 0, kMaxMoney, true},
-    HL_FLAG("followed_twitter", followed_twitter),
-    HL_FLAG("like_fbpage", like_fbpage),
-    {"valSpeed", KeyKind::Int, HL_INT(valSpeed), 0, 0, 0, 5, true},
-    {"valCapacity", KeyKind::Int, HL_INT(valCapacity), 0, 0, 0, 5, true},
-    {"valFeatures", KeyKind::Int, HL_INT(valFeatures), 0, 0, 0, 5, true},
-    {"valRAM", KeyKind::Int, HL_INT(valRAM), 1, 1, 1, 3, true},
-    {"valLobby", KeyKind::Int, HL_INT(valLobby), 1, 1, 1, 5, true},
-    {"event.status", KeyKind::Int, HL_INT(event.status), 0, 0, 0, 3, true},
-    {"curXP", KeyKind::Real, HL_REAL(curXP), 0, 0, 0, kMaxMoney, true},
-    {"roundCtr", KeyKind::Int, HL_INT(roundCtr), 0, 0, 0, kMaxCount, true},
-    HL_FLAG("ratedapp", ratedapp),
-    {"timePlayed", KeyKind::Real, HL_REAL(timePlayed), 0, 0, 0, kMaxMoney, true},
-    {"challenge.num", KeyKind::Int, HL_INT(challenge.num), 1, 1, 1, 61, true},
-    {"challenge.ctr", KeyKind::Int, HL_INT(challenge.ctr), 0, 0, 0, kMaxCount, true},
-    HL_FLAG("boosters[1]", boosters[1]),
-    HL_FLAG("boosters[2]", boosters[2]),
-    HL_FLAG("boosters[3]", boosters[3]),
-    HL_FLAG("boosters[4]", boosters[4]),
-    {"boosterCtrs[1]", KeyKind::Int, HL_INT(boosterCtrs[1]), 1, 1, 0, kMaxCount, true},
-    {"boosterCtrs[2]", KeyKind::Int, HL_INT(boosterCtrs[2]), 0, 0, 0, kMaxCount, true},
-    {"boosterCtrs[3]", KeyKind::Int, HL_INT(boosterCtrs[3]), 0, 0, 0, kMaxCount, true},
-    {"boosterCtrs[4]", KeyKind::Int, HL_INT(boosterCtrs[4]), 0, 0, 0, kMaxCount, true},
-    HL_TUTORIAL(intro),
-    HL_TUTORIAL(balloons),
-    HL_TUTORIAL(destfloor),
-    HL_TUTORIAL(firstday),
-    HL_TUTORIAL(firstchopper),
-    HL_TUTORIAL(firstrelative),
-    HL_TUTORIAL(firstfugitive),
-    HL_TUTORIAL(firstAlien),
-    HL_TUTORIAL(firstKaiju),
-    HL_TUTORIAL(twitter),
-    HL_TUTORIAL(firstVIP),
-    HL_TUTORIAL(upgrade),
-    HL_TUTORIAL(store),
-    HL_TUTORIAL(collection),
-    {"availableStore1", KeyKind::Int, HL_INT(availableStore1), 0, 0, 0, -1, true},
-    {"availableStoreImage", KeyKind::Text, HL_TEXT(availableStoreImage), 0, 0, 0, 0, false},
-    HL_FLAG("boughtAlready.store", boughtAlready.store),
-    HL_FLAG("boughtAlready.newfloor", boughtAlready.newfloor),
-    HL_FLAG("boughtAlready.lobby", boughtAlready.lobby),
-    HL_FLAG("boughtAlready.ad", boughtAlready.ad),
-    HL_FLAG("endgame1", endgame1),
-    HL_FLAG("endgame2", endgame2),
-};
-
-#undef HL_INT
-#undef HL_REAL
-#undef HL_TEXT
-#undef HL_FLAG
-#undef HL_TUTORIAL
-
-const ProgressKey* findKey(const std::string& key) {
-    static const std::unordered_map<std::string, const ProgressKey*> index = [] {
-        std::unordered_map<std::string, const ProgressKey*> m;
+const ProgressKey* findKey(std::string_view key) {
+    static const std::unordered_map<std::string_view, const ProgressKey*> index = [] {
+        std::unordered_map<std::string_view, const ProgressKey*> m;
         for (const ProgressKey& k : kProgressKeys)
             m[k.key] = &k;
         return m;
@@ -183,8 +113,29 @@ void assignUnit(ProgressRecord& rec, size_t i, bool isLocked, const nlohmann::js
 
 } // namespace
 
-const std::vector<ProgressKey>& progressKeys() {
+std::span<const ProgressKey> progressKeys() {
     return kProgressKeys;
+}
+
+SaveKey SaveKey::unitFloor(size_t i) {
+    return SaveKey("floorunits[" + std::to_string(i) + "].assignedfloor");
+}
+
+SaveKey SaveKey::unitLocked(size_t i) {
+    return SaveKey("floorunits[" + std::to_string(i) + "].locked");
+}
+
+std::optional<SaveKey> SaveKey::lookup(std::string_view name) {
+    if (!isProgressKey(std::string(name))) return std::nullopt;
+    return SaveKey(std::string(name));
+}
+
+SaveKey SaveKey::booster(int k) {
+    return SaveKey("boosters[" + std::to_string(k) + "]");
+}
+
+SaveKey SaveKey::boosterCtr(int k) {
+    return SaveKey("boosterCtrs[" + std::to_string(k) + "]");
 }
 
 std::optional<double> toNumber(const nlohmann::json& v) {
@@ -258,10 +209,15 @@ nlohmann::json readKey(const ProgressRecord& rec, const std::string& key) {
     return nullptr;
 }
 
-void writeKey(const ProgressRecord& rec, SaveStore& settings, const std::string& key) {
-    nlohmann::json v = readKey(rec, key);
-    if (v.is_null()) return; // not a key of the record
-    settings.set(key, v);
+void writeKey(const ProgressRecord& rec, SaveStore& settings, const SaveKey& key) {
+    const std::string name = key.str();
+    nlohmann::json v = readKey(rec, name);
+    if (v.is_null()) return; // not a key of the record (a unit the catalogue does not have)
+    settings.set(name, v);
+}
+
+std::optional<nlohmann::json> storedValue(const SaveStore& settings, const SaveKey& key) {
+    return settings.get(key.str());
 }
 
 bool isProgressKey(const std::string& key) {
@@ -298,21 +254,25 @@ nlohmann::json progressDump(const ProgressRecord& rec) {
 
 void writeEndOfDay(const ProgressRecord& rec, SaveStore& settings, bool bonusDay) {
     if (!bonusDay) {
-        for (const char* k :
-             {"boughtAlready.newfloor", "boughtAlready.lobby", "boughtAlready.store", "boughtAlready.ad"})
+        static constexpr SaveKey kFlags[] = {"boughtAlready.newfloor", "boughtAlready.lobby",
+                                             "boughtAlready.store", "boughtAlready.ad"};
+        for (const SaveKey& k : kFlags)
             writeKey(rec, settings, k);
     }
-    for (const char* k :
-         {"boosters[1]", "boosters[2]", "boosters[3]", "boosters[4]", "boosterCtrs[1]", "boosterCtrs[2]",
-          "boosterCtrs[3]", "boosterCtrs[4]", "event.status", "challenge.num", "challenge.ctr", "numSkillPts",
-          "numDays", "curXP", "roundCtr", "netWorth"})
+    static constexpr SaveKey kDay[] = {"boosters[1]",    "boosters[2]",    "boosters[3]",    "boosters[4]",
+                                       "boosterCtrs[1]", "boosterCtrs[2]", "boosterCtrs[3]", "boosterCtrs[4]",
+                                       "event.status",   "challenge.num",  "challenge.ctr",  "numSkillPts",
+                                       "numDays",        "curXP",          "roundCtr",       "netWorth"};
+    for (const SaveKey& k : kDay)
         writeKey(rec, settings, k);
 }
 
 void saveWorkshop(const ProgressRecord& rec, SaveStore& settings) {
-    for (const char* k : {"boosters[1]", "boosters[2]", "boosters[3]", "boosters[4]", "boosterCtrs[1]",
-                          "boosterCtrs[2]", "boosterCtrs[3]", "boosterCtrs[4]", "valSpeed", "valCapacity",
-                          "valFeatures", "valRAM", "numSkillPts"})
+    static constexpr SaveKey kWorkshop[] = {
+        "boosters[1]",    "boosters[2]",    "boosters[3]",    "boosters[4]", "boosterCtrs[1]",
+        "boosterCtrs[2]", "boosterCtrs[3]", "boosterCtrs[4]", "valSpeed",    "valCapacity",
+        "valFeatures",    "valRAM",         "numSkillPts"};
+    for (const SaveKey& k : kWorkshop)
         writeKey(rec, settings, k);
 }
 

@@ -1,8 +1,9 @@
 // The progress record: the player's saved game, one field per save key.
 //
-// Every key is listed once, in kProgressKeys (progress.cpp), with its field, its start-up value and
-// its loadData default; loading, writing one key, the new-game path and the driver's dump all read
-// that one table. Arrays are 1-based like the keys: boosters[1] is the key "boosters[1]".
+// Every key is listed once, in kProgressKeys (below), with its field, its start-up value and its
+// loadData default; loading, writing one key, the new-game path and the driver's dump all read
+// that one table, and the code names a key through SaveKey, checked against it when it compiles. Arrays are
+// 1-based like the keys: boosters[1] is the key "boosters[1]".
 #pragma once
 
 #include <array>
@@ -71,6 +72,8 @@ struct ProgressRecord {
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
+#include <span>
+#include <string_view>
 
 namespace hl {
 
@@ -89,8 +92,120 @@ struct ProgressKey {
     double lo, hi;                      // valid range; hi < 0: up to the catalogue's last index
     bool numeric;                       // a number stored as text converts (not for sfx, music)
 };
+
+// The most skill points a player can own, spent and unspent (the shop sells no more).
+inline constexpr int kMaxSkillPoints = 15;
+
+inline constexpr double kMaxCount = 1e9;  // whole-number counters
+inline constexpr double kMaxMoney = 1e15; // money and seconds; stays exact in a double and an int64
+
+#define HL_INT(field) [](ProgressRecord& r) -> int& { return r.field; }, nullptr, nullptr
+#define HL_REAL(field) nullptr, [](ProgressRecord& r) -> double& { return r.field; }, nullptr
+#define HL_TEXT(field) nullptr, nullptr, [](ProgressRecord& r) -> std::string& { return r.field; }
+#define HL_FLAG(key, field)                                                                                  \
+    { key, KeyKind::Flag, HL_INT(field), 0, 0, 0, 1, true }
+#define HL_TUTORIAL(name) HL_FLAG("tutorials." #name, tutorials.name)
+
 // Every key of the record, in load order. The per-unit keys follow the catalogue and are not listed.
-const std::vector<ProgressKey>& progressKeys();
+inline constexpr ProgressKey kProgressKeys[] = {
+    // key, kind, field, start-up, default, lo, hi, converted from text
+    {"sfx", KeyKind::Flag, HL_INT(sfx), 0, 0, 0, 1, false},
+    {"music", KeyKind::Flag, HL_INT(music), 0, 0, 0, 1, false},
+    {"numSkillPts", KeyKind::Int, HL_INT(numSkillPts), 0, 1, 0, kMaxSkillPoints, true},
+    {"numDays", KeyKind::Int, HL_INT(numDays), 1, 1, 1, kMaxCount, true},
+    {"numFloors", KeyKind::Int, HL_INT(numFloors), 4, 4, 4, 10, true},
+    {"numBoosters", KeyKind::Int, HL_INT(numBoosters), 1, 1, 1, 4, true},
+    {"netWorth", KeyKind::Real, HL_REAL(netWorth), 0, 0, 0, kMaxMoney, true},
+    HL_FLAG("followed_twitter", followed_twitter),
+    HL_FLAG("like_fbpage", like_fbpage),
+    {"valSpeed", KeyKind::Int, HL_INT(valSpeed), 0, 0, 0, 5, true},
+    {"valCapacity", KeyKind::Int, HL_INT(valCapacity), 0, 0, 0, 5, true},
+    {"valFeatures", KeyKind::Int, HL_INT(valFeatures), 0, 0, 0, 5, true},
+    {"valRAM", KeyKind::Int, HL_INT(valRAM), 1, 1, 1, 3, true},
+    {"valLobby", KeyKind::Int, HL_INT(valLobby), 1, 1, 1, 5, true},
+    {"event.status", KeyKind::Int, HL_INT(event.status), 0, 0, 0, 3, true},
+    {"curXP", KeyKind::Real, HL_REAL(curXP), 0, 0, 0, kMaxMoney, true},
+    {"roundCtr", KeyKind::Int, HL_INT(roundCtr), 0, 0, 0, kMaxCount, true},
+    HL_FLAG("ratedapp", ratedapp),
+    {"timePlayed", KeyKind::Real, HL_REAL(timePlayed), 0, 0, 0, kMaxMoney, true},
+    {"challenge.num", KeyKind::Int, HL_INT(challenge.num), 1, 1, 1, 61, true},
+    {"challenge.ctr", KeyKind::Int, HL_INT(challenge.ctr), 0, 0, 0, kMaxCount, true},
+    HL_FLAG("boosters[1]", boosters[1]),
+    HL_FLAG("boosters[2]", boosters[2]),
+    HL_FLAG("boosters[3]", boosters[3]),
+    HL_FLAG("boosters[4]", boosters[4]),
+    {"boosterCtrs[1]", KeyKind::Int, HL_INT(boosterCtrs[1]), 1, 1, 0, kMaxCount, true},
+    {"boosterCtrs[2]", KeyKind::Int, HL_INT(boosterCtrs[2]), 0, 0, 0, kMaxCount, true},
+    {"boosterCtrs[3]", KeyKind::Int, HL_INT(boosterCtrs[3]), 0, 0, 0, kMaxCount, true},
+    {"boosterCtrs[4]", KeyKind::Int, HL_INT(boosterCtrs[4]), 0, 0, 0, kMaxCount, true},
+    HL_TUTORIAL(intro),
+    HL_TUTORIAL(balloons),
+    HL_TUTORIAL(destfloor),
+    HL_TUTORIAL(firstday),
+    HL_TUTORIAL(firstchopper),
+    HL_TUTORIAL(firstrelative),
+    HL_TUTORIAL(firstfugitive),
+    HL_TUTORIAL(firstAlien),
+    HL_TUTORIAL(firstKaiju),
+    HL_TUTORIAL(twitter),
+    HL_TUTORIAL(firstVIP),
+    HL_TUTORIAL(upgrade),
+    HL_TUTORIAL(store),
+    HL_TUTORIAL(collection),
+    {"availableStore1", KeyKind::Int, HL_INT(availableStore1), 0, 0, 0, -1, true},
+    {"availableStoreImage", KeyKind::Text, HL_TEXT(availableStoreImage), 0, 0, 0, 0, false},
+    HL_FLAG("boughtAlready.store", boughtAlready.store),
+    HL_FLAG("boughtAlready.newfloor", boughtAlready.newfloor),
+    HL_FLAG("boughtAlready.lobby", boughtAlready.lobby),
+    HL_FLAG("boughtAlready.ad", boughtAlready.ad),
+    HL_FLAG("endgame1", endgame1),
+    HL_FLAG("endgame2", endgame2),
+};
+
+#undef HL_INT
+#undef HL_REAL
+#undef HL_TEXT
+#undef HL_FLAG
+#undef HL_TUTORIAL
+
+std::span<const ProgressKey> progressKeys();
+
+// Not a constant expression, so a SaveKey made from a text that is no key of the table fails to
+// build, naming this.
+void this_text_is_not_a_save_key();
+
+// A key of the record, as the code names it. One written as a text is looked up in kProgressKeys
+// when the code compiles, so a misspelt key does not build; the keys made from a number (the
+// boosters, the catalogue's units) have their own constructors.
+class SaveKey {
+  public:
+    consteval SaveKey(const char* name) {
+        const std::string_view n(name);
+        bool known = false;
+        for (const ProgressKey& k : kProgressKeys)
+            known = known || n == k.key;
+        if (!known || n.size() >= sizeof name_) this_text_is_not_a_save_key();
+        for (size_t i = 0; i < n.size(); ++i)
+            name_[i] = n[i];
+        len_ = n.size();
+    }
+    // "floorunits[i].assignedfloor", "floorunits[i].locked": catalogue unit i.
+    static SaveKey unitFloor(size_t i);
+    static SaveKey unitLocked(size_t i);
+    // "boosters[k]", "boosterCtrs[k]": booster kind k (1..4).
+    static SaveKey booster(int k);
+    static SaveKey boosterCtr(int k);
+    // A key named at run time (a script's, or one read from the table): nothing when the record
+    // has no such key.
+    static std::optional<SaveKey> lookup(std::string_view name);
+
+    std::string str() const { return std::string(name_, len_); }
+
+  private:
+    explicit SaveKey(const std::string& built) { len_ = built.copy(name_, sizeof name_ - 1); }
+    char name_[48]{}; // the longest: a unit key with a 20-digit index
+    size_t len_ = 0;
+};
 
 // A save value as a number: a number, or a text that reads whole as a finite number.
 std::optional<double> toNumber(const nlohmann::json& v);
@@ -100,9 +215,11 @@ std::optional<double> toNumber(const nlohmann::json& v);
 void loadData(ProgressRecord& rec, const SaveStore& settings);
 // Sets the start-up values of the record (before anything is read).
 void resetToStartupValues(ProgressRecord& rec);
-// Writes one key, its value taken from the record by the key table ("numSkillPts", "boosters[2]",
-// "tutorials.firstVIP", "floorunits[7].assignedfloor").
-void writeKey(const ProgressRecord& rec, SaveStore& settings, const std::string& key);
+// Writes one key, its value taken from the record by the key table ("numSkillPts",
+// SaveKey::booster(2), "tutorials.firstVIP", SaveKey::unitFloor(7)).
+void writeKey(const ProgressRecord& rec, SaveStore& settings, const SaveKey& key);
+// The value the store holds under one key of the record, or nothing.
+std::optional<nlohmann::json> storedValue(const SaveStore& settings, const SaveKey& key);
 // The value of one key in the record, as the store would hold it; null for an unknown key.
 nlohmann::json readKey(const ProgressRecord& rec, const std::string& key);
 // Whether key is one of the record's save keys (the table's or a catalogue unit's).

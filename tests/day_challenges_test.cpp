@@ -293,7 +293,7 @@ TEST_F(ChallengeDay, NothingCountsOnDayOneOrAfterTheLast) {
                   {"challenge.num", num},
                   {"challenge.ctr", 0}});
         for (int i = 0; i < 60; ++i)
-            challengeOnDelivery(*d, 3, 30);
+            d->challenges.onDelivery(3, 30);
         EXPECT_FALSE(d->challengeCompleted) << day;
         EXPECT_EQ(d->g.rec.challenge.ctr, 0) << day;
     }
@@ -305,7 +305,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     ASSERT_EQ(d->lift.capacity, 5);
     // Four riders delivered one by one complete nothing.
     for (int i = 0; i < 4; ++i)
-        challengeOnDelivery(*d, 3, 30);
+        d->challenges.onDelivery(3, 30);
     EXPECT_FALSE(d->challengeCompleted);
     // Five in the lift at once do, at the loading step.
     for (int i = 0; i < 5; ++i)
@@ -321,7 +321,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     app->wait(2500 + 200);
     ASSERT_TRUE(d->ccDone);
     ASSERT_TRUE(d->ccActive);
-    ASSERT_NE(d->celebration.ccText, nullptr);
+    ASSERT_NE(d->challenges.celebration().ccText, nullptr);
     json s = app->state();
     EXPECT_TRUE(has(s["sounds"], "sfx_yay"));
     // The queued rider hides its balloon and jumps; floor taps and the pause are ignored; time stands.
@@ -334,7 +334,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     EXPECT_GE(r.figure->y, base - 10);
     app->wait(200);
     EXPECT_EQ(r.figure->y, base);
-    EXPECT_FLOAT_EQ(d->celebration.ccText->x, d->W / 2);
+    EXPECT_FLOAT_EQ(d->challenges.celebration().ccText->x, d->W / 2);
     const int clock = d->clock;
     tap("floor.4");
     EXPECT_TRUE(d->lift.requests.empty());
@@ -348,9 +348,9 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     EXPECT_FALSE(d->ccActive);
     EXPECT_TRUE(r.balloon->visible);
     EXPECT_EQ(r.figure->y, base);
-    ASSERT_NE(d->celebration.ccText, nullptr);
+    ASSERT_NE(d->challenges.celebration().ccText, nullptr);
     app->wait(300);
-    EXPECT_EQ(d->celebration.ccText, nullptr);
+    EXPECT_EQ(d->challenges.celebration().ccText, nullptr);
     EXPECT_GT(d->clock, clock);
     // Once a day only.
     app->wait(5000);
@@ -381,7 +381,7 @@ TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {
     // After the sixtieth: nothing more to do, and the start panel says so.
     buildDay({{"challenge.num", 61}});
     EXPECT_TRUE(has(texts(), "All challenges complete."));
-    advanceChallenge(*d);
+    d->challenges.advance();
     EXPECT_EQ(d->g.rec.challenge.num, 61);
 }
 

@@ -108,8 +108,8 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         }
         if (c.kindLo == 5) {
             EXPECT_TRUE(d->caseactive);
-            EXPECT_EQ(d->fugitive.type, w.type);
-            EXPECT_EQ(d->fugitive.lastfloor, 5);
+            EXPECT_EQ(d->visitors.fugitive().type, w.type);
+            EXPECT_EQ(d->visitors.fugitive().lastfloor, 5);
             EXPECT_NE(w.destinationY, 1);
             EXPECT_NE(w.destinationY, 5);
         }
@@ -297,8 +297,8 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     d->pendingVisitor = 5;
     spawn(3, 5, 5); // the fugitive, for the top floor
     spawn(4, 2, 7); // the officer, for the ground floor
-    ASSERT_TRUE(d->fugitive.active);
-    ASSERT_TRUE(d->police.active);
+    ASSERT_TRUE(d->visitors.fugitive().active);
+    ASSERT_TRUE(d->visitors.police().active);
     ASSERT_EQ(floorTapped(*d, 3), TapResult::Moved);
     wait(1000 + 500 + 50);
     ASSERT_EQ(d->lift.numPassengers, 1);
@@ -311,7 +311,7 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     ASSERT_EQ(d->lift.numPassengers, 2);
     EXPECT_TRUE(d->gamePaused);
     EXPECT_FLOAT_EQ(d->lift.image->xScale, 1.2f);
-    ASSERT_NE(d->fugitive.text, nullptr);
+    ASSERT_NE(d->visitors.fugitive().text, nullptr);
     EXPECT_EQ(count("sfx_whistle"), 1);
     wait(1900);
     EXPECT_EQ(d->lift.curFloor, 4) << "held for the catch";
@@ -321,12 +321,12 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     EXPECT_EQ(d->lift.numPassengers, 0);
     EXPECT_FALSE(d->gamePaused);
     EXPECT_FLOAT_EQ(d->lift.image->xScale, 1);
-    EXPECT_EQ(d->fugitive.text, nullptr);
+    EXPECT_EQ(d->visitors.fugitive().text, nullptr);
     EXPECT_TRUE(d->casesolved);
     EXPECT_FALSE(d->caseactive);
     EXPECT_EQ(d->pendingVisitor, 0);
-    EXPECT_EQ(d->fugitive.lastfloor, 4);
-    EXPECT_EQ(d->police.lastfloor, 4);
+    EXPECT_EQ(d->visitors.fugitive().lastfloor, 4);
+    EXPECT_EQ(d->visitors.police().lastfloor, 4);
     EXPECT_TRUE(d->waitforFugitive);
     EXPECT_TRUE(d->waitforPolice);
     EXPECT_EQ(d->lift.requests, std::vector<int>{5});
@@ -338,20 +338,20 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
 
     // A second case today draws its pair afresh: kind and floor of the first arrival, not the
     // first case's fugitive on the floor where he was caught.
-    openCase(*d);
-    EXPECT_EQ(d->fugitive.type, 0);
-    EXPECT_EQ(d->police.type, 0);
+    d->visitors.openCase();
+    EXPECT_EQ(d->visitors.fugitive().type, 0);
+    EXPECT_EQ(d->visitors.police().type, 0);
     ASSERT_EQ(d->g.rec.tutorials.firstfugitive, 1);
     ArrivalDraft a;
     a.startFloor = 2;
     a.kind = 1;
-    visitorsOnArrival(*d, a);
-    EXPECT_TRUE(d->fugitive.active);
+    d->visitors.onArrival(a);
+    EXPECT_TRUE(d->visitors.fugitive().active);
     EXPECT_GE(a.kind, 5);
     EXPECT_LE(a.kind, 6);
     EXPECT_EQ(a.startFloor, 2);
-    EXPECT_EQ(d->fugitive.lastfloor, 2);
-    EXPECT_EQ(d->fugitive.type, a.kind);
+    EXPECT_EQ(d->visitors.fugitive().lastfloor, 2);
+    EXPECT_EQ(d->visitors.fugitive().type, a.kind);
 }
 
 TEST_F(VisitorDay, RelativePassingHisFloorAtHalfPastFourRidesOnUntilAfterFive) {

@@ -146,12 +146,12 @@ TEST_F(Look, MoodFollowsTheSkyAndWeatherAndDrawsNoSharedNumber) {
             d->skyCtr = stage;
             d->makeitRain = rain;
             const std::mt19937 before = app->game().run.rng;
-            updateMood(*d);
+            d->mood.update();
             EXPECT_TRUE(app->game().run.rng == before) << stage;
             wait(2100);
         }
     // At night the rooms' tint and the doorways' light are on screen, over the bands.
-    const auto layers = moodRoomLayers(*d);
+    const auto layers = d->mood.roomLayers();
     ASSERT_GE(layers.size(), 2u);
     for (Node* n : layers)
         EXPECT_GT(n->alpha, 0.2f);

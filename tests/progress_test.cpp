@@ -163,10 +163,13 @@ TEST_F(ProgressRecordTest, KeysWriteReadAndAssignByTheirSaveNames) {
     rec.floorunits[7].assignedfloor = 3;
     rec.curXP = 150;
     writeKey(rec, *st, "boosters[2]");
-    writeKey(rec, *st, "floorunits[7].assignedfloor");
+    writeKey(rec, *st, SaveKey::unitFloor(7));
     writeKey(rec, *st, "curXP");
-    writeKey(rec, *st, "noSuchKey");
-    writeKey(rec, *st, "floorunits[0].locked");
+    writeKey(rec, *st, SaveKey::unitLocked(0)); // no unit 0: nothing written
+    EXPECT_FALSE(SaveKey::lookup("noSuchKey"));
+    EXPECT_FALSE(SaveKey::lookup("floorunits[7].colour"));
+    EXPECT_EQ(SaveKey::lookup("tutorials.firstVIP")->str(), "tutorials.firstVIP");
+    EXPECT_EQ(SaveKey::lookup("floorunits[12].locked")->str(), "floorunits[12].locked");
     EXPECT_EQ(st->takeWrites(),
               (std::vector<std::string>{"boosters[2]", "floorunits[7].assignedfloor", "curXP"}));
     EXPECT_EQ(st->get("boosters[2]"), json(1));

@@ -122,7 +122,7 @@ TEST(CrashSafeSaves, AWriterKilledAtRandomLeavesAWholeRecentFile) {
                 setRaw(rec, b);
                 store.begin();
                 for (const std::string& k : kBurst)
-                    writeKey(rec, store, k);
+                    writeKey(rec, store, *SaveKey::lookup(k));
                 store.commit();
                 long done = static_cast<long>(b) * static_cast<long>(kBurst.size());
                 if (::write(pipefd[1], &done, sizeof done) != sizeof done) ::_exit(3);

@@ -370,8 +370,12 @@ Engine::~Engine() {
     impl_.reset();
 }
 
+bool Engine::shortScreen(int pixelHeight) {
+    return pixelHeight == 960 || pixelHeight == 1024 || pixelHeight == 2048;
+}
+
 float Engine::contentHeightFor(int pixelHeight) {
-    return (pixelHeight == 960 || pixelHeight == 1024 || pixelHeight == 2048) ? 480.f : 568.f;
+    return shortScreen(pixelHeight) ? 480.f : 568.f;
 }
 
 float Engine::contentScale() const {

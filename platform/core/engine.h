@@ -85,8 +85,9 @@ class Engine {
     const EngineConfig& config() const { return cfg_; }
 
     // -- content area --
-    // 320 wide; 480 high for pixel heights 960, 1024 and 2048, else 568.
+    // 320 wide; 480 high for pixel heights 960, 1024 and 2048 (the short screens), else 568.
     static float contentHeightFor(int pixelHeight);
+    static bool shortScreen(int pixelHeight);
     float contentWidth() const { return 320; }
     float contentHeight() const { return contentH_; }
     // Points per pixel (0.5 on a 640-wide display); below 1 means high-resolution art.
