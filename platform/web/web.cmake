@@ -19,7 +19,9 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/model/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp
   ${CMAKE_SOURCE_DIR}/tower/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/day/*.cpp
   ${CMAKE_SOURCE_DIR}/manage/*.cpp ${CMAKE_SOURCE_DIR}/front/*.cpp)
+# The desktop's entry gives way to the page's (app/web/main.cpp).
 list(REMOVE_ITEM WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
+list(FILTER WEB_SOURCES EXCLUDE REGEX "/app/web/")
 
 set(P ${HOISTLING_WEB_PREFIX})
 # By path: the -l forms would pull Emscripten's downloading ports in.
@@ -53,7 +55,7 @@ add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/backe
   ${CMAKE_SOURCE_DIR}/platform/web/assets.cpp)
 target_link_libraries(hoistling_platform_web PUBLIC hoistling_web_flags)
 
-add_executable(hoistling ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/main.cpp)
+add_executable(hoistling ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
 set_target_properties(hoistling PROPERTIES SUFFIX ".html")
 # The core calls the backend (platformBackend, waitForFrame, awaitAsset) and the backend calls the
 # core: the linker finds symbols across these archives in any order.

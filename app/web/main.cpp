@@ -1,7 +1,7 @@
-// hoistling in a page: the game on the page's canvas, or a scenario on the virtual clock (the
-// page's ?script= parameter), whose dumps, shots and exit status the page sends back to the
-// loopback server that served it (with ?window, drawn in the canvas as a window would). The page
-// (page.js) turns its parameters into the arguments.
+// hoistling in a page, the page's entry (platform/web/web.cmake builds it): the game on the page's
+// canvas, or a scenario on the virtual clock (the page's ?script= parameter), whose dumps, shots
+// and exit status the page sends back to the loopback server that served it (with ?window, drawn in
+// the canvas as a window would). The page (page.js) turns its parameters into the arguments.
 // ?busy-day plays the benchmarks' busy day in real time (tests/web/measure.mjs measures it).
 #include "app/app.h"
 #include "app/options.h"
