@@ -41,13 +41,6 @@ bool DayScene::shortScreen() const {
 
 namespace {
 
-std::string baseName(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    std::string b = slash == std::string::npos ? path : path.substr(slash + 1);
-    auto dot = b.find_last_of('.');
-    return dot == std::string::npos ? b : b.substr(0, dot);
-}
-
 // Day set-up, in its order.
 void daySetUp(DayScene& d) {
     Game& g = d.g;

@@ -11,21 +11,14 @@ void initUnitList(ProgressRecord& rec, int valLobby) {
     rec.floorunits.assign(1, FloorUnit{}); // index 0 stays unused
     for (size_t i = 0; i < rows.size(); ++i) {
         const UnitRow& r = rows[i];
-        FloorUnit u;
-        u.title = r.title;
-        u.subtitle = r.subtitle;
-        u.category = r.category;
-        u.special = r.special;
-        u.locked = r.locked;
-        u.type = r.type;
-        u.unitID = r.unitID;
-        u.assignedfloor = r.assignedfloor;
+        FloorUnit u{r.title,   r.subtitle,      r.category,
+                    r.special, r.locked,        r.type,
+                    r.unitID,  r.assignedfloor, static_cast<int>(i + 1)};
         if (r.type == 1) { // the lobby carries the current level's name and art
             u.title = lobbyTitle(valLobby);
             u.subtitle = lobbySubtitle(valLobby);
             u.unitID = valLobby;
         }
-        u.id = static_cast<int>(i + 1);
         rec.floorunits.push_back(std::move(u));
     }
     rec.totalStores = static_cast<int>(rows.size());

@@ -7,15 +7,14 @@
 
 namespace hl {
 
-namespace {
-
-// "art/button_play.png" -> "button_play"
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
     std::string f = slash == std::string::npos ? path : path.substr(slash + 1);
     size_t dot = f.find_last_of('.');
     return dot == std::string::npos ? f : f.substr(0, dot);
 }
+
+namespace {
 
 // Loads an image file into an existing image at its natural size, as newImageRectNoDimensions does.
 void loadInto(Engine& eng, Image& img, const std::string& path) {

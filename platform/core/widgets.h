@@ -24,6 +24,10 @@ void makeControl(Node& n, ControlDef def);
 // The common look: grows to `scale` while held.
 ControlDef growingControl(Node& n, float scale, std::function<void()> onRelease);
 
+// An art file's base name, the touchable name a picture made from it gets: "art/button_play.png" ->
+// "button_play".
+std::string baseName(const std::string& path);
+
 // A button from a normal and a pressed image ("art/button_play.png", "art/button_play_dn.png").
 // It takes the touch focus on touch-down, shows the pressed image and grows to `pressScale` while
 // held, and calls onRelease only when a touch that began on it ends over it. Its touchable name is
