@@ -13,9 +13,6 @@
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
 
-#include <SDL_keyboard.h>
-
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -203,88 +200,33 @@ struct App::Impl {
         return *w->padFocus;
     }
 
-    // An event of the window the game acts on, as the driver's command that does the same ("press
-    // X Y", "keydown G", "wheel -1 X Y", ...); "" for anything else. It follows the window's own
-    // rules: the left button and the first finger touch, not while suspended; desktop shortcuts
-    // (with Alt, Ctrl or the logo key), fullscreen, screenshots and the key card are the window's.
-    std::string playerInput(const SDL_Event& e) {
-        auto toContent = [&](uint32_t windowID, float wx, float wy) {
-            int ww = 1, wh = 1;
-            if (SDL_Window* win = SDL_GetWindowFromID(windowID)) SDL_GetWindowSize(win, &ww, &wh);
-            const float cx = wx * w->eng->contentWidth() / float(std::max(1, ww));
-            const float cy = wy * w->eng->contentHeight() / float(std::max(1, wh));
-            return Recorder::coord(cx) + " " + Recorder::coord(cy);
-        };
-        auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
-            return Recorder::coord(f.x * w->eng->contentWidth()) + " " +
-                   Recorder::coord(f.y * w->eng->contentHeight());
-        };
-        switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || w->suspended)
-                break;
-            pressing = true;
-            return "press " + toContent(e.button.windowID, float(e.button.x), float(e.button.y));
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !pressing || finger) break;
-            return "move " + toContent(e.motion.windowID, float(e.motion.x), float(e.motion.y));
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pressing ||
-                finger)
-                break;
-            pressing = false;
-            return "release " + toContent(e.button.windowID, float(e.button.x), float(e.button.y));
-        case SDL_FINGERDOWN:
-            if (w->suspended || pressing) break;
-            pressing = true;
-            finger = e.tfinger.fingerId + 1;
-            return "press " + fingerAt(e.tfinger);
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            if (!pressing || finger != e.tfinger.fingerId + 1) break;
-            if (e.type == SDL_FINGERUP) pressing = false, finger = 0;
-            return (e.type == SDL_FINGERUP ? "release " : "move ") + fingerAt(e.tfinger);
-        case SDL_MOUSEWHEEL: {
-            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0 || w->suspended) break;
-            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            int mx = 0, my = 0;
-            SDL_GetMouseState(&mx, &my);
-            return "wheel " + std::to_string(-steps) + " " +
-                   toContent(e.wheel.windowID, float(mx), float(my));
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) break;
-            const keys::KeyAction a = keys::actionFor(e.key.keysym.sym, e.key.keysym.mod);
-            const bool ours = e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_m;
-            if (!ours && (a.act == keys::Act::None || a.act == keys::Act::Fullscreen ||
-                          a.act == keys::Act::Screenshot || a.act == keys::Act::Help))
-                break;
-            return std::string(e.type == SDL_KEYDOWN ? "keydown " : "keyup ") +
-                   SDL_GetKeyName(e.key.keysym.sym);
-        }
-        case SDL_WINDOWEVENT:
-            // Leaving the window cancels a touch.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pressing) {
-                pressing = false;
-                finger = 0;
-                return "cancel";
-            }
-            break;
-        default:
+    // An input of the window as the driver's command that does the same ("press X Y", "keydown G",
+    // "wheel -1 X Y", ...), which a recording writes down.
+    static std::string command(const WindowInput& in) {
+        auto at = [&] { return Recorder::coord(in.x) + " " + Recorder::coord(in.y); };
+        switch (in.kind) {
+        case WindowInput::Kind::Press:
+            return "press " + at();
+        case WindowInput::Kind::Move:
+            return "move " + at();
+        case WindowInput::Kind::Release:
+            return "release " + at();
+        case WindowInput::Kind::Wheel:
+            return "wheel " + std::to_string(in.steps) + " " + at();
+        case WindowInput::Kind::Key:
+            return (in.down ? "keydown " : "keyup ") + in.key;
+        case WindowInput::Kind::Cancel:
             break;
         }
-        return "";
+        return "cancel";
     }
-    bool pressing = false; // a recorded touch in progress
-    int64_t finger = 0;    // its finger + 1, or 0 for the mouse
 
     // The keys of the player's ways to play, which only the game knows: C shape cues, M calmer
-    // motion. True when sym is one of them (acted on when first pressed).
-    bool preferenceKey(SDL_Keycode sym, bool down, bool repeat) {
-        if (sym != SDLK_c && sym != SDLK_m) return false;
+    // motion. True when the key named so is one of them (acted on when first pressed).
+    bool preferenceKey(const std::string& name, bool down, bool repeat) {
+        if (name != "C" && name != "M") return false;
         if (down && !repeat && w->started) {
-            if (sym == SDLK_c)
+            if (name == "C")
                 toggleShapeCues(*w->game);
             else
                 toggleReduceMotion(*w->game);
@@ -296,8 +238,8 @@ struct App::Impl {
     // same table and the same carrying out as the window's; the desktop's own keys (fullscreen,
     // screenshot, the key card) do nothing here.
     bool key(const std::string& name, bool down, std::string& error) {
-        const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
-        if (sym == SDLK_UNKNOWN) {
+        const int sym = keys::keyNamed(name);
+        if (!sym) {
             error = "no key named " + name;
             return false;
         }
@@ -306,7 +248,7 @@ struct App::Impl {
         if (down && held == keysHeld.end()) keysHeld.push_back(int(sym));
         if (!down && held != keysHeld.end()) keysHeld.erase(held);
         if (down && w->padFocus) w->padFocus->otherInput();
-        if (preferenceKey(sym, down, repeat)) return true;
+        if (preferenceKey(keys::keyName(sym), down, repeat)) return true;
         World& x = *w;
         if (!x.keysUi) x.keysUi = std::make_unique<DesktopUi>(*x.eng);
         // Fullscreen and screenshots need the window's own loop and do nothing here.
@@ -1148,9 +1090,6 @@ bool App::openScriptWindow() {
 int App::runWindow() {
     WindowConfig cfg = windowConfig(impl_->opts, engine().config().assetRoot);
     cfg.fastForward = &impl_->fastForward;
-    // The desktop has no app icon: a pending badge shows in the window's title instead.
-    auto windowId = std::make_shared<uint32_t>(0);
-    auto shownBadge = std::make_shared<int>(0);
     WindowHooks hooks;
     impl_->controllers();
     if (impl_->recording()) {
@@ -1177,29 +1116,29 @@ int App::runWindow() {
             quit();
         };
     }
-    hooks.onEvent = [this, windowId](const SDL_Event& e) {
-        if (e.type == SDL_WINDOWEVENT && !*windowId) *windowId = e.window.windowID;
-        if (impl_->controllers().handle(e, impl_->padFocus())) return true;
-        const std::string input = impl_->playerInput(e);
+    hooks.controllers = &impl_->controllers();
+    hooks.padFocus = [this]() -> pad::Focus& { return impl_->padFocus(); };
+    hooks.onInput = [this](const WindowInput& in) {
         // The highlight is the controller's: a touch, a key or the wheel hides it (the driver's
         // press, keydown and wheel do the same).
-        if (input.rfind("press", 0) == 0 || input.rfind("keydown", 0) == 0 || input.rfind("wheel", 0) == 0)
+        if (in.kind == WindowInput::Kind::Press || (in.kind == WindowInput::Kind::Key && in.down) ||
+            in.kind == WindowInput::Kind::Wheel)
             impl_->padFocus().otherInput();
-        if (impl_->recording() && !input.empty()) impl_->recorder.at(impl_->deviceMs, input);
+        if (impl_->recording()) impl_->recorder.at(impl_->deviceMs, Impl::command(in));
         // The keys only the game knows.
-        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-            const bool plain = (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) == 0;
-            if (plain && impl_->preferenceKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0))
-                return true;
-        }
-        return false;
+        return in.kind == WindowInput::Kind::Key && impl_->preferenceKey(in.key, in.down, in.repeat);
+    };
+    // The desktop has no app icon: a pending badge shows in the window's title instead.
+    hooks.title = [this] {
+        const int badge = impl_->w->svc.system->badge();
+        return badge > 0 ? "Hoistling (" + std::to_string(badge) + ")" : std::string("Hoistling");
     };
     // For the record-and-replay test only: HOISTLING_TEST_FRAME_STALL_MS=N makes a recorded run's
     // frames late by up to N ms now and then, as on a loaded machine; its replay must not notice.
     auto stall = std::make_shared<std::pair<int, unsigned>>(0, 1u);
     if (const char* v = std::getenv("HOISTLING_TEST_FRAME_STALL_MS"); v && impl_->recording())
         stall->first = std::clamp(std::atoi(v), 0, 1000);
-    hooks.perFrame = [this, windowId, shownBadge, stall] {
+    hooks.perFrame = [this, stall] {
         Services& svc = impl_->w->svc;
         if (stall->first > 0) {
             stall->second = stall->second * 1103515245u + 12345u;
@@ -1214,14 +1153,6 @@ int App::runWindow() {
                 if (svc.network) svc.network->poll();
                 if (svc.notifications) svc.notifications->poll();
             });
-        int badge = svc.system->badge();
-        if (badge != *shownBadge && *windowId) {
-            if (SDL_Window* win = SDL_GetWindowFromID(*windowId)) {
-                std::string title = badge > 0 ? "Hoistling (" + std::to_string(badge) + ")" : "Hoistling";
-                SDL_SetWindowTitle(win, title.c_str());
-                *shownBadge = badge;
-            }
-        }
     };
     if (!impl_->w->started) start();
     return runWindowLoop(static_cast<DriverHost&>(*this), cfg, hooks);

@@ -268,6 +268,12 @@ TEST_F(AppCoreTest, TheGamesDriverCommandsRun) {
               0)
         << errors;
     EXPECT_EQ(app.game().run.forcedWeather, "snow");
+    // C and M are the game's own keys, by name in either case; a key held down again is the
+    // keyboard's auto-repeat and toggles nothing more.
+    const Preferences before = app.game().run.prefs;
+    EXPECT_EQ(runLines(app, dir / "run.scn", "keydown c\nkeydown C\nkeyup c\nkey M\n", &errors), 0) << errors;
+    EXPECT_NE(app.game().run.prefs.shapeCues, before.shapeCues);
+    EXPECT_NE(app.game().run.prefs.reduceMotion, before.reduceMotion);
     EXPECT_EQ(runLines(app, dir / "run.scn", "weather drawn\n", &errors), 0) << errors;
     EXPECT_EQ(app.game().run.forcedWeather, "");
     // Run, but not possible here: the intro takes no day commands; there is no such key.

@@ -6,6 +6,8 @@
 #include "platform/core/widgets.h"
 #include "platform/sdl/desktop_ui.h"
 
+#include <SDL_keyboard.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -50,6 +52,14 @@ void collectLists(Engine& eng, Group& g, std::vector<ScrollList*>& out) {
 }
 
 } // namespace
+
+int keyNamed(const std::string& name) {
+    return SDL_GetKeyFromName(name.c_str());
+}
+
+std::string keyName(int key) {
+    return SDL_GetKeyName(key);
+}
 
 std::string floorFor(SDL_Keycode key) {
     if (key == SDLK_b) return "floor.1";

@@ -51,6 +51,11 @@ KeyAction actionFor(SDL_Keycode key, uint16_t mod);
 // floor (floor.2), 2 to 9 the upper floors (floor.3 to floor.10); "" for any other key.
 std::string floorFor(SDL_Keycode key);
 
+// A key by its name as the driver's keydown takes it ("G", "Return", "F1"; any case), 0 for none;
+// and the name back, as the window's inputs give it.
+int keyNamed(const std::string& name);
+std::string keyName(int key);
+
 // One line of the key card / README per entry: the keys and what they do.
 struct KeyHelp {
     const char* keys;

@@ -6,6 +6,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/driver.h"
 #include "platform/core/fast_forward.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/desktop_ui.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -199,6 +201,14 @@ class Loop {
             double dtMs = double(now - last) * 1000.0 / double(freq);
             last = now;
             if (hooks.perFrame) hooks.perFrame();
+            if (hooks.title) {
+                // The desktop has no app icon: a pending badge shows in the title instead.
+                std::string title = hooks.title();
+                if (title != shownTitle) {
+                    SDL_SetWindowTitle(win, title.c_str());
+                    shownTitle = std::move(title);
+                }
+            }
             if (hooks.advance) {
                 hooks.advance(std::min(dtMs, 250.0));
             } else if (!suspended) {
@@ -245,6 +255,9 @@ class Loop {
     SDL_Renderer* ren = nullptr;
     bool running = true, suspended = false, mouseDown = false;
     bool minimised = false, unfocused = false;
+    std::string shownTitle = cfg.title;
+    bool inputPressing = false;          // a touch the game heard began (WindowInput)
+    int64_t inputFinger = 0;             // its finger + 1, or 0 for the mouse
     std::map<SDL_FingerID, int> fingers; // SDL finger -> touch id (1, 2, ...)
     std::map<int, Pointer> pointers;     // touch id -> where it began
 
@@ -342,12 +355,98 @@ class Loop {
         keys::carryOut(c, k.keysym.sym, k.keysym.mod, down, k.repeat != 0);
     }
 
+    // The input an event stands for (WindowInput); nothing for the rest.
+    std::optional<WindowInput> input(const SDL_Event& e) {
+        using Kind = WindowInput::Kind;
+        auto at = [&](Kind kind, float wx, float wy) {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(win, &ww, &wh);
+            WindowInput in;
+            in.kind = kind;
+            in.x = wx * eng.contentWidth() / float(std::max(1, ww));
+            in.y = wy * eng.contentHeight() / float(std::max(1, wh));
+            return in;
+        };
+        auto fingerAt = [&](Kind kind, const SDL_TouchFingerEvent& f) {
+            WindowInput in;
+            in.kind = kind;
+            in.x = f.x * eng.contentWidth();
+            in.y = f.y * eng.contentHeight();
+            return in;
+        };
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || suspended) break;
+            inputPressing = true;
+            return at(Kind::Press, float(e.button.x), float(e.button.y));
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !inputPressing || inputFinger) break;
+            return at(Kind::Move, float(e.motion.x), float(e.motion.y));
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !inputPressing ||
+                inputFinger)
+                break;
+            inputPressing = false;
+            return at(Kind::Release, float(e.button.x), float(e.button.y));
+        case SDL_FINGERDOWN:
+            if (suspended || inputPressing) break;
+            inputPressing = true;
+            inputFinger = e.tfinger.fingerId + 1;
+            return fingerAt(Kind::Press, e.tfinger);
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (!inputPressing || inputFinger != e.tfinger.fingerId + 1) break;
+            if (e.type == SDL_FINGERUP) inputPressing = false, inputFinger = 0;
+            return fingerAt(e.type == SDL_FINGERUP ? Kind::Release : Kind::Move, e.tfinger);
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0 || suspended) break;
+            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            WindowInput in = at(Kind::Wheel, float(mx), float(my));
+            in.steps = -steps;
+            return in;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) break;
+            const keys::KeyAction a = keys::actionFor(e.key.keysym.sym, e.key.keysym.mod);
+            // C and M are the game's own (its ways to play), with no action in the window's table.
+            const bool game = e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_m;
+            if (!game && (a.act == keys::Act::None || a.act == keys::Act::Fullscreen ||
+                          a.act == keys::Act::Screenshot || a.act == keys::Act::Help))
+                break;
+            WindowInput in;
+            in.kind = Kind::Key;
+            in.key = SDL_GetKeyName(e.key.keysym.sym);
+            in.down = e.type == SDL_KEYDOWN;
+            in.repeat = e.key.repeat != 0;
+            return in;
+        }
+        case SDL_WINDOWEVENT:
+            // Leaving the window cancels a touch.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && inputPressing) {
+                inputPressing = false;
+                inputFinger = 0;
+                return WindowInput{};
+            }
+            break;
+        default:
+            break;
+        }
+        return std::nullopt;
+    }
+
     void handle(const SDL_Event& ev) {
         if (ev.type == SDL_QUIT) {
             running = false;
             return;
         }
-        if (hooks.onEvent && hooks.onEvent(ev)) return;
+        if (hooks.controllers && hooks.padFocus && hooks.controllers->handle(ev, hooks.padFocus())) return;
+        if (hooks.onInput) {
+            const std::optional<WindowInput> in = input(ev);
+            if (in && hooks.onInput(*in)) return;
+        }
         float cx, cy;
         switch (ev.type) {
         case SDL_WINDOWEVENT:

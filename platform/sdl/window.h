@@ -17,6 +17,10 @@ namespace hl {
 
 class DriverHost;
 class FastForward;
+namespace pad {
+class Controllers;
+class Focus;
+} // namespace pad
 
 struct WindowConfig {
     int displayW = 640, displayH = 1136; // the emulated display; the window keeps its shape
@@ -36,11 +40,30 @@ struct WindowConfig {
     std::string renderer;
 };
 
+// A window event the game acts on, in the terms of the driver's commands that do the same. It
+// follows the window's own rules: the left button and the first finger touch, not while suspended;
+// desktop shortcuts (with Alt, Ctrl or the logo key), fullscreen, screenshots and the key card stay
+// the window's. Points are the window's stretched over the content, as a recording writes them.
+struct WindowInput {
+    enum class Kind { Press, Move, Release, Wheel, Key, Cancel };
+    Kind kind = Kind::Cancel;
+    float x = 0, y = 0;  // Press, Move, Release, Wheel: in content points
+    int steps = 0;       // Wheel: negative up, as the driver's wheel takes it
+    std::string key;     // Key: its name, as the driver's keydown takes it
+    bool down = false;   // Key: held, else let go
+    bool repeat = false; // Key: the keyboard's auto-repeat
+};
+
 struct WindowHooks {
     std::function<void()> onSuspend, onResume, onExit;
-    // Sees every event first; true when it took the event. A wheel event it leaves scrolls the
-    // list under the pointer.
-    std::function<bool(const SDL_Event&)> onEvent;
+    // Hears every input the game acts on, first; true when it took it. A wheel it leaves scrolls
+    // the list under the pointer.
+    std::function<bool(const WindowInput&)> onInput;
+    // Controller events (devices, buttons, axes) go to these before anything else.
+    pad::Controllers* controllers = nullptr;
+    std::function<pad::Focus&()> padFocus;
+    // The window's title, asked once a frame (unset: the config's, always).
+    std::function<std::string()> title;
     // Once a frame before the engine steps (network replies, notifications).
     std::function<void()> perFrame;
     // Speed of the engine clock against real time when no FastForward is given; unset = 1.
