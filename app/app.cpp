@@ -9,7 +9,7 @@
 #include "platform/core/driver.h"
 #include "platform/core/fast_forward.h"
 #include "platform/sdl/controller.h"
-#include "platform/sdl/desktop_ui.h"
+#include "platform/core/desktop_ui.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
 

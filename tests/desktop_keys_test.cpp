@@ -4,7 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/fast_forward.h"
 #include "platform/core/widgets.h"
-#include "platform/sdl/desktop_ui.h"
+#include "platform/core/desktop_ui.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"

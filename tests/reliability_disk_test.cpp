@@ -5,7 +5,7 @@
 #include "game/settings.h"
 #include "model/progress.h"
 #include "platform/core/engine.h"
-#include "platform/sdl/desktop_ui.h"
+#include "platform/core/desktop_ui.h"
 #include "tests/support/game_fixture.h"
 #ifdef HOISTLING_HAVE_HTTPLIB
 #include "tests/support/http_server.h"

@@ -1,6 +1,6 @@
 #include "tests/support/screens.h"
 
-#include "platform/sdl/desktop_ui.h"
+#include "platform/core/desktop_ui.h"
 
 namespace hl::test {
 

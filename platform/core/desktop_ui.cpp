@@ -1,7 +1,7 @@
 // The key card, notices and screenshots of the desktop build.
-#include "platform/sdl/desktop_ui.h"
+#include "platform/core/desktop_ui.h"
 
-#include "platform/sdl/keyboard.h"
+#include "platform/core/keys.h"
 
 #include <algorithm>
 #include <cstdio>
