@@ -6,10 +6,10 @@
 #include "game/game_service_calls.h"
 #include "game/settings.h"
 #include "model/catalogue.h"
+#include "platform/core/desktop_ui.h"
 #include "platform/core/driver.h"
 #include "platform/core/fast_forward.h"
 #include "platform/sdl/controller.h"
-#include "platform/core/desktop_ui.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
 

@@ -1,10 +1,10 @@
 // The desktop player's keys, fast-forward, screenshot names, window size and icon.
 #include "app/app.h"
 #include "app/options.h"
+#include "platform/core/desktop_ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/fast_forward.h"
 #include "platform/core/widgets.h"
-#include "platform/core/desktop_ui.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"

@@ -4,8 +4,8 @@
 #include "app/app.h"
 #include "game/settings.h"
 #include "model/progress.h"
-#include "platform/core/engine.h"
 #include "platform/core/desktop_ui.h"
+#include "platform/core/engine.h"
 #include "tests/support/game_fixture.h"
 #ifdef HOISTLING_HAVE_HTTPLIB
 #include "tests/support/http_server.h"

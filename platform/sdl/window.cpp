@@ -4,10 +4,10 @@
 #include "platform/sdl/window.h"
 
 #include "platform/core/backend.h"
+#include "platform/core/desktop_ui.h"
 #include "platform/core/driver.h"
 #include "platform/core/fast_forward.h"
 #include "platform/sdl/controller.h"
-#include "platform/core/desktop_ui.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/present.h"
