@@ -2,6 +2,7 @@
 // pictures, and texts measured by the renderer's fonts.
 #include "platform/core/engine.h"
 #include "platform/sdl/texture.h"
+#include "tests/core/engine_config.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,15 +19,6 @@ namespace fs = std::filesystem;
 
 namespace hl {
 namespace {
-
-EngineConfig headless(int w = 640, int h = 1136, std::string root = "") {
-    EngineConfig c;
-    c.displayW = w;
-    c.displayH = h;
-    c.headless = true;
-    c.assetRoot = std::move(root);
-    return c;
-}
 
 // ---- art files --------------------------------------------------------------------------------
 

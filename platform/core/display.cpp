@@ -26,17 +26,26 @@ bool Affine::invert(Affine& out) const {
     return true;
 }
 
+namespace {
+
+// The smallest box holding n (at least one) points.
+Bounds boundsOf(const Vec2* pts, size_t n) {
+    Bounds r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (size_t i = 1; i < n; ++i) {
+        r.xMin = std::min(r.xMin, pts[i].x);
+        r.yMin = std::min(r.yMin, pts[i].y);
+        r.xMax = std::max(r.xMax, pts[i].x);
+        r.yMax = std::max(r.yMax, pts[i].y);
+    }
+    return r;
+}
+
+} // namespace
+
 Bounds Affine::mapBox(const Bounds& box) const {
     Vec2 pts[4] = {apply({box.xMin, box.yMin}), apply({box.xMax, box.yMin}), apply({box.xMin, box.yMax}),
                    apply({box.xMax, box.yMax})};
-    Bounds r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-    for (const Vec2& p : pts) {
-        r.xMin = std::min(r.xMin, p.x);
-        r.yMin = std::min(r.yMin, p.y);
-        r.xMax = std::max(r.xMax, p.x);
-        r.yMax = std::max(r.yMax, p.y);
-    }
-    return r;
+    return boundsOf(pts, 4);
 }
 
 Bounds intersect(const Bounds& a, const Bounds& b) {
@@ -260,14 +269,7 @@ int Group::indexOf(const Node* child) const {
 
 Bounds Line::localBounds() const {
     if (points.empty()) return {};
-    Bounds r{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const Vec2& p : points) {
-        r.xMin = std::min(r.xMin, p.x);
-        r.yMin = std::min(r.yMin, p.y);
-        r.xMax = std::max(r.xMax, p.x);
-        r.yMax = std::max(r.yMax, p.y);
-    }
-    return r;
+    return boundsOf(points.data(), points.size());
 }
 
 // ---- sprite --------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The engine's core on no platform at all (the null backend beside this file): the clock (timers,
 // transitions, sprite frames, frames), the display tree's geometry, touch dispatch and scenes.
 #include "platform/core/engine.h"
+#include "tests/core/engine_config.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@
 
 namespace hl {
 namespace {
-
-EngineConfig headless(int w = 640, int h = 1136, std::string root = "") {
-    EngineConfig c;
-    c.displayW = w;
-    c.displayH = h;
-    c.headless = true;
-    c.assetRoot = std::move(root);
-    return c;
-}
 
 struct EngineFixture : ::testing::Test {
     Engine eng{headless()};
