@@ -4,13 +4,18 @@
 // and the few functions below, which the backend library the game links defines.
 #pragma once
 
+#include "platform/core/keys.h"
+#include "platform/core/pad.h"
 #include "platform/core/services.h"
+#include "platform/core/window.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace hl {
+
+class DriverHost;
 
 struct Backend {
     const char* name = "";
@@ -32,6 +37,24 @@ struct Backend {
     std::function<bool(const std::string& assetRoot, const std::string& dir)> writeIconTheme;
     // What draws the display tree (pictures, text, canvases); lives as long as the program.
     std::function<Drawing*()> drawing;
+
+    // -- the keyboard (the driver's keydown and keyup name keys as the window's inputs do) --
+    // A key's name in its one spelling ("g" gives "G"); "" when no key is called so.
+    std::function<std::string(const std::string& name)> keyName;
+    // What the key so named does with no modifier held (keys::carryOut carries it out).
+    std::function<keys::KeyAction(const std::string& name)> keyAction;
+
+    // -- game controllers --
+    // The controllers plugged in, with the virtual one the driver's `pad` presses (made once, on
+    // first use; also headless).
+    std::function<std::unique_ptr<pad::Devices>()> makeControllers;
+
+    // -- the window --
+    // Opens the game's window and runs its loop until it is closed (the host's suspend, resume and
+    // quit for hooks left unset); 1 when no window could be made.
+    std::function<int(DriverHost& host, const WindowConfig& cfg, const WindowHooks& hooks)> runWindow;
+    // A window a script drives frame by frame (not open yet).
+    std::function<std::unique_ptr<DrivenWindow>()> makeScriptWindow;
 };
 
 // The backend for a run: the window's, or the headless one (the page has only its own).

@@ -29,6 +29,7 @@ const Backend& sdlBackend() {
         r.makeAudio = makeAudio;
         r.writeIconTheme = writeIconTheme;
         r.drawing = [] { return &sdlDrawing(); };
+        sdlInputAndWindow(r);
         return r;
     }();
     return b;

@@ -16,5 +16,7 @@ const Backend& sdlBackend();
 std::string sdlDocumentsFolder();
 // Opens an address with the system's browser; false with SDL's reason.
 bool sdlOpenAddress(const std::string& url, std::string* why);
+// The parts the desktop and the page share: SDL's key table, its game controllers, its window.
+void sdlInputAndWindow(Backend& r);
 
 } // namespace hl

@@ -18,6 +18,7 @@ const Backend& platformBackend(bool headless) {
         r.makeNetwork = makeNetwork;
         r.makeAudio = makeAudio;
         r.drawing = [] { return &sdlDrawing(); };
+        sdlInputAndWindow(r);
         return r;
     }();
     static const Backend script = [] {
