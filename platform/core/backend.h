@@ -30,8 +30,9 @@ struct Backend {
     std::function<bool(const std::string& url, std::string* why)> openAddress;
     // HTTP requests (a worker thread, or the page's fetch); replies delivered by poll().
     std::function<std::unique_ptr<Network>(const NetworkLimits&, LogFn)> makeNetwork;
-    // Sound channels and music; silent (keeping only the records) when not asked to play for real.
-    std::function<std::unique_ptr<Audio>(const AudioOptions&, LogFn)> makeAudio;
+    // Sound channels and music; silent (keeping its channels' bookkeeping) when not asked to play
+    // for real. What was played is recorded by the core (recordedAudio), not here.
+    std::function<std::unique_ptr<SoundDevice>(const AudioOptions&, LogFn)> makeSoundDevice;
     // Writes the game's icon at the icon theme's sizes under a folder (DIR/<n>x<n>/apps/); false if
     // any failed. Unset where there is no desktop to install into.
     std::function<bool(const std::string& assetRoot, const std::string& dir)> writeIconTheme;

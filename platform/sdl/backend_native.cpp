@@ -26,7 +26,7 @@ const Backend& sdlBackend() {
         r.fileOps = backendFileOps;
         r.openAddress = sdlOpenAddress;
         r.makeNetwork = makeNetwork;
-        r.makeAudio = makeAudio;
+        r.makeSoundDevice = makeMixerSound;
         r.writeIconTheme = writeIconTheme;
         r.drawing = [] { return &sdlDrawing(); };
         sdlInputAndWindow(r);
