@@ -261,7 +261,7 @@ struct App::Impl {
         keys::KeyContext c(*x.eng, *x.keysUi);
         c.fastForward = &fastForward;
         c.suspended = x.suspended;
-        keys::carryOut(c, b.keyAction(canonical), down, repeat);
+        keys::carryOut(c, b.keyAction ? b.keyAction(canonical) : keys::KeyAction{}, down, repeat);
         return true;
     }
 
@@ -352,9 +352,6 @@ struct App::Impl {
         // A recorded run keeps the same clock in the window, so that its replay reads it the same;
         // so does a script's window on the virtual clock.
         so.deviceClock = recording();
-        // In a window the wall clock follows real time, also while the game is suspended, plus
-        // whatever fast-forward has gained.
-        clock.restartReal();
         clock.bind(
             x.eng.get(), [&x] { return x.suspended; },
             [&x] {
@@ -364,6 +361,9 @@ struct App::Impl {
                 });
                 if (x.padFocus) x.padFocus->refresh();
             });
+        // In a window the wall clock follows real time, also while the game is suspended, plus
+        // whatever fast-forward has gained.
+        clock.restartReal();
         if (opts.headless || opts.virtualClock || recording())
             so.elapsedMs = [this] { return clock.now(); };
         else

@@ -23,7 +23,8 @@ class DeviceClock {
 
     // The device's time since the process started, ms. While the engine steps, it is the device
     // time of the timer or frame being run, not the end of the span: a span is cut where a
-    // window's frame happened to end, or where a script's wait does.
+    // window's frame happened to end, or where a script's wait does, and the game's minute tick
+    // reseeds the shared draw from the wall clock's whole seconds.
     double now() const;
     // The same outside a step (where a recording stamps its lines).
     double ms() const { return deviceMs_; }
