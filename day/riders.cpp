@@ -1,6 +1,7 @@
 #include "day/riders.h"
 
 #include "day/challenges.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/sky_visitors.h"

@@ -3,6 +3,7 @@
 #include "day/sky_visitors.h"
 
 #include "day/day_scene.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/riders.h"

@@ -3,6 +3,7 @@
 #include "day/visitors.h"
 
 #include "day/day_scene.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "game/settings.h"
 #include "model/progress.h"
