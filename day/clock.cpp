@@ -1,6 +1,5 @@
 #include "day/clock.h"
 
-#include "day/cues.h"
 #include "day/day_scene.h"
 #include "day/events.h"
 #include "day/lift.h"
@@ -50,7 +49,7 @@ void minuteTick(DayScene& d) {
         for (auto& q : d.queues)
             for (auto& r : q)
                 if (r.patience > d.tuning.T && r.figure) r.figure->setFillColor(kRed);
-        d.cues.sync();
+        d.events.emit(&DayEvents::minutePassed);
 
         if (++d.tower.animdelay >= 30) {
             d.tower.animdelay = 0;

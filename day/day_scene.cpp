@@ -22,7 +22,10 @@
 
 namespace hl {
 
-DayScene::DayScene(Game& game) : g(game), eng(game.eng) {}
+DayScene::DayScene(Game& game) : g(game), eng(game.eng) {
+    // A loading step counts the lift's load for the challenge before the case's catch holds the lift.
+    events.listen({&challenges, &visitors, &sky, &cues});
+}
 
 DayScene::~DayScene() = default;
 

@@ -346,7 +346,7 @@ void liftArrival(DayScene& d) {
                 d.lift.emoji->remove();
                 d.lift.emoji = nullptr;
             }
-            d.visitors.caseRiderOff(p.type, floor);
+            d.events.emit(&DayEvents::riderLeftLift, p.type, floor);
             Rider w = p;
             auto sheet = p.type >= 1 && p.type <= 71 ? d.g.run.sheetaway[p.type] : nullptr;
             if (!sheet) {
@@ -453,10 +453,10 @@ void loadingStep(DayScene& d) {
             });
         }
     }
-    d.challenges.checkLiftLoad();
     // A catch holds the lift here: no departure until the caught pair has got off.
-    const bool caught = d.caseactive && d.visitors.tryCatch();
-    if (!d.lift.requests.empty() && !loaded && !caught) {
+    bool held = false;
+    d.events.emit(&DayEvents::liftLoaded, d.lift.numPassengers, held);
+    if (!d.lift.requests.empty() && !loaded && !held) {
         stopLoadingTimer(d);
         d.doneMoving = false;
         scheduleDeparture(d);

@@ -176,8 +176,7 @@ void arrivalStep(DayScene& d) {
     int numFloors = d.fixed.numFloors;
     bool flyerDown = d.sky.flyer().down;
 
-    if (d.challengeCompleted && !(d.sky.ship().active && d.sky.ship().state == 2) && !d.ccDone)
-        d.challenges.startCelebration();
+    d.events.emit(&DayEvents::arrivalDue);
 
     if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return;
     if (d.ccActive || d.walker.figure || !d.doneWalking || d.waitforFugitive || d.waitforPolice) return;
