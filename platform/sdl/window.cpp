@@ -7,6 +7,7 @@
 #include "platform/core/desktop_ui.h"
 #include "platform/core/driver.h"
 #include "platform/core/fast_forward.h"
+#include "platform/core/startup_trace.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
@@ -178,7 +179,9 @@ class Loop {
     Loop(Engine& e, const WindowConfig& c, const WindowHooks& h) : eng(e), cfg(c), hooks(h), ui(e) {}
 
     int run() {
+        startupMark("window loop");
         if (!openGameWindow(cfg, win, ren)) return 1;
+        startupMark("window open");
         presenter.start(win, ren, eng);
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
 
@@ -228,7 +231,11 @@ class Loop {
             }
             // A window left visible behind another one still shows the frozen frame. A frame that
             // would look as the last one did is not drawn again.
-            if (!minimised && eng.frameChanged()) presenter.frame(eng);
+            if (!minimised && eng.frameChanged()) {
+                presenter.frame(eng);
+                if (!shownOnce) startupMark("first frame shown");
+                shownOnce = true;
+            }
             // Sleep until the next frame's deadline; after a long stall start counting afresh.
             const double after = double(SDL_GetPerformanceCounter());
             if (after > next + 2 * period) next = after;
@@ -256,6 +263,7 @@ class Loop {
     bool running = true, suspended = false, mouseDown = false;
     bool minimised = false, unfocused = false;
     std::string shownTitle = cfg.title;
+    bool shownOnce = false;              // for the start-up trace
     bool inputPressing = false;          // a touch the game heard began (WindowInput)
     int64_t inputFinger = 0;             // its finger + 1, or 0 for the mouse
     std::map<SDL_FingerID, int> fingers; // SDL finger -> touch id (1, 2, ...)
