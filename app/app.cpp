@@ -12,6 +12,7 @@
 #include "platform/sdl/controller.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/window_warmup.h"
 
 #include <nlohmann/json.hpp>
 
@@ -291,6 +292,8 @@ struct App::Impl {
         // freed blocks in the heap, so the process stays at its peak.
         if (!opts.headless) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+        // A window opens soon: its slow first steps start now, beside the game's own set-up.
+        if (!opts.headless) warmUpWindowSystem(opts.renderer);
         dataDir = opts.dataDir;
         tempDir = opts.tempDir;
         if (opts.headless && (dataDir.empty() || tempDir.empty())) {

@@ -13,6 +13,7 @@
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/window_warmup.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -71,10 +73,20 @@ std::string shortPath(const std::string& p) {
     return p;
 }
 
-void setWindowIcon(SDL_Window* win, const WindowConfig& cfg) {
-    SDL_Surface* icon = nullptr;
-    if (!cfg.iconPath.empty()) icon = IMG_Load(cfg.iconPath.c_str());
-    if (!icon) icon = loadAppIcon(cfg.assetRoot); // the largest art; the window system scales it
+// The icon's picture, decoded on a worker thread while the window system starts up; null when it
+// is missing.
+std::future<SDL_Surface*> decodeWindowIcon(const WindowConfig& cfg) {
+    IMG_Init(IMG_INIT_PNG); // not thread-safe itself: here, before the worker
+    return std::async(std::launch::async, [iconPath = cfg.iconPath, assetRoot = cfg.assetRoot] {
+        SDL_Surface* icon = nullptr;
+        if (!iconPath.empty()) icon = IMG_Load(iconPath.c_str());
+        if (!icon) icon = loadAppIcon(assetRoot); // the largest art; the window system scales it
+        return icon;
+    });
+}
+
+void setWindowIcon(SDL_Window* win, const WindowConfig& cfg, std::future<SDL_Surface*>& decoding) {
+    SDL_Surface* icon = decoding.get();
     if (!icon) {
         SDL_Log("No window icon: its art is missing under %s", cfg.assetRoot.c_str());
         return;
@@ -97,11 +109,15 @@ int renderDriverIndex(const std::string& name) {
 bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren) {
     win = nullptr;
     ren = nullptr;
-    // Mesa's software GL fans each flush out to a thread per core; the game's frames repaint only
-    // what changed, so beyond two threads the hand-offs cost more than they save. A value the user
-    // set is kept.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    setenv("LP_NUM_THREADS", std::to_string(std::min(2u, cores)).c_str(), 0);
+    limitRasteriserThreads();
+    std::future<SDL_Surface*> icon = decodeWindowIcon(cfg);
+    // Whatever happens below, the decoded icon is not left behind.
+    struct IconGuard {
+        std::future<SDL_Surface*>& f;
+        ~IconGuard() {
+            if (f.valid()) SDL_FreeSurface(f.get());
+        }
+    } iconGuard{icon};
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         SDL_Log("Couldn't start the video system: %s", SDL_GetError());
         return false;
@@ -132,11 +148,12 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
         return false;
     }
     SDL_SetWindowMinimumSize(win, 160, 160);
-    setWindowIcon(win, cfg);
     // SDL would hand a software renderer's window surface to the GPU through a renderer of its own
     // (OpenGL: a second rasteriser pass over every frame where the GL is drawn by the CPU); the
     // window system takes the pixels as they are.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The GL driver loaded ahead (window_warmup.h): done before SDL's GL starts on the same.
+    awaitWindowWarmUp();
     if (!cfg.renderer.empty()) {
         const int driver = renderDriverIndex(cfg.renderer);
         if (driver < 0)
@@ -157,6 +174,7 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    setWindowIcon(win, cfg, icon);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(ren, &info) == 0)
         SDL_Log("Drawing with the %s renderer%s", info.name ? info.name : "?",
