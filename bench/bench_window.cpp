@@ -354,8 +354,8 @@ std::vector<std::string> frameFiles(const std::string& frameFile) {
     return files;
 }
 
-// A save for the start-up runs: a returning player (past the first-day cards), so the title is the
-// first scene, written before the timed runs so they read it as a player's game would.
+// A save for the start-up runs: a returning player (past the first-day cards, started before), so
+// the title is the first scene and start-up writes nothing, made before the timed runs.
 int prepareSave(const std::string& dir) {
     std::filesystem::create_directories(dir + "/data");
     std::filesystem::create_directories(dir + "/temp");
@@ -367,6 +367,8 @@ int prepareSave(const std::string& dir) {
     o.tempDir = dir + "/temp";
     App app(o);
     bench::prepareBusyDay(app);
+    app.start();
+    app.quit();
     return 0;
 }
 
@@ -493,11 +495,16 @@ void startupRows(bool quick) {
             out << f << "\n";
     }
     // Best of three for each, interleaved, as the first runs also warm the file cache.
-    Best game, bare, decode, empty;
+    Best game, cold, bare, decode, empty;
     double bytes = 0;
     for (int i = 0; i < (quick ? 1 : 3); ++i) {
         freshSave();
         game.add(traced(startOnTwoCores({self, "--run", "startup", run, "-"}, trace), "first frame shown"));
+        // The same without its window warm-up (platform/sdl/window_warmup.h), to see what it gives.
+        freshSave();
+        cold.add(traced(
+            startOnTwoCores({self, "--run", "startup", run, "-"}, {trace[0], "HOISTLING_WINDOW_WARMUP=0"}),
+            "first frame shown"));
         const Started b = startOnTwoCores({bareExe, frame});
         double at = 0, ms = 0;
         if (b.ok && std::sscanf(b.out.c_str(), "%lf", &at) == 1) bare.add(at - b.at);
@@ -520,10 +527,9 @@ void startupRows(bool quick) {
         "0.80x) %s\n",
         game.best(), game.best(), game.worst(), verdict(game.best() < 300), files.size(), bare.best(),
         bare.best(), bare.worst(), ratio, verdict(ratio <= 0.8));
-    std::printf(
-        "start-up context: a bare sequential decode of those files (%.1f MB) %.0f ms; an empty window's "
-        "first frame %.0f ms\n",
-        bytes / 1e6, decode.best(), empty.best());
+    std::printf("start-up context: the game without its window warm-up %.0f ms (runs %.0f-%.0f); a bare "
+                "sequential decode of those files (%.1f MB) %.0f ms; an empty window's first frame %.0f ms\n",
+                cold.best(), cold.best(), cold.worst(), bytes / 1e6, decode.best(), empty.best());
 }
 
 } // namespace
