@@ -8,6 +8,7 @@
 #include "platform/core/driver.h"
 #include "platform/core/fast_forward.h"
 #include "platform/core/startup_trace.h"
+#include "platform/core/threads.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
@@ -77,7 +78,9 @@ std::string shortPath(const std::string& p) {
 // is missing.
 std::future<SDL_Surface*> decodeWindowIcon(const WindowConfig& cfg) {
     IMG_Init(IMG_INIT_PNG); // not thread-safe itself: here, before the worker
-    return std::async(std::launch::async, [iconPath = cfg.iconPath, assetRoot = cfg.assetRoot] {
+    // Without worker threads (a page without them) it is decoded when it is set.
+    const auto how = kWorkerThreads ? std::launch::async : std::launch::deferred;
+    return std::async(how, [iconPath = cfg.iconPath, assetRoot = cfg.assetRoot] {
         SDL_Surface* icon = nullptr;
         if (!iconPath.empty()) icon = IMG_Load(iconPath.c_str());
         if (!icon) icon = loadAppIcon(assetRoot); // the largest art; the window system scales it

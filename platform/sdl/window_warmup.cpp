@@ -1,7 +1,10 @@
 #include "platform/sdl/window_warmup.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#define HOISTLING_WARMUP 1
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,6 +32,7 @@ Warmup& warmup() {
     return w;
 }
 
+#ifdef HOISTLING_WARMUP
 bool envIs(const char* name, std::initializer_list<const char*> values) {
     const char* v = std::getenv(name);
     if (!v || !*v) return false;
@@ -56,8 +60,8 @@ void keepLoaded() {
 // and its driver as SDL's renderer will. Through dlopen, as SDL does, so neither is a link
 // dependency.
 void loadGlDriver() {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!x11 || !gl) return;
     using OpenDisplay = void* (*)(const char*);
     using CloseDisplay = int (*)(void*);
@@ -74,6 +78,7 @@ void loadGlDriver() {
     keepLoaded();
     close(dpy);
 }
+#endif
 
 } // namespace
 
@@ -87,6 +92,7 @@ void warmUpWindowSystem(const std::string& renderer) {
     std::lock_guard<std::mutex> lock(w.m);
     if (w.started) return;
     w.started = true;
+#ifdef HOISTLING_WARMUP
     if (envIs("HOISTLING_WINDOW_WARMUP", {"0"})) return;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
@@ -97,6 +103,9 @@ void warmUpWindowSystem(const std::string& renderer) {
     if (!driver.empty() && driver != "opengl") return;
     limitRasteriserThreads();
     w.worker = std::thread(loadGlDriver);
+#else
+    (void)renderer; // nowhere else to warm up
+#endif
 }
 
 void awaitWindowWarmUp() {
