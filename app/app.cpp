@@ -6,13 +6,13 @@
 #include "game/game_service_calls.h"
 #include "game/settings.h"
 #include "model/catalogue.h"
+#include "platform/core/backend.h"
 #include "platform/core/desktop_ui.h"
 #include "platform/core/driver.h"
 #include "platform/core/fast_forward.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window.h"
-#include "platform/sdl/window_warmup.h"
 
 #include <nlohmann/json.hpp>
 
@@ -293,7 +293,8 @@ struct App::Impl {
         if (!opts.headless) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
         // A window opens soon: its slow first steps start now, beside the game's own set-up.
-        if (!opts.headless) warmUpWindowSystem(opts.renderer);
+        if (const auto& warmUp = platformBackend(false).warmUpWindow; warmUp && !opts.headless)
+            warmUp(opts.renderer);
         dataDir = opts.dataDir;
         tempDir = opts.tempDir;
         if (opts.headless && (dataDir.empty() || tempDir.empty())) {

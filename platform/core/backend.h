@@ -32,6 +32,10 @@ struct Backend {
     std::function<bool(const std::string& assetRoot, const std::string& dir)> writeIconTheme;
     // What draws the display tree (pictures, text, canvases); lives as long as the program.
     std::function<Drawing*()> drawing;
+    // Starts a window's slow first steps (loading the GL driver) on a worker thread while the game
+    // sets itself up, for a window with that render driver ("" as the window picks it); unset
+    // where there are none. The window waits for them before it makes its renderer.
+    std::function<void(const std::string& renderer)> warmUpWindow;
 };
 
 // The backend for a run: the window's, or the headless one (the page has only its own).

@@ -1,5 +1,7 @@
 #include "platform/sdl/window_warmup.h"
 
+#include "platform/core/startup_trace.h"
+
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #define HOISTLING_WARMUP 1
 #include <dlfcn.h>
@@ -77,6 +79,7 @@ void loadGlDriver() {
     query(dpy, screen(dpy));
     keepLoaded();
     close(dpy);
+    startupMark("GL driver loaded ahead");
 }
 #endif
 
@@ -111,7 +114,9 @@ void warmUpWindowSystem(const std::string& renderer) {
 void awaitWindowWarmUp() {
     Warmup& w = warmup();
     std::lock_guard<std::mutex> lock(w.m);
-    if (w.worker.joinable()) w.worker.join();
+    if (!w.worker.joinable()) return;
+    w.worker.join();
+    startupMark("GL warm-up awaited");
 }
 
 } // namespace hl
