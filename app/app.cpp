@@ -296,6 +296,9 @@ struct App::Impl {
         // freed blocks in the heap, so the process stays at its peak.
         if (!opts.headless) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+        // A window opens soon: its slow first steps start now, beside the game's own set-up.
+        if (const auto& warmUp = platformBackend(false).warmUpWindow; warmUp && !opts.headless)
+            warmUp(opts.renderer);
         dataDir = opts.dataDir;
         tempDir = opts.tempDir;
         if (opts.headless && (dataDir.empty() || tempDir.empty())) {

@@ -56,6 +56,11 @@ struct Backend {
     std::function<int(DriverHost& host, const WindowConfig& cfg, const WindowHooks& hooks)> runWindow;
     // A window a script drives frame by frame (not open yet).
     std::function<std::unique_ptr<DrivenWindow>()> makeScriptWindow;
+
+    // Starts a window's slow first steps (loading the GL driver) on a worker thread while the game
+    // sets itself up, for a window with that render driver ("" as the window picks it); unset
+    // where there are none. The window waits for them before it makes its renderer.
+    std::function<void(const std::string& renderer)> warmUpWindow;
 };
 
 // The backend for a run: the window's, or the headless one (the page has only its own).

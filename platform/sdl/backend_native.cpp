@@ -4,6 +4,7 @@
 #include "platform/sdl/icon.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_drawing.h"
+#include "platform/sdl/window_warmup.h"
 
 #include <SDL.h>
 
@@ -30,6 +31,7 @@ const Backend& sdlBackend() {
         r.writeIconTheme = writeIconTheme;
         r.drawing = [] { return &sdlDrawing(); };
         sdlInputAndWindow(r);
+        r.warmUpWindow = warmUpWindowSystem;
         return r;
     }();
     return b;
