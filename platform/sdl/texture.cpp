@@ -219,29 +219,50 @@ std::shared_ptr<const FrameDiffs> FrameDiffs::compute(const SDL_Surface* s, int 
         x = (f % columns) * frameW;
         y = (f / columns) * frameH;
     };
+    auto row = [&](int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                               size_t(y) * size_t(s->pitch)) +
+               x;
+    };
+    // Every sheet is measured on its first draw, so this stays cheap: rows of a band that match
+    // are passed over by memcmp, and in a row that differs only the stretches outside the box
+    // found so far are looked at pixel by pixel.
+    struct Box {
+        int l, t, r, b;
+    };
+    std::vector<Box> boxes;
     for (int f = 0; f < frames; ++f) {
         int ax, ay, bx, by;
         origin(f, ax, ay);
         origin((f + 1) % frames, bx, by);
         if (ax + frameW > s->w || ay + frameH > s->h || bx + frameW > s->w || by + frameH > s->h)
             return nullptr;
-        for (int x0 = 0; x0 < frameW; x0 += band) {
-            const int x1 = std::min(frameW, x0 + band);
-            int l = x1, r = x0 - 1, t = frameH, b = -1;
-            for (int y = 0; y < frameH; ++y) {
-                const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                                 size_t(ay + y) * size_t(s->pitch)) +
-                                 ax;
-                const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                                 size_t(by + y) * size_t(s->pitch)) +
-                                 bx;
-                for (int x = x0; x < x1; ++x)
+        boxes.clear();
+        for (int x0 = 0; x0 < frameW; x0 += band)
+            boxes.push_back({std::min(frameW, x0 + band), frameH, x0 - 1, -1});
+        for (int y = 0; y < frameH; ++y) {
+            const Uint32* ra = row(ax, ay + y);
+            const Uint32* rb = row(bx, by + y);
+            if (std::memcmp(ra, rb, size_t(frameW) * 4) == 0) continue;
+            for (size_t k = 0; k < boxes.size(); ++k) {
+                const int x0 = int(k) * band, x1 = std::min(frameW, x0 + band);
+                if (std::memcmp(ra + x0, rb + x0, size_t(x1 - x0) * 4) == 0) continue;
+                Box& o = boxes[k];
+                o.t = std::min(o.t, y), o.b = y;
+                for (int x = x0; x < std::min(o.l, x1); ++x)
                     if (ra[x] != rb[x]) {
-                        l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+                        o.l = x;
+                        break;
+                    }
+                for (int x = x1 - 1; x > o.r && x >= o.l; --x)
+                    if (ra[x] != rb[x]) {
+                        o.r = x;
+                        break;
                     }
             }
-            if (r >= l) d->next[size_t(f)].push_back({l, t, r - l + 1, b - t + 1});
         }
+        for (const Box& o : boxes)
+            if (o.r >= o.l) d->next[size_t(f)].push_back({o.l, o.t, o.r - o.l + 1, o.b - o.t + 1});
     }
     if (s->format->format == SDL_PIXELFORMAT_ARGB8888) d->shown.resize(size_t(frames));
     for (int f = 0; f < int(d->shown.size()); ++f) {
@@ -251,11 +272,21 @@ std::shared_ptr<const FrameDiffs> FrameDiffs::compute(const SDL_Surface* s, int 
         const int y0 = std::max(0, ay - 1), y1 = std::min(s->h, ay + frameH + 1);
         int l = x1, r = x0 - 1, t = y1, b = y0 - 1;
         for (int y = y0; y < y1; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                              size_t(y) * size_t(s->pitch));
-            for (int x = x0; x < x1; ++x)
-                if (row[x] >> 24)
-                    l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+            const Uint32* p = row(0, y);
+            bool any = false;
+            for (int x = x0; x < l; ++x)
+                if (p[x] >> 24) {
+                    l = x, any = true;
+                    break;
+                }
+            for (int x = x1 - 1; x > r && x >= l; --x)
+                if (p[x] >> 24) {
+                    r = x, any = true;
+                    break;
+                }
+            for (int x = l; !any && x <= r; ++x)
+                any = (p[x] >> 24) != 0;
+            if (any) t = std::min(t, y), b = y;
         }
         d->shown[size_t(f)] = r >= l ? SDL_Rect{l - ax, t - ay, r - l + 1, b - t + 1} : SDL_Rect{0, 0, 0, 0};
     }
