@@ -2,6 +2,7 @@
 #include "day/challenges.h"
 
 #include "day/day_scene.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/scenery.h"
 #include "day/scoring.h"
@@ -229,7 +230,7 @@ void Challenges::setup() {
     c.reseteveryRound = e->reseteveryRound;
 }
 
-void Challenges::onDelivery(int floor, int kind) {
+void Challenges::riderDelivered(int floor, int kind) {
     DayScene& d = d_;
     if (!counting(d)) return;
     const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
@@ -245,15 +246,16 @@ void Challenges::onDelivery(int floor, int kind) {
     if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d), f)) complete(d);
 }
 
-void Challenges::checkLiftLoad() {
+void Challenges::liftLoaded(int passengers, bool&) {
     DayScene& d = d_;
     if (!counting(d)) return;
     const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
-    if (e && liftLoadCompletes(*e, d.lift.numPassengers, d.g.rec.boosters)) complete(d);
+    if (e && liftLoadCompletes(*e, passengers, d.g.rec.boosters)) complete(d);
 }
 
-void Challenges::startCelebration() {
+void Challenges::arrivalDue() {
     DayScene& d = d_;
+    if (d.sky.ship().active && d.sky.ship().state == 2) return;
     if (d.ccDone || !d.challengeCompleted || d.ended) return;
     d.ccDone = true;
     d.ccActive = true;

@@ -4,6 +4,7 @@
 // Sections: counting rules with a closed form; the day's part.
 #pragma once
 
+#include "day/day_events.h"
 #include "day/day_part.h"
 #include "model/challenges.h"
 #include "platform/core/engine.h"
@@ -48,19 +49,20 @@ struct Celebration {
 
 // The day's challenge: its counting against the record's open challenge, the celebration in the
 // tower when it is completed, and the step to the next one.
-class Challenges : public DayPart {
+class Challenges : public DayPart, public DayEvents {
   public:
     using DayPart::DayPart;
 
     // Day set-up: loads the open challenge (from day 2, challenge.num at most 60).
     void setup();
     // A delivered rider reached its unit on floor.
-    void onDelivery(int floor, int kind);
+    void riderDelivered(int floor, int kind) override;
     // Every loading step, after the boarding.
-    void checkLiftLoad();
-    // At each arrival: the day's challenge is completed and the celebration has not run today;
-    // sets ccDone and ccActive and runs the celebration once the tower is still.
-    void startCelebration();
+    void liftLoaded(int passengers, bool& holdHere) override;
+    // At each arrival: the day's challenge is completed, no alien passenger is beaming down and the
+    // celebration has not run today; sets ccDone and ccActive and runs the celebration once the
+    // tower is still.
+    void arrivalDue() override;
     // The report's bonus count-up ended: the next challenge.
     void advance();
 

@@ -1,8 +1,8 @@
 #include "day/clock.h"
 
-#include "day/cues.h"
 #include "day/day_scene.h"
 #include "day/events.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/scenery.h"
@@ -50,7 +50,7 @@ void minuteTick(DayScene& d) {
         for (auto& q : d.queues)
             for (auto& r : q)
                 if (r.patience > d.tuning.T && r.figure) r.figure->setFillColor(kRed);
-        d.cues.sync();
+        d.events.emit(&DayEvents::minutePassed);
 
         if (++d.tower.zorderdelay >= 5) {
             d.tower.zorderdelay = 0;

@@ -4,6 +4,7 @@
 // wears a "!" badge, and the satisfaction counters get a happy and a sad face.
 #pragma once
 
+#include "day/day_events.h"
 #include "day/day_part.h"
 #include "platform/core/engine.h"
 
@@ -23,13 +24,14 @@ std::string markerCueArt(const DayScene& d, const Rider& p);
 void markerCue(DayScene& d, const Rider& p, ListMarker& m);
 
 // The badges on the impatient queued riders and the faces at the counters of one day.
-class Cues : public DayPart {
+class Cues : public DayPart, public DayEvents {
   public:
     using DayPart::DayPart;
 
     // Badges and faces as the choice and the queues are now; called by the minute tick and
     // whenever the queues are redrawn.
     void sync();
+    void minutePassed() override { sync(); }
 
   private:
     std::vector<Ref<Image>> badges_; // reused from one tick to the next; the spare ones hidden

@@ -3,6 +3,7 @@
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
@@ -22,7 +23,10 @@
 
 namespace hl {
 
-DayScene::DayScene(Game& game) : g(game), eng(game.eng) {}
+DayScene::DayScene(Game& game) : g(game), eng(game.eng) {
+    // A loading step counts the lift's load for the challenge before the case's catch holds the lift.
+    events.listen({&challenges, &visitors, &sky, &cues});
+}
 
 DayScene::~DayScene() = default;
 

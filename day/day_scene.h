@@ -14,6 +14,7 @@
 
 #include "day/challenges.h"
 #include "day/cues.h"
+#include "day/day_events.h"
 #include "day/mood.h"
 #include "day/sky_visitors.h"
 #include "day/visitors.h"
@@ -238,6 +239,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     Mood mood{*this};
     Cues cues{*this};
     Challenges challenges{*this};
+    // The day's events go to its parts in this order (see the constructor).
+    DayEventHub events;
 
     // -- tally, clock, tuning --
     DayTally tally;

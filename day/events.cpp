@@ -2,8 +2,6 @@
 
 #include "day/day_scene.h"
 #include "day/shared_random.h"
-#include "day/sky_visitors.h"
-#include "day/visitors.h"
 #include "game/settings.h"
 #include "model/progress.h"
 
@@ -102,32 +100,11 @@ void selectEvent(DayScene& d) {
         if (draw != odds.hit) return;
     }
 
-    switch (r) {
-    case kEventVIP:
-        d.pendingVisitor = 1;
-        break;
-    case kEventRelative:
-        d.pendingVisitor = 2;
-        break;
-    case kEventFlyer:
-        d.sky.startFlyer();
-        break;
-    case kEventAlien:
-        if (forced) {
-            rec.tutorials.firstAlien = 1;
-            writeKey(rec, g.settings, "tutorials.firstAlien");
-        }
-        d.sky.startShip();
-        break;
-    case kEventCase:
-        d.visitors.openCase();
-        break;
-    case kEventKaiju:
-        d.sky.startKaiju();
-        break;
-    default:
-        break;
+    if (r == kEventAlien && forced) {
+        rec.tutorials.firstAlien = 1;
+        writeKey(rec, g.settings, "tutorials.firstAlien");
     }
+    d.events.emit(&DayEvents::eventBegins, r);
 }
 
 } // namespace hl

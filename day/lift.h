@@ -1,5 +1,5 @@
 // The lift: shaft, cables, car, Benno, floor touches, request memory, trips, stops, loading, the
-// lift and request lists, the draw order and the first-day lessons.
+// lift and request lists and the first-day lessons.
 #pragma once
 
 #include "day/day_scene.h"
@@ -39,8 +39,6 @@ void redrawRequestList(DayScene& d);
 void refreshLiftListTints(DayScene& d);
 // Chooses the car image by its load.
 void updateLiftImage(DayScene& d);
-// Rebuilds the scene's stacking, bottom to top.
-void restack(DayScene& d);
 // The first-day lesson begins (the lesson rider joined the queue on floor 4).
 void beginFirstDayLesson(DayScene& d);
 

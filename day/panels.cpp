@@ -413,7 +413,7 @@ namespace {
 void holdDayTimers(DayScene& d, bool held) {
     for (TimerId t : {d.tickTimer, d.arrivalTimer, d.loadingTimer})
         held ? d.eng.pause(t) : d.eng.resume(t);
-    d.sky.hold(held);
+    d.events.emit(&DayEvents::dayHeld, held);
 }
 
 } // namespace

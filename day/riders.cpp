@@ -1,6 +1,7 @@
 #include "day/riders.h"
 
 #include "day/challenges.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/sky_visitors.h"
@@ -174,8 +175,7 @@ void arrivalStep(DayScene& d) {
     int numFloors = d.fixed.numFloors;
     bool flyerDown = d.sky.flyer().down;
 
-    if (d.challengeCompleted && !(d.sky.ship().active && d.sky.ship().state == 2) && !d.ccDone)
-        d.challenges.startCelebration();
+    d.events.emit(&DayEvents::arrivalDue);
 
     if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return;
     if (d.ccActive || d.walker.figure || !d.doneWalking || d.waitforFugitive || d.waitforPolice) return;

@@ -156,7 +156,7 @@ void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
         };
         d.eng.to(*t, tw);
     }
-    d.challenges.onDelivery(floor, kind);
+    d.events.emit(&DayEvents::riderDelivered, floor, kind);
     checkEndOfDay(d);
 }
 

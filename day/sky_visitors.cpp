@@ -3,6 +3,8 @@
 #include "day/sky_visitors.h"
 
 #include "day/day_scene.h"
+#include "day/events.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/riders.h"
@@ -574,7 +576,13 @@ void SkyVisitors::holdFlyer(bool held) {
     held ? visitorPause(d_, kFlyer) : visitorResume(d_, kFlyer);
 }
 
-void SkyVisitors::hold(bool held) {
+void SkyVisitors::eventBegins(int event) {
+    if (event == kEventFlyer) startFlyer();
+    if (event == kEventAlien) startShip();
+    if (event == kEventKaiju) startKaiju();
+}
+
+void SkyVisitors::dayHeld(bool held) {
     held ? d_.eng.pause(kaiju_.timer) : d_.eng.resume(kaiju_.timer);
     for (const VisitorKind* k : {&kFlyer, &kShip})
         held ? visitorPause(d_, *k) : visitorResume(d_, *k);

@@ -3,6 +3,7 @@
 // Sections: the visitors' timings and looks; the visitors.
 #pragma once
 
+#include "day/day_events.h"
 #include "day/day_part.h"
 #include "platform/core/engine.h"
 
@@ -72,7 +73,7 @@ struct KaijuWalk {
 
 // The visitors of the sky and of the street behind the tower: the flyer, the alien ship and the
 // kaiju. The day owns one; it keeps their records and pictures, and the rest of the day reads them.
-class SkyVisitors : public DayPart {
+class SkyVisitors : public DayPart, public DayEvents {
   public:
     using DayPart::DayPart;
 
@@ -81,12 +82,14 @@ class SkyVisitors : public DayPart {
     void startFlyer();
     void startShip();
     void startKaiju();
+    // The minute tick's draw: the flyer, the ship or the kaiju begins.
+    void eventBegins(int event) override;
     // At each arrival: the landed flyer's VIPs, the alien passenger.
     void onArrival(ArrivalDraft& draft);
     // Pause all (held) / resume all: the kaiju's timer; the flyer and the ship silenced and
     // stopped, or their current legs restarted at full length (the ship's descent keeps the
     // arrival timer held).
-    void hold(bool held);
+    void dayHeld(bool held) override;
     // The sky flyer alone (the challenge celebration).
     void holdFlyer(bool held);
 

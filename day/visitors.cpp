@@ -3,6 +3,8 @@
 #include "day/visitors.h"
 
 #include "day/day_scene.h"
+#include "day/events.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "game/settings.h"
 #include "model/progress.h"
@@ -104,6 +106,16 @@ void Visitors::onArrival(ArrivalDraft& a) {
     }
 }
 
+void Visitors::eventBegins(int event) {
+    if (event == kEventVIP) d_.pendingVisitor = 1;
+    if (event == kEventRelative) d_.pendingVisitor = 2;
+    if (event == kEventCase) openCase();
+}
+
+void Visitors::liftLoaded(int, bool& holdHere) {
+    if (d_.caseactive && tryCatch()) holdHere = true;
+}
+
 bool Visitors::tryCatch() {
     DayScene& d = d_;
     if (!d.caseactive || catching_) return false;
@@ -133,7 +145,7 @@ bool Visitors::tryCatch() {
     return true;
 }
 
-void Visitors::caseRiderOff(int kind, int floor) {
+void Visitors::riderLeftLift(int kind, int floor) {
     DayScene& d = d_;
     if (isFugitive(kind)) {
         fugitive_.counter += 1;

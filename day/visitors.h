@@ -3,6 +3,7 @@
 // fugitive or officer getting off; the emoji balloon is the loading step's.)
 #pragma once
 
+#include "day/day_events.h"
 #include "day/day_part.h"
 #include "platform/core/engine.h"
 
@@ -27,7 +28,7 @@ struct PoliceRecord {
 
 // The special visitors who come in at the street: the VIP, the relative and the fugitive case. The
 // day owns one; it keeps the case's pair and its catch, and the rest of the day reads them.
-class Visitors : public DayPart {
+class Visitors : public DayPart, public DayEvents {
   public:
     using DayPart::DayPart;
 
@@ -38,12 +39,14 @@ class Visitors : public DayPart {
     // Opens a fugitive case: the next arrivals bring the fugitive, then the officer, each drawn
     // afresh (a case solved earlier today leaves nothing of its pair behind).
     void openCase();
+    // The minute tick's draw: a VIP or a relative is pending, or a case opens.
+    void eventBegins(int event) override;
     // At each loading step, while a case is open: a fugitive and an officer aboard together are
-    // caught. The lift is held for kCatchMs, then both get off here. Returns true when a catch
-    // began (the loading step then decides no departure: the lift stays for the unloading).
-    bool tryCatch();
+    // caught. The lift is held for kCatchMs (holdHere: no departure, the lift stays for the
+    // unloading), then both get off here.
+    void liftLoaded(int passengers, bool& holdHere) override;
     // A rider of kind 5 to 8 got off the lift at `floor`: the case waits for the next of the pair.
-    void caseRiderOff(int kind, int floor);
+    void riderLeftLift(int kind, int floor) override;
     // The driver's spawn made a rider of `kind` on `floor` while the case is open.
     void caseRiderSpawned(int kind, int floor);
 
@@ -51,6 +54,7 @@ class Visitors : public DayPart {
     const PoliceRecord& police() const { return police_; }
 
   private:
+    bool tryCatch();
     void endCatch();
 
     FugitiveRecord fugitive_;

@@ -293,7 +293,7 @@ TEST_F(ChallengeDay, NothingCountsOnDayOneOrAfterTheLast) {
                   {"challenge.num", num},
                   {"challenge.ctr", 0}});
         for (int i = 0; i < 60; ++i)
-            d->challenges.onDelivery(3, 30);
+            d->challenges.riderDelivered(3, 30);
         EXPECT_FALSE(d->challengeCompleted) << day;
         EXPECT_EQ(d->g.rec.challenge.ctr, 0) << day;
     }
@@ -305,7 +305,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     ASSERT_EQ(d->lift.capacity, 5);
     // Four riders delivered one by one complete nothing.
     for (int i = 0; i < 4; ++i)
-        d->challenges.onDelivery(3, 30);
+        d->challenges.riderDelivered(3, 30);
     EXPECT_FALSE(d->challengeCompleted);
     // Five in the lift at once do, at the loading step.
     for (int i = 0; i < 5; ++i)
