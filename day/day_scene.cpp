@@ -182,7 +182,7 @@ void DayScene::build() {
     buildSky(*this);
     buildTower(*this);
     buildLift(*this);
-    drawBars(*this);
+    status.showCounters(tally);
 
     // The per-floor lists start empty.
     queues.assign(n + 1, {});

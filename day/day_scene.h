@@ -18,6 +18,7 @@
 #include "day/layers.h"
 #include "day/mood.h"
 #include "day/sky_visitors.h"
+#include "day/status_bar.h"
 #include "day/visitors.h"
 #include "day/weather.h"
 #include "game/game.h"
@@ -153,10 +154,6 @@ struct SceneryHandles {
     Ref<Sprite> flood;
     float floodRestY = 0;
     std::array<Cloud, 3> clouds{};
-    // status bar
-    Ref<Image> statbar;
-    Ref<Text> scoreText;
-    Ref<Text> clockText;
 };
 
 struct TowerHandles {
@@ -267,12 +264,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool arrivalsEnabled = true;             // the driver's `arrivals off|on`
     bool arrivalsStopped = false;            // stopped for good after closing time
     int lessonStep = 0;                      // first-day lesson: card awaited or shown, 0 none
-    Ref<Text> floatText;                     // the rising "+%i"
-    // status bars (drawn by the scoring code)
-    Ref<RectShape> goodBar;
-    Ref<RectShape> badBar;
-    Ref<Text> goodText;
-    Ref<Text> badText;
 
     // -- timers --
     TimerId tickTimer, arrivalTimer, loadingTimer;
@@ -283,6 +274,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
+    StatusBar status{*this};
     Weather weather;
     SceneryHandles scenery;
     TowerHandles tower;

@@ -44,8 +44,7 @@ int valFeatures(const DayScene& d) {
 }
 
 float statbarHeight(const DayScene& d) {
-    if (d.scenery.statbar && d.scenery.statbar->height() > 0) return d.scenery.statbar->height();
-    return 30;
+    return d.status.height();
 }
 
 void popIn(DayScene& d, Node& n) {

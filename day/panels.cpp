@@ -43,7 +43,6 @@ namespace {
 const Color kInk = rgb(0x2B, 0x22, 0x33);
 const Color kRed = rgb(0xE6, 0x39, 0x46);
 const Color kGreen = rgb(0x2E, 0x9E, 0x5B);
-const Color kYellow = rgb(0xFF, 0xE0, 0x3C);
 
 PanelsExtra& extra(DayScene& d) {
     if (!d.panelsExtra) d.panelsExtra = std::make_shared<PanelsExtra>();
@@ -345,7 +344,7 @@ void openStartPanel(DayScene& d) {
     const std::string& f2 = g.run.fontName2;
 
     // The pause hint below the right end of the status bar.
-    const float barH = d.scenery.statbar ? d.scenery.statbar->height() : 30;
+    const float barH = d.status.height();
     Image* hint = picture(d, root, "art/inst_pause.png", 0, 0);
     hint->x = d.W - hint->width() / 2 - 4;
     hint->y = barH + hint->height() / 2 + 2;
@@ -419,10 +418,7 @@ void holdDayTimers(DayScene& d, bool held) {
 } // namespace
 
 void pauseAll(DayScene& d) {
-    if (d.scenery.clockText) {
-        d.scenery.clockText->setText("PAUSED");
-        d.scenery.clockText->color = kYellow;
-    }
+    d.status.showPaused();
     freezeBillboard(d);
     holdDayTimers(d, true);
     if (!d.tutorialmode && !d.panels.pausePicture) {
@@ -434,10 +430,7 @@ void pauseAll(DayScene& d) {
 void resumeAll(DayScene& d) {
     if (d.panels.pausePicture) d.panels.pausePicture->remove();
     d.panels.pausePicture = nullptr;
-    if (d.scenery.clockText) {
-        d.scenery.clockText->setText(clockText(d.clock));
-        d.scenery.clockText->color = {1, 1, 1, 1};
-    }
+    d.status.showClock(d.clock);
     thawBillboard(d);
     holdDayTimers(d, false);
 }
