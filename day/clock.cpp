@@ -59,7 +59,7 @@ void minuteTick(DayScene& d) {
             birdIdle(d);
         }
     } else {
-        endOfDay(d);
+        d.panels.endOfDay();
     }
 
     // Arrivals end with the first tick past closing time.

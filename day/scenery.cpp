@@ -243,7 +243,7 @@ void buildTower(DayScene& d) {
         d.tower.bird->y = roofTop + 4;
         d.tower.bird->name = "twitter";
         ControlDef share;
-        share.onRelease = [&d] { birdShare(d); };
+        share.onRelease = [&d] { d.panels.birdShare(); };
         makeControl(*d.tower.bird, std::move(share));
     }
 }

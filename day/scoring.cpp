@@ -112,7 +112,7 @@ void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
         d.status.riseFare(total, x, y);
     }
     d.events.emit(&DayEvents::riderDelivered, floor, kind);
-    checkEndOfDay(d);
+    d.panels.checkEndOfDay();
 }
 
 void endOfDayTally(DayScene& d) {

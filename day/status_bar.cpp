@@ -17,7 +17,7 @@ void StatusBar::build() {
     bar->y = 0;
     bar->name = "statbar";
     ControlDef pause;
-    pause.onRelease = [&d] { togglePause(d); };
+    pause.onRelease = [&d] { d.panels.togglePause(); };
     makeControl(*bar, std::move(pause));
     bar_ = bar;
     const float barMid = bar->height() / 2;

@@ -60,7 +60,7 @@ TEST_F(DayLayersTest, WhatIsMadeJustBeforeThePauseStaysUnderThePausePicture) {
         ASSERT_NE(made, nullptr) << c.what;
         tap("statbar");
         ASSERT_TRUE(d->gamePaused) << c.what;
-        Node* picture = d->panels.pausePicture;
+        const Node* picture = d->panels.pausePicture();
         ASSERT_NE(picture, nullptr) << c.what;
         ASSERT_GE(test::drawIndex(*d->view, made), 0) << c.what;
         EXPECT_LT(test::drawIndex(*d->view, made), test::drawIndex(*d->view, picture)) << c.what;
