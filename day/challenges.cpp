@@ -142,8 +142,8 @@ void beginDance(DayScene& d) {
 // The tower must be still: nobody walking in, the lift standing with its loading done, no alien
 // ship about, and no card, panel or pause in the way.
 bool towerStill(const DayScene& d) {
-    return d.doneWalking && !d.walker.figure && d.doneMoving && d.doneLoading && !d.sky.ship().active &&
-           !d.gamePaused && !d.tutorialmode && !d.card && !d.panelOpen();
+    return d.doneWalking && !d.walker.figure && d.lift.doneMoving() && d.lift.doneLoading() &&
+           !d.sky.ship().active && !d.gamePaused && !d.tutorialmode && !d.card && !d.panelOpen();
 }
 
 void pollTick(DayScene& d) {

@@ -37,14 +37,12 @@ void minuteTick(DayScene& d) {
         if (d.clock < d.tuning.closingTime && d.peopleCtr < d.tuning.arrivalCap) selectEvent(d);
 
         // Queued riders wait only while the lift is not unloading.
-        if (d.doneLoading)
+        if (d.lift.doneLoading())
             for (auto& q : d.queues)
                 for (auto& r : q)
                     r.patience += 1;
 
-        for (auto& p : d.lift.passengers)
-            if (!(p.type >= 3 && p.type <= 8)) p.patience += 1;
-        refreshLiftListTints(d);
+        d.lift.passengersWait();
 
         for (auto& q : d.queues)
             for (auto& r : q)

@@ -182,7 +182,7 @@ void DayScene::build() {
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     buildSky(*this);
     buildTower(*this);
-    buildLift(*this);
+    lift.build();
     drawBars(*this);
 
     // The per-floor lists start empty.
@@ -206,7 +206,7 @@ void DayScene::destroyed() {
     eng.cancel(tickTimer);
     eng.cancel(arrivalTimer);
     eng.cancel(loadingTimer);
-    eng.cancel(lift.departure);
+    lift.cancelTimers();
 }
 
 void startDayTimers(DayScene& d) {
@@ -216,7 +216,7 @@ void startDayTimers(DayScene& d) {
         d.tuning.TIMERSIM_SPEED, [&d]() { arrivalStep(d); }, 0);
     d.eng.cancel(d.loadingTimer);
     d.loadingTimer = d.eng.timer(
-        d.tuning.loadingPeriod, [&d]() { loadingStep(d); }, 0);
+        d.tuning.loadingPeriod, [&d]() { d.lift.loadingStep(); }, 0);
 }
 
 void removeCard(DayScene& d) {
@@ -277,8 +277,8 @@ void DayScene::dump(nlohmann::json& j) const {
     j["pendingVisitor"] = pendingVisitor;
     j["gamePaused"] = gamePaused;
     j["tutorialmode"] = tutorialmode;
-    j["doneMoving"] = doneMoving;
-    j["doneLoading"] = doneLoading;
+    j["doneMoving"] = lift.doneMoving();
+    j["doneLoading"] = lift.doneLoading();
     j["doneWalking"] = doneWalking;
     j["stillProgressing"] = stillProgressing;
     j["evaluated"] = evaluated;
@@ -305,15 +305,14 @@ void DayScene::dump(nlohmann::json& j) const {
                    {"arrivalCap", tuning.arrivalCap},       {"highestKind", tuning.highestKind},
                    {"closingTime", tuning.closingTime}};
     json passengers = json::array();
-    for (auto& p : lift.passengers)
+    for (auto& p : lift.passengers())
         passengers.push_back(riderJson(p));
     json listLabels = json::array();
-    for (auto& m : lift.liftList)
+    for (auto& m : lift.liftList())
         listLabels.push_back(m.label ? m.label->text() : "");
-    j["lift"] = {{"curFloor", lift.curFloor}, {"numPassengers", lift.numPassengers},
-                 {"passengers", passengers},  {"requests", lift.requests},
-                 {"image", lift.imagePath},   {"listLabels", listLabels},
-                 {"moving", !doneMoving}};
+    j["lift"] = {{"curFloor", lift.floor()},    {"numPassengers", lift.load()}, {"passengers", passengers},
+                 {"requests", lift.requests()}, {"image", lift.imagePath()},    {"listLabels", listLabels},
+                 {"moving", !lift.doneMoving()}};
     json q = json::object();
     for (size_t f = 1; f < queues.size(); ++f) {
         json arr = json::array();
@@ -352,7 +351,7 @@ void DayScene::dump(nlohmann::json& j) const {
 }
 
 void DayScene::preferencesChanged() {
-    refreshLiftListTints(*this);
+    lift.refreshListTints();
     cues.sync();
 }
 

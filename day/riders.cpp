@@ -20,7 +20,7 @@ std::string floorLabel(int floor) {
 }
 
 float queueX(const DayScene& d, int place) {
-    return d.lift.shaftX + 34 + place * (kFigureW - 4);
+    return d.lift.shaftX() + 34 + place * (kFigureW - 4);
 }
 
 float unitDoorX(const DayScene& d) {
@@ -148,7 +148,7 @@ void joinQueue(DayScene& d, int floor, Rider r, float x, float y, bool fromWalke
     q.push_back(r);
     if (fromWalker) d.doneWalking = true;
     restack(d);
-    if (d.g.rec.numDays == 1 && d.g.rec.tutorials.intro == 0 && d.lessonStep == 0) beginFirstDayLesson(d);
+    if (d.g.rec.numDays == 1 && d.g.rec.tutorials.intro == 0) d.lift.beginFirstDayLesson();
 }
 
 void closeUpQueue(DayScene& d, int floor, std::vector<Rider>& boarded) {

@@ -264,11 +264,7 @@ void shipToFront(DayScene& d) {
          std::initializer_list<Node*>{shipOf(d).image, d.scenery.statbar, d.goodBar, d.goodText, d.badBar,
                                       d.badText, d.scenery.scoreText, d.scenery.clockText})
         if (n) n->toFront();
-    for (auto& m : d.lift.liftList) {
-        if (m.image) m.image->toFront();
-        if (m.label) m.label->toFront();
-        if (m.cue) m.cue->toFront();
-    }
+    d.lift.raiseList();
 }
 
 void shipEnter(DayScene& d) {

@@ -30,21 +30,15 @@ template <typename Record> void appear(Record& who, ArrivalDraft& a) {
 void Visitors::endCatch() {
     DayScene& d = d_;
     catching_ = false;
-    if (d.lift.image) d.lift.image->scale(1);
+    d.lift.showCatch(false);
     if (fugitive_.text) fugitive_.text->remove();
     fugitive_.text = nullptr;
-    const int here = d.lift.curFloor;
-    for (auto& p : d.lift.passengers)
-        if (isCaseKind(p.type)) p.destinationY = here;
     d.casesolved = true;
     d.caseactive = false;
     fugitive_.counter = 0;
     // A card that came up meanwhile keeps the day paused until it is released.
     if (!d.tutorialmode && !d.card && !d.ended) d.gamePaused = false;
-    // The unloading of a stop, here and now. It takes the first remembered floor as the one just
-    // reached, so the floor it stands at goes in front and every floor the player asked for stays.
-    d.lift.requests.insert(d.lift.requests.begin(), here);
-    liftArrival(d);
+    d.lift.unloadCaseHere();
 }
 
 void Visitors::openCase() {
@@ -119,25 +113,25 @@ bool Visitors::tryCatch() {
     DayScene& d = d_;
     if (!d.caseactive || catching_) return false;
     bool fugitive = false, officer = false;
-    for (const auto& p : d.lift.passengers) {
+    for (const auto& p : d.lift.passengers()) {
         fugitive = fugitive || isFugitive(p.type);
         officer = officer || isPolice(p.type);
     }
     if (!fugitive || !officer) return false;
     catching_ = true;
-    if (d.lift.image) d.lift.image->scale(1.2f);
+    d.lift.showCatch(true);
     d.playSfx("sfx_whistle");
     if (fugitive_.text) fugitive_.text->remove();
     Image* balloon = d.eng.newImageRectNoDimensions(*d.view, "art/balloon_gotcha.png");
-    const float liftY = d.lift.image ? d.lift.image->y : floorY(d, d.lift.curFloor);
+    const float liftY = d.lift.carY();
     const float bw = balloon->width() > 0 ? balloon->width() : 90;
     const float bh = balloon->height() > 0 ? balloon->height() : 50;
     // Left of the lift and a little above it, its tail towards the car.
-    balloon->x = d.lift.shaftX - 18 - bw / 2 + 10;
+    balloon->x = d.lift.shaftX() - 18 - bw / 2 + 10;
     balloon->y = liftY - bh / 2 - 4;
     fugitive_.text = balloon;
     restack(d);
-    stopLoadingTimer(d);
+    d.lift.stopLoading();
     // Floor taps are ignored; the clock and the arrivals go on.
     d.gamePaused = true;
     catchTimer_ = d.eng.timer(kCatchMs, [this]() { endCatch(); });

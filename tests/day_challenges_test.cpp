@@ -302,7 +302,7 @@ TEST_F(ChallengeDay, NothingCountsOnDayOneOrAfterTheLast) {
 
 TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     startDay({{"challenge.num", 24}, {"valCapacity", 2}, {"music", 1}, {"sfx", 1}});
-    ASSERT_EQ(d->lift.capacity, 5);
+    ASSERT_EQ(d->lift.capacity(), 5);
     // Four riders delivered one by one complete nothing.
     for (int i = 0; i < 4; ++i)
         d->challenges.riderDelivered(3, 30);
@@ -312,7 +312,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
         spawn(2, 4, 30);
     spawn(2, 3, 31); // a sixth waits for the next trip
     app->wait(500);
-    ASSERT_EQ(d->lift.numPassengers, 5);
+    ASSERT_EQ(d->lift.load(), 5);
     EXPECT_TRUE(d->challengeCompleted);
     EXPECT_TRUE(d->evaluated);
     EXPECT_EQ(d->g.rec.challenge.ctr, 0);
@@ -337,7 +337,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     EXPECT_FLOAT_EQ(d->challenges.celebration().ccText->x, d->W / 2);
     const int clock = d->clock;
     tap("floor.4");
-    EXPECT_TRUE(d->lift.requests.empty());
+    EXPECT_TRUE(d->lift.requests().empty());
     tap("statbar");
     EXPECT_FALSE(d->gamePaused);
     // Call 13, 2600 ms after it began, ends it: balloons back, the day moves on, the banner leaves.
@@ -367,7 +367,7 @@ TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {
         spawn(2, 3, 30);
         d->clock = 1100;
         app->wait(500);
-        floorTapped(*d, 3);
+        d->lift.floorTapped(3);
         app->wait(1000 + 900);
         ASSERT_EQ(d->panels.kind, "report");
         app->wait(600 + 50 * 20);

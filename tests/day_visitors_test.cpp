@@ -299,28 +299,28 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     spawn(4, 2, 7); // the officer, for the ground floor
     ASSERT_TRUE(d->visitors.fugitive().active);
     ASSERT_TRUE(d->visitors.police().active);
-    ASSERT_EQ(floorTapped(*d, 3), TapResult::Moved);
+    ASSERT_EQ(d->lift.floorTapped(3), TapResult::Moved);
     wait(1000 + 500 + 50);
-    ASSERT_EQ(d->lift.numPassengers, 1);
+    ASSERT_EQ(d->lift.load(), 1);
     EXPECT_FALSE(d->gamePaused) << "a fugitive alone is no catch";
-    ASSERT_EQ(floorTapped(*d, 4), TapResult::Moved);
-    ASSERT_EQ(floorTapped(*d, 5), TapResult::Remembered);
+    ASSERT_EQ(d->lift.floorTapped(4), TapResult::Moved);
+    ASSERT_EQ(d->lift.floorTapped(5), TapResult::Remembered);
     app->afterDump();
     wait(1000 + 500);
     // The officer boarded at this stop: caught here.
-    ASSERT_EQ(d->lift.numPassengers, 2);
+    ASSERT_EQ(d->lift.load(), 2);
     EXPECT_TRUE(d->gamePaused);
-    EXPECT_FLOAT_EQ(d->lift.image->xScale, 1.2f);
+    EXPECT_FLOAT_EQ(d->lift.car()->xScale, 1.2f);
     ASSERT_NE(d->visitors.fugitive().text, nullptr);
     EXPECT_EQ(count("sfx_whistle"), 1);
     wait(1900);
-    EXPECT_EQ(d->lift.curFloor, 4) << "held for the catch";
-    EXPECT_EQ(d->lift.numPassengers, 2);
+    EXPECT_EQ(d->lift.floor(), 4) << "held for the catch";
+    EXPECT_EQ(d->lift.load(), 2);
     wait(150);
     // Both got off here; the floor remembered before the catch is still to come.
-    EXPECT_EQ(d->lift.numPassengers, 0);
+    EXPECT_EQ(d->lift.load(), 0);
     EXPECT_FALSE(d->gamePaused);
-    EXPECT_FLOAT_EQ(d->lift.image->xScale, 1);
+    EXPECT_FLOAT_EQ(d->lift.car()->xScale, 1);
     EXPECT_EQ(d->visitors.fugitive().text, nullptr);
     EXPECT_TRUE(d->casesolved);
     EXPECT_FALSE(d->caseactive);
@@ -329,12 +329,12 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     EXPECT_EQ(d->visitors.police().lastfloor, 4);
     EXPECT_TRUE(d->waitforFugitive);
     EXPECT_TRUE(d->waitforPolice);
-    EXPECT_EQ(d->lift.requests, std::vector<int>{5});
+    EXPECT_EQ(d->lift.requests(), std::vector<int>{5});
     wait(1000);
     EXPECT_FALSE(d->waitforFugitive);
     EXPECT_EQ(d->tally.score, 40) << "20 each once caught";
     wait(1500);
-    EXPECT_EQ(d->lift.curFloor, 5);
+    EXPECT_EQ(d->lift.floor(), 5);
 
     // A second case today draws its pair afresh: kind and floor of the first arrival, not the
     // first case's fugitive on the floor where he was caught.
@@ -359,25 +359,25 @@ TEST_F(VisitorDay, RelativePassingHisFloorAtHalfPastFourRidesOnUntilAfterFive) {
     d->clock = 990; // 16:30
     spawn(2, 3, 4);
     wait(500);
-    ASSERT_EQ(d->lift.numPassengers, 1);
-    ASSERT_NE(d->lift.emoji, nullptr);
-    floorTapped(*d, 3);
+    ASSERT_EQ(d->lift.load(), 1);
+    ASSERT_NE(d->lift.emoji(), nullptr);
+    d->lift.floorTapped(3);
     wait(1000 + 600);
-    EXPECT_EQ(d->lift.curFloor, 3);
-    EXPECT_EQ(d->lift.numPassengers, 1) << "passes his floor before 17:01";
-    floorTapped(*d, 4);
+    EXPECT_EQ(d->lift.floor(), 3);
+    EXPECT_EQ(d->lift.load(), 1) << "passes his floor before 17:01";
+    d->lift.floorTapped(4);
     wait(1000 + 600);
     EXPECT_GT(d->clock, 1020);
-    floorTapped(*d, 3);
+    d->lift.floorTapped(3);
     wait(1000);
-    EXPECT_EQ(d->lift.numPassengers, 0) << "the next stop there after 17:00";
-    EXPECT_EQ(d->lift.emoji, nullptr);
+    EXPECT_EQ(d->lift.load(), 0) << "the next stop there after 17:00";
+    EXPECT_EQ(d->lift.emoji(), nullptr);
 }
 
 TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     startDay({});
     spawn(2, 4, 30); // queued on the ground floor before the flood; the lift is elsewhere
-    ASSERT_EQ(floorTapped(*d, 1), TapResult::Moved); // the lift waits in the basement
+    ASSERT_EQ(d->lift.floorTapped(1), TapResult::Moved); // the lift waits in the basement
     wait(2000);
     // Flood day: the storm ends at 9:11 and the water rises.
     d->precipitation = 1;
