@@ -48,19 +48,6 @@ void musicPause(DayScene& d, bool pause) {
         g.svc.audio->resume(g.run.availableChannel);
 }
 
-template <typename Fn> void forQueued(DayScene& d, Fn fn) {
-    for (size_t f = 1; f < d.queues.size(); ++f)
-        for (size_t i = 0; i < d.queues[f].size(); ++i)
-            fn(f, i, d.queues[f][i]);
-}
-
-void showBalloons(DayScene& d, bool on) {
-    forQueued(d, [on](size_t, size_t, Rider& r) {
-        if (r.balloon) r.balloon->visible = on;
-        if (r.destfloor) r.destfloor->visible = on;
-    });
-}
-
 void endCelebration(DayScene& d) {
     auto& heights = ChallengesAccess::heights(d);
     d.eng.cancel(celebrationOf(d).jump);
@@ -76,10 +63,10 @@ void endCelebration(DayScene& d) {
         d.eng.to(*banner, out);
     }
     // Everyone back in place, balloons up again.
-    forQueued(d, [&heights](size_t f, size_t i, Rider& r) {
-        if (r.figure && f < heights.size() && i < heights[f].size()) r.figure->y = heights[f][i];
+    d.riders.moveQueued([&heights](size_t f, size_t i, Node& figure) {
+        if (f < heights.size() && i < heights[f].size()) figure.y = heights[f][i];
     });
-    showBalloons(d, true);
+    d.riders.showBalloons(true);
     d.ccActive = false;
     // A day that ended meanwhile keeps its report; nothing of the day moves again.
     if (d.ended) return;
@@ -99,10 +86,10 @@ void jumpTick(DayScene& d) {
         return;
     }
     celebrationOf(d).jumpUp = celebrationOf(d).jumpCtr % 2 == 1;
-    forQueued(d, [&](size_t f, size_t i, Rider& r) {
-        if (!r.figure || f >= heights.size() || i >= heights[f].size()) return;
+    d.riders.moveQueued([&](size_t f, size_t i, Node& figure) {
+        if (f >= heights.size() || i >= heights[f].size()) return;
         float base = heights[f][i];
-        r.figure->y = celebrationOf(d).jumpUp ? base - static_cast<float>(d.rnd(3, 10)) : base;
+        figure.y = celebrationOf(d).jumpUp ? base - static_cast<float>(d.rnd(3, 10)) : base;
     });
 }
 
@@ -129,10 +116,11 @@ void beginDance(DayScene& d) {
     eng.to(*banner, in);
     restack(d);
 
-    showBalloons(d, false);
-    heights.assign(d.queues.size(), {});
-    forQueued(d,
-              [&heights](size_t f, size_t, Rider& r) { heights[f].push_back(r.figure ? r.figure->y : 0); });
+    d.riders.showBalloons(false);
+    heights.assign(d.riders.floors(), {});
+    for (int f = 1; f < d.riders.floors(); ++f)
+        for (const Rider& r : d.riders.queue(f))
+            heights[f].push_back(r.figure ? r.figure->y : 0);
     celebrationOf(d).jumpCtr = 0;
     celebrationOf(d).jumpUp = false;
     celebrationOf(d).jump = eng.timer(
@@ -142,8 +130,9 @@ void beginDance(DayScene& d) {
 // The tower must be still: nobody walking in, the lift standing with its loading done, no alien
 // ship about, and no card, panel or pause in the way.
 bool towerStill(const DayScene& d) {
-    return d.doneWalking && !d.walker.figure && d.lift.doneMoving() && d.lift.doneLoading() &&
-           !d.sky.ship().active && !d.gamePaused && !d.tutorialmode && !d.card && !d.panelOpen();
+    return d.riders.doneWalking() && !d.riders.walker().figure && d.lift.doneMoving() &&
+           d.lift.doneLoading() && !d.sky.ship().active && !d.gamePaused && !d.tutorialmode && !d.card &&
+           !d.panelOpen();
 }
 
 void pollTick(DayScene& d) {

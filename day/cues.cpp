@@ -59,8 +59,8 @@ void Cues::sync() {
     bool made = false;
     size_t used = 0;
     if (on && !d.ccActive) {
-        for (size_t f = 1; f < d.queues.size(); ++f)
-            for (const Rider& r : d.queues[f]) {
+        for (int f = 1; f < d.riders.floors(); ++f)
+            for (const Rider& r : d.riders.queue(f)) {
                 if (!r.figure || r.patience <= d.tuning.T) continue;
                 if (used == badges_.size()) {
                     badges_.push_back(cueImage(d, "art/cue_impatient.png", kBadgeScale));

@@ -24,7 +24,8 @@ namespace hl {
 
 DayScene::DayScene(Game& game) : g(game), eng(game.eng) {
     // A loading step counts the lift's load for the challenge before the case's catch holds the lift.
-    events.listen({&challenges, &visitors, &sky, &cues});
+    // The queued riders' minute comes before the cues that show their patience.
+    events.listen({&challenges, &visitors, &sky, &riders, &cues});
 }
 
 DayScene::~DayScene() = default;
@@ -186,9 +187,7 @@ void DayScene::build() {
     drawBars(*this);
 
     // The per-floor lists start empty.
-    queues.assign(n + 1, {});
-    walkers.assign(n + 1, {});
-    stopTotal.assign(n + 1, 0);
+    riders.build(n);
 
     // Weather.
     if (makeitRain) setUpWeather(*this);
@@ -213,7 +212,7 @@ void startDayTimers(DayScene& d) {
     d.tickTimer = d.eng.timer(
         100, [&d]() { minuteTick(d); }, 0);
     d.arrivalTimer = d.eng.timer(
-        d.tuning.TIMERSIM_SPEED, [&d]() { arrivalStep(d); }, 0);
+        d.tuning.TIMERSIM_SPEED, [&d]() { d.riders.arrivalStep(); }, 0);
     d.eng.cancel(d.loadingTimer);
     d.loadingTimer = d.eng.timer(
         d.tuning.loadingPeriod, [&d]() { d.lift.loadingStep(); }, 0);
@@ -279,7 +278,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["tutorialmode"] = tutorialmode;
     j["doneMoving"] = lift.doneMoving();
     j["doneLoading"] = lift.doneLoading();
-    j["doneWalking"] = doneWalking;
+    j["doneWalking"] = riders.doneWalking();
     j["stillProgressing"] = stillProgressing;
     j["evaluated"] = evaluated;
     j["ccDone"] = ccDone;
@@ -298,7 +297,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["kaijuActive"] = kaijuActive;
     j["shake"] = shake;
     j["ended"] = ended;
-    j["arrivalsEnabled"] = arrivalsEnabled;
+    j["arrivalsEnabled"] = riders.arrivalsEnabled();
     j["tuning"] = {{"capacity", tuning.capacity},           {"floorTravelTime", tuning.floorTravelTime},
                    {"loadingPeriod", tuning.loadingPeriod}, {"TIMERSIM_SPEED", tuning.TIMERSIM_SPEED},
                    {"requestMemory", tuning.requestMemory}, {"T", tuning.T},
@@ -314,9 +313,9 @@ void DayScene::dump(nlohmann::json& j) const {
                  {"requests", lift.requests()}, {"image", lift.imagePath()},    {"listLabels", listLabels},
                  {"moving", !lift.doneMoving()}};
     json q = json::object();
-    for (size_t f = 1; f < queues.size(); ++f) {
+    for (int f = 1; f < riders.floors(); ++f) {
         json arr = json::array();
-        for (auto& r : queues[f])
+        for (auto& r : riders.queue(f))
             arr.push_back(riderJson(r));
         q[std::to_string(f)] = arr;
     }
@@ -366,7 +365,7 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
     };
     if (name == "arrivals") {
         if (args.size() == 1 && (args[0] == "off" || args[0] == "on")) {
-            arrivalsEnabled = args[0] == "on";
+            riders.setArrivals(args[0] == "on");
             return true;
         }
         error = "arrivals takes off or on";
@@ -392,7 +391,7 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
         r.curFloor = floor;
         r.destinationY = dest;
         r.destinationX = unitDoorX(*this);
-        joinQueue(*this, floor, r, queueX(*this, 0), floorY(*this, floor) + 3, false);
+        riders.spawn(r);
         return true;
     }
     error = "unknown command " + name;

@@ -5,13 +5,14 @@
 // The day is moving from plain records on one struct to components that own their state (each a
 // DayPart, in its own file): Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer,
 // the alien ship and the kaiju), Visitors (the fugitive case), Challenges (the day's challenge and
-// its celebration), Mood (the night and weather layers), Cues (the shape cues) and Lift (the car,
-// its passengers, the remembered floors and both lists). The others read a component through its
-// const views and ask things of it through its calls; what happened goes to every part that cares
-// as a day event (day/day_events.h, the scene's `events`). The rest is still shared records here,
-// with its behaviour in the files beside this one (clock, events, riders, scoring, panels,
-// scenery), each taking the scene by reference. Floors are numbered 1 (basement), 2 (ground floor)
-// and up; every per-floor array is indexed by floor number (index 0 unused).
+// its celebration), Mood (the night and weather layers), Cues (the shape cues), Lift (the car, its
+// passengers, the remembered floors and both lists) and Riders (the walker coming in, the queues,
+// the walk to the units and the stop totals). The others read a component through its const views
+// and ask things of it through its calls; what happened goes to every part that cares as a day
+// event (day/day_events.h, the scene's `events`). The rest is still shared records here, with its
+// behaviour in the files beside this one (clock, events, scoring, panels, scenery), each taking the
+// scene by reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor
+// array is indexed by floor number (index 0 unused).
 #pragma once
 
 #include "day/challenges.h"
@@ -20,6 +21,7 @@
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/rider.h"
+#include "day/riders.h"
 #include "day/sky_visitors.h"
 #include "day/visitors.h"
 #include "day/weather.h"
@@ -139,7 +141,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     float W = 320, H = 568;
 
     // -- the day state record --
-    bool doneWalking = true;
     bool gamePaused = false, tutorialmode = false, stillProgressing = false, evaluated = false;
     bool ccDone = false, ccActive = false, showCrane = false, constructLobby = false;
     int relativeStatus = 0;
@@ -181,13 +182,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     // -- lift and riders --
     Lift lift{*this};
-    std::vector<std::deque<Rider>> queues;   // [floor], front first
-    std::vector<std::vector<Rider>> walkers; // [floor], walking from the lift to the unit
-    std::vector<int> stopTotal;              // [floor]
-    Rider walker;                            // the arriving walker (figure null when none)
-    bool arrivalsEnabled = true;             // the driver's `arrivals off|on`
-    bool arrivalsStopped = false;            // stopped for good after closing time
-    Ref<Text> floatText;                     // the rising "+%i"
+    Riders riders{*this};
+    bool arrivalsStopped = false; // stopped for good after closing time
+    Ref<Text> floatText;          // the rising "+%i"
     // status bars (drawn by the scoring code)
     Ref<RectShape> goodBar;
     Ref<RectShape> badBar;

@@ -125,17 +125,6 @@ void Lift::pausingCard(const std::string& path, std::function<void()> onRelease)
     });
 }
 
-void Lift::walkerArrived(int floor, Node& fig) {
-    auto& ws = d_.walkers[floor];
-    auto it = std::find_if(ws.begin(), ws.end(), [&](const Rider& r) { return r.figure == &fig; });
-    if (it == ws.end()) return;
-    int kind = it->type;
-    float x = fig.x, y = fig.y;
-    ws.erase(it);
-    fig.remove();
-    riderArrived(d_, floor, kind, x, y);
-}
-
 void Lift::build() {
     Engine& eng = d_.eng;
     int n = d_.fixed.numFloors;
@@ -329,7 +318,7 @@ void Lift::arrival() {
     int floor = curFloor_;
     int left = 0;
     if (!passengers_.empty()) {
-        d_.stopTotal[floor] = 0;
+        d_.riders.startStop(floor);
         std::vector<Rider> stay;
         std::vector<Rider> out;
         for (auto& p : passengers_) {
@@ -343,28 +332,8 @@ void Lift::arrival() {
                 emoji_ = nullptr;
             }
             d_.events.emit(&DayEvents::riderLeftLift, p.type, floor);
-            Rider w = p;
-            auto sheet = p.type >= 1 && p.type <= 71 ? d_.g.run.sheetaway[p.type] : nullptr;
-            if (!sheet) {
-                auto blank = std::make_shared<ImageSheet>();
-                blank->frameW = 30;
-                blank->frameH = 35;
-                blank->numFrames = 4;
-                blank->columns = 4;
-                sheet = blank;
-            }
-            w.figure = d_.eng.newSprite(*d_.view, sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
-            w.figure->x = shaftX_;
-            w.figure->y = floorY(d_, floor) + 3;
-            w.figure->setSequence("walk");
-            w.figure->play();
-            d_.walkers[floor].push_back(w);
+            d_.riders.walkToUnit(floor, p);
             creditRider(d_, p.type, p.patience, floor);
-            Tween tw;
-            tw.x = p.destinationX;
-            tw.time = 800;
-            tw.onComplete = [this, floor](Node& n) { walkerArrived(floor, n); };
-            d_.eng.to(*w.figure, tw);
             ++left;
         }
         numPassengers_ -= left;
@@ -385,7 +354,7 @@ void Lift::arrival() {
         lessonStep_ = 4;
         showCard(d_, "art/tut3.png", [this]() {
             // A quick release must not leave the lesson rider behind.
-            if (!d_.queues[4].empty() && numPassengers_ < capacity_) loadingStep();
+            if (!d_.riders.queue(4).empty() && numPassengers_ < capacity_) loadingStep();
             stopLoading();
             doneMoving_ = false;
             moveToFloor(3);
@@ -410,14 +379,10 @@ void Lift::arrival() {
 void Lift::loadingStep() {
     ProgressRecord& rec = d_.g.rec;
     int floor = curFloor_;
-    auto& q = d_.queues[floor];
     bool loaded = false;
-    if (!q.empty() && numPassengers_ < capacity_) {
-        std::vector<Rider> boarded;
-        while (!q.empty() && numPassengers_ < capacity_) {
-            Rider r = q.front();
-            q.pop_front();
-            boarded.push_back(r);
+    if (!d_.riders.queue(floor).empty() && numPassengers_ < capacity_) {
+        std::vector<Rider> boarded = d_.riders.board(floor, capacity_ - numPassengers_);
+        for (const Rider& r : boarded) {
             Rider p = r;
             p.figure = nullptr;
             p.balloon = nullptr;
@@ -441,7 +406,7 @@ void Lift::loadingStep() {
         redrawLiftList(true);
         updateImage();
         if (benno_) benno_->toFront();
-        closeUpQueue(d_, floor, boarded);
+        d_.riders.closeUpQueue(floor, boarded);
         loaded = true;
         if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d_.card) {
             pausingCard(d_.shortScreen() ? "art/tut6_ip4.png" : "art/tut6.png", [this]() {
@@ -648,16 +613,16 @@ void restack(DayScene& d) {
     upMarkers(d.lift.liftList_);
     upAll({d.scenery.statbar, d.goodBar, d.goodText, d.badBar, d.badText, d.scenery.scoreText,
            d.scenery.clockText});
-    for (int f = static_cast<int>(d.queues.size()) - 1; f >= 1; --f)
-        for (auto& r : d.queues[f])
+    for (int f = static_cast<int>(d.riders.queues_.size()) - 1; f >= 1; --f)
+        for (auto& r : d.riders.queues_[f])
             upAll({r.figure, r.balloon, r.destfloor});
-    for (size_t f = 1; f < d.walkers.size(); ++f)
-        for (auto& w : d.walkers[f])
+    for (size_t f = 1; f < d.riders.walkers_.size(); ++f)
+        for (auto& w : d.riders.walkers_[f])
             up(w.figure);
     d.cues.sync();
     upMarkers(d.lift.requestList_);
     upAll({d.lift.cableTop_, d.lift.cableBottom_, d.lift.image_, d.lift.benno_, d.lift.emoji_,
-           d.walker.figure, d.floatText});
+           d.riders.walker_.figure, d.floatText});
     if (d.makeitRain || d.precipitation == 3) up(d.weather.group());
     upAll({d.challenges.celebration().ccText, d.card, d.panels.pausePicture, d.panels.group});
 }

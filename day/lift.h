@@ -96,7 +96,6 @@ class Lift : public DayPart {
     void redrawRequestList();
     void updateImage();
     void pausingCard(const std::string& path, std::function<void()> onRelease);
-    void walkerArrived(int floor, Node& fig);
     void tapFeedback(Node& band, float x, float y, bool refused);
     void popIn(Node& n);
     float firstMarkerY(float markerH) const;

@@ -107,7 +107,7 @@ void creditRider(DayScene& d, int kind, int patience, int floor) {
     const ProgressRecord& rec = d.g.rec;
     int T = d.tuning.T;
     int a = fareAmount(kind, patience, T, d.casesolved, d.fixed.valLobby, d.bonusDay, rec.boosters[3] == 1);
-    if (floor >= 0 && floor < static_cast<int>(d.stopTotal.size())) d.stopTotal[floor] += a;
+    d.riders.addToStop(floor, a);
     d.tally.score += a;
     bool sat = satisfied(patience, T);
     if (sat) {
@@ -135,8 +135,8 @@ void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
         d.peopleCtr -= 1;
         refreshScore(d);
     }
-    bool lastWalker = floor >= 0 && floor < static_cast<int>(d.walkers.size()) && d.walkers[floor].empty();
-    int total = floor >= 0 && floor < static_cast<int>(d.stopTotal.size()) ? d.stopTotal[floor] : 0;
+    bool lastWalker = floor >= 0 && floor < d.riders.floors() && d.riders.walkers(floor).empty();
+    int total = d.riders.stopTotal(floor);
     if (lastWalker && !d.floatText && total > 0) {
         d.playSfx("sfx_earnXP");
         char buf[24];

@@ -232,7 +232,7 @@ void passengerLanded(DayScene& d) {
     AlienShip& s = shipOf(d);
     s.state = 3;
     s.down = true;
-    arrivalStep(d);
+    d.events.emit(&DayEvents::visitorLanded);
     d.eng.resume(d.arrivalTimer);
     visitorLeg(d, kShip, 3);
 }

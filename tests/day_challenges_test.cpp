@@ -325,8 +325,8 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     json s = app->state();
     EXPECT_TRUE(has(s["sounds"], "sfx_yay"));
     // The queued rider hides its balloon and jumps; floor taps and the pause are ignored; time stands.
-    ASSERT_EQ(d->queues[2].size(), 1u);
-    Rider& r = d->queues[2][0];
+    ASSERT_EQ(d->riders.queue(2).size(), 1u);
+    const Rider& r = d->riders.queue(2)[0];
     float base = r.figure->y;
     EXPECT_FALSE(r.balloon->visible);
     app->wait(200);

@@ -350,7 +350,7 @@ struct DayFixture : test::GameHarness {
         app->set("numDays", numDays);
         app->gotoScene("game");
         ASSERT_EQ(app->engine().sceneName(), "game");
-        day().arrivalsEnabled = false;
+        day().riders.setArrivals(false);
     }
     // Some taps here are expected to miss, so a missing touchable is the caller's to judge.
     bool tap(const std::string& name) { return tapIfShown(name); }

@@ -48,7 +48,7 @@ struct DaySim : test::GameHarness {
     }
     std::vector<int> queueTypes(int floor) {
         std::vector<int> v;
-        for (auto& r : d->queues[floor])
+        for (auto& r : d->riders.queue(floor))
             v.push_back(r.type);
         return v;
     }
@@ -106,7 +106,7 @@ TEST_F(DaySim, CapacityThreeTakesTheFirstThreeOfFive) {
     wait(1000);
     for (int kind : {21, 22, 23, 24, 25})
         spawn(2, 4, kind);
-    EXPECT_EQ(d->queues[2].size(), 5u);
+    EXPECT_EQ(d->riders.queue(2).size(), 5u);
     EXPECT_EQ(d->peopleCtr, 5);
     wait(800); // the departure from floor 3 finds nothing remembered: the lift stands
     ASSERT_EQ(d->lift.floorTapped(2), TapResult::Moved);
@@ -122,9 +122,9 @@ TEST_F(DaySim, CapacityThreeTakesTheFirstThreeOfFive) {
     EXPECT_EQ(aboard, (std::vector<int>{21, 22, 23}));
     EXPECT_EQ(queueTypes(2), (std::vector<int>{24, 25}));
     // The two left move up to the front places.
-    ASSERT_NE(d->queues[2][0].figure, nullptr);
-    EXPECT_FLOAT_EQ(d->queues[2][0].figure->x, queueX(*d, 0));
-    EXPECT_FLOAT_EQ(d->queues[2][1].figure->x, queueX(*d, 1));
+    ASSERT_NE(d->riders.queue(2)[0].figure, nullptr);
+    EXPECT_FLOAT_EQ(d->riders.queue(2)[0].figure->x, queueX(*d, 0));
+    EXPECT_FLOAT_EQ(d->riders.queue(2)[1].figure->x, queueX(*d, 1));
     EXPECT_EQ(d->lift.imagePath(), "art/lift0_99full.png");
     EXPECT_TRUE(d->lift.doneMoving()) << "boarding keeps the lift at the stop";
     // The next loading step finds the lift full; with a floor remembered it leaves.
@@ -133,10 +133,10 @@ TEST_F(DaySim, CapacityThreeTakesTheFirstThreeOfFive) {
     wait(200 + 2000 + 50);
     EXPECT_EQ(d->lift.floor(), 4);
     EXPECT_EQ(d->lift.load(), 0);
-    EXPECT_EQ(d->walkers[4].size(), 3u);
+    EXPECT_EQ(d->riders.walkers(4).size(), 3u);
     EXPECT_EQ(d->tally.score, 6);
     wait(900);
-    EXPECT_EQ(d->walkers[4].size(), 0u);
+    EXPECT_EQ(d->riders.walkers(4).size(), 0u);
     EXPECT_EQ(d->peopleCtr, 2);
 }
 
@@ -218,32 +218,24 @@ TEST_F(DaySim, DepartureDueDuringAPauseHappensOnResume) {
 TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     startDay();
     command("arrivals", {"on"});
-    // Runs the arrival step once, with no time passing, and takes the walker it made off again.
-    auto arrive = [&]() -> std::optional<Rider> {
+    // The arrival step's rules once, with no time passing and no walker made.
+    auto arrive = [&]() -> std::optional<ArrivalDraft> {
         int before = d->peopleCtr;
-        arrivalStep(*d);
-        if (!d->walker.figure) {
-            EXPECT_EQ(d->peopleCtr, before);
-            return std::nullopt;
-        }
-        Rider r = d->walker;
-        d->walker.figure->remove();
-        d->walker = Rider{};
-        d->doneWalking = true;
+        auto a = d->riders.draftArrival();
+        EXPECT_EQ(d->peopleCtr, a ? before + 1 : before) << "each rider drawn is counted in the building";
         d->peopleCtr = before;
-        return r;
+        return a;
     };
     // During the flood every new rider goes between floors 3 and 4.
     d->floodActive = true;
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
-        EXPECT_GE(r->curFloor, 3);
-        EXPECT_GE(r->destinationY, 3);
-        EXPECT_NE(r->destinationY, r->curFloor);
-        EXPECT_GE(r->type, 21);
-        EXPECT_LE(r->type, 40);
-        EXPECT_EQ(r->patience, 0);
+        EXPECT_GE(r->startFloor, 3);
+        EXPECT_GE(r->destination, 3);
+        EXPECT_NE(r->destination, r->startFloor);
+        EXPECT_GE(r->kind, 21);
+        EXPECT_LE(r->kind, 40);
     }
     d->floodActive = false;
     // From 17:00 riders go home: from the upper floors to B or G, from B and G anywhere else.
@@ -251,10 +243,10 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
-        if (r->curFloor >= 3) {
-            EXPECT_LE(r->destinationY, 2);
+        if (r->startFloor >= 3) {
+            EXPECT_LE(r->destination, 2);
         }
-        EXPECT_NE(r->destinationY, r->curFloor);
+        EXPECT_NE(r->destination, r->startFloor);
     }
     d->clock = 600;
     // A full queue on the drawn floor means nobody this time, even with room elsewhere.
@@ -268,7 +260,7 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     for (int i = 0; i < 40; ++i)
         if (auto r = arrive()) {
             ++made;
-            EXPECT_EQ(r->curFloor, 4);
+            EXPECT_EQ(r->startFloor, 4);
         }
     EXPECT_GT(made, 0);
     EXPECT_LT(made, 40);
@@ -297,9 +289,9 @@ TEST_F(DaySim, ABusyDayRunsToItsEndInAFractionOfASecond) {
             target = d->lift.passengers().front().destinationY;
         } else {
             size_t best = 0;
-            for (int f = 1; f < static_cast<int>(d->queues.size()); ++f)
-                if (d->queues[f].size() > best && f != d->lift.floor())
-                    best = d->queues[f].size(), target = f;
+            for (int f = 1; f < d->riders.floors(); ++f)
+                if (d->riders.queue(f).size() > best && f != d->lift.floor())
+                    best = d->riders.queue(f).size(), target = f;
         }
         if (target && d->lift.floorTapped(target) == TapResult::Moved) ++served;
     }

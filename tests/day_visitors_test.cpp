@@ -54,17 +54,12 @@ struct VisitorDay : test::GameHarness {
         json s = app->state()["sounds"];
         return static_cast<int>(std::count(s.begin(), s.end(), json(sound)));
     }
-    // One arrival step with no time passing; the walker it made is taken off again.
-    std::optional<Rider> arriveOnce() {
+    // The arrival step's rules once, with no time passing and no walker made.
+    std::optional<ArrivalDraft> arriveOnce() {
         int before = d->peopleCtr;
-        arrivalStep(*d);
-        if (!d->walker.figure) return std::nullopt;
-        Rider r = d->walker;
-        d->walker.figure->remove();
-        d->walker = Rider{};
-        d->doneWalking = true;
-        d->peopleCtr = before;
-        return r;
+        auto a = d->riders.draftArrival();
+        if (a) d->peopleCtr = before;
+        return a;
     }
 };
 
@@ -85,7 +80,7 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         EXPECT_TRUE(d->gamePaused);
         EXPECT_TRUE(d->tutorialmode);
         EXPECT_EQ(app->state()["saved"][c.flag], 1);
-        Rider w = d->walker;
+        Rider w = d->riders.walker();
         ASSERT_NE(w.figure, nullptr);
         EXPECT_GE(w.type, c.kindLo);
         EXPECT_LE(w.type, c.kindHi);
@@ -93,7 +88,7 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         // The walker waits under the card...
         const float x = w.figure->x;
         wait(2000);
-        EXPECT_EQ(d->walker.figure->x, x);
+        EXPECT_EQ(d->riders.walker().figure->x, x);
         // ...and walks in once it is released.
         std::string name = c.card;
         tap(name.substr(4, name.size() - 8));
@@ -101,8 +96,8 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         EXPECT_FALSE(d->gamePaused);
         wait(1100);
         EXPECT_FALSE(d->tutorialmode);
-        ASSERT_FALSE(d->queues[c.startFloor].empty());
-        EXPECT_EQ(d->queues[c.startFloor].back().type, w.type);
+        ASSERT_FALSE(d->riders.queue(c.startFloor).empty());
+        EXPECT_EQ(d->riders.queue(c.startFloor).back().type, w.type);
         if (c.kindLo == 3) {
             EXPECT_EQ(d->relativeStatus, 1);
         }
@@ -163,20 +158,28 @@ TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
     ASSERT_TRUE(d->sky.flyer().down);
     command("arrivals", {"on"});
     d->peopleCtr = d->tuning.arrivalCap + 2;
-    for (int i = 0; i < 6; ++i) {
-        auto r = arriveOnce();
-        ASSERT_TRUE(r) << i;
-        EXPECT_EQ(r->curFloor, 4);
+    for (int i = 0; i < 5; ++i) {
+        auto a = arriveOnce();
+        ASSERT_TRUE(a) << i;
+        EXPECT_EQ(a->startFloor, 4);
+        EXPECT_TRUE(a->fromFlyer);
         if (i < 3) {
-            EXPECT_GE(r->type, 11);
-            EXPECT_LE(r->type, 14);
+            EXPECT_GE(a->kind, 11);
+            EXPECT_LE(a->kind, 14);
         } else {
-            EXPECT_GE(r->type, 21);
+            EXPECT_GE(a->kind, 21);
         }
-        EXPECT_FLOAT_EQ(r->figure->x, d->sky.flyer().image->x);
     }
+    // The walker itself steps out of the flyer.
+    d->riders.arrivalStep();
+    const Rider& w = d->riders.walker();
+    ASSERT_NE(w.figure, nullptr);
+    EXPECT_GE(w.type, 21);
+    EXPECT_EQ(w.curFloor, 4);
+    EXPECT_FLOAT_EQ(w.figure->x, d->sky.flyer().image->x);
     EXPECT_EQ(d->sky.flyer().VIPctr, 3);
     // A full top-floor queue takes none: a second flyer lands over it.
+    wait(1100);
     d->peopleCtr = 0;
     command("arrivals", {"off"});
     for (int i = 0; i < 6; ++i)
@@ -233,10 +236,10 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     // The passenger is on the roof: it is the next rider, from the top floor.
     EXPECT_EQ(d->sky.ship().state, 3);
     EXPECT_EQ(d->sky.ship().beam, nullptr);
-    ASSERT_NE(d->walker.figure, nullptr);
-    EXPECT_GE(d->walker.type, 18);
-    EXPECT_LE(d->walker.type, 20);
-    EXPECT_EQ(d->walker.curFloor, 4);
+    ASSERT_NE(d->riders.walker().figure, nullptr);
+    EXPECT_GE(d->riders.walker().type, 18);
+    EXPECT_LE(d->riders.walker().type, 20);
+    EXPECT_EQ(d->riders.walker().curFloor, 4);
     EXPECT_EQ(d->peopleCtr, 1);
     wait(3000);
     EXPECT_FALSE(d->sky.ship().active);
@@ -394,11 +397,11 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     ASSERT_TRUE(waitFor([&] { return d->clock >= 800; }, 30000));
     ASSERT_NE(d->weather.group(), nullptr);
     EXPECT_FLOAT_EQ(d->weather.group()->alpha, 0) << "the storm's frozen drops fade out with its clouds";
-    EXPECT_TRUE(d->queues[1].empty());
-    ASSERT_EQ(d->queues[2].size(), 1u) << "who queued before keeps his place";
+    EXPECT_TRUE(d->riders.queue(1).empty());
+    ASSERT_EQ(d->riders.queue(2).size(), 1u) << "who queued before keeps his place";
     int riders = 0;
     for (int f : {3, 4})
-        for (auto& r : d->queues[f]) {
+        for (auto& r : d->riders.queue(f)) {
             ++riders;
             EXPECT_EQ(r.destinationY, 7 - f);
         }

@@ -115,15 +115,22 @@ TEST_F(WaysToPlay, ShapeCuesMarkEveryColourMeaningAndFollowTheChoiceAtOnce) {
     EXPECT_EQ(shownImages("art/cue_happy.png"), 1);
     EXPECT_EQ(shownImages("art/cue_sad.png"), 1);
 
-    // Queued riders: a badge on each impatient one, none on the patient.
+    // Queued riders: a badge on each impatient one, none on the patient. The full lift stays at the
+    // ground floor meanwhile, its passengers' markers growing impatient as they wait too.
+    auto impatientMarkers = [&] {
+        const auto cues = markerCues();
+        return static_cast<int>(std::count(cues.begin(), cues.end(), "art/cue_impatient.png"));
+    };
     spawn(3, 2, 24);
+    wait(100 * (d->tuning.T + 2));
     spawn(3, 2, 25);
-    d->queues[3][0].patience = d->tuning.T + 1;
     wait(100);
-    EXPECT_EQ(shownImages("art/cue_impatient.png"), 1 + 1) << "one marker, one badge";
-    d->queues[3][1].patience = d->tuning.T + 1;
-    wait(100);
-    EXPECT_EQ(shownImages("art/cue_impatient.png"), 1 + 2);
+    ASSERT_GT(d->riders.queue(3)[0].patience, d->tuning.T);
+    ASSERT_LE(d->riders.queue(3)[1].patience, d->tuning.T);
+    EXPECT_EQ(shownImages("art/cue_impatient.png"), impatientMarkers() + 1) << "one badge";
+    wait(100 * (d->tuning.T + 2));
+    ASSERT_GT(d->riders.queue(3)[1].patience, d->tuning.T);
+    EXPECT_EQ(shownImages("art/cue_impatient.png"), impatientMarkers() + 2);
 
     // Switched off: every symbol goes at once, also while the day is paused; and back.
     d->gamePaused = true;
@@ -134,7 +141,7 @@ TEST_F(WaysToPlay, ShapeCuesMarkEveryColourMeaningAndFollowTheChoiceAtOnce) {
          {"art/cue_impatient.png", "art/cue_happy.png", "art/cue_sad.png", "art/cue_relative.png"})
         EXPECT_EQ(shownImages(art), 0) << art;
     toggleShapeCues(app->game());
-    EXPECT_EQ(shownImages("art/cue_impatient.png"), 1 + 2);
+    EXPECT_EQ(shownImages("art/cue_impatient.png"), impatientMarkers() + 2);
     EXPECT_EQ(shownImages("art/cue_happy.png"), 1);
 }
 
@@ -147,10 +154,11 @@ TEST_F(WaysToPlay, ImpatienceBadgesLeaveTheBalloonsBelowReadable) {
         spawn(4, 2, 24);
         spawn(3, 1, 25);
     }
+    // They wait until every one of them is impatient.
+    wait(100 * (d->tuning.T + 2));
     for (int f : {3, 4})
-        for (Rider& r : d->queues[f])
-            r.patience = d->tuning.T + 1;
-    wait(100);
+        for (const Rider& r : d->riders.queue(f))
+            ASSERT_GT(r.patience, d->tuning.T);
     const json layout = state()["layout"];
     std::vector<json> badges, glyphs;
     for (const json& im : layout["images"])

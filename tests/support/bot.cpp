@@ -265,9 +265,9 @@ void Bot::playDay() {
         auto wanted = [&](int f) {
             for (const Rider& r : d->lift.passengers())
                 if (r.destinationY == f) return true;
-            return room && !d->queues[f].empty();
+            return room && !d->riders.queue(f).empty();
         };
-        const int top = static_cast<int>(d->queues.size()) - 1;
+        const int top = d->riders.floors() - 1;
         int best = 0;
         for (int turn = 0; turn < 2 && !best; ++turn, dir_ = -dir_)
             for (int f = cur + dir_; f >= 1 && f <= top && !best; f += dir_)
