@@ -2,6 +2,7 @@
 #include "day/challenges.h"
 
 #include "day/day_scene.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/scenery.h"
 #include "day/scoring.h"

@@ -2,6 +2,7 @@
 
 #include "day/day_scene.h"
 #include "day/events.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/scenery.h"

@@ -3,6 +3,7 @@
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"

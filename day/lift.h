@@ -1,5 +1,5 @@
 // The lift: shaft, cables, car, Benno, floor touches, request memory, trips, stops, loading, the
-// lift and request lists, the draw order and the first-day lessons.
+// lift and request lists and the first-day lessons.
 //
 // Sections: rules with a closed form; the lift.
 #pragma once
@@ -127,7 +127,5 @@ class Lift : public DayPart {
 
 // A touch on floor n's band, for the scenery's bands.
 bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e);
-// Rebuilds the scene's stacking, bottom to top.
-void restack(DayScene& d);
 
 } // namespace hl

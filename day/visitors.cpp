@@ -4,6 +4,7 @@
 
 #include "day/day_scene.h"
 #include "day/events.h"
+#include "day/layers.h"
 #include "day/lift.h"
 #include "game/settings.h"
 #include "model/progress.h"
