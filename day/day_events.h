@@ -18,6 +18,8 @@ class DayEvents {
     virtual void arrivalDue() {}
     // A sky visitor landed and its passenger is to come at once (the alien ship).
     virtual void visitorLanded() {}
+    // A rider of `kind` boarded the lift.
+    virtual void riderBoarded(int /*kind*/) {}
     // A rider of `kind` got off the lift at `floor` (before its fare is credited).
     virtual void riderLeftLift(int /*kind*/, int /*floor*/) {}
     // A loading step is over with `passengers` aboard; a part that keeps the lift at this stop

@@ -286,11 +286,11 @@ void DayScene::dump(nlohmann::json& j) const {
     j["ccActive"] = ccActive;
     j["showCrane"] = showCrane;
     j["constructLobby"] = constructLobby;
-    j["relativeStatus"] = relativeStatus;
-    j["waitforFugitive"] = waitforFugitive;
-    j["waitforPolice"] = waitforPolice;
-    j["caseactive"] = caseactive;
-    j["casesolved"] = casesolved;
+    j["relativeStatus"] = visitors.relativeStatus();
+    j["waitforFugitive"] = visitors.waitforFugitive();
+    j["waitforPolice"] = visitors.waitforPolice();
+    j["caseactive"] = visitors.caseActive();
+    j["casesolved"] = visitors.caseSolved();
     j["makeitRain"] = makeitRain;
     j["createFlood"] = createFlood;
     j["floodActive"] = floodActive;
@@ -385,8 +385,7 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
             return false;
         }
         peopleCtr += 1;
-        if (isRelative(kind)) relativeStatus = 1;
-        visitors.caseRiderSpawned(kind, floor);
+        visitors.riderSpawned(kind, floor);
         Rider r;
         r.type = kind;
         r.curFloor = floor;

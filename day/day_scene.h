@@ -143,8 +143,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     // -- the day state record --
     bool gamePaused = false, tutorialmode = false, stillProgressing = false, evaluated = false;
     bool ccDone = false, ccActive = false, showCrane = false, constructLobby = false;
-    int relativeStatus = 0;
-    bool waitforFugitive = false, waitforPolice = false, caseactive = false, casesolved = false;
     bool makeitRain = false, createFlood = false, floodActive = false;
     bool triggerKaiju = false, kaijuActive = false;
     int shake = 0;

@@ -389,8 +389,8 @@ void Lift::loadingStep() {
             p.destfloor = nullptr;
             insertPassenger(passengers_, p);
             numPassengers_ += 1;
+            d_.events.emit(&DayEvents::riderBoarded, p.type);
             if (isRelative(p.type)) {
-                d_.relativeStatus = 2;
                 if (!emoji_) {
                     auto sheet = d_.eng.newImageSheet("art/balloon_emoji.png", 35, 35, 16);
                     emoji_ =

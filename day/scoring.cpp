@@ -106,7 +106,8 @@ void refreshScore(DayScene& d) {
 void creditRider(DayScene& d, int kind, int patience, int floor) {
     const ProgressRecord& rec = d.g.rec;
     int T = d.tuning.T;
-    int a = fareAmount(kind, patience, T, d.casesolved, d.fixed.valLobby, d.bonusDay, rec.boosters[3] == 1);
+    int a = fareAmount(kind, patience, T, d.visitors.caseSolved(), d.fixed.valLobby, d.bonusDay,
+                       rec.boosters[3] == 1);
     d.riders.addToStop(floor, a);
     d.tally.score += a;
     bool sat = satisfied(patience, T);

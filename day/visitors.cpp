@@ -34,8 +34,8 @@ void Visitors::endCatch() {
     d.lift.showCatch(false);
     if (fugitive_.text) fugitive_.text->remove();
     fugitive_.text = nullptr;
-    d.casesolved = true;
-    d.caseactive = false;
+    caseSolved_ = true;
+    caseActive_ = false;
     fugitive_.counter = 0;
     // A card that came up meanwhile keeps the day paused until it is released.
     if (!d.tutorialmode && !d.card && !d.ended) d.gamePaused = false;
@@ -45,8 +45,8 @@ void Visitors::endCatch() {
 void Visitors::openCase() {
     DayScene& d = d_;
     d.pendingVisitor = 5;
-    d.caseactive = true;
-    d.casesolved = false;
+    caseActive_ = true;
+    caseSolved_ = false;
     fugitive_.counter = 0;
     fugitive_.active = false;
     fugitive_.type = fugitive_.lastfloor = 0;
@@ -71,8 +71,8 @@ void Visitors::onArrival(ArrivalDraft& a) {
             a.startFloor = 1;
             a.wantCard = true;
         }
-        if (d.relativeStatus == 0) {
-            d.relativeStatus = 1;
+        if (relativeStatus_ == 0) {
+            relativeStatus_ = 1;
             a.kind = d.rnd(3, 4);
         }
         d.pendingVisitor = 0;
@@ -107,12 +107,12 @@ void Visitors::eventBegins(int event) {
 }
 
 void Visitors::liftLoaded(int, bool& holdHere) {
-    if (d_.caseactive && tryCatch()) holdHere = true;
+    if (caseActive_ && tryCatch()) holdHere = true;
 }
 
 bool Visitors::tryCatch() {
     DayScene& d = d_;
-    if (!d.caseactive || catching_) return false;
+    if (!caseActive_ || catching_) return false;
     bool fugitive = false, officer = false;
     for (const auto& p : d.lift.passengers()) {
         fugitive = fugitive || isFugitive(p.type);
@@ -145,21 +145,26 @@ void Visitors::riderLeftLift(int kind, int floor) {
         fugitive_.counter += 1;
         fugitive_.lastfloor = floor;
         fugitive_.active = false;
-        d.waitforFugitive = true;
-        d.eng.timer(1000, [&d]() { d.waitforFugitive = false; });
+        waitforFugitive_ = true;
+        d.eng.timer(1000, [this]() { waitforFugitive_ = false; });
     } else if (isPolice(kind)) {
         police_.lastfloor = floor;
         police_.active = false;
-        d.waitforPolice = true;
-        d.eng.timer(1000, [&d]() { d.waitforPolice = false; });
+        waitforPolice_ = true;
+        d.eng.timer(1000, [this]() { waitforPolice_ = false; });
     } else {
         return;
     }
-    d.pendingVisitor = d.casesolved ? 0 : 5;
+    d.pendingVisitor = caseSolved_ ? 0 : 5;
 }
 
-void Visitors::caseRiderSpawned(int kind, int floor) {
-    if (!d_.caseactive) return;
+void Visitors::riderBoarded(int kind) {
+    if (isRelative(kind)) relativeStatus_ = 2;
+}
+
+void Visitors::riderSpawned(int kind, int floor) {
+    if (isRelative(kind)) relativeStatus_ = 1;
+    if (!caseActive_) return;
     if (isFugitive(kind)) {
         fugitive_.active = true;
         if (fugitive_.type == 0) fugitive_.type = kind, fugitive_.lastfloor = floor;

@@ -164,10 +164,10 @@ TEST_F(DaySim, PassengersForSevenThreeSevenAreListedSevenSevenThree) {
 TEST_F(DaySim, RelativeStaysAboardUntilAfterFive) {
     startDay({{"valRAM", 2}});
     spawn(2, 3, 3);
-    EXPECT_EQ(d->relativeStatus, 1);
+    EXPECT_EQ(d->visitors.relativeStatus(), 1);
     wait(500);
     ASSERT_EQ(d->lift.load(), 1);
-    EXPECT_EQ(d->relativeStatus, 2);
+    EXPECT_EQ(d->visitors.relativeStatus(), 2);
     ASSERT_NE(d->lift.emoji(), nullptr);
     d->lift.floorTapped(3);
     wait(1100);

@@ -99,10 +99,10 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         ASSERT_FALSE(d->riders.queue(c.startFloor).empty());
         EXPECT_EQ(d->riders.queue(c.startFloor).back().type, w.type);
         if (c.kindLo == 3) {
-            EXPECT_EQ(d->relativeStatus, 1);
+            EXPECT_EQ(d->visitors.relativeStatus(), 1);
         }
         if (c.kindLo == 5) {
-            EXPECT_TRUE(d->caseactive);
+            EXPECT_TRUE(d->visitors.caseActive());
             EXPECT_EQ(d->visitors.fugitive().type, w.type);
             EXPECT_EQ(d->visitors.fugitive().lastfloor, 5);
             EXPECT_NE(w.destinationY, 1);
@@ -112,7 +112,7 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
     // Day 9 in a tower of four floors opens no case, first time or not.
     startDay({{"numDays", 9}, {"numFloors", 4}, {"tutorials.firstfugitive", 0}}, true);
     wait(30000);
-    EXPECT_FALSE(d->caseactive);
+    EXPECT_FALSE(d->visitors.caseActive());
     EXPECT_EQ(d->g.rec.tutorials.firstfugitive, 0);
 }
 
@@ -296,8 +296,7 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
 
 TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     startDay({{"numFloors", 5}, {"valRAM", 2}});
-    d->caseactive = true;
-    d->pendingVisitor = 5;
+    d->visitors.openCase();
     spawn(3, 5, 5); // the fugitive, for the top floor
     spawn(4, 2, 7); // the officer, for the ground floor
     ASSERT_TRUE(d->visitors.fugitive().active);
@@ -325,16 +324,16 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     EXPECT_FALSE(d->gamePaused);
     EXPECT_FLOAT_EQ(d->lift.car()->xScale, 1);
     EXPECT_EQ(d->visitors.fugitive().text, nullptr);
-    EXPECT_TRUE(d->casesolved);
-    EXPECT_FALSE(d->caseactive);
+    EXPECT_TRUE(d->visitors.caseSolved());
+    EXPECT_FALSE(d->visitors.caseActive());
     EXPECT_EQ(d->pendingVisitor, 0);
     EXPECT_EQ(d->visitors.fugitive().lastfloor, 4);
     EXPECT_EQ(d->visitors.police().lastfloor, 4);
-    EXPECT_TRUE(d->waitforFugitive);
-    EXPECT_TRUE(d->waitforPolice);
+    EXPECT_TRUE(d->visitors.waitforFugitive());
+    EXPECT_TRUE(d->visitors.waitforPolice());
     EXPECT_EQ(d->lift.requests(), std::vector<int>{5});
     wait(1000);
-    EXPECT_FALSE(d->waitforFugitive);
+    EXPECT_FALSE(d->visitors.waitforFugitive());
     EXPECT_EQ(d->tally.score, 40) << "20 each once caught";
     wait(1500);
     EXPECT_EQ(d->lift.floor(), 5);
