@@ -81,9 +81,9 @@ void daySetUp(DayScene& d) {
     }
 
     if (!d.createFlood && rec.numDays >= 11) {
-        if (d.rnd(1, 50) == 1) d.triggerKaiju = true;
+        if (d.rnd(1, 50) == 1) d.sky.armKaiju();
         if (rec.tutorials.firstKaiju == 0) {
-            d.triggerKaiju = true;
+            d.sky.armKaiju();
             rec.tutorials.firstKaiju = 1;
             writeKey(rec, g.settings, "tutorials.firstKaiju");
         }
@@ -294,9 +294,9 @@ void DayScene::dump(nlohmann::json& j) const {
     j["makeitRain"] = makeitRain;
     j["createFlood"] = createFlood;
     j["floodActive"] = floodActive;
-    j["triggerKaiju"] = triggerKaiju;
-    j["kaijuActive"] = kaijuActive;
-    j["shake"] = shake;
+    j["triggerKaiju"] = sky.kaiju().due;
+    j["kaijuActive"] = sky.kaiju().active;
+    j["shake"] = sky.kaiju().shake;
     j["ended"] = ended;
     j["arrivalsEnabled"] = riders.arrivalsEnabled();
     j["tuning"] = {{"capacity", tuning.capacity},           {"floorTravelTime", tuning.floorTravelTime},
@@ -347,7 +347,7 @@ void DayScene::dump(nlohmann::json& j) const {
                      {"counter", fugitive.counter},
                      {"balloon", fugitive.text != nullptr}}; // the catch's balloon is up
     j["police"] = {{"type", police.type}, {"lastfloor", police.lastfloor}, {"active", police.active}};
-    j["kaiju"] = {{"active", kaijuActive}, {"frame", sky.kaiju().frame}};
+    j["kaiju"] = {{"active", sky.kaiju().active}, {"frame", sky.kaiju().frame}};
 }
 
 void DayScene::preferencesChanged() {

@@ -144,8 +144,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool gamePaused = false, tutorialmode = false, stillProgressing = false, evaluated = false;
     bool ccDone = false, ccActive = false, showCrane = false, constructLobby = false;
     bool makeitRain = false, createFlood = false, floodActive = false;
-    bool triggerKaiju = false, kaijuActive = false;
-    int shake = 0;
     bool challengeCompleted = false; // the day's challenge result
     bool ended = false;              // End the day has run (it runs once)
 

@@ -365,7 +365,7 @@ void openStartPanel(DayScene& d) {
     in.eventType = rec.event.type;
     in.eventUnitID = rec.event.unitID;
     in.floodDay = d.createFlood;
-    in.kaijuDay = d.triggerKaiju;
+    in.kaijuDay = d.sky.kaiju().due;
     in.tipDraw = d.rnd(1, 11);
     if (rec.event.status == 1 && !d.bonusDay) in.newsDraw = d.rnd(1, 2);
     const StartPanelText p = startPanelText(in);
@@ -516,8 +516,8 @@ void birdShare(DayScene& d) {
         d.gamePaused = true;
         pauseAll(d);
         extra(d).share2 = d.eng.timer(100, [&d, shot]() {
-            const std::string prefix =
-                sharePrefix(d.floodActive, d.kaijuActive, d.visitors.fugitive().active, d.sky.ship().active);
+            const std::string prefix = sharePrefix(d.floodActive, d.sky.kaiju().active,
+                                                   d.visitors.fugitive().active, d.sky.ship().active);
             d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [&d](bool sent) {
                 PanelsExtra& x = extra(d);
                 x.sharing = false;

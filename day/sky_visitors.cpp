@@ -384,7 +384,7 @@ void kaijuGone(DayScene& d) {
     screenShake(d);
     if (kaijuOf(d).image) kaijuOf(d).image->remove();
     kaijuOf(d).image = nullptr;
-    d.kaijuActive = false;
+    kaijuOf(d).active = false;
     d.eng.cancel(kaijuOf(d).timer);
     walkOf(d).phase = 0;
 }
@@ -467,10 +467,14 @@ void SkyVisitors::startShip() {
     visitorStart(d_, kShip);
 }
 
+void SkyVisitors::armKaiju() {
+    kaiju_.due = true;
+}
+
 void SkyVisitors::startKaiju() {
     DayScene& d = d_;
-    d.triggerKaiju = false;
-    d.kaijuActive = true;
+    kaijuOf(d).due = false;
+    kaijuOf(d).active = true;
     KaijuRecord& k = kaijuOf(d);
     if (k.image) k.image->remove();
     k.image = nullptr;
@@ -524,7 +528,7 @@ void screenShake(DayScene& d) {
     }
     d.eng.cancel(k.shakeTimer);
     k.shakeCtr = 0;
-    d.shake = 0;
+    kaijuOf(d).shake = 0;
     if (d.g.run.prefs.reduceMotion) calmShake(d);
     k.shakeTimer = d.eng.timer(
         kShakeMs,
@@ -532,7 +536,7 @@ void screenShake(DayScene& d) {
             KaijuWalk& x = walkOf(d);
             KaijuRecord& k = kaijuOf(d);
             k.shakeCtr += 1;
-            d.shake = k.shakeCtr;
+            kaijuOf(d).shake = k.shakeCtr;
             if (k.shakeCtr % 2 == 1) {
                 // Drawn also with calmer motion, so the day's random sequence stays the same.
                 k.shakeX = static_cast<float>(d.rnd(-5, 5));
@@ -545,7 +549,7 @@ void screenShake(DayScene& d) {
                 d.view->x = x.shakeBaseX;
                 d.view->y = x.shakeBaseY;
             }
-            if (k.shakeCtr >= kShakeSteps) d.shake = 0;
+            if (k.shakeCtr >= kShakeSteps) kaijuOf(d).shake = 0;
         },
         kShakeSteps);
 }

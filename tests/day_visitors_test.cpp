@@ -253,19 +253,19 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
 TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
     startDay({});
     d->sky.startKaiju();
-    EXPECT_FALSE(d->triggerKaiju);
-    ASSERT_TRUE(d->kaijuActive);
+    EXPECT_FALSE(d->sky.kaiju().due);
+    ASSERT_TRUE(d->sky.kaiju().active);
     Group& view = *d->view;
     EXPECT_LT(view.indexOf(d->sky.kaiju().image), view.indexOf(d->tower.floors[1])) << "behind the tower";
     std::vector<int> frames{d->sky.kaiju().frame};
     int shakes = 0, lastShake = 0;
     bool paused = false;
     for (int i = 0, after = 0; i < 200 && after < 5; ++i) {
-        if (!d->kaijuActive) ++after;
+        if (!d->sky.kaiju().active) ++after;
         wait(100);
         if (frames.back() != d->sky.kaiju().frame) frames.push_back(d->sky.kaiju().frame);
-        if (d->shake == 1 && lastShake != 1) ++shakes;
-        lastShake = d->shake;
+        if (d->sky.kaiju().shake == 1 && lastShake != 1) ++shakes;
+        lastShake = d->sky.kaiju().shake;
         // A pause holds it where it is.
         if (!paused && d->sky.kaiju().frame == 5) {
             paused = true;
@@ -279,7 +279,7 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
             resumeAll(*d);
         }
     }
-    EXPECT_FALSE(d->kaijuActive);
+    EXPECT_FALSE(d->sky.kaiju().active);
     EXPECT_EQ(d->sky.kaiju().image, nullptr);
     EXPECT_EQ(shakes, 2);
     wait(600);
