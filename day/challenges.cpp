@@ -27,13 +27,7 @@ Celebration& celebrationOf(DayScene& d) {
 
 bool counting(const DayScene& d) {
     return d.dayTheme == 0 &&
-           challengeCounts(d.bonusDay, d.g.rec.numDays, d.g.rec.challenge.num, d.evaluated);
-}
-
-void complete(DayScene& d) {
-    d.evaluated = true;
-    d.g.rec.challenge.ctr = 0;
-    d.challengeCompleted = true;
+           challengeCounts(d.bonusDay, d.g.rec.numDays, d.g.rec.challenge.num, d.challenges.evaluated());
 }
 
 // ---- the celebration -----------------------------------------------------------------------
@@ -201,13 +195,19 @@ bool liftLoadCompletes(const ChallengeEntry& e, int passengers, const std::array
     return true;
 }
 
+void Challenges::complete() {
+    evaluated_ = true;
+    d_.g.rec.challenge.ctr = 0;
+    completed_ = true;
+}
+
 void Challenges::setup() {
     DayScene& d = d_;
     ChallengeRecord& c = d.g.rec.challenge;
     c.showProgress = false;
-    d.evaluated = false;
-    d.challengeCompleted = false;
-    ChallengesAccess::lastFloor(d) = 0;
+    evaluated_ = false;
+    completed_ = false;
+    lastFloor_ = 0;
     if (d.g.rec.numDays < 2) return;
     const ChallengeEntry* e = challengeEntry(c.num);
     if (!e) return;
@@ -232,21 +232,21 @@ void Challenges::riderDelivered(int floor, int kind) {
     f.graphbad = d.tally.graphbad;
     f.score = d.tally.score;
     f.clock = d.clock;
-    if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d), f)) complete(d);
+    if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d), f)) complete();
 }
 
 void Challenges::liftLoaded(int passengers, bool&) {
     DayScene& d = d_;
     if (!counting(d)) return;
     const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
-    if (e && liftLoadCompletes(*e, passengers, d.g.rec.boosters)) complete(d);
+    if (e && liftLoadCompletes(*e, passengers, d.g.rec.boosters)) complete();
 }
 
 void Challenges::arrivalDue() {
     DayScene& d = d_;
     if (d.sky.ship().active && d.sky.ship().state == 2) return;
-    if (d.ccDone || !d.challengeCompleted || d.ended) return;
-    d.ccDone = true;
+    if (ccDone_ || !completed_ || d.ended) return;
+    ccDone_ = true;
     d.ccActive = true;
     celebrationOf(d).poll = d.eng.timer(
         kPollMs, [&d]() { pollTick(d); }, 0);
@@ -254,7 +254,7 @@ void Challenges::arrivalDue() {
 
 void Challenges::advance() {
     DayScene& d = d_;
-    if (!d.challengeCompleted) return;
+    if (!completed_) return;
     ChallengeRecord& c = d.g.rec.challenge;
     if (c.num <= kNumChallenges) c.num += 1;
 }

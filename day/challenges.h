@@ -65,12 +65,18 @@ class Challenges : public DayPart, public DayEvents {
     void arrivalDue() override;
     // The report's bonus count-up ended: the next challenge.
     void advance();
+    // The day's challenge is completed (by a delivery or a lift load): counted no more today.
+    void complete();
+    bool completed() const { return completed_; } // the day's challenge result
+    bool evaluated() const { return evaluated_; }
+    bool celebrated() const { return ccDone_; } // the celebration has begun today
 
     const Celebration& celebration() const { return celebration_; }
 
   private:
     friend struct ChallengesAccess; // the celebration's steps, in challenges.cpp
     Celebration celebration_;
+    bool completed_ = false, evaluated_ = false, ccDone_ = false;
     int lastFloor_ = 0; // the same-floor run's floor, 0 none
     bool dancing_ = false;
     std::vector<std::vector<float>> heights_; // [floor][place]: where each queued rider stands

@@ -65,12 +65,10 @@ void daySetUp(DayScene& d) {
 
     d.clock = kDayStart;
     d.tally = DayTally{};
-    d.challengeCompleted = false;
 
     if (d.dayTheme != 0) return;
 
     rec.challenge.showProgress = false;
-    d.evaluated = false;
     if (rec.numDays >= 2 && rec.challenge.num <= 60) d.challenges.setup();
 
     if (d.rnd(1, 5) == 1) d.makeitRain = true;
@@ -281,8 +279,8 @@ void DayScene::dump(nlohmann::json& j) const {
     j["doneLoading"] = lift.doneLoading();
     j["doneWalking"] = riders.doneWalking();
     j["stillProgressing"] = stillProgressing;
-    j["evaluated"] = evaluated;
-    j["ccDone"] = ccDone;
+    j["evaluated"] = challenges.evaluated();
+    j["ccDone"] = challenges.celebrated();
     j["ccActive"] = ccActive;
     j["showCrane"] = showCrane;
     j["constructLobby"] = constructLobby;
@@ -329,7 +327,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["floors"] = fl;
     j["meetup"] =
         meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
-    j["challengeCompleted"] = challengeCompleted;
+    j["challengeCompleted"] = challenges.completed();
     j["panel"] = panels.kind.empty() ? json() : json(panels.kind);
     j["card"] = card ? json(cardPath) : json();
     j["skyCtr"] = skyCtr;

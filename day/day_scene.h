@@ -141,11 +141,10 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     float W = 320, H = 568;
 
     // -- the day state record --
-    bool gamePaused = false, tutorialmode = false, stillProgressing = false, evaluated = false;
-    bool ccDone = false, ccActive = false, showCrane = false, constructLobby = false;
+    bool gamePaused = false, tutorialmode = false, stillProgressing = false;
+    bool ccActive = false, showCrane = false, constructLobby = false;
     bool makeitRain = false, createFlood = false, floodActive = false;
-    bool challengeCompleted = false; // the day's challenge result
-    bool ended = false;              // End the day has run (it runs once)
+    bool ended = false; // End the day has run (it runs once)
 
     // -- counters --
     int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0;

@@ -185,7 +185,7 @@ void runTally(DayScene& d) {
     endOfDayTally(d);
     x.tallied = true;
     if (x.reportScore) x.reportScore->setText(std::to_string(d.tally.score));
-    if (d.challengeCompleted) {
+    if (d.challenges.completed()) {
         int lo = 0, hi = 0;
         if (!d.bonusDay)
             bonusRange(ratingBand(roundedRating(rating(d.tally.graphgood, d.tally.graphbad))), &lo, &hi);

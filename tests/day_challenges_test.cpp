@@ -294,7 +294,7 @@ TEST_F(ChallengeDay, NothingCountsOnDayOneOrAfterTheLast) {
                   {"challenge.ctr", 0}});
         for (int i = 0; i < 60; ++i)
             d->challenges.riderDelivered(3, 30);
-        EXPECT_FALSE(d->challengeCompleted) << day;
+        EXPECT_FALSE(d->challenges.completed()) << day;
         EXPECT_EQ(d->g.rec.challenge.ctr, 0) << day;
     }
     EXPECT_TRUE(has(texts(), "All challenges complete."));
@@ -306,20 +306,20 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     // Four riders delivered one by one complete nothing.
     for (int i = 0; i < 4; ++i)
         d->challenges.riderDelivered(3, 30);
-    EXPECT_FALSE(d->challengeCompleted);
+    EXPECT_FALSE(d->challenges.completed());
     // Five in the lift at once do, at the loading step.
     for (int i = 0; i < 5; ++i)
         spawn(2, 4, 30);
     spawn(2, 3, 31); // a sixth waits for the next trip
     app->wait(500);
     ASSERT_EQ(d->lift.load(), 5);
-    EXPECT_TRUE(d->challengeCompleted);
-    EXPECT_TRUE(d->evaluated);
+    EXPECT_TRUE(d->challenges.completed());
+    EXPECT_TRUE(d->challenges.evaluated());
     EXPECT_EQ(d->g.rec.challenge.ctr, 0);
     // The next arrival tick starts the celebration; the tower is still, so it begins at the next poll.
     app->afterDump();
     app->wait(2500 + 200);
-    ASSERT_TRUE(d->ccDone);
+    ASSERT_TRUE(d->challenges.celebrated());
     ASSERT_TRUE(d->ccActive);
     ASSERT_NE(d->challenges.celebration().ccText, nullptr);
     json s = app->state();
@@ -361,8 +361,7 @@ TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {
     for (int num : {24, 60}) {
         SCOPED_TRACE(num);
         startDay({{"challenge.num", num}, {"valCapacity", 5}});
-        d->evaluated = true; // completed today, as by the rules above
-        d->challengeCompleted = true;
+        d->challenges.complete(); // completed today, as by the rules above
         // The last rider leaves after closing time: the day ends with its report.
         spawn(2, 3, 30);
         d->clock = 1100;

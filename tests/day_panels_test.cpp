@@ -524,7 +524,7 @@ TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(300);
-    d.challengeCompleted = true;
+    d.challenges.complete();
     const double before = app->game().rec.curXP;
     endOfDay(d);
     app->wait(510); // the tally runs and draws the bonus
