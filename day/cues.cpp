@@ -58,7 +58,7 @@ void Cues::sync() {
     const bool on = d.g.run.prefs.shapeCues;
     bool made = false;
     size_t used = 0;
-    if (on && !d.ccActive) {
+    if (on && !d.challenges.celebrating()) {
         for (int f = 1; f < d.riders.floors(); ++f)
             for (const Rider& r : d.riders.queue(f)) {
                 if (!r.figure || r.patience <= d.tuning.T) continue;

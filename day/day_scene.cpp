@@ -281,7 +281,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["stillProgressing"] = stillProgressing;
     j["evaluated"] = challenges.evaluated();
     j["ccDone"] = challenges.celebrated();
-    j["ccActive"] = ccActive;
+    j["ccActive"] = challenges.celebrating();
     j["showCrane"] = showCrane;
     j["constructLobby"] = constructLobby;
     j["relativeStatus"] = visitors.relativeStatus();

@@ -142,7 +142,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     // -- the day state record --
     bool gamePaused = false, tutorialmode = false, stillProgressing = false;
-    bool ccActive = false, showCrane = false, constructLobby = false;
+    bool showCrane = false, constructLobby = false;
     bool makeitRain = false, createFlood = false, floodActive = false;
     bool ended = false; // End the day has run (it runs once)
 

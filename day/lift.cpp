@@ -490,7 +490,7 @@ bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
     const Bounds box = band.contentBounds();
     const bool tapped = e.phase == Phase::Ended && box.contains(e.xStart, e.yStart) && box.contains(e.x, e.y);
     if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d_.card &&
-        !d_.tutorialmode && !d_.ccActive && !d_.panelOpen()) {
+        !d_.tutorialmode && !d_.challenges.celebrating() && !d_.panelOpen()) {
         auto& req = requests_;
         if (req.empty() || req.back() != floor) {
             req.push_back(floor);
@@ -501,7 +501,7 @@ bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
         pausingCard(d_.shortScreen() ? "art/tut7_ip4.png" : "art/tut7.png", nullptr);
         return true;
     }
-    if (d_.tutorialmode || d_.gamePaused || d_.ccActive) return true;
+    if (d_.tutorialmode || d_.gamePaused || d_.challenges.celebrating()) return true;
     switch (e.phase) {
     case Phase::Began:
         band.setFillColor({1, 1, 1, 0.5f});

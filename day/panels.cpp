@@ -443,7 +443,9 @@ void resumeAll(DayScene& d) {
 }
 
 void togglePause(DayScene& d) {
-    if (d.g.rec.tutorials.intro != 1 || d.tutorialmode || d.ccActive || d.panelOpen() || d.ended) return;
+    if (d.g.rec.tutorials.intro != 1 || d.tutorialmode || d.challenges.celebrating() || d.panelOpen() ||
+        d.ended)
+        return;
     if (extra(d).sharing) return;
     d.playSfx("sfx_step");
     d.gamePaused = !d.gamePaused;

@@ -235,7 +235,7 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
     d.events.emit(&DayEvents::arrivalDue);
 
     if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return std::nullopt;
-    if (d.ccActive || walker_.figure || !doneWalking_ || d.visitors.waitforFugitive() ||
+    if (d.challenges.celebrating() || walker_.figure || !doneWalking_ || d.visitors.waitforFugitive() ||
         d.visitors.waitforPolice())
         return std::nullopt;
     if (!arrivalsEnabled_) return std::nullopt;

@@ -320,7 +320,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     app->afterDump();
     app->wait(2500 + 200);
     ASSERT_TRUE(d->challenges.celebrated());
-    ASSERT_TRUE(d->ccActive);
+    ASSERT_TRUE(d->challenges.celebrating());
     ASSERT_NE(d->challenges.celebration().ccText, nullptr);
     json s = app->state();
     EXPECT_TRUE(has(s["sounds"], "sfx_yay"));
@@ -342,10 +342,10 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     EXPECT_FALSE(d->gamePaused);
     // Call 13, 2600 ms after it began, ends it: balloons back, the day moves on, the banner leaves.
     app->wait(1600);
-    EXPECT_TRUE(d->ccActive);
+    EXPECT_TRUE(d->challenges.celebrating());
     EXPECT_EQ(d->clock, clock);
     app->wait(200);
-    EXPECT_FALSE(d->ccActive);
+    EXPECT_FALSE(d->challenges.celebrating());
     EXPECT_TRUE(r.balloon->visible);
     EXPECT_EQ(r.figure->y, base);
     ASSERT_NE(d->challenges.celebration().ccText, nullptr);
@@ -354,7 +354,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     EXPECT_GT(d->clock, clock);
     // Once a day only.
     app->wait(5000);
-    EXPECT_FALSE(d->ccActive);
+    EXPECT_FALSE(d->challenges.celebrating());
 }
 
 TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {

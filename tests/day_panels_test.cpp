@@ -651,7 +651,10 @@ TEST_F(DayFixture, BirdShareWorksOnAPausedDayAndDuringTheCelebration) {
     app->game().svc.share->press(2); // Cancel
     EXPECT_FALSE(d.gamePaused);
 
-    d.ccActive = true; // the celebration is up
+    // The celebration is up: the day's challenge is completed and the next arrival step starts it.
+    d.challenges.complete();
+    d.challenges.arrivalDue();
+    ASSERT_TRUE(d.challenges.celebrating());
     ASSERT_TRUE(tap("twitter"));
     app->wait(200);
     EXPECT_TRUE(app->game().svc.share->isOpen()) << "the celebration does not stop a share";
