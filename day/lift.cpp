@@ -134,7 +134,7 @@ void Lift::build() {
     shaftChips_.assign(n + 1, nullptr);
     float wallW = 0;
     for (int f = 1; f <= n; ++f) {
-        Image* wall = eng.newImageRectNoDimensions(*d_.view, "art/shaft" + style + "_wall.png");
+        Image* wall = eng.newImageRectNoDimensions(d_.layers.floor(f), "art/shaft" + style + "_wall.png");
         if (wallW == 0) {
             wallW = wall->width() > 0 ? wall->width() : 40;
             shaftX_ = d_.W / 2 - 1.5f * wallW;
@@ -142,8 +142,8 @@ void Lift::build() {
         wall->x = shaftX_;
         wall->y = floorY(d_, f);
         shaftWalls_[f] = wall;
-        shaftChips_[f] = floorLabelChip(eng, *d_.view, shaftX_ - wallW / 2 - 10, floorY(d_, f));
-        Text* label = eng.newText(*d_.view, floorLabel(f), d_.g.run.fontName, 22);
+        shaftChips_[f] = floorLabelChip(eng, d_.layers.floor(f), shaftX_ - wallW / 2 - 10, floorY(d_, f));
+        Text* label = eng.newText(d_.layers.floor(f), floorLabel(f), d_.g.run.fontName, 22);
         label->color = {1, 1, 1, 1};
         label->x = shaftX_ - wallW / 2 - 10;
         label->y = floorY(d_, f);
@@ -153,7 +153,7 @@ void Lift::build() {
 
     auto cable = [&](const std::string& file, float y) {
         auto sheet = eng.newImageSheet(file, 40, 20, 4);
-        Sprite* s = eng.newSprite(*d_.view, sheet, {Sequence{"run", 1, 4, {}, 200, 0, false}});
+        Sprite* s = eng.newSprite(d_.layers[Layer::Lift], sheet, {Sequence{"run", 1, 4, {}, 200, 0, false}});
         s->x = shaftX_;
         s->y = y;
         return s;
@@ -165,13 +165,13 @@ void Lift::build() {
     curFloor_ = d_.tally.startfloor;
     capacity_ = d_.tuning.capacity;
     imagePath_ = "art/lift" + std::to_string(valFeatures(d_)) + "_active.png";
-    image_ = eng.newImageRectNoDimensions(*d_.view, imagePath_);
+    image_ = eng.newImageRectNoDimensions(d_.layers[Layer::Lift], imagePath_);
     image_->x = shaftX_;
     image_->y = floorY(d_, curFloor_);
 
     auto benno = eng.newImageSheet("art/Benno.png", 30, 35, 16);
     benno_ = eng.newSprite(
-        *d_.view, benno,
+        d_.layers[Layer::Lift], benno,
         {Sequence{"default", 5, 4, {}, 3000, 0, false}, Sequence{"stretch", 9, 4, {}, 500, 1, false}});
     benno_->x = shaftX_ - 10;
     benno_->y = floorY(d_, curFloor_) + 5;
@@ -184,13 +184,14 @@ void Lift::updateImage() {
         "art/lift" + std::to_string(valFeatures(d_)) + liftLoadSuffix(numPassengers_, capacity_) + ".png";
     if (path == imagePath_ && image_) return;
     Image* old = image_;
-    Image* img = d_.eng.newImageRectNoDimensions(*d_.view, path);
+    Group& layer = d_.layers[Layer::Lift];
+    Image* img = d_.eng.newImageRectNoDimensions(layer, path);
     if (old) {
         img->x = old->x;
         img->y = old->y;
         img->xScale = old->xScale;
         img->yScale = old->yScale;
-        d_.view->insert(img, d_.view->indexOf(old));
+        layer.insert(img, layer.indexOf(old));
         old->remove();
     }
     image_ = img;
@@ -211,13 +212,14 @@ void Lift::redrawLiftList(bool withSound) {
     for (auto& p : passengers_) {
         if (withSound) d_.playSfx("sfx_step");
         ListMarker m;
-        m.image = d_.eng.newImageRectNoDimensions(*d_.view, "art/balloon_list.png");
+        m.image = d_.eng.newImageRectNoDimensions(d_.layers[Layer::LiftList], "art/balloon_list.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
         if (y < 0) y = firstMarkerY(mh);
         m.image->x = d_.W - 3 - mw / 2;
         m.image->y = y;
-        m.label = d_.eng.newText(*d_.view, floorLabel(p.destinationY), d_.g.run.fontName2, 22);
+        m.label =
+            d_.eng.newText(d_.layers[Layer::LiftList], floorLabel(p.destinationY), d_.g.run.fontName2, 22);
         m.label->x = m.image->x;
         m.label->y = y;
         tintMarker(p, m);
@@ -240,13 +242,13 @@ void Lift::redrawRequestList() {
     for (int f : requests_) {
         d_.playSfx("sfx_step");
         ListMarker m;
-        m.image = d_.eng.newImageRectNoDimensions(*d_.view, "art/floor.png");
+        m.image = d_.eng.newImageRectNoDimensions(d_.layers[Layer::Requests], "art/floor.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
         if (y < 0) y = firstMarkerY(mh);
         m.image->x = 3 + mw / 2;
         m.image->y = y;
-        m.label = d_.eng.newText(*d_.view, floorLabel(f), d_.g.run.fontName, 22);
+        m.label = d_.eng.newText(d_.layers[Layer::Requests], floorLabel(f), d_.g.run.fontName, 22);
         m.label->color = {0, 0, 0, 1};
         m.label->x = m.image->x;
         m.label->y = y;
@@ -345,7 +347,6 @@ void Lift::arrival() {
             benno_->setSequence("stretch");
             benno_->play();
         }
-        if (emoji_) emoji_->toFront();
     }
     startLoading();
 
@@ -393,8 +394,8 @@ void Lift::loadingStep() {
             if (isRelative(p.type)) {
                 if (!emoji_) {
                     auto sheet = d_.eng.newImageSheet("art/balloon_emoji.png", 35, 35, 16);
-                    emoji_ =
-                        d_.eng.newSprite(*d_.view, sheet, {Sequence{"chika", 1, 16, {}, 24000, 0, false}});
+                    emoji_ = d_.eng.newSprite(d_.layers[Layer::Emoji], sheet,
+                                              {Sequence{"chika", 1, 16, {}, 24000, 0, false}});
                     emoji_->setSequence("chika");
                     emoji_->play();
                 }
@@ -405,7 +406,6 @@ void Lift::loadingStep() {
         }
         redrawLiftList(true);
         updateImage();
-        if (benno_) benno_->toFront();
         d_.riders.closeUpQueue(floor, boarded);
         loaded = true;
         if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d_.card) {
@@ -430,19 +430,20 @@ void Lift::loadingStep() {
 // riders stay in front) and a ring spreads from the finger, red when the lift cannot take it.
 void Lift::tapFeedback(Node& band, float x, float y, bool refused) {
     const Color tint = refused ? rgb(230, 57, 70) : rgb(255, 255, 255);
-    RectShape* glow = d_.eng.newRect(*d_.view, band.width(), band.height());
+    Group& floor = *band.parent();
+    RectShape* glow = d_.eng.newRect(floor, band.width(), band.height());
     glow->x = band.x;
     glow->y = band.y;
     glow->fill = tint;
     glow->alpha = 0.35f;
-    d_.view->insert(glow, d_.view->indexOf(&band) + 1);
+    floor.insert(glow, floor.indexOf(&band) + 1);
     Tween fade;
     fade.alpha = 0;
     fade.time = 250;
     fade.onComplete = [](Node& n) { n.remove(); };
     d_.eng.to(*glow, fade);
 
-    RectShape* ring = d_.eng.newRect(*d_.view, 16, 16);
+    RectShape* ring = d_.eng.newRect(d_.layers[Layer::Effects], 16, 16);
     ring->x = x;
     ring->y = y;
     ring->fill = rgb(0, 0, 0, 0);
@@ -560,14 +561,6 @@ void Lift::unloadCaseHere() {
     // reached, so the floor it stands at goes in front and every floor the player asked for stays.
     requests_.insert(requests_.begin(), curFloor_);
     arrival();
-}
-
-void Lift::raiseList() {
-    for (auto& m : liftList_) {
-        if (m.image) m.image->toFront();
-        if (m.label) m.label->toFront();
-        if (m.cue) m.cue->toFront();
-    }
 }
 
 void Lift::cancelTimers() {

@@ -63,13 +63,8 @@ class Lift : public DayPart {
     // gets off here, as at a stop just reached (every floor the player asked for stays).
     void showCatch(bool on);
     void unloadCaseHere();
-    // The lift list's markers over everything else so far (the alien ship raises them over itself).
-    void raiseList();
     // The scene goes: the departure wait ends with it.
     void cancelTimers();
-    // Rebuilds the scene's stacking, bottom to top.
-    friend void restack(DayScene& d);
-
     // -- views --
     int floor() const { return curFloor_; } // the floor it stands at, or travels to
     int load() const { return numPassengers_; }

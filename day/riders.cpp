@@ -2,7 +2,6 @@
 
 #include "day/challenges.h"
 #include "day/day_scene.h"
-#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/scoring.h"
@@ -51,11 +50,12 @@ std::shared_ptr<const ImageSheet> riderSheet(DayScene& d, int kind, bool away) {
 }
 
 Sprite* walkSprite(DayScene& d, int kind) {
-    return d.eng.newSprite(*d.view, riderSheet(d, kind, false), {Sequence{"walk", 1, 4, {}, 100, 0, false}});
+    return d.eng.newSprite(d.layers[Layer::Walker], riderSheet(d, kind, false),
+                           {Sequence{"walk", 1, 4, {}, 100, 0, false}});
 }
 
-Sprite* queueSprite(DayScene& d, int kind) {
-    return d.eng.newSprite(*d.view, riderSheet(d, kind, false),
+Sprite* queueSprite(DayScene& d, Group& queue, int kind) {
+    return d.eng.newSprite(queue, riderSheet(d, kind, false),
                            {Sequence{"lineup", 5, 4, {}, 1000, 0, false},
                             Sequence{"angry", 9, 4, {}, 1000, 1, false},
                             Sequence{"read", 13, 4, {}, 1000, 1, false}});
@@ -138,17 +138,18 @@ int Riders::redrawFloor(int start, bool avoidStart, bool avoidBasement) {
 void Riders::makeQueueFigure(Rider& r, int floor, int place, bool popBalloon) {
     DayScene& d = d_;
     float y = floorY(d, floor) + 3;
-    r.figure = queueSprite(d, r.type);
+    Group& queue = d.layers.queue(floor);
+    r.figure = queueSprite(d, queue, r.type);
     r.figure->x = queueX(d, place);
     r.figure->y = y;
     r.figure->setSequence("lineup");
     r.figure->play();
     if (r.patience > d.tuning.T) r.figure->setFillColor(kRed);
 
-    r.balloon = d.eng.newImageRectNoDimensions(*d.view, "art/balloon.png");
+    r.balloon = d.eng.newImageRectNoDimensions(queue, "art/balloon.png");
     r.balloon->x = r.figure->x;
     r.balloon->y = y - 24;
-    r.destfloor = d.eng.newText(*d.view, floorLabel(r.destinationY), d.g.run.fontName2, 13);
+    r.destfloor = d.eng.newText(queue, floorLabel(r.destinationY), d.g.run.fontName2, 13);
     r.destfloor->color = {0, 0, 0, 1};
     r.destfloor->x = r.balloon->x;
     r.destfloor->y = r.balloon->y - 10;
@@ -184,7 +185,7 @@ void Riders::joinQueue(int floor, Rider r, float x, float y, bool fromWalker) {
     r.destfloor->y = r.balloon->y - 10;
     q.push_back(r);
     if (fromWalker) doneWalking_ = true;
-    restack(d);
+    d.cues.sync(); // the badges follow the queue
     if (d.g.rec.numDays == 1 && d.g.rec.tutorials.intro == 0) d.lift.beginFirstDayLesson();
 }
 
@@ -218,7 +219,7 @@ void Riders::closeUpQueue(int floor, std::vector<Rider>& boarded) {
         r.destfloor->y = r.balloon->y - 10;
         removeRiderFigures(old);
     }
-    restack(d);
+    d.cues.sync();
 }
 
 void Riders::arrivalStep() {
@@ -352,8 +353,8 @@ void Riders::makeArrivingWalker(const ArrivalDraft& a) {
 void Riders::walkToUnit(int floor, const Rider& p) {
     DayScene& d = d_;
     Rider w = p;
-    w.figure =
-        d.eng.newSprite(*d.view, riderSheet(d, p.type, true), {Sequence{"walk", 1, 4, {}, 100, 0, false}});
+    w.figure = d.eng.newSprite(d.layers.walkers(floor), riderSheet(d, p.type, true),
+                               {Sequence{"walk", 1, 4, {}, 100, 0, false}});
     w.figure->x = d.lift.shaftX();
     w.figure->y = floorY(d, floor) + 3;
     w.figure->setSequence("walk");

@@ -79,9 +79,6 @@ class Riders : public DayPart, public DayEvents {
     bool doneWalking() const { return doneWalking_; }
     bool arrivalsEnabled() const { return arrivalsEnabled_; }
 
-    // Rebuilds the scene's stacking, bottom to top.
-    friend void restack(DayScene& d);
-
   private:
     void makeArrivingWalker(const ArrivalDraft& draft);
     void walkIn(int minMs);
