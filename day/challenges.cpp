@@ -15,7 +15,6 @@ struct ChallengesAccess {
     static Celebration& celebration(DayScene& d) { return d.challenges.celebration_; }
     static int& lastFloor(DayScene& d) { return d.challenges.lastFloor_; }
     static bool& dancing(DayScene& d) { return d.challenges.dancing_; }
-    static bool& active(DayScene& d) { return d.challenges.active_; }
     static std::vector<std::vector<float>>& heights(DayScene& d) { return d.challenges.heights_; }
 };
 
@@ -62,7 +61,7 @@ void endCelebration(DayScene& d) {
         if (f < heights.size() && i < heights[f].size()) figure.y = heights[f][i];
     });
     d.riders.showBalloons(true);
-    ChallengesAccess::active(d) = false;
+    celebrationOf(d).active = false;
     // A day that ended meanwhile keeps its report; nothing of the day moves again.
     if (d.ended) return;
     musicPause(d, false);
@@ -133,7 +132,7 @@ bool towerStill(const DayScene& d) {
 void pollTick(DayScene& d) {
     if (d.ended) {
         d.eng.cancel(celebrationOf(d).poll);
-        ChallengesAccess::active(d) = false;
+        celebrationOf(d).active = false;
         return;
     }
     if (!towerStill(d)) return;
@@ -247,7 +246,7 @@ void Challenges::arrivalDue() {
     if (d.sky.ship().active && d.sky.ship().state == 2) return;
     if (ccDone_ || !completed_ || d.ended) return;
     ccDone_ = true;
-    active_ = true;
+    celebration_.active = true;
     celebrationOf(d).poll = d.eng.timer(
         kPollMs, [&d]() { pollTick(d); }, 0);
 }

@@ -40,6 +40,7 @@ bool liftLoadCompletes(const ChallengeEntry& e, int passengers, const std::array
 // ---- the day's part -----------------------------------------------------------------------
 
 struct Celebration {
+    bool active = false; // from its start until the queued riders have danced (or the day ended)
     int jumpCtr = 0;
     bool jumpUp = false;
     Ref<Image> ccText; // the banner
@@ -71,14 +72,14 @@ class Challenges : public DayPart, public DayEvents {
     bool evaluated() const { return evaluated_; }
     bool celebrated() const { return ccDone_; } // the celebration has begun today
     // The celebration is on: from its start until the queued riders have danced (or the day ended).
-    bool celebrating() const { return active_; }
+    bool celebrating() const { return celebration_.active; }
 
     const Celebration& celebration() const { return celebration_; }
 
   private:
     friend struct ChallengesAccess; // the celebration's steps, in challenges.cpp
     Celebration celebration_;
-    bool completed_ = false, evaluated_ = false, ccDone_ = false, active_ = false;
+    bool completed_ = false, evaluated_ = false, ccDone_ = false;
     int lastFloor_ = 0; // the same-floor run's floor, 0 none
     bool dancing_ = false;
     std::vector<std::vector<float>> heights_; // [floor][place]: where each queued rider stands
