@@ -13,7 +13,7 @@ namespace hl {
 void minuteTick(DayScene& d) {
     if (d.clock < kMidnight) {
         d.clock += 1;
-        if (d.scenery.clockText) d.scenery.clockText->setText(clockText(d.clock));
+        d.status.showClock(d.clock);
 
         if (d.clock < d.tuning.closingTime && d.peopleCtr < d.tuning.arrivalCap) selectEvent(d);
 
@@ -27,7 +27,7 @@ void minuteTick(DayScene& d) {
             birdIdle(d);
         }
     } else {
-        endOfDay(d);
+        d.panels.endOfDay();
     }
 
     // Arrivals end with the first tick past closing time.

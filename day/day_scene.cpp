@@ -181,7 +181,7 @@ void DayScene::build() {
     buildSky(*this);
     buildTower(*this);
     lift.build();
-    drawBars(*this);
+    status.showCounters(tally);
 
     // The per-floor lists start empty.
     riders.build(n);
@@ -193,12 +193,12 @@ void DayScene::build() {
     // Paused under the start panel.
     gamePaused = true;
     cues.sync();
-    openStartPanel(*this);
+    panels.openStart();
 }
 
 void DayScene::destroyed() {
     weather.stop();
-    panelsDestroyed(*this);
+    panels.destroyed();
     eng.cancel(tickTimer);
     eng.cancel(arrivalTimer);
     eng.cancel(loadingTimer);
@@ -324,7 +324,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["meetup"] =
         meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
     j["challengeCompleted"] = challenges.completed();
-    j["panel"] = panels.kind.empty() ? json() : json(panels.kind);
+    j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
     j["card"] = card ? json(cardPath) : json();
     j["skyCtr"] = skyCtr;
     j["flyer"] = {{"active", sky.flyer().active},

@@ -21,9 +21,11 @@
 #include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
+#include "day/panels.h"
 #include "day/rider.h"
 #include "day/riders.h"
 #include "day/sky_visitors.h"
+#include "day/status_bar.h"
 #include "day/visitors.h"
 #include "day/weather.h"
 #include "game/game.h"
@@ -76,10 +78,6 @@ struct SceneryHandles {
     Ref<Sprite> flood;
     float floodRestY = 0;
     std::array<Cloud, 3> clouds{};
-    // status bar
-    Ref<Image> statbar;
-    Ref<Text> scoreText;
-    Ref<Text> clockText;
 };
 
 struct TowerHandles {
@@ -98,22 +96,8 @@ struct TowerHandles {
     int animdelay = 0;      // idle animations every 30 ticks
 };
 
-// ---- panel handles (built by the panel code) -------------------------------------------------
-
-struct PanelHandles {
-    // Every panel object lives in this group, in the day's top layer; a panel is open exactly while
-    // `mask` exists.
-    Ref<Group> group;
-    Ref<RectShape> mask;
-    std::string kind; // "" none, "start", "report"
-    Ref<Image> pausePicture;
-    TimerId tally, countUp, advert;
-    int bonusTarget = 0;
-};
-
 // Extension records the other parts of the day keep for themselves (each defines its own struct in
 // its .cpp and creates it with std::make_shared; forward declared here so this header stays small).
-struct PanelsExtra;
 struct SceneryExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
@@ -179,12 +163,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     Lift lift{*this};
     Riders riders{*this};
     bool arrivalsStopped = false; // stopped for good after closing time
-    Ref<Text> floatText;          // the rising "+%i"
-    // status bars (drawn by the scoring code)
-    Ref<RectShape> goodBar;
-    Ref<RectShape> badBar;
-    Ref<Text> goodText;
-    Ref<Text> badText;
 
     // -- timers --
     TimerId tickTimer, arrivalTimer, loadingTimer;
@@ -195,17 +173,17 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
+    StatusBar status{*this};
     Weather weather;
     SceneryHandles scenery;
     TowerHandles tower;
-    PanelHandles panels;
-    std::shared_ptr<PanelsExtra> panelsExtra;
+    Panels panels{*this};
     std::shared_ptr<SceneryExtra> sceneryExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.
     int rnd(int lo, int hi);
-    bool panelOpen() const { return panels.mask != nullptr; }
+    bool panelOpen() const { return panels.open(); }
     // Whether the display is one of the 480-point screens (960, 1024 or 2048 pixels high).
     bool shortScreen() const;
 };

@@ -44,8 +44,7 @@ int valFeatures(const DayScene& d) {
 }
 
 float statbarHeight(const DayScene& d) {
-    if (d.scenery.statbar && d.scenery.statbar->height() > 0) return d.scenery.statbar->height();
-    return 30;
+    return d.status.height();
 }
 
 void clearMarkers(std::vector<ListMarker>& list) {
@@ -116,11 +115,11 @@ void Lift::departNow() {
 void Lift::pausingCard(const std::string& path, std::function<void()> onRelease) {
     d_.tutorialmode = true;
     d_.gamePaused = true;
-    pauseAll(d_);
+    d_.panels.pauseAll();
     showCard(d_, path, [this, onRelease]() {
         if (onRelease) onRelease();
         d_.gamePaused = false;
-        resumeAll(d_);
+        d_.panels.resumeAll();
         unlessTutorialClear(d_);
     });
 }
@@ -369,7 +368,7 @@ void Lift::arrival() {
                 writeKey(d_.g.rec, d_.g.settings, "tutorials.intro");
                 lessonStep_ = 0;
                 d_.gamePaused = false;
-                resumeAll(d_);
+                d_.panels.resumeAll();
                 startLoading();
                 unlessTutorialClear(d_);
             });
@@ -532,7 +531,7 @@ void Lift::beginFirstDayLesson() {
     lessonStep_ = 1;
     d_.tutorialmode = true;
     d_.gamePaused = true;
-    pauseAll(d_);
+    d_.panels.pauseAll();
     showCard(d_, "art/tut1.png", [this]() {
         lessonStep_ = 2;
         showCard(d_, "art/tut2.png", [this]() {

@@ -340,12 +340,12 @@ void Riders::makeArrivingWalker(const ArrivalDraft& a) {
     r.figure->pause();
     d.tutorialmode = true;
     d.gamePaused = true;
-    pauseAll(d);
+    d.panels.pauseAll();
     showCard(d, cardPath, [this, &d]() {
         if (walker_.figure) walker_.figure->play();
         walkIn(walkInMinAfterCard(d.g.rec.challenge.num));
         d.gamePaused = false;
-        resumeAll(d);
+        d.panels.resumeAll();
         d.eng.timer(100, [&d]() { d.tutorialmode = false; });
     });
 }
