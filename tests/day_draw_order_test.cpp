@@ -86,8 +86,8 @@ TEST_F(DayDrawOrder, EveryDayKeepsWhatItMakesInsideItsLayers) {
             } else if (step % 40 == 39 && !d->panelOpen()) {
                 tap("statbar");
                 ASSERT_TRUE(d->gamePaused);
-                ASSERT_NE(d->panels.pausePicture, nullptr);
-                ASSERT_TRUE(inLayer(*d, d->panels.pausePicture, Layer::Panels));
+                ASSERT_NE(d->panels.pausePicture(), nullptr);
+                ASSERT_TRUE(inLayer(*d, d->panels.pausePicture(), Layer::Panels));
                 paused = true;
                 ASSERT_EQ(layersIntact(*d), "") << "paused at step " << step;
                 tap("statbar");
