@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,9 +150,11 @@ int main(int argc, char** argv) {
     struct Case {
         int floors, days;
     };
-    std::vector<Case> cases = quick ? std::vector<Case>{{4, 1}, {10, 2}}
+    std::vector<Case> cases = quick ? std::vector<Case>{{4, 1}, {10, 1}, {10, 2}}
                                     : std::vector<Case>{{4, 1}, {7, 1}, {10, 1}, {10, 10}, {10, 100}};
     int status = 0;
+    // figures[place][{floors, days}] = {median ms a day, resident MB at the end}
+    std::map<std::string, std::map<std::pair<int, int>, std::pair<double, double>>> figures;
     for (const Case& c : cases)
         for (const Place& p : places) {
             const std::string dir = p.root + "/hl-bench-growth-" + std::to_string(getpid());
@@ -165,10 +168,24 @@ int main(int argc, char** argv) {
                 continue;
             }
             if (reported != c.days) status = 1;
+            figures[p.name][{c.floors, c.days}] = {med, rss};
             std::printf(
                 "growth %2d floors x %3d days [%s]: %.1f ms a day (median; slowest %.1f ms), resident at "
                 "the end %.1f MB (peak %.1f MB); %d of %d days reached their report\n",
                 c.floors, c.days, p.name, med, worst, rss, peak, reported, c.days);
         }
+    // How it grows, each against the smallest run of its kind (the issue sets no target here).
+    const int most = cases.back().days;
+    for (const Place& p : places) {
+        auto& f = figures[p.name];
+        if (!f.count({4, 1}) || !f.count({10, 1}) || !f.count({10, most})) continue;
+        std::printf(
+            "growth [%s]: a day at 10 floors %.2fx one at 4 floors; a day in a run of %d days %.2fx one "
+            "alone; resident at the end of %d days %+.1f MB over one day (printed for the trend; no "
+            "target)\n",
+            p.name, f[{10, 1}].first / std::max(0.01, f[{4, 1}].first), most,
+            f[{10, most}].first / std::max(0.01, f[{10, 1}].first), most,
+            f[{10, most}].second - f[{10, 1}].second);
+    }
     return status;
 }

@@ -6,12 +6,17 @@
 //           opened by the game's own window code (same renderer, size and hints) that clears and
 //           presents every frame; runs interleaved with the floor's, the median of their ratios;
 //   memory  the busy day's peak resident memory against the empty window's;
-//   start   start-up to the first title frame on two cores against a bare sequential decode of the
-//           picture files that frame draws.
+//   start   start-up to the first title frame on two cores, from the exec to the first present,
+//           against a bare SDL program (bench/bare/first_frame.cpp) that opens a window with the
+//           game's settings, decodes the picture files that frame draws one after another, draws
+//           the same copies and presents, timed the same way; beside it, for reading the ratio, a
+//           bare sequential decode of those files alone and an empty window's first frame.
 //
 // Usage: bench_window [--quick]
-//   HOISTLING_BENCH_SECONDS (default 60) and HOISTLING_BENCH_RUNS (default 5) set the CPU runs.
-//   The children: --run floor|title|day RENDERER SECONDS, --run startup LIST, --run bare LIST.
+//   HOISTLING_BENCH_SECONDS (default 60) and HOISTLING_BENCH_RUNS (default 5) set the CPU runs;
+//   HOISTLING_BENCH_ONLY=start or =cpu runs the start-up rows or the CPU and memory rows alone.
+//   The children: --run floor|title|day RENDERER SECONDS, --run prepare DIR,
+//   --run startup DIR FRAME_FILE|-, --run bare LIST.
 #include "app/app.h"
 #include "app/options.h"
 #include "bench/bench_run.h"
@@ -20,6 +25,7 @@
 #include "platform/core/driver.h"
 #include "platform/core/engine.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/renderer.h"
 #include "platform/sdl/texture.h"
 #include "platform/sdl/window.h"
 
@@ -30,8 +36,11 @@
 #else
 #define CALLGRIND_TOGGLE_COLLECT
 #endif
+#include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +53,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,12 +97,57 @@ long xServerPid() {
     return p ? std::atol(p) : 0;
 }
 
-void pinToTwoCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    CPU_SET(1, &set);
-    sched_setaffinity(0, sizeof set, &set);
+// A process started from here on two cores (taskset's way: the affinity goes through the exec, so
+// the loading of its libraries runs on them too); its standard output and error, and the monotonic
+// clock just before it was started.
+struct Started {
+    double at = 0;
+    std::string out, err;
+    bool ok = false;
+};
+
+std::string slurp(const std::string& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+Started startOnTwoCores(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    Started r;
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("hl-bench-spawn-" + std::to_string(getpid()))).string();
+    const std::string outFile = base + ".out", errFile = base + ".err";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    envp.push_back(nullptr);
+    cpu_set_t mine, two;
+    sched_getaffinity(0, sizeof mine, &mine);
+    CPU_ZERO(&two);
+    CPU_SET(0, &two);
+    CPU_SET(1, &two);
+    sched_setaffinity(0, sizeof two, &two);
+    pid_t pid = 0;
+    r.at = nowMs();
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    sched_setaffinity(0, sizeof mine, &mine);
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    if (rc == 0) waitpid(pid, &status, 0);
+    r.ok = rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    r.out = slurp(outFile);
+    r.err = slurp(errFile);
+    std::remove(outFile.c_str());
+    std::remove(errFile.c_str());
+    return r;
 }
 
 double median(std::vector<double> v) {
@@ -162,10 +217,8 @@ WindowConfig benchWindow() {
     return cfg;
 }
 
-// seconds 0: start-up only, on two cores, to the first frame presented (ms).
+// seconds 0: start-up only, to the first frame presented (prints the monotonic clock then, ms).
 int floorRun(double seconds) {
-    const double start = nowMs();
-    if (seconds <= 0) pinToTwoCores();
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
     if (!openGameWindow(benchWindow(), win, ren)) return 1;
@@ -188,7 +241,7 @@ int floorRun(double seconds) {
         SDL_RenderClear(ren);
         SDL_RenderPresent(ren);
         if (seconds <= 0) {
-            std::printf("%.1f\n", nowMs() - start);
+            std::printf("%.3f\n", nowMs());
             break;
         }
         // The same wait as the game's loop.
@@ -206,7 +259,6 @@ int floorRun(double seconds) {
 // ---- the bare start-up: the first frame's picture files decoded one after another ----------------
 
 int bareDecode(const std::string& list) {
-    pinToTwoCores();
     std::vector<std::string> files;
     std::ifstream in(list);
     for (std::string line; std::getline(in, line);)
@@ -223,28 +275,112 @@ int bareDecode(const std::string& list) {
     return 0;
 }
 
-// Every picture file a visible node of the tree draws.
-void drawnFiles(const Group& g, std::set<std::string>& out) {
+// ---- the first frame, written down for the bare program ------------------------------------------
+
+Uint8 byteOf(float v) {
+    return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+// The copies and fills a bare program makes for the tree's pictures and plain rectangles
+// (translations only, as the title uses; texts left out, so the floor is if anything cheaper).
+void describeNodes(const Group& g, float ox, float oy, float ppx, float ppy, std::ostream& out) {
     for (const Node* n : g.children()) {
         if (!n->visible || n->alpha <= 0) continue;
+        const float x = ox + n->x, y = oy + n->y;
+        const SDL_Color c{byteOf(n->tint.r), byteOf(n->tint.g), byteOf(n->tint.b),
+                          byteOf(n->tint.a * n->alpha)};
+        const float w = n->width() * ppx, h = n->height() * ppy;
+        const float l = x * ppx - n->anchorX * w, t = y * ppy - n->anchorY * h;
+        const Texture* tex = nullptr;
+        SDL_Rect src{};
         if (n->kind() == NodeKind::Group) {
-            drawnFiles(static_cast<const Group&>(*n), out);
+            describeNodes(static_cast<const Group&>(*n), x, y, ppx, ppy, out);
+            continue;
         } else if (n->kind() == NodeKind::Image) {
-            auto& im = static_cast<const Image&>(*n);
-            if (im.texture && !im.texture->file.empty()) out.insert(im.texture->file);
+            tex = static_cast<const Image&>(*n).texture.get();
+            if (tex) src = {0, 0, tex->w, tex->h};
         } else if (n->kind() == NodeKind::Sprite) {
-            auto& sp = static_cast<const Sprite&>(*n);
-            if (sp.sheet().texture && !sp.sheet().texture->file.empty()) out.insert(sp.sheet().texture->file);
+            const ImageSheet& sh = static_cast<const Sprite&>(*n).sheet();
+            tex = sh.texture.get();
+            const int f = static_cast<const Sprite&>(*n).sheetFrame() - 1, cols = std::max(1, sh.columns);
+            src = {(f % cols) * sh.frameW, (f / cols) * sh.frameH, sh.frameW, sh.frameH};
+        } else if (n->kind() == NodeKind::Rect) {
+            auto& r = static_cast<const RectShape&>(*n);
+            out << "fill " << int(byteOf(r.fill.r)) << ' ' << int(byteOf(r.fill.g)) << ' '
+                << int(byteOf(r.fill.b)) << ' ' << int(byteOf(r.fill.a * n->alpha)) << ' ' << l << ' ' << t
+                << ' ' << w << ' ' << h << "\n";
+            continue;
         }
+        if (!tex || tex->file.empty()) continue;
+        out << "copy " << tex->file << ' ' << src.x << ' ' << src.y << ' ' << src.w << ' ' << src.h << ' '
+            << l << ' ' << t << ' ' << w << ' ' << h << ' ' << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b)
+            << ' ' << int(c.a) << "\n";
     }
+}
+
+// The window as the game opened it (size, flags, renderer, the hints and environment it set),
+// then the frame's copies and fills.
+void describeFrame(Engine& eng, const std::string& file) {
+    std::ofstream out(file);
+    SDL_Renderer* sdl = Renderer::sdlOf(eng);
+    SDL_Window* win = sdl ? SDL_RenderGetWindow(sdl) : nullptr;
+    const Renderer* ren = Renderer::of(eng);
+    if (!win || !ren) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win, &w, &h);
+    const Uint32 flags = SDL_GetWindowFlags(win) &
+                         (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl, &info);
+    out << "window " << w << ' ' << h << ' ' << flags << ' ' << (info.name ? info.name : "opengl") << "\n";
+    for (const char* hint : {SDL_HINT_RENDER_SCALE_QUALITY, SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS,
+                             SDL_HINT_RENDER_OPENGL_SHADERS, SDL_HINT_FRAMEBUFFER_ACCELERATION})
+        if (const char* v = SDL_GetHint(hint)) out << "hint " << hint << ' ' << v << "\n";
+    if (const char* v = std::getenv("LP_NUM_THREADS")) out << "env LP_NUM_THREADS " << v << "\n";
+    describeNodes(eng.stage(), 0, 0, ren->pixelsPerPointX(), ren->pixelsPerPointY(), out);
+}
+
+// The picture files a frame file copies from, each once.
+std::vector<std::string> frameFiles(const std::string& frameFile) {
+    std::vector<std::string> files;
+    std::ifstream in(frameFile);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream s(line);
+        std::string what, file;
+        s >> what >> file;
+        if (what == "copy" && std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    }
+    return files;
+}
+
+// A save for the start-up runs: a returning player (past the first-day cards, started before), so
+// the title is the first scene and start-up writes nothing, made before the timed runs.
+int prepareSave(const std::string& dir) {
+    std::filesystem::create_directories(dir + "/data");
+    std::filesystem::create_directories(dir + "/temp");
+    GameOptions o;
+    o.headless = true;
+    o.online = false;
+    o.assets = HOISTLING_ASSET_ROOT;
+    o.dataDir = dir + "/data";
+    o.tempDir = dir + "/temp";
+    App app(o);
+    bench::prepareBusyDay(app);
+    app.start();
+    app.quit();
+    return 0;
 }
 
 // ---- the game's own runs -------------------------------------------------------------------------
 
-int gameRun(const std::string& mode, double seconds, const std::string& list) {
-    const double t0 = nowMs();
-    if (mode == "startup") pinToTwoCores();
-    auto dir = std::filesystem::temp_directory_path() / ("hl-bench-" + std::to_string(getpid()));
+// startup: the game on the save under `saved` (made by prepareSave), to its first frame; the
+// parent times it from the trace the window loop writes. With a frame file, that frame is written
+// down (which delays it: such a run is not timed).
+int gameRun(const std::string& mode, double seconds, const std::string& saved, const std::string& frameFile) {
+    auto dir = mode == "startup"
+                   ? std::filesystem::path(saved)
+                   : std::filesystem::temp_directory_path() / ("hl-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "data");
     std::filesystem::create_directories(dir / "temp");
     GameOptions o;
@@ -258,7 +394,7 @@ int gameRun(const std::string& mode, double seconds, const std::string& list) {
     int rc = 0;
     {
         App app(o);
-        bench::prepareBusyDay(app);
+        if (mode != "startup") bench::prepareBusyDay(app);
         Engine& eng = app.engine();
         Pacing pace;
         double loopStart = -1;
@@ -269,14 +405,8 @@ int gameRun(const std::string& mode, double seconds, const std::string& list) {
                 if (mode == "startup") {
                     if (printed) return; // the quit is on its way
                     printed = true;
-                    // The first frame: everything is loaded and the window is open; draw it.
-                    eng.render();
-                    std::printf("%.1f\n", nowMs() - t0);
-                    std::set<std::string> files;
-                    drawnFiles(eng.stage(), files);
-                    std::ofstream out(list);
-                    for (const auto& f : files)
-                        out << f << "\n";
+                    // The first frame: the window shows it right after this; then it closes.
+                    if (frameFile != "-") describeFrame(eng, frameFile);
                     SDL_Event q{};
                     q.type = SDL_QUIT;
                     SDL_PushEvent(&q);
@@ -300,7 +430,7 @@ int gameRun(const std::string& mode, double seconds, const std::string& list) {
         if (mode != "startup") pace.print();
     }
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (mode != "startup") std::filesystem::remove_all(dir, ec);
     return rc;
 }
 
@@ -318,48 +448,88 @@ const char* verdict(bool ok) {
     return ok ? "ok" : "MISS";
 }
 
-void startupRows(bool quick) {
-    // Best of three for both, interleaved, as the first runs also warm the file cache.
-    const std::string list = (std::filesystem::temp_directory_path() /
-                              ("hl-bench-first-frame-" + std::to_string(getpid()) + ".txt"))
-                                 .string();
-    double first = 1e9, bare = 1e9, bytes = 0, empty = 1e9;
-    std::vector<double> firsts, bares;
-    int files = 0;
-    for (int i = 0; i < (quick ? 1 : 3); ++i) {
-        double f = 0;
-        if (std::sscanf(child({"--run", "startup", "0", list}).c_str(), "%lf", &f) == 1) {
-            first = std::min(first, f);
-            firsts.push_back(f);
-        }
-        double e = 0;
-        if (std::sscanf(child({"--run", "floor", "opengl", "0"}).c_str(), "%lf", &e) == 1)
-            empty = std::min(empty, e);
-        double ms = 0, b = 0;
-        if (std::sscanf(child({"--run", "bare", list}).c_str(), "%lf %lf %d", &ms, &b, &files) == 3) {
-            bares.push_back(ms);
-            if (ms < bare) bare = ms, bytes = b;
-        }
+// Milliseconds from the exec to a mark of the game's start-up trace; negative when it is missing.
+double traced(const Started& r, const std::string& mark) {
+    std::istringstream in(r.err);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream s(line);
+        std::string word, what;
+        double ms = 0;
+        if (s >> word >> ms && word == "startup" && std::getline(s >> std::ws, what) && what == mark)
+            return ms - r.at;
     }
-    std::remove(list.c_str());
-    if (firsts.empty() || bares.empty()) {
+    return -1;
+}
+
+struct Best {
+    std::vector<double> runs;
+    void add(double v) {
+        if (v >= 0) runs.push_back(v);
+    }
+    double best() const { return runs.empty() ? -1 : *std::min_element(runs.begin(), runs.end()); }
+    double worst() const { return runs.empty() ? -1 : *std::max_element(runs.begin(), runs.end()); }
+};
+
+void startupRows(bool quick) {
+    const std::string self = hl::bench::selfExe();
+    const std::string bareExe =
+        (std::filesystem::path(self).parent_path() / "bench_bare_first_frame").string();
+    const auto dir = std::filesystem::temp_directory_path() / ("hl-bench-start-" + std::to_string(getpid()));
+    const std::string seed = (dir / "seed").string(), run = (dir / "run").string();
+    const std::string frame = (dir / "frame.txt").string(), list = (dir / "files.txt").string();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    // Every run starts from the same save, copied afresh: the first start-up writes to it.
+    auto freshSave = [&] {
+        std::filesystem::remove_all(run, ec);
+        std::filesystem::copy(seed, run, std::filesystem::copy_options::recursive, ec);
+    };
+    const std::vector<std::string> trace = {"HOISTLING_STARTUP_TRACE=1"};
+    startOnTwoCores({self, "--run", "prepare", seed});
+    freshSave();
+    startOnTwoCores({self, "--run", "startup", run, frame}, trace);
+    const std::vector<std::string> files = frameFiles(frame);
+    {
+        std::ofstream out(list);
+        for (const auto& f : files)
+            out << f << "\n";
+    }
+    // Best of three for each, interleaved, as the first runs also warm the file cache.
+    Best game, cold, bare, decode, empty;
+    double bytes = 0;
+    for (int i = 0; i < (quick ? 1 : 3); ++i) {
+        freshSave();
+        game.add(traced(startOnTwoCores({self, "--run", "startup", run, "-"}, trace), "first frame shown"));
+        // The same without its window warm-up (platform/sdl/window_warmup.h), to see what it gives.
+        freshSave();
+        cold.add(traced(
+            startOnTwoCores({self, "--run", "startup", run, "-"}, {trace[0], "HOISTLING_WINDOW_WARMUP=0"}),
+            "first frame shown"));
+        const Started b = startOnTwoCores({bareExe, frame});
+        double at = 0, ms = 0;
+        if (b.ok && std::sscanf(b.out.c_str(), "%lf", &at) == 1) bare.add(at - b.at);
+        const Started d = startOnTwoCores({self, "--run", "bare", list});
+        int n = 0;
+        if (d.ok && std::sscanf(d.out.c_str(), "%lf %lf %d", &ms, &bytes, &n) == 3) decode.add(ms);
+        const Started e = startOnTwoCores({self, "--run", "floor", "opengl", "0"});
+        if (e.ok && std::sscanf(e.out.c_str(), "%lf", &at) == 1) empty.add(at - e.at);
+    }
+    std::filesystem::remove_all(dir, ec);
+    if (game.runs.empty() || bare.runs.empty() || files.empty()) {
         std::printf("start-up: no figures (a child failed)\n");
         return;
     }
-    std::sort(firsts.begin(), firsts.end());
-    std::sort(bares.begin(), bares.end());
+    const double ratio = game.best() / bare.best();
     std::printf(
-        "start-up, 2 cores: first title frame %.0f ms (runs %.0f-%.0f; target < 300 ms) %s; floor: bare "
-        "sequential decode of the %d files it draws (%.1f MB) %.0f ms (runs %.0f-%.0f); ratio %.2fx "
-        "(target <= 0.80x) %s\n",
-        first, firsts.front(), firsts.back(), verdict(first < 300), files, bytes / 1e6, bare, bares.front(),
-        bares.back(), first / bare, verdict(first / bare <= 0.8));
-    // What a window alone costs before its first frame shows (its GL and the window system's round
-    // trips), for reading the ratio above: the game's own share is what lies beyond it.
-    std::printf(
-        "start-up, 2 cores: an empty window's first frame %.0f ms; the game's first frame beyond an empty "
-        "window plus the bare decode %.0f ms\n",
-        empty, first - empty - bare);
+        "start-up, 2 cores, exec to first present: first title frame %.0f ms (runs %.0f-%.0f; target < 300 "
+        "ms) %s; floor: a bare SDL program opening the same window, decoding the %zu files the frame draws "
+        "one after another, drawing it and presenting %.0f ms (runs %.0f-%.0f); ratio %.2fx (target <= "
+        "0.80x) %s\n",
+        game.best(), game.best(), game.worst(), verdict(game.best() < 300), files.size(), bare.best(),
+        bare.best(), bare.worst(), ratio, verdict(ratio <= 0.8));
+    std::printf("start-up context: the game without its window warm-up %.0f ms (runs %.0f-%.0f); a bare "
+                "sequential decode of those files (%.1f MB) %.0f ms; an empty window's first frame %.0f ms\n",
+                cold.best(), cold.best(), cold.worst(), bytes / 1e6, decode.best(), empty.best());
 }
 
 } // namespace
@@ -368,10 +538,11 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--run") == 0) {
         const std::string mode = argv[2];
         if (mode == "bare") return argc >= 4 ? bareDecode(argv[3]) : 2;
-        if (mode == "startup") return gameRun(mode, 0, argc >= 5 ? argv[4] : "/dev/null");
+        if (mode == "prepare") return argc >= 4 ? prepareSave(argv[3]) : 2;
+        if (mode == "startup") return argc >= 5 ? gameRun(mode, 0, argv[3], argv[4]) : 2;
         const double secs = argc >= 5 ? std::atof(argv[4]) : 60;
         if (mode == "floor") return floorRun(secs);
-        return gameRun(mode, secs, "");
+        return gameRun(mode, secs, "", "");
     }
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const char* display = std::getenv("DISPLAY");
@@ -382,7 +553,11 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0); // sounds decoded and mixed as with a device
 
-    startupRows(quick);
+    // HOISTLING_BENCH_ONLY=start or =cpu runs one part alone (when working on it).
+    const char* only = std::getenv("HOISTLING_BENCH_ONLY");
+    const std::string part = only ? only : "";
+    if (part.empty() || part == "start") startupRows(quick);
+    if (!part.empty() && part != "cpu") return 0;
 
     const double secs = quick ? 2 : envNumber("HOISTLING_BENCH_SECONDS", 60);
     const int runs = quick ? 1 : std::max(1, int(envNumber("HOISTLING_BENCH_RUNS", 5)));

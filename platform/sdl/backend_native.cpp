@@ -4,6 +4,7 @@
 #include "platform/sdl/icon.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_drawing.h"
+#include "platform/sdl/window_warmup.h"
 
 #include <SDL.h>
 
@@ -26,9 +27,11 @@ const Backend& sdlBackend() {
         r.fileOps = backendFileOps;
         r.openAddress = sdlOpenAddress;
         r.makeNetwork = makeNetwork;
-        r.makeAudio = makeAudio;
+        r.makeSoundDevice = makeMixerSound;
         r.writeIconTheme = writeIconTheme;
         r.drawing = [] { return &sdlDrawing(); };
+        sdlInputAndWindow(r);
+        r.warmUpWindow = warmUpWindowSystem;
         return r;
     }();
     return b;

@@ -7,11 +7,14 @@
 #include "platform/core/desktop_ui.h"
 #include "platform/core/driver.h"
 #include "platform/core/fast_forward.h"
+#include "platform/core/startup_trace.h"
+#include "platform/core/threads.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/window_warmup.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,10 +74,22 @@ std::string shortPath(const std::string& p) {
     return p;
 }
 
-void setWindowIcon(SDL_Window* win, const WindowConfig& cfg) {
-    SDL_Surface* icon = nullptr;
-    if (!cfg.iconPath.empty()) icon = IMG_Load(cfg.iconPath.c_str());
-    if (!icon) icon = loadAppIcon(cfg.assetRoot); // the largest art; the window system scales it
+// The icon's picture, decoded on a worker thread while the window system starts up; null when it
+// is missing.
+std::future<SDL_Surface*> decodeWindowIcon(const WindowConfig& cfg) {
+    IMG_Init(IMG_INIT_PNG); // not thread-safe itself: here, before the worker
+    // Without worker threads (a page without them) it is decoded when it is set.
+    const auto how = kWorkerThreads ? std::launch::async : std::launch::deferred;
+    return std::async(how, [iconPath = cfg.iconPath, assetRoot = cfg.assetRoot] {
+        SDL_Surface* icon = nullptr;
+        if (!iconPath.empty()) icon = IMG_Load(iconPath.c_str());
+        if (!icon) icon = loadAppIcon(assetRoot); // the largest art; the window system scales it
+        return icon;
+    });
+}
+
+void setWindowIcon(SDL_Window* win, const WindowConfig& cfg, std::future<SDL_Surface*>& decoding) {
+    SDL_Surface* icon = decoding.get();
     if (!icon) {
         SDL_Log("No window icon: its art is missing under %s", cfg.assetRoot.c_str());
         return;
@@ -96,11 +112,15 @@ int renderDriverIndex(const std::string& name) {
 bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren) {
     win = nullptr;
     ren = nullptr;
-    // Mesa's software GL fans each flush out to a thread per core; the game's frames repaint only
-    // what changed, so beyond two threads the hand-offs cost more than they save. A value the user
-    // set is kept.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    setenv("LP_NUM_THREADS", std::to_string(std::min(2u, cores)).c_str(), 0);
+    limitRasteriserThreads();
+    std::future<SDL_Surface*> icon = decodeWindowIcon(cfg);
+    // Whatever happens below, the decoded icon is not left behind.
+    struct IconGuard {
+        std::future<SDL_Surface*>& f;
+        ~IconGuard() {
+            if (f.valid()) SDL_FreeSurface(f.get());
+        }
+    } iconGuard{icon};
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         SDL_Log("Couldn't start the video system: %s", SDL_GetError());
         return false;
@@ -131,11 +151,12 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
         return false;
     }
     SDL_SetWindowMinimumSize(win, 160, 160);
-    setWindowIcon(win, cfg);
     // SDL would hand a software renderer's window surface to the GPU through a renderer of its own
     // (OpenGL: a second rasteriser pass over every frame where the GL is drawn by the CPU); the
     // window system takes the pixels as they are.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The GL driver loaded ahead (window_warmup.h): done before SDL's GL starts on the same.
+    awaitWindowWarmUp();
     if (!cfg.renderer.empty()) {
         const int driver = renderDriverIndex(cfg.renderer);
         if (driver < 0)
@@ -156,6 +177,7 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    setWindowIcon(win, cfg, icon);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(ren, &info) == 0)
         SDL_Log("Drawing with the %s renderer%s", info.name ? info.name : "?",
@@ -178,7 +200,9 @@ class Loop {
     Loop(Engine& e, const WindowConfig& c, const WindowHooks& h) : eng(e), cfg(c), hooks(h), ui(e) {}
 
     int run() {
+        startupMark("window loop");
         if (!openGameWindow(cfg, win, ren)) return 1;
+        startupMark("window open");
         presenter.start(win, ren, eng);
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
 
@@ -228,7 +252,11 @@ class Loop {
             }
             // A window left visible behind another one still shows the frozen frame. A frame that
             // would look as the last one did is not drawn again.
-            if (!minimised && eng.frameChanged()) presenter.frame(eng);
+            if (!minimised && eng.frameChanged()) {
+                presenter.frame(eng);
+                if (!shownOnce) startupMark("first frame shown");
+                shownOnce = true;
+            }
             // Sleep until the next frame's deadline; after a long stall start counting afresh.
             const double after = double(SDL_GetPerformanceCounter());
             if (after > next + 2 * period) next = after;
@@ -256,6 +284,7 @@ class Loop {
     bool running = true, suspended = false, mouseDown = false;
     bool minimised = false, unfocused = false;
     std::string shownTitle = cfg.title;
+    bool shownOnce = false;              // for the start-up trace
     bool inputPressing = false;          // a touch the game heard began (WindowInput)
     int64_t inputFinger = 0;             // its finger + 1, or 0 for the mouse
     std::map<SDL_FingerID, int> fingers; // SDL finger -> touch id (1, 2, ...)
@@ -442,7 +471,10 @@ class Loop {
             running = false;
             return;
         }
-        if (hooks.controllers && hooks.padFocus && hooks.controllers->handle(ev, hooks.padFocus())) return;
+        // The devices this backend made (Backend::makeControllers) take SDL's controller events.
+        if (auto* devices = dynamic_cast<pad::Controllers*>(hooks.controllers);
+            devices && hooks.padFocus && devices->handle(ev, hooks.padFocus()))
+            return;
         if (hooks.onInput) {
             const std::optional<WindowInput> in = input(ev);
             if (in && hooks.onInput(*in)) return;
