@@ -8,11 +8,12 @@
 #include "model/catalogue.h"
 #include "platform/core/backend.h"
 #include "platform/core/desktop_ui.h"
+#include "platform/core/device_clock.h"
 #include "platform/core/driver.h"
 #include "platform/core/fast_forward.h"
-#include "platform/sdl/controller.h"
-#include "platform/sdl/keyboard.h"
-#include "platform/sdl/window.h"
+#include "platform/core/keys.h"
+#include "platform/core/pad.h"
+#include "platform/core/window.h"
 
 #include <nlohmann/json.hpp>
 
@@ -182,19 +183,22 @@ struct App::Impl {
     GameOptions opts;
     std::string tempRoot; // made for a headless run without folders of its own; removed at exit
     std::string dataDir, tempDir;
-    double deviceMs = 0; // the device's time since the process started (runs on while suspended)
     // Held by the desktop player to make the engine clock (and the wall clock) run faster.
     FastForward fastForward;
-    std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+    // The device's time (runs on while suspended), and the steps of the engine under it.
+    DeviceClock clock{fastForward};
     std::unique_ptr<World> w;
     nlohmann::json writesSinceDump = nlohmann::json::array();
     nlohmann::json soundsSinceDump = nlohmann::json::array();
-    std::unique_ptr<ScriptWindow> scriptWindow; // a script run in a real window
+    std::unique_ptr<DrivenWindow> scriptWindow; // a script run in a real window
     bool windowClosed = false;                  // the player closed that window
-    std::unique_ptr<pad::Controllers> pads;     // opened with the first window or `pad`
-    pad::Controllers& controllers() {
-        if (!pads) pads = std::make_unique<pad::Controllers>();
-        return *pads;
+    std::unique_ptr<pad::Devices> pads;         // opened with the first window or `pad`
+    // The platform this run is on (the window's, or the headless one).
+    const Backend& backend() const { return platformBackend(opts.headless); }
+    // Null where the backend has no controllers.
+    pad::Devices* controllers() {
+        if (!pads && backend().makeControllers) pads = backend().makeControllers();
+        return pads.get();
     }
     pad::Focus& padFocus() {
         if (!w->padFocus) w->padFocus = std::make_unique<pad::Focus>(*w->eng, &fastForward);
@@ -239,32 +243,32 @@ struct App::Impl {
     // same table and the same carrying out as the window's; the desktop's own keys (fullscreen,
     // screenshot, the key card) do nothing here.
     bool key(const std::string& name, bool down, std::string& error) {
-        const int sym = keys::keyNamed(name);
-        if (!sym) {
+        const Backend& b = backend();
+        const std::string canonical = b.keyName ? b.keyName(name) : std::string();
+        if (canonical.empty()) {
             error = "no key named " + name;
             return false;
         }
-        auto held = std::find(keysHeld.begin(), keysHeld.end(), int(sym));
+        auto held = std::find(keysHeld.begin(), keysHeld.end(), canonical);
         const bool repeat = down && held != keysHeld.end();
-        if (down && held == keysHeld.end()) keysHeld.push_back(int(sym));
+        if (down && held == keysHeld.end()) keysHeld.push_back(canonical);
         if (!down && held != keysHeld.end()) keysHeld.erase(held);
         if (down && w->padFocus) w->padFocus->otherInput();
-        if (preferenceKey(keys::keyName(sym), down, repeat)) return true;
+        if (preferenceKey(canonical, down, repeat)) return true;
         World& x = *w;
         if (!x.keysUi) x.keysUi = std::make_unique<DesktopUi>(*x.eng);
         // Fullscreen and screenshots need the window's own loop and do nothing here.
         keys::KeyContext c(*x.eng, *x.keysUi);
         c.fastForward = &fastForward;
         c.suspended = x.suspended;
-        keys::carryOut(c, sym, 0, down, repeat);
+        keys::carryOut(c, b.keyAction ? b.keyAction(canonical) : keys::KeyAction{}, down, repeat);
         return true;
     }
 
     // --record: the run in the window, written as a driver script (see recorder.h).
     Recorder recorder;
     bool recording() const { return recorder.isOpen(); }
-    double recordCarry = 0;    // real time not yet stepped: a recorded run steps whole milliseconds
-    std::vector<int> keysHeld; // keycodes held (the driver's keydown), so a second one repeats
+    std::vector<std::string> keysHeld; // keys held (the driver's keydown), so a second one repeats
 
     explicit Impl(const GameOptions& o) : opts(o) {
         if (!opts.record.empty() && !opts.headless) {
@@ -351,16 +355,22 @@ struct App::Impl {
         // A recorded run keeps the same clock in the window, so that its replay reads it the same;
         // so does a script's window on the virtual clock.
         so.deviceClock = recording();
+        clock.bind(
+            x.eng.get(), [&x] { return x.suspended; },
+            [&x] {
+                x.eng->runStep([&x] {
+                    if (x.svc.network) x.svc.network->poll();
+                    if (x.svc.notifications) x.svc.notifications->poll();
+                });
+                if (x.padFocus) x.padFocus->refresh();
+            });
         // In a window the wall clock follows real time, also while the game is suspended, plus
         // whatever fast-forward has gained.
-        realStart = std::chrono::steady_clock::now();
+        clock.restartReal();
         if (opts.headless || opts.virtualClock || recording())
-            so.elapsedMs = [this] { return deviceNow(); };
+            so.elapsedMs = [this] { return clock.now(); };
         else
-            so.elapsedMs = [this] {
-                using Ms = std::chrono::duration<double, std::milli>;
-                return Ms(std::chrono::steady_clock::now() - realStart).count() + fastForward.wallGainMs();
-            };
+            so.elapsedMs = [this] { return clock.realNow(); };
         x.svc = makeServices(*x.eng, so);
 
         x.settings = std::make_unique<Settings>(
@@ -571,41 +581,6 @@ struct App::Impl {
 
     // ---- time ----
 
-    // The device's time as the game reads it (the wall clock, the play time). While the engine
-    // steps, it is the device time of the timer or frame being run, not the end of the span: a
-    // span is cut where a window's frame happened to end, or where a script's wait does, and the
-    // minute tick reseeds the shared generator from the wall clock's whole seconds.
-    double deviceNow() const {
-        if (!stepping) return deviceMs;
-        return (w->eng->now() + stepOffset) / stepSpeed;
-    }
-    // Inside a step: the engine runs stepSpeed ms per device ms, and engine time t falls at device
-    // time (t + stepOffset) / stepSpeed. Both stay the same however a stretch of play at one speed
-    // is cut (whole milliseconds, so the offset is exact), so every cut reads the same times.
-    bool stepping = false;
-    double stepSpeed = 1, stepOffset = 0;
-
-    // Both clocks forward by `step` ms (the game's unless suspended), then what arrived is delivered.
-    void advance(double step) {
-        World& x = *w;
-        if (!x.suspended) {
-            stepSpeed = fastForward.speed();
-            stepOffset = stepSpeed * deviceMs - x.eng->now();
-            deviceMs += step;
-            stepping = true;
-            x.eng->step(x.eng->now() + fastForward.engineSpan(step));
-            stepping = false;
-            fastForward.update();
-        } else {
-            deviceMs += step;
-        }
-        x.eng->runStep([&x] {
-            if (x.svc.network) x.svc.network->poll();
-            if (x.svc.notifications) x.svc.notifications->poll();
-        });
-        if (x.padFocus) x.padFocus->refresh();
-    }
-
     // A lifecycle event as one step; what it (and any step it came in) set is on the disk after,
     // as the platform may end the process at once.
     void lifecycle(LifecycleEvent e) {
@@ -620,67 +595,16 @@ struct App::Impl {
         if (scriptWindow) return waitInWindow(ms);
         // Transfers in flight finish first; their replies arrive at the start of the span.
         if (x.svc.network) x.svc.network->drain();
-        advanceBy(ms);
+        clock.advanceBy(ms);
     }
 
-    // Both clocks forward by ms in steps of whole milliseconds (a frame's time or less), so a span
-    // of whole milliseconds lands on the same clock values however it is cut: the recorded run in
-    // the window and its replay read the same times.
-    void advanceBy(double ms) {
-        constexpr double kStepMs = 33;
-        double end = deviceMs + ms;
-        while (deviceMs < end) {
-            advance(std::min(kStepMs, end - deviceMs));
-        }
-    }
-
-    // A recorded run in the window: the frame's real time, stepped in whole milliseconds.
-    void advanceRecorded(double realMs) {
-        recordCarry += realMs;
-        const double whole = std::floor(recordCarry);
-        recordCarry -= whole;
-        if (whole > 0) advanceBy(whole);
-    }
-
-    // The same span in real time in the window: frames every 1000/30 ms, each advancing the clocks
-    // by the real time it took (a stall is not replayed as a burst), replies delivered each frame
-    // as the window loop does.
+    // The same span in the window, frames drawn and shown as in play (on the driver's time with
+    // --virtual-clock, else in real time); replies delivered each frame as the window loop does.
     void waitInWindow(double ms) {
         World& x = *w;
-        if (opts.virtualClock) {
-            // The driver's time, as headless, with every frame drawn and shown as in play.
-            if (x.svc.network) x.svc.network->drain();
-            const double end = deviceMs + ms;
-            while (deviceMs < end) {
-                if (!scriptWindow->pump()) {
-                    windowClosed = true;
-                    return;
-                }
-                advance(std::min(Engine::kFrameMs, end - deviceMs));
-                if (w->eng->frameChanged()) scriptWindow->frame();
-            }
-            return;
-        }
-        using Clock = std::chrono::steady_clock;
-        const auto period = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double, std::milli>(Engine::kFrameMs));
-        const double end = deviceMs + ms;
-        Clock::time_point last = Clock::now(), next = last + period;
-        while (deviceMs < end) {
-            if (!scriptWindow->pump()) {
-                // The player closed the window: the exit event, and the script stops after this wait.
-                windowClosed = true;
-                return;
-            }
-            std::this_thread::sleep_until(next);
-            const Clock::time_point now = Clock::now();
-            const double dt = std::chrono::duration<double, std::milli>(now - last).count();
-            last = now;
-            next = now > next + 2 * period ? now + period : next + period;
-            const double step = std::min({dt, 250.0, end - deviceMs});
-            advance(step);
-            if (x.eng->frameChanged()) scriptWindow->frame();
-        }
+        if (opts.virtualClock && x.svc.network) x.svc.network->drain();
+        // The player closed the window: the exit event, and the script stops after this wait.
+        if (!clock.waitInWindow(*scriptWindow, ms, opts.virtualClock)) windowClosed = true;
     }
 
     // ---- the state document, in sections (registered in this order by App) ----
@@ -979,8 +903,12 @@ void App::registerDriverCommands() {
                              error = "pad needs BUTTON down|up";
                              return false;
                          }
-                         return impl_->controllers().virtualButton(*b, c.args[1] == "down", impl_->padFocus(),
-                                                                   error);
+                         pad::Devices* devices = impl_->controllers();
+                         if (!devices) {
+                             error = "pad: this platform has no controllers";
+                             return false;
+                         }
+                         return devices->virtualButton(*b, c.args[1] == "down", impl_->padFocus(), error);
                      }});
     for (const bool down : {true, false}) {
         const std::string name = down ? "keydown" : "keyup";
@@ -1085,8 +1013,10 @@ WindowConfig windowConfig(const GameOptions& o, const std::string& assetRoot) {
 } // namespace
 
 bool App::openScriptWindow() {
-    auto win = std::make_unique<ScriptWindow>();
-    if (!win->open(engine(), windowConfig(impl_->opts, engine().config().assetRoot))) return false;
+    const Backend& b = impl_->backend();
+    if (!b.makeScriptWindow) return false;
+    std::unique_ptr<DrivenWindow> win = b.makeScriptWindow();
+    if (!win || !win->open(engine(), windowConfig(impl_->opts, engine().config().assetRoot))) return false;
     impl_->scriptWindow = std::move(win);
     return true;
 }
@@ -1099,28 +1029,28 @@ int App::runWindow() {
     if (impl_->recording()) {
         impl_->padFocus().onButton = [this](pad::Button b, bool down, bool fromStick) {
             Impl& I = *impl_;
-            I.recorder.at(I.deviceMs, "pad " + pad::buttonName(b) + (down ? " down" : " up"));
+            I.recorder.at(I.clock.ms(), "pad " + pad::buttonName(b) + (down ? " down" : " up"));
             // A step of the stick is a press of the d-pad, let go at once.
-            if (fromStick) I.recorder.at(I.deviceMs, "pad " + pad::buttonName(b) + " up");
+            if (fromStick) I.recorder.at(I.clock.ms(), "pad " + pad::buttonName(b) + " up");
         };
-        hooks.advance = [this](double realMs) { impl_->advanceRecorded(realMs); };
+        hooks.advance = [this](double realMs) { impl_->clock.advanceRecorded(realMs); };
         hooks.onSuspend = [this] {
-            impl_->recorder.at(impl_->deviceMs, "suspend");
+            impl_->recorder.at(impl_->clock.ms(), "suspend");
             suspend();
         };
         hooks.onResume = [this] {
-            impl_->recorder.at(impl_->deviceMs, "resume");
+            impl_->recorder.at(impl_->clock.ms(), "resume");
             resume();
         };
         hooks.onExit = [this] {
-            impl_->recorder.end(impl_->deviceMs);
+            impl_->recorder.end(impl_->clock.ms());
             // The state the run ended in, beside the script: its replay's `dump` before the
             // closing `quit` gives the same document.
             std::ofstream(impl_->opts.record + ".end.json") << state().dump(2) << '\n';
             quit();
         };
     }
-    hooks.controllers = &impl_->controllers();
+    hooks.controllers = impl_->controllers();
     hooks.padFocus = [this]() -> pad::Focus& { return impl_->padFocus(); };
     hooks.onInput = [this](const WindowInput& in) {
         // The highlight is the controller's: a touch, a key or the wheel hides it (the driver's
@@ -1128,7 +1058,7 @@ int App::runWindow() {
         if (in.kind == WindowInput::Kind::Press || (in.kind == WindowInput::Kind::Key && in.down) ||
             in.kind == WindowInput::Kind::Wheel)
             impl_->padFocus().otherInput();
-        if (impl_->recording()) impl_->recorder.at(impl_->deviceMs, Impl::command(in));
+        if (impl_->recording()) impl_->recorder.at(impl_->clock.ms(), Impl::command(in));
         // The keys only the game knows.
         return in.kind == WindowInput::Kind::Key && impl_->preferenceKey(in.key, in.down, in.repeat);
     };
@@ -1159,7 +1089,9 @@ int App::runWindow() {
             });
     };
     if (!impl_->w->started) start();
-    return runWindowLoop(static_cast<DriverHost&>(*this), cfg, hooks);
+    const Backend& b = impl_->backend();
+    if (!b.runWindow) return 1; // no window on this platform
+    return b.runWindow(*this, cfg, hooks);
 }
 
 } // namespace hl

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "platform/core/engine.h"
-#include "platform/sdl/keyboard.h"
+#include "platform/core/keys.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,6 @@
 #include "day/challenges.h"
 
 #include "day/day_scene.h"
-#include "day/layers.h"
 #include "day/lift.h"
 #include "day/scenery.h"
 #include "day/scoring.h"
@@ -120,7 +119,7 @@ void beginDance(DayScene& d) {
     d.playSfx("sfx_yay");
 
     if (celebrationOf(d).ccText) celebrationOf(d).ccText->remove();
-    Image* banner = eng.newImageRectNoDimensions(*d.view, "art/ccbanner.png");
+    Image* banner = eng.newImageRectNoDimensions(d.layers[Layer::Celebration], "art/ccbanner.png");
     banner->x = -banner->width() / 2;
     banner->y = d.H / 2 - 100;
     celebrationOf(d).ccText = banner;
@@ -128,7 +127,7 @@ void beginDance(DayScene& d) {
     in.x = d.W / 2;
     in.time = kBannerMs;
     eng.to(*banner, in);
-    restack(d);
+    d.cues.sync(); // no badges during the celebration
 
     showBalloons(d, false);
     heights.assign(d.queues.size(), {});

@@ -2,7 +2,6 @@
 
 #include "day/day_scene.h"
 #include "day/events.h"
-#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/scenery.h"
@@ -52,10 +51,6 @@ void minuteTick(DayScene& d) {
                 if (r.patience > d.tuning.T && r.figure) r.figure->setFillColor(kRed);
         d.events.emit(&DayEvents::minutePassed);
 
-        if (++d.tower.zorderdelay >= 5) {
-            d.tower.zorderdelay = 0;
-            restack(d);
-        }
         if (++d.tower.animdelay >= 30) {
             d.tower.animdelay = 0;
             for (auto& q : d.queues)

@@ -10,8 +10,8 @@ namespace {
 
 constexpr float kBadgeScale = 0.85f, kFaceScale = 0.75f;
 
-Image* cueImage(DayScene& d, const std::string& art, float scale) {
-    Image* im = d.eng.newImageRectNoDimensions(*d.view, art);
+Image* cueImage(DayScene& d, Group& layer, const std::string& art, float scale) {
+    Image* im = d.eng.newImageRectNoDimensions(layer, art);
     im->scale(scale);
     return im;
 }
@@ -19,12 +19,6 @@ Image* cueImage(DayScene& d, const std::string& art, float scale) {
 void drop(Ref<Image>& im) {
     if (im) im->remove();
     im = nullptr;
-}
-
-// What was made just now lands on top of the view: the card and the panels stay above it.
-void keepOverlaysOnTop(DayScene& d) {
-    for (Node* n : std::initializer_list<Node*>{d.card, d.panels.pausePicture, d.panels.group})
-        if (n && !n->removed() && n->parent()) n->toFront();
 }
 
 } // namespace
@@ -44,28 +38,28 @@ void markerCue(DayScene& d, const Rider& p, ListMarker& m) {
     drop(m.cue);
     m.cueArt = art;
     if (art.empty()) return;
-    m.cue = cueImage(d, art, 1);
+    // In the marker's own layer, right over its label.
+    Group& layer = *m.image->parent();
+    m.cue = cueImage(d, layer, art, 1);
+    if (m.label && m.label->parent() == &layer) layer.insert(m.cue, layer.indexOf(m.label) + 1);
     const float mw = m.image->width() > 0 ? m.image->width() : 36;
     const float mh = m.image->height() > 0 ? m.image->height() : 30;
     // On the marker's pointed left end, clear of the floor label in its middle.
     m.cue->x = m.image->x - mw / 2 - 1;
     m.cue->y = m.image->y - mh / 2 + 7;
-    keepOverlaysOnTop(d);
 }
 
 void Cues::sync() {
     DayScene& d = d_;
     const bool on = d.g.run.prefs.shapeCues;
-    bool made = false;
+    Group& layer = d.layers[Layer::Cues];
     size_t used = 0;
     if (on && !d.ccActive) {
         for (size_t f = 1; f < d.queues.size(); ++f)
             for (const Rider& r : d.queues[f]) {
                 if (!r.figure || r.patience <= d.tuning.T) continue;
-                if (used == badges_.size()) {
-                    badges_.push_back(cueImage(d, "art/cue_impatient.png", kBadgeScale));
-                    made = true;
-                }
+                if (used == badges_.size())
+                    badges_.push_back(cueImage(d, layer, "art/cue_impatient.png", kBadgeScale));
                 Image* b = badges_[used++];
                 // On the rider's chest, where the red cast shows, off to the side: the balloon of
                 // a rider on the floor below rises over that chest, and its floor must stay legible.
@@ -86,10 +80,7 @@ void Cues::sync() {
     // The faces sit left of the two counters' bars.
     if (on && d.goodBar && d.badBar) {
         auto place = [&](Ref<Image>& face, const char* art, const RectShape* bar) {
-            if (!face) {
-                face = cueImage(d, art, kFaceScale);
-                made = true;
-            }
+            if (!face) face = cueImage(d, layer, art, kFaceScale);
             face->x = bar->x - 7;
             face->y = bar->y + 5;
             face->toFront();
@@ -100,7 +91,6 @@ void Cues::sync() {
         drop(happy_);
         drop(sad_);
     }
-    if (made || on) keepOverlaysOnTop(d);
 }
 
 } // namespace hl

@@ -3,7 +3,6 @@
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
-#include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
@@ -125,15 +124,13 @@ void setUpWeather(DayScene& d) {
     float floor = d.H - groundTop;
     auto draw = [&d](int lo, int hi) { return d.rnd(lo, hi); };
 
-    d.weather.start(d.eng, *d.view, d.sfx == 1 ? d.g.svc.audio.get() : nullptr, d.precipitation, floor, draw);
+    d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sfx == 1 ? d.g.svc.audio.get() : nullptr,
+                    d.precipitation, floor, draw);
     if (d.precipitation <= 2) {
         for (auto& c : d.scenery.clouds)
             if (c.image) c.image->alpha = 0.2f;
-        for (Node* n : std::initializer_list<Node*>{d.scenery.statbar, d.goodBar, d.goodText, d.badBar,
-                                                    d.badText, d.scenery.scoreText, d.scenery.clockText})
-            if (n) n->toFront();
     }
-    d.weather.group()->toFront();
+    d.layers[Layer::Weather].insert(d.weather.group());
 }
 
 } // namespace
@@ -145,9 +142,10 @@ void DayScene::build() {
     H = eng.contentHeight();
 
     // Groups and records.
-    weather.makeGroup(eng, *view);
     sfx = rec.sfx;
     fixed.numFloors = rec.numFloors;
+    layers.build(eng, *view, fixed.numFloors);
+    weather.makeGroup(eng, layers[Layer::Backdrop]);
     fixed.valRAM = rec.valRAM;
     fixed.valFeatures = rec.valFeatures;
     fixed.valLobby = rec.valLobby;
@@ -197,7 +195,7 @@ void DayScene::build() {
 
     // Paused under the start panel.
     gamePaused = true;
-    restack(*this);
+    cues.sync();
     openStartPanel(*this);
 }
 
@@ -228,7 +226,7 @@ void removeCard(DayScene& d) {
 
 void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease) {
     removeCard(d);
-    Image* c = d.eng.newImageRectNoDimensions(*d.view, path);
+    Image* c = d.eng.newImageRectNoDimensions(d.layers[Layer::Card], path);
     c->x = d.W / 2;
     c->y = d.H / 2;
     c->name = baseName(path);
@@ -244,8 +242,6 @@ void showCard(DayScene& d, const std::string& path, std::function<void()> onRele
     makeControl(*c, std::move(close));
     d.card = c;
     d.cardPath = path;
-    c->toFront();
-    if (d.panels.pausePicture) d.panels.pausePicture->toFront();
 }
 
 namespace {

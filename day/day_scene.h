@@ -15,6 +15,7 @@
 #include "day/challenges.h"
 #include "day/cues.h"
 #include "day/day_events.h"
+#include "day/layers.h"
 #include "day/mood.h"
 #include "day/sky_visitors.h"
 #include "day/visitors.h"
@@ -171,15 +172,14 @@ struct TowerHandles {
     Ref<Sprite> crane;
     Ref<Sprite> bird;
     int billboardPhase = 0; // 0 idle, 1 showing, 2 leaving
-    int zorderdelay = 0;    // restack every 5 ticks
     int animdelay = 0;      // idle animations every 30 ticks
 };
 
 // ---- panel handles (built by the panel code) -------------------------------------------------
 
 struct PanelHandles {
-    // Every panel object lives in this group, so it stays above the day at every restack; a panel is
-    // open exactly while `mask` exists.
+    // Every panel object lives in this group, in the day's top layer; a panel is open exactly while
+    // `mask` exists.
     Ref<Group> group;
     Ref<RectShape> mask;
     std::string kind; // "" none, "start", "report"
@@ -282,6 +282,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     std::string cardPath;
 
     // -- groups and handles --
+    DayLayers layers; // made first, in the draw order
     Weather weather;
     SceneryHandles scenery;
     TowerHandles tower;

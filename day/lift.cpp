@@ -147,7 +147,7 @@ void buildLift(DayScene& d) {
     d.lift.shaftChips.assign(n + 1, nullptr);
     float wallW = 0;
     for (int f = 1; f <= n; ++f) {
-        Image* wall = eng.newImageRectNoDimensions(*d.view, "art/shaft" + style + "_wall.png");
+        Image* wall = eng.newImageRectNoDimensions(d.layers.floor(f), "art/shaft" + style + "_wall.png");
         if (wallW == 0) {
             wallW = wall->width() > 0 ? wall->width() : 40;
             d.lift.shaftX = d.W / 2 - 1.5f * wallW;
@@ -155,8 +155,9 @@ void buildLift(DayScene& d) {
         wall->x = d.lift.shaftX;
         wall->y = floorY(d, f);
         d.lift.shaftWalls[f] = wall;
-        d.lift.shaftChips[f] = floorLabelChip(eng, *d.view, d.lift.shaftX - wallW / 2 - 10, floorY(d, f));
-        Text* label = eng.newText(*d.view, floorLabel(f), d.g.run.fontName, 22);
+        d.lift.shaftChips[f] =
+            floorLabelChip(eng, d.layers.floor(f), d.lift.shaftX - wallW / 2 - 10, floorY(d, f));
+        Text* label = eng.newText(d.layers.floor(f), floorLabel(f), d.g.run.fontName, 22);
         label->color = {1, 1, 1, 1};
         label->x = d.lift.shaftX - wallW / 2 - 10;
         label->y = floorY(d, f);
@@ -166,7 +167,7 @@ void buildLift(DayScene& d) {
 
     auto cable = [&](const std::string& file, float y) {
         auto sheet = eng.newImageSheet(file, 40, 20, 4);
-        Sprite* s = eng.newSprite(*d.view, sheet, {Sequence{"run", 1, 4, {}, 200, 0, false}});
+        Sprite* s = eng.newSprite(d.layers[Layer::Lift], sheet, {Sequence{"run", 1, 4, {}, 200, 0, false}});
         s->x = d.lift.shaftX;
         s->y = y;
         return s;
@@ -178,13 +179,13 @@ void buildLift(DayScene& d) {
     d.lift.curFloor = d.tally.startfloor;
     d.lift.capacity = d.tuning.capacity;
     d.lift.imagePath = "art/lift" + std::to_string(valFeatures(d)) + "_active.png";
-    d.lift.image = eng.newImageRectNoDimensions(*d.view, d.lift.imagePath);
+    d.lift.image = eng.newImageRectNoDimensions(d.layers[Layer::Lift], d.lift.imagePath);
     d.lift.image->x = d.lift.shaftX;
     d.lift.image->y = floorY(d, d.lift.curFloor);
 
     auto benno = eng.newImageSheet("art/Benno.png", 30, 35, 16);
     d.lift.benno = eng.newSprite(
-        *d.view, benno,
+        d.layers[Layer::Lift], benno,
         {Sequence{"default", 5, 4, {}, 3000, 0, false}, Sequence{"stretch", 9, 4, {}, 500, 1, false}});
     d.lift.benno->x = d.lift.shaftX - 10;
     d.lift.benno->y = floorY(d, d.lift.curFloor) + 5;
@@ -197,13 +198,14 @@ void updateLiftImage(DayScene& d) {
                        liftLoadSuffix(d.lift.numPassengers, d.lift.capacity) + ".png";
     if (path == d.lift.imagePath && d.lift.image) return;
     Image* old = d.lift.image;
-    Image* img = d.eng.newImageRectNoDimensions(*d.view, path);
+    Group& layer = d.layers[Layer::Lift];
+    Image* img = d.eng.newImageRectNoDimensions(layer, path);
     if (old) {
         img->x = old->x;
         img->y = old->y;
         img->xScale = old->xScale;
         img->yScale = old->yScale;
-        d.view->insert(img, d.view->indexOf(old));
+        layer.insert(img, layer.indexOf(old));
         old->remove();
     }
     d.lift.image = img;
@@ -224,13 +226,13 @@ void redrawLiftList(DayScene& d, bool withSound) {
     for (auto& p : d.lift.passengers) {
         if (withSound) d.playSfx("sfx_step");
         ListMarker m;
-        m.image = d.eng.newImageRectNoDimensions(*d.view, "art/balloon_list.png");
+        m.image = d.eng.newImageRectNoDimensions(d.layers[Layer::LiftList], "art/balloon_list.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
         if (y < 0) y = firstMarkerY(d, mh);
         m.image->x = d.W - 3 - mw / 2;
         m.image->y = y;
-        m.label = d.eng.newText(*d.view, floorLabel(p.destinationY), d.g.run.fontName2, 22);
+        m.label = d.eng.newText(d.layers[Layer::LiftList], floorLabel(p.destinationY), d.g.run.fontName2, 22);
         m.label->x = m.image->x;
         m.label->y = y;
         tintMarker(d, p, m);
@@ -253,13 +255,13 @@ void redrawRequestList(DayScene& d) {
     for (int f : d.lift.requests) {
         d.playSfx("sfx_step");
         ListMarker m;
-        m.image = d.eng.newImageRectNoDimensions(*d.view, "art/floor.png");
+        m.image = d.eng.newImageRectNoDimensions(d.layers[Layer::Requests], "art/floor.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
         if (y < 0) y = firstMarkerY(d, mh);
         m.image->x = 3 + mw / 2;
         m.image->y = y;
-        m.label = d.eng.newText(*d.view, floorLabel(f), d.g.run.fontName, 22);
+        m.label = d.eng.newText(d.layers[Layer::Requests], floorLabel(f), d.g.run.fontName, 22);
         m.label->color = {0, 0, 0, 1};
         m.label->x = m.image->x;
         m.label->y = y;
@@ -355,7 +357,8 @@ void liftArrival(DayScene& d) {
                 blank->columns = 4;
                 sheet = blank;
             }
-            w.figure = d.eng.newSprite(*d.view, sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
+            w.figure =
+                d.eng.newSprite(d.layers.walkers(floor), sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
             w.figure->x = d.lift.shaftX;
             w.figure->y = floorY(d, floor) + 3;
             w.figure->setSequence("walk");
@@ -378,7 +381,6 @@ void liftArrival(DayScene& d) {
             d.lift.benno->setSequence("stretch");
             d.lift.benno->play();
         }
-        if (d.lift.emoji) d.lift.emoji->toFront();
     }
     startLoadingTimer(d);
 
@@ -430,8 +432,8 @@ void loadingStep(DayScene& d) {
                 d.relativeStatus = 2;
                 if (!d.lift.emoji) {
                     auto sheet = d.eng.newImageSheet("art/balloon_emoji.png", 35, 35, 16);
-                    d.lift.emoji =
-                        d.eng.newSprite(*d.view, sheet, {Sequence{"chika", 1, 16, {}, 24000, 0, false}});
+                    d.lift.emoji = d.eng.newSprite(d.layers[Layer::Emoji], sheet,
+                                                   {Sequence{"chika", 1, 16, {}, 24000, 0, false}});
                     d.lift.emoji->setSequence("chika");
                     d.lift.emoji->play();
                 }
@@ -442,7 +444,6 @@ void loadingStep(DayScene& d) {
         }
         redrawLiftList(d, true);
         updateLiftImage(d);
-        if (d.lift.benno) d.lift.benno->toFront();
         closeUpQueue(d, floor, boarded);
         loaded = true;
         if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d.card) {
@@ -467,19 +468,20 @@ void loadingStep(DayScene& d) {
 // riders stay in front) and a ring spreads from the finger, red when the lift cannot take it.
 static void tapFeedback(DayScene& d, Node& band, float x, float y, bool refused) {
     const Color tint = refused ? rgb(230, 57, 70) : rgb(255, 255, 255);
-    RectShape* glow = d.eng.newRect(*d.view, band.width(), band.height());
+    Group& floor = *band.parent();
+    RectShape* glow = d.eng.newRect(floor, band.width(), band.height());
     glow->x = band.x;
     glow->y = band.y;
     glow->fill = tint;
     glow->alpha = 0.35f;
-    d.view->insert(glow, d.view->indexOf(&band) + 1);
+    floor.insert(glow, floor.indexOf(&band) + 1);
     Tween fade;
     fade.alpha = 0;
     fade.time = 250;
     fade.onComplete = [](Node& n) { n.remove(); };
     d.eng.to(*glow, fade);
 
-    RectShape* ring = d.eng.newRect(*d.view, 16, 16);
+    RectShape* ring = d.eng.newRect(d.layers[Layer::Effects], 16, 16);
     ring->x = x;
     ring->y = y;
     ring->fill = rgb(0, 0, 0, 0);

@@ -49,10 +49,10 @@ void Mood::build() {
     DayScene& d = d_;
     Engine& eng = d.eng;
     // Over the sky (its gradients, sun, moon and clouds), under everything else.
-    gloom_ = eng.newRect(*d.view, d.W, d.H);
+    gloom_ = eng.newRect(d.layers[Layer::Backdrop], d.W, d.H);
     anchor::TopLeft(*gloom_);
     gloom_->fill = rgb(34, 40, 56);
-    soften_ = eng.newRect(*d.view, d.W, d.H);
+    soften_ = eng.newRect(d.layers[Layer::Backdrop], d.W, d.H);
     anchor::TopLeft(*soften_);
     soften_->setGradient(rgb(72, 117, 255), rgb(254, 211, 113, 0));
     // Over the rooms: the whole stack of bands, and a warm light in each unit's doorway.
@@ -60,7 +60,7 @@ void Mood::build() {
     const float h = d.tower.floorht;
     if (n >= 1) {
         const float top = floorY(d, n) - h / 2, bottom = floorY(d, 1) + h / 2;
-        rooms_ = eng.newRect(*d.view, d.tower.floorW, bottom - top);
+        rooms_ = eng.newRect(d.layers[Layer::Rooms], d.tower.floorW, bottom - top);
         rooms_->x = d.W / 2;
         rooms_->y = (top + bottom) / 2;
         rooms_->fill = rgb(16, 24, 64);
@@ -68,7 +68,7 @@ void Mood::build() {
             // A unit's glass door stands under its sign in the band's last 80 points; the car park
             // has none.
             if (f < static_cast<int>(d.floorTable.size()) && d.floorTable[f].type == 0) continue;
-            RectShape* w = eng.newRect(*d.view, 30, h / 2 + 2);
+            RectShape* w = eng.newRect(d.layers[Layer::Rooms], 30, h / 2 + 2);
             w->x = d.W / 2 + d.tower.floorW / 2 - 43;
             w->y = floorY(d, f) + h / 4 - 1;
             w->fill = rgb(255, 214, 120);

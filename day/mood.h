@@ -32,7 +32,7 @@ class Mood : public DayPart {
     void build();
     // Follows the clock and the weather; fades to new targets over the sky's own fade.
     void update();
-    // The layers that stand over the floor bands, in order, for the scene's restacking.
+    // The layers that stand over the floor bands, in order.
     std::vector<Node*> roomLayers() const;
 
   private:

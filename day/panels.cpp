@@ -64,7 +64,7 @@ Button* panelButton(DayScene& d, Group& root, const std::string& name, float x, 
 }
 
 Group& panelLayer(DayScene& d) {
-    if (!d.panels.group) d.panels.group = d.eng.newGroup(*d.view);
+    if (!d.panels.group) d.panels.group = d.eng.newGroup(d.layers[Layer::Panels]);
     return *d.panels.group;
 }
 
@@ -532,7 +532,8 @@ void birdShare(DayScene& d) {
                 d.tower.bird = nullptr;
                 if (bird) {
                     bird->onTouch = nullptr;
-                    Text* rise = d.eng.newText(*d.view, "+" + std::to_string(reward), d.g.run.fontName2, 22);
+                    Text* rise = d.eng.newText(d.layers[Layer::Bird], "+" + std::to_string(reward),
+                                               d.g.run.fontName2, 22);
                     rise->x = bird->x;
                     rise->y = bird->y - bird->height();
                     Tween up;

@@ -1,7 +1,6 @@
 #include "day/riders.h"
 
 #include "day/challenges.h"
-#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/sky_visitors.h"
@@ -49,11 +48,12 @@ std::shared_ptr<const ImageSheet> riderSheet(DayScene& d, int kind, bool away) {
 }
 
 Sprite* walkSprite(DayScene& d, int kind) {
-    return d.eng.newSprite(*d.view, riderSheet(d, kind, false), {Sequence{"walk", 1, 4, {}, 100, 0, false}});
+    return d.eng.newSprite(d.layers[Layer::Walker], riderSheet(d, kind, false),
+                           {Sequence{"walk", 1, 4, {}, 100, 0, false}});
 }
 
-Sprite* queueSprite(DayScene& d, int kind) {
-    return d.eng.newSprite(*d.view, riderSheet(d, kind, false),
+Sprite* queueSprite(DayScene& d, Group& queue, int kind) {
+    return d.eng.newSprite(queue, riderSheet(d, kind, false),
                            {Sequence{"lineup", 5, 4, {}, 1000, 0, false},
                             Sequence{"angry", 9, 4, {}, 1000, 1, false},
                             Sequence{"read", 13, 4, {}, 1000, 1, false}});
@@ -103,17 +103,18 @@ void removeRiderFigures(Rider& r) {
 
 void makeQueueFigure(DayScene& d, Rider& r, int floor, int place, bool popBalloon) {
     float y = floorY(d, floor) + 3;
-    r.figure = queueSprite(d, r.type);
+    Group& queue = d.layers.queue(floor);
+    r.figure = queueSprite(d, queue, r.type);
     r.figure->x = queueX(d, place);
     r.figure->y = y;
     r.figure->setSequence("lineup");
     r.figure->play();
     if (r.patience > d.tuning.T) r.figure->setFillColor(kRed);
 
-    r.balloon = d.eng.newImageRectNoDimensions(*d.view, "art/balloon.png");
+    r.balloon = d.eng.newImageRectNoDimensions(queue, "art/balloon.png");
     r.balloon->x = r.figure->x;
     r.balloon->y = y - 24;
-    r.destfloor = d.eng.newText(*d.view, floorLabel(r.destinationY), d.g.run.fontName2, 13);
+    r.destfloor = d.eng.newText(queue, floorLabel(r.destinationY), d.g.run.fontName2, 13);
     r.destfloor->color = {0, 0, 0, 1};
     r.destfloor->x = r.balloon->x;
     r.destfloor->y = r.balloon->y - 10;
@@ -148,7 +149,7 @@ void joinQueue(DayScene& d, int floor, Rider r, float x, float y, bool fromWalke
     r.destfloor->y = r.balloon->y - 10;
     q.push_back(r);
     if (fromWalker) d.doneWalking = true;
-    restack(d);
+    d.cues.sync(); // the badges follow the queue
     if (d.g.rec.numDays == 1 && d.g.rec.tutorials.intro == 0 && d.lessonStep == 0) beginFirstDayLesson(d);
 }
 
@@ -166,7 +167,7 @@ void closeUpQueue(DayScene& d, int floor, std::vector<Rider>& boarded) {
         r.destfloor->y = r.balloon->y - 10;
         removeRiderFigures(old);
     }
-    restack(d);
+    d.cues.sync();
 }
 
 void arrivalStep(DayScene& d) {

@@ -116,28 +116,29 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 
 void buildSky(DayScene& d) {
     Engine& eng = d.eng;
-    Group& view = *d.view;
-    TowerLayout lay = measureTower(eng, view);
+    Group& backdrop = d.layers[Layer::Backdrop];
+    TowerLayout lay = measureTower(eng, backdrop);
     d.tower.floorht = lay.floorht;
     d.tower.bottomflr = lay.bottomflr;
     const bool snow = d.precipitation == 3;
 
     // The morning first, the dawn over it: dawn is what shows at 7:00.
-    d.scenery.bgrect2 = skyRect(eng, view, lay, *skyGradient(d.dayTheme, 1, snow));
-    d.scenery.bgrect = skyRect(eng, view, lay, *skyGradient(d.dayTheme, 0, snow));
+    d.scenery.bgrect2 = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 1, snow));
+    d.scenery.bgrect = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 0, snow));
 
     const std::string suffix = themeSuffix(d.dayTheme);
-    d.scenery.sun = eng.newImageRectNoDimensions(view, "art/bg_sun" + suffix + ".png");
+    d.scenery.sun = eng.newImageRectNoDimensions(backdrop, "art/bg_sun" + suffix + ".png");
     d.scenery.sun->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
     d.scenery.sun->y = -d.scenery.sun->height() / 2;
     const int k = d.rnd(1, 4);
-    d.scenery.moon = eng.newImageRectNoDimensions(view, "art/bg_moon" + suffix + std::to_string(k) + ".png");
+    d.scenery.moon =
+        eng.newImageRectNoDimensions(backdrop, "art/bg_moon" + suffix + std::to_string(k) + ".png");
     d.scenery.moon->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
     d.scenery.moon->y = -d.scenery.moon->height() / 2;
-    d.scenery.clouds = makeClouds(d.g, view, d.dayTheme, lay);
+    d.scenery.clouds = makeClouds(d.g, backdrop, d.dayTheme, lay);
 
     // The status bar across the top: the score on the left, the clock on the right.
-    Image* bar = eng.newImageRectNoDimensions(view, "art/statbar.png");
+    Image* bar = eng.newImageRectNoDimensions(d.layers[Layer::StatusBar], "art/statbar.png");
     anchor::TopCenter(*bar);
     bar->x = d.W / 2;
     bar->y = 0;
@@ -147,11 +148,12 @@ void buildSky(DayScene& d) {
     makeControl(*bar, std::move(pause));
     d.scenery.statbar = bar;
     const float barMid = bar->height() / 2;
-    d.scenery.scoreText = eng.newText(view, std::to_string(d.tally.score), d.g.run.fontName, 22);
+    d.scenery.scoreText =
+        eng.newText(d.layers[Layer::Counters], std::to_string(d.tally.score), d.g.run.fontName, 22);
     anchor::CenterLeft(*d.scenery.scoreText);
     d.scenery.scoreText->x = 30;
     d.scenery.scoreText->y = barMid + 1;
-    d.scenery.clockText = eng.newText(view, "7:00AM", d.g.run.fontName, 22);
+    d.scenery.clockText = eng.newText(d.layers[Layer::Counters], "7:00AM", d.g.run.fontName, 22);
     anchor::CenterRight(*d.scenery.clockText);
     d.scenery.clockText->x = d.W - 27; // clear of the clock icon at the bar's right end
     d.scenery.clockText->y = barMid + 1;
@@ -159,20 +161,21 @@ void buildSky(DayScene& d) {
 
 void buildTower(DayScene& d) {
     Engine& eng = d.eng;
-    Group& view = *d.view;
+    const DayLayers& layers = d.layers;
     TowerLayout lay = layoutOf(d);
     d.tower.height = d.fixed.numFloors;
     const float street = lay.groundTop();
 
     // The city, the hidden flood parked behind the ground, the ground and its two decorations.
-    d.scenery.city = eng.newImageRectNoDimensions(view, cityArt(d.dayTheme));
+    d.scenery.city = eng.newImageRectNoDimensions(layers[Layer::City], cityArt(d.dayTheme));
     anchor::BottomCenter(*d.scenery.city);
     d.scenery.city->x = d.W / 2;
     d.scenery.city->y = street;
     d.scenery.city->alpha = 0.5f;
 
     auto floodSheet = eng.newImageSheet("art/flood.png", 320, 28, 8);
-    d.scenery.flood = eng.newSprite(view, floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
+    d.scenery.flood =
+        eng.newSprite(layers[Layer::Tower], floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
     anchor::BottomCenter(*d.scenery.flood);
     d.scenery.flood->x = d.W / 2;
     d.scenery.floodRestY = street;
@@ -180,19 +183,19 @@ void buildTower(DayScene& d) {
     d.scenery.flood->alpha = 0.75f;
     d.scenery.flood->visible = false;
 
-    d.scenery.ground = eng.newImageRectNoDimensions(view, groundArt(d.dayTheme));
+    d.scenery.ground = eng.newImageRectNoDimensions(layers[Layer::Ground], groundArt(d.dayTheme));
     anchor::TopCenter(*d.scenery.ground);
     d.scenery.ground->x = d.W / 2;
     d.scenery.ground->y = street;
-    placeDecorations(d.g, view, lay, d.scenery.bit1, d.scenery.bit2);
+    placeDecorations(d.g, layers[Layer::Ground], lay, d.scenery.bit1, d.scenery.bit2);
 
     // The floor bands, basement up; each steers the lift.
     d.tower.floors.assign(static_cast<size_t>(d.tower.height) + 1, nullptr);
     for (int n = 1; n <= d.tower.height; ++n) {
         FloorEntry unit;
         if (n < static_cast<int>(d.floorTable.size())) unit = d.floorTable[n];
-        Sprite* band =
-            floorSprite(eng, view, floorArt(unit, n, d.tower.height, d.showCrane, d.constructLobby), 2000);
+        Sprite* band = floorSprite(eng, layers.floor(n),
+                                   floorArt(unit, n, d.tower.height, d.showCrane, d.constructLobby), 2000);
         band->x = d.W / 2;
         band->y = lay.floorY(n);
         band->name = "floor." + std::to_string(n);
@@ -203,11 +206,11 @@ void buildTower(DayScene& d) {
 
     // The roof; the billboard on it, right of the centre line; adverts and grid 4 points higher.
     const float topEdge = lay.floorY(d.tower.height) - lay.floorht / 2;
-    d.tower.towertop = eng.newImageRectNoDimensions(view, "art/tower_top.png");
+    d.tower.towertop = eng.newImageRectNoDimensions(layers[Layer::Tower], "art/tower_top.png");
     d.tower.towertop->x = d.W / 2;
     d.tower.towertop->y = topEdge - 6;
     const float roofTop = d.tower.towertop->y - d.tower.towertop->height() / 2;
-    d.tower.bboard = eng.newImageRectNoDimensions(view, "art/tower_bboard.png");
+    d.tower.bboard = eng.newImageRectNoDimensions(layers[Layer::Tower], "art/tower_bboard.png");
     anchor::BottomCenter(*d.tower.bboard);
     d.tower.bboard->x = d.W / 2 + 40;
     d.tower.bboard->y = roofTop + 4;
@@ -218,7 +221,7 @@ void buildTower(DayScene& d) {
         auto sheet = eng.newImageSheet("art/tower_bboard_ad" + std::to_string(n) + ".png", 120, 80, 8);
         // Only the first shows soon; the others wait under it, each decoded when its turn comes.
         Sprite* ad = eng.newSprite(
-            view, sheet,
+            layers[Layer::Adverts], sheet,
             {Sequence{"display", 1, 4, {}, 5000, 1, false}, Sequence{"exit", 5, 4, {}, 500, 1, false}},
             n == 1);
         ad->x = adX;
@@ -228,7 +231,7 @@ void buildTower(DayScene& d) {
         };
         d.tower.bboardads.push_back(ad);
     }
-    d.tower.grid = eng.newImageRectNoDimensions(view, "art/tower_bboard_grid.png");
+    d.tower.grid = eng.newImageRectNoDimensions(layers[Layer::Roof], "art/tower_bboard_grid.png");
     d.tower.grid->x = adX;
     d.tower.grid->y = adY;
     d.tower.grid->alpha = 0.2f;
@@ -238,7 +241,8 @@ void buildTower(DayScene& d) {
     // The crane on a construction day, back and forth all day.
     if (d.showCrane) {
         auto sheet = eng.newImageSheet("art/tower_crane.png", 173, 139, 6);
-        d.tower.crane = eng.newSprite(view, sheet, {Sequence{"move", 1, 6, {}, 1000, 0, true}});
+        d.tower.crane =
+            eng.newSprite(layers[Layer::Roof], sheet, {Sequence{"move", 1, 6, {}, 1000, 0, true}});
         anchor::BottomCenter(*d.tower.crane);
         d.tower.crane->x = d.W / 2 - 60;
         d.tower.crane->y = roofTop + 4;
@@ -248,7 +252,7 @@ void buildTower(DayScene& d) {
     // The bird, the mid-day share button: iOS, from day 2.
     if (d.g.run.whichPlatform == "iPhone OS" && d.g.rec.numDays >= 2) {
         auto sheet = eng.newImageSheet("art/twitter.png", 30, 35, 16);
-        d.tower.bird = eng.newSprite(view, sheet,
+        d.tower.bird = eng.newSprite(layers[Layer::Bird], sheet,
                                      {Sequence{"blink", 5, 4, {}, 2000, 1, false},
                                       Sequence{"fly", 9, 4, {}, 100, 0, false},
                                       Sequence{"whistle", 13, 4, {}, 1000, 1, false}});
@@ -279,9 +283,10 @@ void skyStage(DayScene& d, int stage) {
         Ref<RectShape>& behind = (stage % 2 == 1) ? d.scenery.bgrect2 : d.scenery.bgrect;
         if (stage >= 2) {
             if (behind) behind->remove();
-            behind = skyRect(eng, *d.view, layoutOf(d), *skyGradient(d.dayTheme, stage, snow));
-            d.view->insert(behind, 0);
-            if (showing) d.view->insert(showing, 1);
+            Group& backdrop = d.layers[Layer::Backdrop];
+            behind = skyRect(eng, backdrop, layoutOf(d), *skyGradient(d.dayTheme, stage, snow));
+            backdrop.insert(behind, 0);
+            if (showing) backdrop.insert(showing, 1);
         }
         if (showing) {
             Tween t;
@@ -294,9 +299,10 @@ void skyStage(DayScene& d, int stage) {
         if (stage % 2 == 0) std::swap(sky[0], sky[1]);
         for (Cloud& c : d.scenery.clouds)
             sky.push_back(c.image);
+        Group& backdrop = d.layers[Layer::Backdrop];
         int at = 0;
         for (Node* n : sky)
-            if (n && n->parent() == d.view) d.view->insert(n, at++);
+            if (n && n->parent() == &backdrop) backdrop.insert(n, at++);
     }
 
     switch (stage) {

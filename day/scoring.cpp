@@ -78,7 +78,7 @@ void drawBars(DayScene& d) {
     constexpr float left = 132, top = 4, h = 10;
     auto bar = [&](Ref<RectShape>& rect, Ref<Text>& text, int len, int count, float y, Color c) {
         if (!rect) {
-            rect = d.eng.newRect(*d.view, 0, h);
+            rect = d.eng.newRect(d.layers[Layer::Bars], 0, h);
             anchor::TopLeft(*rect);
             rect->x = left;
             rect->y = y;
@@ -87,7 +87,7 @@ void drawBars(DayScene& d) {
         rect->setSize(static_cast<float>(len), h);
         rect->visible = len > 0;
         if (!text) {
-            text = d.eng.newText(*d.view, "0", d.g.run.fontName, 10);
+            text = d.eng.newText(d.layers[Layer::Bars], "0", d.g.run.fontName, 10);
             anchor::CenterLeft(*text);
             text->color = {1, 1, 1, 1};
             text->y = y + h / 2;
@@ -141,7 +141,7 @@ void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
         d.playSfx("sfx_earnXP");
         char buf[24];
         std::snprintf(buf, sizeof buf, "+%i", total);
-        Text* t = d.eng.newText(*d.view, buf, d.g.run.fontName2, 22);
+        Text* t = d.eng.newText(d.layers[Layer::FloatText], buf, d.g.run.fontName2, 22);
         // Money green: white is lost on the pale floor bands and their signs.
         t->color = rgb(0x2E, 0x9E, 0x5B);
         t->x = x;

@@ -4,7 +4,6 @@
 
 #include "day/day_scene.h"
 #include "day/events.h"
-#include "day/layers.h"
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/riders.h"
@@ -103,7 +102,6 @@ void visitorStart(DayScene& d, const VisitorKind& k) {
     v.active = true;
     v.paused = false;
     d.pendingVisitor = k.pending;
-    restack(d);
     visitorLeg(d, k, 1);
 }
 
@@ -173,7 +171,7 @@ void flyerEnter(DayScene& d) {
     if (f.image) f.image->remove();
     const std::string art = flyerArt(d.dayTheme, eng.highRes(), d.rnd(1, 2));
     auto sheet = eng.newImageSheet(art, static_cast<int>(kFlyerW), static_cast<int>(kFlyerH), 2);
-    f.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 2, {}, 200, 0, false}});
+    f.image = eng.newSprite(d.layers[Layer::Flyer], sheet, {Sequence{"fly", 1, 2, {}, 200, 0, false}});
     f.image->setSequence("fly");
     f.image->play();
     f.image->x = d.W + kFlyerW / 2;
@@ -252,24 +250,12 @@ void makeBeam(DayScene& d) {
         blank->columns = 4;
         sheet = blank;
     }
-    s.beam = d.eng.newSprite(*d.view, sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
+    s.beam = d.eng.newSprite(d.layers[Layer::Beam], sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
     s.beam->setSequence("walk");
     s.beam->play();
     s.beam->rotation = 15;
     s.beam->x = s.image->x;
     s.beam->y = s.image->y;
-}
-
-void shipToFront(DayScene& d) {
-    for (Node* n :
-         std::initializer_list<Node*>{shipOf(d).image, d.scenery.statbar, d.goodBar, d.goodText, d.badBar,
-                                      d.badText, d.scenery.scoreText, d.scenery.clockText})
-        if (n) n->toFront();
-    for (auto& m : d.lift.liftList) {
-        if (m.image) m.image->toFront();
-        if (m.label) m.label->toFront();
-        if (m.cue) m.cue->toFront();
-    }
 }
 
 void shipEnter(DayScene& d) {
@@ -281,7 +267,7 @@ void shipEnter(DayScene& d) {
     if (s.alienmask) s.alienmask->remove();
     if (s.beam) s.beam->remove();
     s.beam = nullptr;
-    s.alienmask = eng.newRect(*d.view, d.W, d.H);
+    s.alienmask = eng.newRect(d.layers[Layer::ShipMask], d.W, d.H);
     anchor::TopLeft(*s.alienmask);
     s.alienmask->x = 0;
     s.alienmask->y = 0;
@@ -289,7 +275,7 @@ void shipEnter(DayScene& d) {
     s.alienmask->alpha = 0;
     auto sheet =
         eng.newImageSheet("art/bg_mothership.png", static_cast<int>(kShipW), static_cast<int>(kShipH), 4);
-    s.image = eng.newSprite(*d.view, sheet, {Sequence{"fly", 1, 4, {}, 500, 0, false}});
+    s.image = eng.newSprite(d.layers[Layer::Ship], sheet, {Sequence{"fly", 1, 4, {}, 500, 0, false}});
     s.image->setSequence("fly");
     s.image->play();
     s.image->x = d.W / 2 + 80;
@@ -314,7 +300,6 @@ void shipLeg(DayScene& d, int state) {
         });
         break;
     case 2:
-        shipToFront(d);
         tw.y = roofCentre(d) + 28;
         if (s.beam) move(d, s, *s.beam, tw, passengerLanded);
         break;
@@ -361,15 +346,12 @@ void showKaijuFrame(DayScene& d, int frame) {
     KaijuRecord& k = kaijuOf(d);
     k.frame = frame;
     float x = k.image ? k.image->x : 0, y = k.image ? k.image->y : 0;
-    Image* img = d.eng.newImageRectNoDimensions(*d.view, "art/kaiju" + std::to_string(frame) + ".png");
+    Image* img =
+        d.eng.newImageRectNoDimensions(d.layers[Layer::Kaiju], "art/kaiju" + std::to_string(frame) + ".png");
     img->x = x;
     img->y = y;
-    if (k.image) {
-        d.view->insert(img, d.view->indexOf(k.image));
-        k.image->remove();
-    }
+    if (k.image) k.image->remove();
     k.image = img;
-    restack(d);
 }
 
 float kaijuWidth(const DayScene& d) {
@@ -497,12 +479,11 @@ namespace {
 void calmShake(DayScene& d) {
     KaijuWalk& x = walkOf(d);
     if (x.calmVeil) x.calmVeil->remove();
-    RectShape* veil = d.eng.newRect(*d.view, d.W, d.H);
+    RectShape* veil = d.eng.newRect(d.layers[Layer::Effects], d.W, d.H);
     anchor::TopLeft(*veil);
     veil->fill = {0.1f, 0.05f, 0.15f, 1};
     veil->alpha = 0;
     x.calmVeil = veil;
-    if (d.panels.group) d.panels.group->toFront();
     Tween in;
     in.alpha = 0.25f;
     in.time = kShakeMs * kShakeSteps / 2;

@@ -4,7 +4,6 @@
 
 #include "day/day_scene.h"
 #include "day/events.h"
-#include "day/layers.h"
 #include "day/lift.h"
 #include "game/settings.h"
 #include "model/progress.h"
@@ -129,7 +128,7 @@ bool Visitors::tryCatch() {
     if (d.lift.image) d.lift.image->scale(1.2f);
     d.playSfx("sfx_whistle");
     if (fugitive_.text) fugitive_.text->remove();
-    Image* balloon = d.eng.newImageRectNoDimensions(*d.view, "art/balloon_gotcha.png");
+    Image* balloon = d.eng.newImageRectNoDimensions(d.layers[Layer::Catch], "art/balloon_gotcha.png");
     const float liftY = d.lift.image ? d.lift.image->y : floorY(d, d.lift.curFloor);
     const float bw = balloon->width() > 0 ? balloon->width() : 90;
     const float bh = balloon->height() > 0 ? balloon->height() : 50;
@@ -137,7 +136,6 @@ bool Visitors::tryCatch() {
     balloon->x = d.lift.shaftX - 18 - bw / 2 + 10;
     balloon->y = liftY - bh / 2 - 4;
     fugitive_.text = balloon;
-    restack(d);
     stopLoadingTimer(d);
     // Floor taps are ignored; the clock and the arrivals go on.
     d.gamePaused = true;

@@ -55,6 +55,8 @@ void stormEnd(DayScene& d) {
     for (auto& c : d.scenery.clouds)
         if (c.image) c.image->alpha = 1;
     d.makeitRain = false;
+    // Over the sky, under the tower, while the drops fade (the snow stays in front).
+    if (d.precipitation != 3 && d.weather.group()) d.layers.sink(*d.weather.group());
 }
 
 void floodRise(DayScene& d) {

@@ -384,10 +384,10 @@ TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
     }
     // At most two sky rectangles at a time, and the fading one is in front of the other.
     int rects = 0;
-    for (Node* n : d.view->children())
+    for (Node* n : test::drawOrder(*d.view))
         if (n->kind() == NodeKind::Rect && (n == d.scenery.bgrect || n == d.scenery.bgrect2)) ++rects;
     EXPECT_EQ(rects, 2);
-    EXPECT_LT(d.view->indexOf(d.scenery.bgrect), d.view->indexOf(d.scenery.sun));
+    EXPECT_LT(test::drawIndex(*d.view, d.scenery.bgrect), test::drawIndex(*d.view, d.scenery.sun));
 }
 
 TEST_F(DayFixture, BillboardRotatesThroughNineAndStartsOver) {
@@ -406,7 +406,8 @@ TEST_F(DayFixture, BillboardRotatesThroughNineAndStartsOver) {
     Sprite* cur = d.tower.bboardads[static_cast<size_t>(d.adCtr)];
     for (int n = 1; n <= 9; ++n) {
         if (n != d.adCtr) {
-            EXPECT_LT(d.view->indexOf(d.tower.bboardads[static_cast<size_t>(n)]), d.view->indexOf(cur));
+            EXPECT_LT(test::drawIndex(*d.view, d.tower.bboardads[static_cast<size_t>(n)]),
+                      test::drawIndex(*d.view, cur));
         }
     }
 

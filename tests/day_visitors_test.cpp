@@ -253,7 +253,9 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
     EXPECT_FALSE(d->triggerKaiju);
     ASSERT_TRUE(d->kaijuActive);
     Group& view = *d->view;
-    EXPECT_LT(view.indexOf(d->sky.kaiju().image), view.indexOf(d->tower.floors[1])) << "behind the tower";
+    ASSERT_GE(test::drawIndex(view, d->sky.kaiju().image), 0);
+    EXPECT_LT(test::drawIndex(view, d->sky.kaiju().image), test::drawIndex(view, d->tower.floors[1]))
+        << "behind the tower";
     std::vector<int> frames{d->sky.kaiju().frame};
     int shakes = 0, lastShake = 0;
     bool paused = false;

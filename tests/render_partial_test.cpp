@@ -242,6 +242,55 @@ TEST(PartialRedraw, AScaledPictureCutByAPartsEdgeIsSampledAsWhole) {
         }
 }
 
+// A scaled picture is scaled once and kept for the frames after; one that takes over the page cell
+// of another of the same size is scaled afresh from its own pixels. The reference is a second
+// output drawing each frame for the first time (a whole frame on the same output would reuse what
+// it kept too).
+TEST(PartialRedraw, APictureInTheCellOfAnotherIsScaledFromItsOwnPixels) {
+    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
+    Group& root = eng.stage();
+    RectShape* back = eng.newRect(root, 320, 568);
+    anchor::TopLeft(*back);
+    back->fill = rgb(30, 30, 60);
+    Image* pic = root.add(
+        std::make_unique<Image>(eng, rowSheet(1, 0xFF3060A0, 0xFFFFE000, {{4, 4}})->texture, 20.f, 20.f));
+    anchor::TopLeft(*pic);
+    pic->x = 100;
+    pic->y = 200;
+    pic->xScale = pic->yScale = 1.7f;
+    RectShape* dot = eng.newRect(root, 6, 6);
+    dot->fill = rgb(250, 200, 0);
+    dot->x = 20;
+    dot->y = 20;
+
+    auto kept = Renderer::offscreen(640, 1136);
+    ASSERT_TRUE(kept);
+    kept->setPreserved(true);
+    kept->draw(root, 320, 568);
+    const Uint32 fills[] = {0xFFA06030, 0x80E02020, 0xFF3060A0};
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE("picture " + std::to_string(f + 1));
+        // The old picture goes first, so the new one is uploaded into the cell it leaves.
+        pic->texture.reset();
+        pic->texture = rowSheet(1, fills[f], 0xFF00E0FF, {{20 + 4 * f, 24}})->texture;
+        dot->x += 1; // another part changes too
+        pic->tint = Color{1, 1, 1, f == 1 ? 0.5f : 1.f};
+        kept->draw(root, 320, 568);
+        const std::vector<Uint32> parts = readAll(*kept);
+        auto fresh = Renderer::offscreen(640, 1136);
+        ASSERT_TRUE(fresh);
+        fresh->setPreserved(true);
+        fresh->draw(root, 320, 568);
+        const std::vector<Uint32> first = readAll(*fresh);
+        size_t differ = 0;
+        for (size_t i = 0; i < first.size(); ++i)
+            differ += parts[i] != first[i];
+        EXPECT_EQ(differ, 0u) << "pixels unlike a first drawing of the frame";
+        // Kept or not, drawn whole it is the same.
+        EXPECT_EQ(partsAgainstWhole(*kept, root, 320, 568), "");
+    }
+}
+
 // Parts far apart that show the same pictures are painted together: each texture is bound once for
 // all of them, not once in each part.
 TEST(PartialRedraw, PartsShowingTheSamePicturesBindEachTextureOnce) {

@@ -235,7 +235,7 @@ KaijuRun playKaijuDay(bool reduceMotion) {
             if (i % 10 == 0) test::tapTouchable(app.engine(), "floor." + std::to_string(1 + (i / 10) % 4));
             app.wait(250);
             if (d->view->x != 0 || d->view->y != 0) out.viewMoved = true;
-            for (Node* n : d->view->children())
+            for (Node* n : test::drawOrder(*d->view))
                 if (n->kind() == NodeKind::Rect && n->alpha > 0.05f && n->alpha < 0.3f)
                     out.veilPeak = std::max(out.veilPeak, double(n->alpha));
         }

@@ -7,22 +7,14 @@
 #include "app/options.h"
 #include "bench/busy_day.h"
 #include "platform/core/driver.h"
-#include "platform/sdl/renderer.h"
+#include "platform/web/page.h"
 
-#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstring>
 
 namespace {
 hl::App* theApp = nullptr;
-}
-
-// Called back by the page's lifecycle: a hidden tab is an app gone to the background.
-extern "C" EMSCRIPTEN_KEEPALIVE void hl_page_visible(int visible) {
-    SDL_Event e{};
-    e.type = visible ? SDL_APP_DIDENTERFOREGROUND : SDL_APP_WILLENTERBACKGROUND;
-    SDL_PushEvent(&e);
 }
 
 // Frames the engine has run so far (the page's tests and its load measurement read it).
@@ -47,7 +39,7 @@ int main(int argc, char** argv) {
     if (opts->assets.empty()) opts->assets = "/assets";
     // Fonts are looked up before the first frame is drawn; the page has no system fonts to fall
     // back on, so the asset root must be known from the start.
-    hl::Renderer::setAssetRoot(opts->assets);
+    hl::pageAssetRoot(opts->assets);
 
     hl::App app(*opts);
     theApp = &app;

@@ -10,17 +10,22 @@ namespace {
 constexpr const char* kName = "fastforward";
 constexpr float kW = 44, kH = 20;
 
-// The control's group among the view's own children, found afresh each time: a scene change frees
-// the old one, so no pointer to it is kept from frame to frame.
-Group* findControl(Group& view) {
-    for (Node* n : view.children())
+// The control's group beside the status bar, found afresh each time: a scene change frees the old
+// one, so no pointer to it is kept from frame to frame.
+Group* findControl(Group& layer) {
+    for (Node* n : layer.children())
         if (n->kind() == NodeKind::Group && n->name == kName && !n->removed()) return static_cast<Group*>(n);
     return nullptr;
 }
 
+// The status bar, in the view or in one of its groups (a scene may keep its layers as groups).
 Node* findStatbar(Group& view) {
-    for (Node* n : view.children())
-        if (n->name == "statbar" && !n->removed()) return n;
+    for (Node* n : view.children()) {
+        if (n->removed()) continue;
+        if (n->name == "statbar") return n;
+        if (n->kind() == NodeKind::Group)
+            if (Node* bar = findStatbar(*static_cast<Group*>(n))) return bar;
+    }
     return nullptr;
 }
 
@@ -88,10 +93,12 @@ void FastForward::update() {
         touch_ = false;
         return;
     }
-    Group* g = findControl(*view);
+    // Drawn with the bar, in the bar's own group.
+    Group& layer = bar->parent() ? *bar->parent() : *view;
+    Group* g = findControl(layer);
     if (!g) {
-        build(*view);
-        g = findControl(*view);
+        build(layer);
+        g = findControl(layer);
         if (!g) return;
     }
     // Centred just under the status bar; it comes and goes with the bar.

@@ -4,7 +4,7 @@
 // else is highlighted), B is Escape, Start the pause toggle, the shoulders page a list, and the
 // right trigger held fast-forwards. The highlight only shows while a controller is in use.
 //
-// Sections: buttons; the highlight. (The devices are the backend's: platform/sdl/controller.h.)
+// Sections: buttons; the highlight; the devices (the backend's: platform/sdl/controller.h).
 #pragma once
 
 #include "platform/core/engine.h"
@@ -70,6 +70,21 @@ class Focus {
     int stickDir_ = 0;
     bool fromStick_ = false;
     Ref<RectShape> box_;
+};
+
+// ---- the devices ---------------------------------------------------------------------------
+
+// The controllers plugged in, as the backend has them (Backend::makeControllers), and a virtual
+// one for tests and the driver's `pad` command.
+class Devices {
+  public:
+    virtual ~Devices() = default;
+    // The virtual controller, attached on first use: the button goes down or up and what it makes
+    // is carried out on focus. False with the reason when there is none to be had.
+    virtual bool virtualButton(Button b, bool down, Focus& focus, std::string& error) = 0;
+    // Unplugs the virtual controller again, as a player pulls out a cable.
+    virtual void unplugVirtual(Focus& focus) = 0;
+    virtual size_t connected() const = 0;
 };
 
 } // namespace pad

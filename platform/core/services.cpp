@@ -58,7 +58,7 @@ Services makeServices(Engine& eng, const ServiceOptions& o) {
     ao.silentWhy = opts.headless ? "no device (headless)" : "muted";
     ao.otherAudio = opts.otherAudio;
     ao.assetRoot = eng.config().assetRoot;
-    s.audio = backend.makeAudio(ao, log);
+    s.audio = recordedAudio(backend.makeSoundDevice(ao, log));
     s.alerts = makeAlerts(eng);
     s.network = bindToOwners(eng, backend.makeNetwork(opts.network, log));
     s.notifications = makeNotifications(*s.files, *s.system, s.audio.get(), opts.headless, log);

@@ -118,9 +118,10 @@ constexpr size_t kMaxFileRead = 16u << 20;
 
 // ---- audio ---------------------------------------------------------------------------------
 
-class Audio {
+// What the backend does with sound: it plays it, on numbered channels, and knows what is playing.
+class SoundDevice {
   public:
-    virtual ~Audio() = default;
+    virtual ~SoundDevice() = default;
     // Loads a sound whole under a name (the sound table). False when the file cannot be read.
     virtual bool load(const std::string& name, const std::string& file) = 0;
     // Plays on `channel` (-1 = a free one); loops: 0 once, -1 for ever, n extra times. Returns the
@@ -133,15 +134,25 @@ class Audio {
     virtual void resume(int channel) = 0;
     virtual bool otherAudioPlaying() const = 0;
     virtual void setAmbientMixing(bool on) = 0;
-    // Records for the driver: names played since the last take, and the looping track now playing.
-    virtual std::vector<std::string> takePlayed() = 0;
-    virtual const std::vector<std::string>& playedSinceDump() const = 0;
+    // The looping track now playing.
     virtual std::optional<std::string> loopingMusic() const = 0;
     // Whether that track is paused (under a video advert, say).
     virtual bool musicPaused() const = 0;
     // Whether sound really comes out (false headless, muted, or with no audio device).
     virtual bool audible() const = 0;
 };
+
+// The game's sound: a backend's device, and the record the driver reads of what was played (the
+// same whether the device plays for real or not).
+class Audio : public SoundDevice {
+  public:
+    // The names played since the last take.
+    virtual std::vector<std::string> takePlayed() = 0;
+    virtual const std::vector<std::string>& playedSinceDump() const = 0;
+};
+
+// The game's sound over a backend's device: each sound a channel took is recorded.
+std::unique_ptr<Audio> recordedAudio(std::unique_ptr<SoundDevice> device);
 
 struct AudioOptions {
     bool real = false;                  // open the audio device and play for real
@@ -150,7 +161,8 @@ struct AudioOptions {
     std::string assetRoot;              // relative sound files are found here
     int channels = 16;
 };
-// Never fails: without a device it runs silently (logged once) and keeps its channel bookkeeping.
+// The linked backend's sound, recorded: never fails; without a device it runs silently (logged
+// once) and keeps its channel bookkeeping.
 std::unique_ptr<Audio> makeAudio(const AudioOptions& opts, LogFn log);
 
 // ---- alerts --------------------------------------------------------------------------------

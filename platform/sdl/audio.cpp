@@ -3,10 +3,11 @@
 // before its decode is done starts the moment it is. Music ("mus_" names) is not decoded ahead at
 // all: it streams from its file as it plays (a track decoded whole is some 3.5 MB), on whichever
 // channel the game gave it; one track plays at a time. Without a device (headless, a server, CI) the
-// same bookkeeping runs silently, so the game sees the same channel numbers and the driver the
-// same records either way.
+// same bookkeeping runs silently, so the game sees the same channel numbers either way (and the
+// driver the same record, which the core keeps: recordedAudio).
 #include "platform/core/services.h"
 #include "platform/core/threads.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -59,7 +60,7 @@ struct Decode {
     }
 };
 
-class MixerAudio : public Audio {
+class MixerAudio final : public SoundDevice {
   public:
     MixerAudio(const AudioOptions& o, LogFn logFn) : opts_(o), log_(std::move(logFn)) {
         channels_.resize(static_cast<size_t>(opts_.channels > 0 ? opts_.channels : 16));
@@ -154,7 +155,6 @@ class MixerAudio : public Audio {
     int play(const std::string& name, int channel, int loops) override {
         if (channel < 0) channel = findFreeChannel();
         if (channel < 0 || channel >= count()) return -1;
-        played_.push_back(name);
         Channel& ch = channels_[static_cast<size_t>(channel)];
         ch.name = name;
         ch.loops = loops;
@@ -250,13 +250,6 @@ class MixerAudio : public Audio {
             log(on ? "Audio: mixing with other apps' sound" : "Audio: mixing with other apps' sound off");
         ambient_ = on;
     }
-
-    std::vector<std::string> takePlayed() override {
-        std::vector<std::string> out;
-        out.swap(played_);
-        return out;
-    }
-    const std::vector<std::string>& playedSinceDump() const override { return played_; }
 
     std::optional<std::string> loopingMusic() const override {
         const Channel* ch = musicChannel();
@@ -417,14 +410,17 @@ class MixerAudio : public Audio {
     std::deque<std::shared_ptr<Decode>> queue_;
     std::vector<std::thread> workers_;
     bool stop_ = false;
-    std::vector<std::string> played_;
     uint64_t seq_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<Audio> makeAudio(const AudioOptions& opts, LogFn log) {
+std::unique_ptr<SoundDevice> makeMixerSound(const AudioOptions& opts, LogFn log) {
     return std::make_unique<MixerAudio>(opts, std::move(log));
+}
+
+std::unique_ptr<Audio> makeAudio(const AudioOptions& opts, LogFn log) {
+    return recordedAudio(makeMixerSound(opts, std::move(log)));
 }
 
 } // namespace hl

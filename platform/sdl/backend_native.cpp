@@ -27,9 +27,10 @@ const Backend& sdlBackend() {
         r.fileOps = backendFileOps;
         r.openAddress = sdlOpenAddress;
         r.makeNetwork = makeNetwork;
-        r.makeAudio = makeAudio;
+        r.makeSoundDevice = makeMixerSound;
         r.writeIconTheme = writeIconTheme;
         r.drawing = [] { return &sdlDrawing(); };
+        sdlInputAndWindow(r);
         r.warmUpWindow = warmUpWindowSystem;
         return r;
     }();

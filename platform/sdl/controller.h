@@ -17,10 +17,10 @@ namespace hl::pad {
 
 // The controllers plugged in, opened as they come and closed as they go. The game controller
 // subsystem is started with the first one made and stopped with it.
-class Controllers {
+class Controllers final : public Devices {
   public:
     Controllers();
-    ~Controllers();
+    ~Controllers() override;
     Controllers(const Controllers&) = delete;
     Controllers& operator=(const Controllers&) = delete;
     bool ready() const { return ready_; }
@@ -30,10 +30,10 @@ class Controllers {
 
     // A virtual controller (SDL's virtual joystick), for tests and the driver's `pad` command:
     // attached on first use; the button goes down or up and the events it makes are handled.
-    bool virtualButton(Button b, bool down, Focus& focus, std::string& error);
+    bool virtualButton(Button b, bool down, Focus& focus, std::string& error) override;
     // Unplugs the virtual controller again, as a player pulls out a cable.
-    void unplugVirtual(Focus& focus);
-    size_t connected() const { return open_.size(); }
+    void unplugVirtual(Focus& focus) override;
+    size_t connected() const override { return open_.size(); }
 
   private:
     void pump(Focus& focus); // handles the controller events waiting in SDL's queue

@@ -13,6 +13,15 @@ std::string keyName(int key) {
     return SDL_GetKeyName(key);
 }
 
+std::string canonicalKeyName(const std::string& name) {
+    const int key = keyNamed(name);
+    return key ? keyName(key) : std::string();
+}
+
+KeyAction actionNamed(const std::string& name) {
+    return actionFor(keyNamed(name), 0);
+}
+
 std::string floorFor(SDL_Keycode key) {
     if (key == SDLK_b) return "floor.1";
     if (key == SDLK_g) return "floor.2";

@@ -27,6 +27,11 @@ std::string floorFor(SDL_Keycode key);
 int keyNamed(const std::string& name);
 std::string keyName(int key);
 
+// The same by name alone, for the backend record's key part: a name's canonical form ("g" gives
+// "G"; "" for no key), and what the key so named does with no modifier held.
+std::string canonicalKeyName(const std::string& name);
+KeyAction actionNamed(const std::string& name);
+
 // A key went down (or up) with the modifiers held; `repeat` for the keyboard's auto-repeat. True
 // when it did something.
 bool carryOut(KeyContext& c, SDL_Keycode key, uint16_t mod, bool down, bool repeat = false);

@@ -230,6 +230,7 @@ struct DrawItem {
     SDL_Rect bounds{0, 0, 0, 0}; // every output pixel it can touch
     uint64_t hash = 0;           // of everything that decides those pixels
     uint64_t place = 0;          // the same without the source rectangle
+    uint64_t content = 0;        // which pixels its texture holds (a new upload, a new value)
     // A sprite's upright copy: its frame (0-based) and where its sheet's frames differ.
     int frame = -1;
     std::shared_ptr<const FrameDiffs> diffs;
@@ -243,7 +244,93 @@ struct DrawMark {
     std::shared_ptr<const FrameDiffs> diffs;
 };
 
+// Scaled copies kept from one frame to the next for SDL's software renderer, which draws a scaled copy
+// in parts by scaling all of it first (see Replay::scaledThenCut): a background or a rider standing
+// still in a damaged area is then scaled once, not in every frame that touches it.
+class ScaledCopies {
+  public:
+    struct Key {
+        uint64_t content = 0;
+        SDL_Texture* tex = nullptr;
+        SDL_Rect src{0, 0, 0, 0};
+        int w = 0, h = 0;
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        bool operator==(const Key& o) const {
+            return content == o.content && tex == o.tex && src.x == o.src.x && src.y == o.src.y &&
+                   src.w == o.src.w && src.h == o.src.h && w == o.w && h == o.h && mode == o.mode;
+        }
+    };
+    ~ScaledCopies() { clear(); }
+    // The scaled picture made for the key in this or an earlier frame, or null.
+    SDL_Texture* find(const Key& k) {
+        auto it = map_.find(hashOf(k));
+        if (it == map_.end() || !(it->second.key == k)) return nullptr;
+        it->second.used = frame_;
+        return it->second.tex;
+    }
+    // Keeps a picture scaled for the key (it now owns it).
+    void keep(const Key& k, SDL_Texture* t) {
+        Entry& e = map_[hashOf(k)];
+        if (e.tex) {
+            bytes_ -= e.bytes;
+            SDL_DestroyTexture(e.tex);
+        }
+        e = {k, t, size_t(k.w) * size_t(k.h) * 4, frame_};
+        bytes_ += e.bytes;
+    }
+    // At the end of a frame: what was not drawn for a while goes, and the least recently drawn while
+    // there is more than the budget.
+    void endFrame() {
+        for (auto it = map_.begin(); it != map_.end();)
+            if (frame_ - it->second.used > kKeepFrames)
+                it = drop(it);
+            else
+                ++it;
+        while (bytes_ > kBudget && !map_.empty()) {
+            auto oldest = map_.begin();
+            for (auto it = map_.begin(); it != map_.end(); ++it)
+                if (it->second.used < oldest->second.used) oldest = it;
+            drop(oldest);
+        }
+        ++frame_;
+    }
+    void clear() {
+        for (auto& [h, e] : map_)
+            SDL_DestroyTexture(e.tex);
+        map_.clear();
+        bytes_ = 0;
+    }
+    // Riders standing in the queues and the floors behind them come back frame after frame; past
+    // some 2 MB more kept gains little and costs resident memory.
+    static constexpr unsigned kKeepFrames = 90; // three seconds
+    static constexpr size_t kBudget = 2u << 20;
+
+  private:
+    struct Entry {
+        Key key;
+        SDL_Texture* tex = nullptr;
+        size_t bytes = 0;
+        unsigned used = 0;
+    };
+    std::unordered_map<uint64_t, Entry> map_;
+    size_t bytes_ = 0;
+    unsigned frame_ = 0;
+
+    static uint64_t hashOf(const Key& k) {
+        Fnv1a h;
+        h.add(k.content), h.add(k.tex), h.add(k.src.x), h.add(k.src.y), h.add(k.src.w), h.add(k.src.h);
+        h.add(k.w), h.add(k.h), h.add(int(k.mode));
+        return h.h;
+    }
+    std::unordered_map<uint64_t, Entry>::iterator drop(std::unordered_map<uint64_t, Entry>::iterator it) {
+        bytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.tex);
+        return map_.erase(it);
+    }
+};
+
 struct Renderer::State {
+    ScaledCopies scaled;
     std::vector<SDL_FPoint> outer, inner;
     std::vector<DrawItem> items;
     std::vector<SDL_Vertex> verts;
@@ -257,6 +344,7 @@ struct Renderer::State {
 Renderer::Renderer() : st_(std::make_unique<State>()) {}
 
 Renderer::~Renderer() {
+    st_->scaled.clear(); // its textures belong to r_
     // Textures made for an offscreen renderer go with it (SDL frees them; forget them first).
     if (owned_ && r_) {
         Texture::releaseRenderer(r_);
@@ -390,6 +478,7 @@ struct Walk {
         if (!SDL_IntersectRect(&box, &output, &in)) return;
         if (clipped && !SDL_IntersectRect(&in, &clip, &in)) return;
         it.clipped = clipped;
+        it.content = content;
         it.clip = clipped ? clip : output;
         it.bounds = in;
         Hash h;
@@ -923,9 +1012,10 @@ bool scaledCopy(const DrawItem& it) {
 // texture (none counts as one), blend mode or clip, until it starts its next scene, so the order is
 // chosen to change these as seldom as the picture allows.
 struct Replay {
-    Replay(SDL_Renderer* ren, const Renderer::State& s, const SDL_Rect& output, size_t& sw, size_t& ch,
-           size_t budget, const std::function<void()>& finish)
-        : r(ren), st(s), full(output), switches(sw), changes(ch), budget(budget), finish(finish) {
+    Replay(SDL_Renderer* ren, const Renderer::State& s, ScaledCopies& scaled, const SDL_Rect& output,
+           size_t& sw, size_t& ch, size_t budget, const std::function<void()>& finish)
+        : r(ren), st(s), scaled(scaled), full(output), switches(sw), changes(ch), budget(budget),
+          finish(finish) {
         // Only an output that keeps its pixels is ever painted in parts.
         SDL_RendererInfo info{};
         resamples = st.preserved && SDL_GetRendererInfo(r, &info) == 0 && info.name &&
@@ -933,6 +1023,7 @@ struct Replay {
     }
     SDL_Renderer* r;
     const Renderer::State& st;
+    ScaledCopies& scaled;
     const SDL_Rect full; // the whole output
     size_t& switches;
     size_t& changes; // of texture, blend mode or clip
@@ -1000,43 +1091,32 @@ struct Replay {
     // differently, and a part must come out as the whole.
     void scaledThenCut(const DrawItem& it) {
         const int w = int(std::lround(it.dst.w)), h = int(std::lround(it.dst.h));
-        SDL_Texture* tmp = scratchOf(w, h);
-        if (!tmp || SDL_SetRenderTarget(r, tmp) != 0) {
-            SDL_RenderCopyF(r, it.tex, &it.src, &it.dst);
-            return;
-        }
         SDL_ScaleMode mode = SDL_ScaleModeNearest;
         SDL_GetTextureScaleMode(it.tex, &mode);
-        SDL_SetTextureBlendMode(it.tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(it.tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(it.tex, 255);
-        const SDL_Rect all{0, 0, w, h};
-        SDL_RenderCopy(r, it.tex, &it.src, &all);
-        SDL_SetRenderTarget(r, nullptr); // back to the output, with its clip
-        SDL_SetTextureScaleMode(tmp, mode);
+        const ScaledCopies::Key key{it.content, it.tex, it.src, w, h, mode};
+        SDL_Texture* tmp = scaled.find(key);
+        if (!tmp) {
+            tmp = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!tmp || SDL_SetRenderTarget(r, tmp) != 0) {
+                if (tmp) SDL_DestroyTexture(tmp);
+                SDL_RenderCopyF(r, it.tex, &it.src, &it.dst);
+                return;
+            }
+            SDL_SetTextureBlendMode(it.tex, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(it.tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(it.tex, 255);
+            const SDL_Rect all{0, 0, w, h};
+            SDL_RenderCopy(r, it.tex, &it.src, &all);
+            SDL_SetRenderTarget(r, nullptr); // back to the output, with its clip
+            SDL_SetTextureScaleMode(tmp, mode);
+            scaled.keep(key, tmp);
+        }
         SDL_SetTextureBlendMode(tmp, it.blend);
         SDL_SetTextureColorMod(tmp, it.color.r, it.color.g, it.color.b);
         SDL_SetTextureAlphaMod(tmp, it.color.a);
+        const SDL_Rect all{0, 0, w, h};
         const SDL_FRect at{std::round(it.dst.x), std::round(it.dst.y), float(w), float(h)};
         SDL_RenderCopyF(r, tmp, &all, &at);
-    }
-
-    // One picture to scale into for the whole frame, grown to the largest copy: making a target
-    // texture for each copy cost more than the copy. (Drawing into it again is safe: SDL carries out
-    // what is queued before it changes the target.)
-    SDL_Texture* scratch = nullptr;
-    int scratchW = 0, scratchH = 0;
-    SDL_Texture* scratchOf(int w, int h) {
-        if (scratch && w <= scratchW && h <= scratchH) return scratch;
-        if (scratch) SDL_DestroyTexture(scratch);
-        scratchW = std::max(w, scratchW);
-        scratchH = std::max(h, scratchH);
-        scratch =
-            SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scratchW, scratchH);
-        return scratch;
-    }
-    ~Replay() {
-        if (scratch) SDL_DestroyTexture(scratch); // after drawing what is queued with it
     }
 
     // Everything inside the areas, each on black. The areas do not overlap, so each pixel is
@@ -1410,8 +1490,9 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     st.lastH = ph;
 
     changes_ = 0;
-    Replay rp(r_, st, all, switches_, changes_, budget_, finish_);
+    Replay rp(r_, st, st.scaled, all, switches_, changes_, budget_, finish_);
     rp.areas(st.damage);
+    st.scaled.endFrame();
     SDL_RenderSetClipRect(r_, nullptr);
     // The bars beside or above and below the content, whenever all of the output is painted.
     if ((view.w != pw || view.h != ph) && st.damage.size() == 1 && st.damage[0].w == pw &&

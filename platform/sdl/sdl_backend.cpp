@@ -1,5 +1,9 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/sdl/controller.h"
+#include "platform/sdl/keyboard.h"
+#include "platform/sdl/window.h"
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -19,6 +23,16 @@ bool sdlOpenAddress(const std::string& url, std::string* why) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
     if (why) *why = SDL_GetError();
     return false;
+}
+
+void sdlInputAndWindow(Backend& r) {
+    r.keyName = keys::canonicalKeyName;
+    r.keyAction = keys::actionNamed;
+    r.makeControllers = [] { return std::make_unique<pad::Controllers>(); };
+    r.runWindow = [](DriverHost& host, const WindowConfig& cfg, const WindowHooks& hooks) {
+        return runWindowLoop(host, cfg, hooks);
+    };
+    r.makeScriptWindow = [] { return std::make_unique<ScriptWindow>(); };
 }
 
 } // namespace hl

@@ -16,5 +16,9 @@ const Backend& sdlBackend();
 std::string sdlDocumentsFolder();
 // Opens an address with the system's browser; false with SDL's reason.
 bool sdlOpenAddress(const std::string& url, std::string* why);
+// SDL_mixer's channels and music (the backend record's sound device).
+std::unique_ptr<SoundDevice> makeMixerSound(const AudioOptions& opts, LogFn log);
+// The parts the desktop and the page share: SDL's key table, its game controllers, its window.
+void sdlInputAndWindow(Backend& r);
 
 } // namespace hl

@@ -471,7 +471,10 @@ class Loop {
             running = false;
             return;
         }
-        if (hooks.controllers && hooks.padFocus && hooks.controllers->handle(ev, hooks.padFocus())) return;
+        // The devices this backend made (Backend::makeControllers) take SDL's controller events.
+        if (auto* devices = dynamic_cast<pad::Controllers*>(hooks.controllers);
+            devices && hooks.padFocus && devices->handle(ev, hooks.padFocus()))
+            return;
         if (hooks.onInput) {
             const std::optional<WindowInput> in = input(ev);
             if (in && hooks.onInput(*in)) return;

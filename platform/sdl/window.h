@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/engine.h"
+#include "platform/core/window.h"
 #include "platform/sdl/present.h"
 
 #include <functional>
@@ -16,62 +17,6 @@ struct SDL_Renderer;
 namespace hl {
 
 class DriverHost;
-class FastForward;
-namespace pad {
-class Controllers;
-class Focus;
-} // namespace pad
-
-struct WindowConfig {
-    int displayW = 640, displayH = 1136; // the emulated display; the window keeps its shape
-    int windowW = 0, windowH = 0;        // 0: the largest size of that shape that fits the monitor
-    bool fullscreen = false;             // desktop fullscreen (F11 or Alt+Enter toggles)
-    // Losing the focus (another window in front) suspends the game as leaving an app does; this
-    // turns that rule off. Minimising always suspends.
-    bool keepRunning = false;
-    std::string title = "Hoistling";
-    std::string iconPath;  // a PNG; empty: the icon made from the art under assetRoot
-    std::string assetRoot; // for the icon
-    // Held F or the on-screen control speeds the engine clock (and keeps the wall clock's gain).
-    FastForward* fastForward = nullptr;
-    bool keyHint = true; // a short "F1: keys" notice at the start
-    // The SDL render driver to draw with ("opengl", "software"); empty: the one SDL picks. A driver
-    // that cannot be made is an error, not a fallback.
-    std::string renderer;
-};
-
-// A window event the game acts on, in the terms of the driver's commands that do the same. It
-// follows the window's own rules: the left button and the first finger touch, not while suspended;
-// desktop shortcuts (with Alt, Ctrl or the logo key), fullscreen, screenshots and the key card stay
-// the window's. Points are the window's stretched over the content, as a recording writes them.
-struct WindowInput {
-    enum class Kind { Press, Move, Release, Wheel, Key, Cancel };
-    Kind kind = Kind::Cancel;
-    float x = 0, y = 0;  // Press, Move, Release, Wheel: in content points
-    int steps = 0;       // Wheel: negative up, as the driver's wheel takes it
-    std::string key;     // Key: its name, as the driver's keydown takes it
-    bool down = false;   // Key: held, else let go
-    bool repeat = false; // Key: the keyboard's auto-repeat
-};
-
-struct WindowHooks {
-    std::function<void()> onSuspend, onResume, onExit;
-    // Hears every input the game acts on, first; true when it took it. A wheel it leaves scrolls
-    // the list under the pointer.
-    std::function<bool(const WindowInput&)> onInput;
-    // Controller events (devices, buttons, axes) go to these before anything else.
-    pad::Controllers* controllers = nullptr;
-    std::function<pad::Focus&()> padFocus;
-    // The window's title, asked once a frame (unset: the config's, always).
-    std::function<std::string()> title;
-    // Once a frame before the engine steps (network replies, notifications).
-    std::function<void()> perFrame;
-    // Speed of the engine clock against real time when no FastForward is given; unset = 1.
-    std::function<double()> speed;
-    // When set, each frame's real time (ms, a stall cut to 250) is handed to it instead of the loop
-    // stepping the engine itself, also while suspended: a recorded run keeps a clock of its own.
-    std::function<void(double realMs)> advance;
-};
 
 // At normal speed the window locks the engine's frames to its own ticks: a tick lands mid-way
 // between two frame times, so the wake-up's jitter never gives one tick two frames and the next
@@ -105,28 +50,22 @@ int runWindowLoop(Engine& eng, const WindowConfig& cfg, const WindowHooks& hooks
 // The same for a driver host: lifecycle hooks left unset go to host.suspend(), resume(), quit().
 int runWindowLoop(DriverHost& host, WindowConfig cfg = {}, WindowHooks hooks = {});
 
-// The game's window for a script run without --headless: the same window, renderer and presenter
-// as runWindowLoop's, but the caller drives the frames (the driver's wait runs them).
-class ScriptWindow {
+// The game's window for a script run without --headless (DrivenWindow over SDL's window, renderer
+// and presenter, as runWindowLoop's).
+class ScriptWindow final : public DrivenWindow {
   public:
     ScriptWindow() = default;
     ScriptWindow(const ScriptWindow&) = delete;
     ScriptWindow& operator=(const ScriptWindow&) = delete;
-    ~ScriptWindow();
+    ~ScriptWindow() override;
 
-    // Opens the window and hands its renderer to eng; false when no window could be made.
-    bool open(Engine& eng, const WindowConfig& cfg);
-    // Hands the renderer to another engine (one built afresh); nullptr takes it back.
-    void attach(Engine* eng);
-    // Polls the window's events; false once the player has closed it.
-    bool pump();
-    // Draws the engine's frame and shows it, as the play window does.
-    void frame();
+    bool open(Engine& eng, const WindowConfig& cfg) override;
+    void attach(Engine* eng) override;
+    bool pump() override;
+    void frame() override;
     // Shows what the last frame drawn painted (after a capture drew it).
     void present();
-    // Draws and shows the current frame, then writes a PNG of what the window shows, scaled to
-    // w x h pixels (the display's size). False when it could not be read or written.
-    bool shot(const std::string& file, int w, int h);
+    bool shot(const std::string& file, int w, int h) override;
     void close();
 
   private:

@@ -16,8 +16,9 @@ const Backend& platformBackend(bool headless) {
         r.fileOps = backendFileOps;
         r.openAddress = sdlOpenAddress;
         r.makeNetwork = makeNetwork;
-        r.makeAudio = makeAudio;
+        r.makeSoundDevice = makeMixerSound;
         r.drawing = [] { return &sdlDrawing(); };
+        sdlInputAndWindow(r);
         return r;
     }();
     static const Backend script = [] {

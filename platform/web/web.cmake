@@ -33,10 +33,13 @@ endif()
 
 # What every library of the page is compiled with.
 add_library(hoistling_web_flags INTERFACE)
-target_include_directories(hoistling_web_flags INTERFACE ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE} ${P}/include
-  ${P}/include/SDL2)
+target_include_directories(hoistling_web_flags INTERFACE ${CMAKE_SOURCE_DIR} ${WEB_INCLUDE})
 target_compile_definitions(hoistling_web_flags INTERFACE HOISTLING_VERSION="${PROJECT_VERSION}"
   HOISTLING_AMAZON_BUILD=$<BOOL:${HOISTLING_AMAZON_BUILD}>)
+# SDL's headers only for the backends that use it (as on the desktop): the game's code above the
+# platform does not compile with an SDL include.
+add_library(hoistling_web_sdl INTERFACE)
+target_include_directories(hoistling_web_sdl INTERFACE ${P}/include ${P}/include/SDL2)
 
 # The platform as the desktop's has it: the SDL-free core, the SDL pieces a page shares with the
 # desktop (drawing, sound, the window loop), and the page's own backend over them, each a library.
@@ -49,11 +52,13 @@ list(REMOVE_ITEM WEB_PLATFORM_SDL ${CMAKE_SOURCE_DIR}/platform/sdl/network.cpp
   ${CMAKE_SOURCE_DIR}/platform/sdl/backend_native.cpp)
 add_library(hoistling_platform_sdl STATIC ${WEB_PLATFORM_SDL})
 target_link_libraries(hoistling_platform_sdl PUBLIC hoistling_web_flags)
+target_link_libraries(hoistling_platform_sdl PRIVATE hoistling_web_sdl)
 add_library(hoistling_platform_web STATIC ${CMAKE_SOURCE_DIR}/platform/web/backend.cpp
   ${CMAKE_SOURCE_DIR}/platform/web/network.cpp
   ${CMAKE_SOURCE_DIR}/platform/web/files.cpp ${CMAKE_SOURCE_DIR}/platform/web/frame.cpp
-  ${CMAKE_SOURCE_DIR}/platform/web/assets.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/web/assets.cpp ${CMAKE_SOURCE_DIR}/platform/web/page.cpp)
 target_link_libraries(hoistling_platform_web PUBLIC hoistling_web_flags)
+target_link_libraries(hoistling_platform_web PRIVATE hoistling_web_sdl)
 
 add_executable(hoistling ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
 set_target_properties(hoistling PROPERTIES SUFFIX ".html")

@@ -50,6 +50,26 @@ bool tapTouchable(Engine& eng, const std::string& name) {
     return true;
 }
 
+std::vector<Node*> drawOrder(const Group& root) {
+    std::vector<Node*> out;
+    for (Node* n : root.children()) {
+        if (n->removed()) continue;
+        if (n->kind() == NodeKind::Group) {
+            std::vector<Node*> inner = drawOrder(*static_cast<const Group*>(n));
+            out.insert(out.end(), inner.begin(), inner.end());
+        } else {
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
+int drawIndex(const Group& root, const Node* n) {
+    const std::vector<Node*> order = drawOrder(root);
+    auto it = std::find(order.begin(), order.end(), n);
+    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
 std::vector<std::string> screenTexts(App& app) {
     std::vector<std::string> out;
     const nlohmann::json s = app.state();

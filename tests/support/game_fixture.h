@@ -35,6 +35,11 @@ GameOptions makeHeadlessOptions(const std::filesystem::path& dir, unsigned seed 
 // touchable of that name is on screen.
 bool tapTouchable(Engine& eng, const std::string& name);
 
+// Every object under root that draws, back to front, groups opened in place.
+std::vector<Node*> drawOrder(const Group& root);
+// n's place in drawOrder(root), -1 when it is not under root.
+int drawIndex(const Group& root, const Node* n);
+
 // The texts on screen, as the state document lists them.
 std::vector<std::string> screenTexts(App& app);
 
