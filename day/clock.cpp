@@ -32,7 +32,7 @@ void pickIdleAnimation(DayScene& d, Rider& r) {
 void minuteTick(DayScene& d) {
     if (d.clock < kMidnight) {
         d.clock += 1;
-        if (d.scenery.clockText) d.scenery.clockText->setText(clockText(d.clock));
+        d.status.showClock(d.clock);
 
         if (d.clock < d.tuning.closingTime && d.peopleCtr < d.tuning.arrivalCap) selectEvent(d);
 
@@ -59,7 +59,7 @@ void minuteTick(DayScene& d) {
             birdIdle(d);
         }
     } else {
-        endOfDay(d);
+        d.panels.endOfDay();
     }
 
     // Arrivals end with the first tick past closing time.

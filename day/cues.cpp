@@ -78,15 +78,17 @@ void Cues::sync() {
     }
 
     // The faces sit left of the two counters' bars.
-    if (on && d.goodBar && d.badBar) {
+    const RectShape* good = d.status.goodBar();
+    const RectShape* bad = d.status.badBar();
+    if (on && good && bad) {
         auto place = [&](Ref<Image>& face, const char* art, const RectShape* bar) {
             if (!face) face = cueImage(d, layer, art, kFaceScale);
             face->x = bar->x - 7;
             face->y = bar->y + 5;
             face->toFront();
         };
-        place(happy_, "art/cue_happy.png", d.goodBar);
-        place(sad_, "art/cue_sad.png", d.badBar);
+        place(happy_, "art/cue_happy.png", good);
+        place(sad_, "art/cue_sad.png", bad);
     } else {
         drop(happy_);
         drop(sad_);

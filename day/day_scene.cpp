@@ -182,7 +182,7 @@ void DayScene::build() {
     buildSky(*this);
     buildTower(*this);
     buildLift(*this);
-    drawBars(*this);
+    status.showCounters(tally);
 
     // The per-floor lists start empty.
     queues.assign(n + 1, {});
@@ -196,12 +196,12 @@ void DayScene::build() {
     // Paused under the start panel.
     gamePaused = true;
     cues.sync();
-    openStartPanel(*this);
+    panels.openStart();
 }
 
 void DayScene::destroyed() {
     weather.stop();
-    panelsDestroyed(*this);
+    panels.destroyed();
     eng.cancel(tickTimer);
     eng.cancel(arrivalTimer);
     eng.cancel(loadingTimer);
@@ -328,7 +328,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["meetup"] =
         meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
     j["challengeCompleted"] = challengeCompleted;
-    j["panel"] = panels.kind.empty() ? json() : json(panels.kind);
+    j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
     j["card"] = card ? json(cardPath) : json();
     j["skyCtr"] = skyCtr;
     j["flyer"] = {{"active", sky.flyer().active},

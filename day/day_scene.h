@@ -17,7 +17,9 @@
 #include "day/day_events.h"
 #include "day/layers.h"
 #include "day/mood.h"
+#include "day/panels.h"
 #include "day/sky_visitors.h"
+#include "day/status_bar.h"
 #include "day/visitors.h"
 #include "day/weather.h"
 #include "game/game.h"
@@ -153,10 +155,6 @@ struct SceneryHandles {
     Ref<Sprite> flood;
     float floodRestY = 0;
     std::array<Cloud, 3> clouds{};
-    // status bar
-    Ref<Image> statbar;
-    Ref<Text> scoreText;
-    Ref<Text> clockText;
 };
 
 struct TowerHandles {
@@ -175,22 +173,8 @@ struct TowerHandles {
     int animdelay = 0;      // idle animations every 30 ticks
 };
 
-// ---- panel handles (built by the panel code) -------------------------------------------------
-
-struct PanelHandles {
-    // Every panel object lives in this group, in the day's top layer; a panel is open exactly while
-    // `mask` exists.
-    Ref<Group> group;
-    Ref<RectShape> mask;
-    std::string kind; // "" none, "start", "report"
-    Ref<Image> pausePicture;
-    TimerId tally, countUp, advert;
-    int bonusTarget = 0;
-};
-
 // Extension records the other parts of the day keep for themselves (each defines its own struct in
 // its .cpp and creates it with std::make_shared; forward declared here so this header stays small).
-struct PanelsExtra;
 struct SceneryExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
@@ -267,12 +251,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool arrivalsEnabled = true;             // the driver's `arrivals off|on`
     bool arrivalsStopped = false;            // stopped for good after closing time
     int lessonStep = 0;                      // first-day lesson: card awaited or shown, 0 none
-    Ref<Text> floatText;                     // the rising "+%i"
-    // status bars (drawn by the scoring code)
-    Ref<RectShape> goodBar;
-    Ref<RectShape> badBar;
-    Ref<Text> goodText;
-    Ref<Text> badText;
 
     // -- timers --
     TimerId tickTimer, arrivalTimer, loadingTimer;
@@ -283,17 +261,17 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
+    StatusBar status{*this};
     Weather weather;
     SceneryHandles scenery;
     TowerHandles tower;
-    PanelHandles panels;
-    std::shared_ptr<PanelsExtra> panelsExtra;
+    Panels panels{*this};
     std::shared_ptr<SceneryExtra> sceneryExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.
     int rnd(int lo, int hi);
-    bool panelOpen() const { return panels.mask != nullptr; }
+    bool panelOpen() const { return panels.open(); }
     // Whether the display is one of the 480-point screens (960, 1024 or 2048 pixels high).
     bool shortScreen() const;
 };

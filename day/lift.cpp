@@ -44,8 +44,7 @@ int valFeatures(const DayScene& d) {
 }
 
 float statbarHeight(const DayScene& d) {
-    if (d.scenery.statbar && d.scenery.statbar->height() > 0) return d.scenery.statbar->height();
-    return 30;
+    return d.status.height();
 }
 
 void popIn(DayScene& d, Node& n) {
@@ -116,11 +115,11 @@ void unlessTutorialClear(DayScene& d) {
 void pausingCard(DayScene& d, const std::string& path, std::function<void()> onRelease) {
     d.tutorialmode = true;
     d.gamePaused = true;
-    pauseAll(d);
+    d.panels.pauseAll();
     showCard(d, path, [&d, onRelease]() {
         if (onRelease) onRelease();
         d.gamePaused = false;
-        resumeAll(d);
+        d.panels.resumeAll();
         unlessTutorialClear(d);
     });
 }
@@ -403,7 +402,7 @@ void liftArrival(DayScene& d) {
                 writeKey(d.g.rec, d.g.settings, "tutorials.intro");
                 d.lessonStep = 0;
                 d.gamePaused = false;
-                resumeAll(d);
+                d.panels.resumeAll();
                 startLoadingTimer(d);
                 unlessTutorialClear(d);
             });
@@ -569,7 +568,7 @@ void beginFirstDayLesson(DayScene& d) {
     d.lessonStep = 1;
     d.tutorialmode = true;
     d.gamePaused = true;
-    pauseAll(d);
+    d.panels.pauseAll();
     showCard(d, "art/tut1.png", [&d]() {
         d.lessonStep = 2;
         showCard(d, "art/tut2.png", [&d]() {

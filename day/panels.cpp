@@ -17,25 +17,6 @@
 
 namespace hl {
 
-// What the panels keep beyond the shared handles.
-struct PanelsExtra {
-    Ref<Group> root; // the open panel's objects (removed whole when it closes)
-    Button* mainButton = nullptr;
-    Ref<Image> twitterBtn;
-    Ref<Image> fbBtn;
-    Ref<Text> reportScore;
-    Ref<Text> message;
-    Ref<Text> bonusLine;
-    Ref<Image> bonusIcon;
-    float columnLeft = 0, columnRight = 0; // the report's message column, right of Benno's face
-    bool tallied = false;                  // the report's tally has run
-    bool closeShown = false;               // the report's close button is up
-    bool leaving = false;                  // the close button was released
-    bool sharing = false;                  // a mid-day share is under way
-    TimerId share1, share2;
-    TimerId riseRemove;
-};
-
 const char* const kStoreLink = "https://hoistling.example/app";
 
 namespace {
@@ -43,12 +24,6 @@ namespace {
 const Color kInk = rgb(0x2B, 0x22, 0x33);
 const Color kRed = rgb(0xE6, 0x39, 0x46);
 const Color kGreen = rgb(0x2E, 0x9E, 0x5B);
-const Color kYellow = rgb(0xFF, 0xE0, 0x3C);
-
-PanelsExtra& extra(DayScene& d) {
-    if (!d.panelsExtra) d.panelsExtra = std::make_shared<PanelsExtra>();
-    return *d.panelsExtra;
-}
 
 // A panel's main button ("art/button_" + name, pressed "_dn"), centred at (x, y).
 Button* panelButton(DayScene& d, Group& root, const std::string& name, float x, float y,
@@ -61,11 +36,6 @@ Button* panelButton(DayScene& d, Group& root, const std::string& name, float x, 
     def.pressScale = 1.05f;
     def.onRelease = std::move(onRelease);
     return Button::create(d.eng, root, def);
-}
-
-Group& panelLayer(DayScene& d) {
-    if (!d.panels.group) d.panels.group = d.eng.newGroup(d.layers[Layer::Panels]);
-    return *d.panels.group;
 }
 
 bool iOS(const DayScene& d) {
@@ -89,99 +59,112 @@ Image* picture(DayScene& d, Group& parent, const std::string& path, float x, flo
     return im;
 }
 
+// A still picture that acts as a button: grows while held, acts on a release over it.
+void pressable(DayScene&, Image& im, float scale, std::function<void()> onRelease) {
+    makeControl(im, growingControl(im, scale, std::move(onRelease)));
+}
+
+} // namespace
+
+Group& Panels::panelLayer() {
+    DayScene& d = d_;
+    if (!s_.group) s_.group = d.eng.newGroup(d.layers[Layer::Panels]);
+    return *s_.group;
+}
+
 // The mask and the popup background: a panel is open while the mask exists.
-Group& openPanel(DayScene& d, const std::string& kind) {
-    PanelsExtra& x = extra(d);
+Group& Panels::openPanel(const std::string& kind) {
+    DayScene& d = d_;
+    State& x = s_;
     if (x.root) x.root->remove();
-    x.root = d.eng.newGroup(panelLayer(d));
-    d.panels.kind = kind;
+    x.root = d.eng.newGroup(panelLayer());
+    s_.kind = kind;
     RectShape* mask = d.eng.newRect(*x.root, d.W, d.H);
     anchor::TopLeft(*mask);
     mask->fill = {0, 0, 0, 160.f / 255.f};
     // The mask takes every touch the panel itself does not.
     mask->onTouch = [](Node&, const TouchEvent&) { return true; };
-    d.panels.mask = mask;
+    mask_ = mask;
     return *x.root;
 }
 
-void closePanel(DayScene& d) {
-    PanelsExtra& x = extra(d);
+void Panels::closePanel() {
+    State& x = s_;
     if (x.root) x.root->remove();
     x.root = nullptr;
     x.mainButton = nullptr;
     x.twitterBtn = x.fbBtn = nullptr;
     x.reportScore = x.message = x.bonusLine = nullptr;
     x.bonusIcon = nullptr;
-    d.panels.mask = nullptr;
-    d.panels.kind.clear();
+    mask_ = nullptr;
+    s_.kind.clear();
 }
 
-// A still picture that acts as a button: grows while held, acts on a release over it.
-void pressable(DayScene&, Image& im, float scale, std::function<void()> onRelease) {
-    makeControl(im, growingControl(im, scale, std::move(onRelease)));
-}
-
-void showTwitterTutorial(DayScene& d) {
+void Panels::showTwitterTutorial() {
+    DayScene& d = d_;
     d.tutorialmode = true;
-    showCard(d, "art/tut_twitter.png", [&d]() {
+    showCard(d, "art/tut_twitter.png", [this, &d]() {
         d.tutorialmode = false;
-        startDay(d);
+        startDay();
     });
 }
 
-void playReleased(DayScene& d) {
+void Panels::playReleased() {
+    DayScene& d = d_;
     d.playSfx("sfx_step");
-    closePanel(d);
+    closePanel();
     d.tutorialmode = false;
     ProgressRecord& rec = d.g.rec;
     if (iOS(d) && rec.numDays == 2 && rec.tutorials.twitter == 0) {
         rec.tutorials.twitter = 1;
         writeKey(rec, d.g.settings, "tutorials.twitter");
-        showTwitterTutorial(d);
+        showTwitterTutorial();
         return;
     }
-    startDay(d);
+    startDay();
 }
 
 // ---- the report ----------------------------------------------------------------------------
 
-void showClose(DayScene& d);
-
-void advertCadence(DayScene& d) {
+void Panels::advertCadence() {
+    DayScene& d = d_;
     if (!advanceAdvertCadence(d.g.rec, d.bonusDay, d.g.run.amazonBuild)) return;
     // Not bound to the scene: the advert follows the report even when the player has closed it.
     Adverts* ads = d.g.svc.adverts.get();
-    d.panels.advert = d.eng.timer(
+    s_.advert = d.eng.timer(
         1000, [ads]() { ads->showInterstitial(); }, 1, false);
 }
 
 // The money icon stands just right of the bonus line, whose width grows with the number.
-void placeBonusIcon(PanelsExtra& x) {
+void Panels::placeBonusIcon() {
+    State& x = s_;
     if (!x.bonusLine || !x.bonusIcon) return;
     x.bonusIcon->x = x.bonusLine->x + x.bonusLine->width() / 2 + 4 + x.bonusIcon->width() / 2;
 }
 
-void countUpTick(DayScene& d) {
-    PanelsExtra& x = extra(d);
-    if (d.tally.bonus < d.panels.bonusTarget) {
+void Panels::countUpTick() {
+    DayScene& d = d_;
+    State& x = s_;
+    if (d.tally.bonus < s_.bonusTarget) {
         d.playSfx("sfx_pbar");
-        d.tally.bonus = bonusStep(d.tally.bonus, d.panels.bonusTarget);
+        d.tally.bonus = bonusStep(d.tally.bonus, s_.bonusTarget);
         if (x.bonusLine) x.bonusLine->setText("BONUS:         " + std::to_string(d.tally.bonus));
-        placeBonusIcon(x);
+        placeBonusIcon();
         return;
     }
     // Nothing left to add: the bonus is paid and the next challenge opens.
-    d.eng.cancel(d.panels.countUp);
-    showClose(d);
+    d.eng.cancel(s_.countUp);
+    showClose();
     d.g.rec.curXP += d.tally.bonus;
     d.g.rec.netWorth += d.tally.bonus;
     d.challenges.advance();
     d.stillProgressing = false;
-    advertCadence(d);
+    advertCadence();
 }
 
-void runTally(DayScene& d) {
-    PanelsExtra& x = extra(d);
+void Panels::runTally() {
+    DayScene& d = d_;
+    State& x = s_;
     endOfDayTally(d);
     x.tallied = true;
     if (x.reportScore) x.reportScore->setText(std::to_string(d.tally.score));
@@ -189,7 +172,7 @@ void runTally(DayScene& d) {
         int lo = 0, hi = 0;
         if (!d.bonusDay)
             bonusRange(ratingBand(roundedRating(rating(d.tally.graphgood, d.tally.graphbad))), &lo, &hi);
-        d.panels.bonusTarget = d.bonusDay ? 0 : d.rnd(lo, hi);
+        s_.bonusTarget = d.bonusDay ? 0 : d.rnd(lo, hi);
         d.tally.bonus = 0;
         if (x.message && x.root) {
             x.message->setText("Challenge complete!");
@@ -210,26 +193,27 @@ void runTally(DayScene& d) {
             // The line and its icon centred in the column beside the face.
             const float pairW = x.bonusLine->width() + 4 + x.bonusIcon->width();
             x.bonusLine->x = (x.columnLeft + x.columnRight) / 2 - pairW / 2 + x.bonusLine->width() / 2;
-            placeBonusIcon(x);
+            placeBonusIcon();
         }
-        d.panels.countUp = d.eng.timer(
-            50, [&d]() { countUpTick(d); }, 0);
+        s_.countUp = d.eng.timer(
+            50, [this, &d]() { countUpTick(); }, 0);
         return;
     }
     if (x.message) x.message->visible = true;
-    showClose(d);
+    showClose();
     d.stillProgressing = false;
-    advertCadence(d);
+    advertCadence();
 }
 
-void showClose(DayScene& d) {
-    PanelsExtra& x = extra(d);
+void Panels::showClose() {
+    State& x = s_;
     if (x.mainButton) x.mainButton->view()->visible = true;
     x.closeShown = true;
 }
 
-void closeReleased(DayScene& d) {
-    PanelsExtra& x = extra(d);
+void Panels::closeReleased() {
+    DayScene& d = d_;
+    State& x = s_;
     if (x.leaving) return;
     if (d.stillProgressing || !x.closeShown) {
         d.playSfx("sfx_notallowed");
@@ -255,17 +239,18 @@ void closeReleased(DayScene& d) {
         g.run.availableChannel = audio.play("mus_maintrack", audio.findFreeChannel(), -1);
     }
     g.run.endTime = std::floor(g.svc.system->millis());
-    panelsDestroyed(d);
+    destroyed();
     g.eng.gotoScene("upgrade", "crossfade");
 }
 
-void reportShare(DayScene& d) {
-    PanelsExtra& x = extra(d);
+void Panels::reportShare() {
+    DayScene& d = d_;
+    State& x = s_;
     d.playSfx("sfx_step");
     // Before the tally the reward would reach the balance twice (once here, once with the score).
     if (!x.tallied || !x.twitterBtn) return;
-    d.g.svc.share->share(shareMessage(d.tally.score, ""), "", [&d](bool sent) {
-        PanelsExtra& x = extra(d);
+    d.g.svc.share->share(shareMessage(d.tally.score, ""), "", [this, &d](bool sent) {
+        State& x = s_;
         if (!sent || !x.twitterBtn) return;
         d.playSfx("sfx_earnXP");
         addShareReward(d, ShareKind::Report);
@@ -275,9 +260,10 @@ void reportShare(DayScene& d) {
     });
 }
 
-void openReport(DayScene& d) {
-    Group& root = openPanel(d, "report");
-    PanelsExtra& x = extra(d);
+void Panels::openReport() {
+    DayScene& d = d_;
+    Group& root = openPanel("report");
+    State& x = s_;
     const float cx = d.W / 2, cy = d.H / 2;
     Image* bg = picture(d, root, "art/bg_popup.png", cx, cy);
     const float top = cy - bg->height() / 2;
@@ -288,10 +274,10 @@ void openReport(DayScene& d) {
     if (iOS(d)) {
         x.twitterBtn = picture(d, root, "art/button_posttweet.png", right - 28, top + 28);
         x.twitterBtn->name = "button_posttweet";
-        pressable(d, *x.twitterBtn, 1.1f, [&d]() { reportShare(d); });
+        pressable(d, *x.twitterBtn, 1.1f, [this, &d]() { reportShare(); });
         x.fbBtn = picture(d, root, "art/button_postfb.png", right - 72, top + 28);
         x.fbBtn->name = "button_postfb";
-        pressable(d, *x.fbBtn, 1.1f, [&d]() { d.playSfx("sfx_step"); });
+        pressable(d, *x.fbBtn, 1.1f, [this, &d]() { d.playSfx("sfx_step"); });
     }
 
     text(d, root, d.bonusDay ? "Bonus!" : "Day " + std::to_string(d.g.rec.numDays), f1, 40, cx, top + 52);
@@ -315,37 +301,38 @@ void openReport(DayScene& d) {
     x.message = text(d, root, msg, f2, 22, (x.columnLeft + x.columnRight) / 2, big->y);
     x.message->visible = false;
 
-    x.mainButton = panelButton(d, root, "close", cx, top + bg->height() - 50, [&d]() { closeReleased(d); });
+    x.mainButton =
+        panelButton(d, root, "close", cx, top + bg->height() - 50, [this, &d]() { closeReleased(); });
     x.mainButton->view()->visible = false;
     x.closeShown = false;
     d.stillProgressing = true;
 
-    d.panels.tally = d.eng.timer(500, [&d]() { runTally(d); });
+    s_.tally = d.eng.timer(500, [this, &d]() { runTally(); });
 }
 
-void finishDay(DayScene& d) {
+void Panels::finishDay() {
+    DayScene& d = d_;
     Game& g = d.g;
     if (g.run.availableChannel >= 0) g.svc.audio->stop(g.run.availableChannel);
     d.playSfx("sfx_endday");
     if (d.precipitation == 3) d.weather.freeze();
-    openReport(d);
+    openReport();
 }
-
-} // namespace
 
 // ---- the start panel -----------------------------------------------------------------------
 
-void openStartPanel(DayScene& d) {
+void Panels::openStart() {
+    DayScene& d = d_;
     d.gamePaused = true;
     Game& g = d.g;
     ProgressRecord& rec = g.rec;
-    Group& root = openPanel(d, "start");
+    Group& root = openPanel("start");
     const float cx = d.W / 2, cy = d.H / 2;
     const std::string& f1 = g.run.fontName;
     const std::string& f2 = g.run.fontName2;
 
     // The pause hint below the right end of the status bar.
-    const float barH = d.scenery.statbar ? d.scenery.statbar->height() : 30;
+    const float barH = d.status.height();
     Image* hint = picture(d, root, "art/inst_pause.png", 0, 0);
     hint->x = d.W - hint->width() / 2 - 4;
     hint->y = barH + hint->height() / 2 + 2;
@@ -395,11 +382,12 @@ void openStartPanel(DayScene& d) {
         text(d, root, p.line2, f2, 16, cx + 22, box->y + 11);
     }
 
-    extra(d).mainButton =
-        panelButton(d, root, "play", cx, top + bg->height() - 52, [&d]() { playReleased(d); });
+    s_.mainButton =
+        panelButton(d, root, "play", cx, top + bg->height() - 52, [this, &d]() { playReleased(); });
 }
 
-void startDay(DayScene& d) {
+void Panels::startDay() {
+    DayScene& d = d_;
     d.gamePaused = false;
     startDayTimers(d);
     startBillboard(d);
@@ -418,48 +406,47 @@ void holdDayTimers(DayScene& d, bool held) {
 
 } // namespace
 
-void pauseAll(DayScene& d) {
-    if (d.scenery.clockText) {
-        d.scenery.clockText->setText("PAUSED");
-        d.scenery.clockText->color = kYellow;
-    }
+void Panels::pauseAll() {
+    DayScene& d = d_;
+    d.status.showPaused();
     freezeBillboard(d);
     holdDayTimers(d, true);
-    if (!d.tutorialmode && !d.panels.pausePicture) {
-        Image* p = picture(d, panelLayer(d), "art/pausegame.png", d.W / 2, d.H / 2);
-        d.panels.pausePicture = p;
+    if (!d.tutorialmode && !s_.pausePicture) {
+        Image* p = picture(d, panelLayer(), "art/pausegame.png", d.W / 2, d.H / 2);
+        s_.pausePicture = p;
     }
 }
 
-void resumeAll(DayScene& d) {
-    if (d.panels.pausePicture) d.panels.pausePicture->remove();
-    d.panels.pausePicture = nullptr;
-    if (d.scenery.clockText) {
-        d.scenery.clockText->setText(clockText(d.clock));
-        d.scenery.clockText->color = {1, 1, 1, 1};
-    }
+void Panels::resumeAll() {
+    DayScene& d = d_;
+    if (s_.pausePicture) s_.pausePicture->remove();
+    s_.pausePicture = nullptr;
+    d.status.showClock(d.clock);
     thawBillboard(d);
     holdDayTimers(d, false);
 }
 
-void togglePause(DayScene& d) {
-    if (d.g.rec.tutorials.intro != 1 || d.tutorialmode || d.ccActive || d.panelOpen() || d.ended) return;
-    if (extra(d).sharing) return;
+void Panels::togglePause() {
+    DayScene& d = d_;
+    if (d.g.rec.tutorials.intro != 1 || d.tutorialmode || d.ccActive || open() || d.ended) return;
+    if (s_.sharing) return;
     d.playSfx("sfx_step");
     d.gamePaused = !d.gamePaused;
     if (d.gamePaused)
-        pauseAll(d);
+        pauseAll();
     else
-        resumeAll(d);
+        resumeAll();
 }
 
 // ---- the end of the day --------------------------------------------------------------------
 
-void checkEndOfDay(DayScene& d) {
-    if (d.clock > d.tuning.closingTime && d.peopleCtr == 0) endOfDay(d);
+void Panels::checkEndOfDay() {
+    DayScene& d = d_;
+    if (d.clock > d.tuning.closingTime && d.peopleCtr == 0) endOfDay();
 }
 
-void endOfDay(DayScene& d) {
+void Panels::endOfDay() {
+    DayScene& d = d_;
     if (d.ended) return;
     d.ended = true;
     Engine& eng = d.eng;
@@ -474,56 +461,56 @@ void endOfDay(DayScene& d) {
         rec.tutorials.firstday = 1;
         writeKey(rec, d.g.settings, "tutorials.firstday");
         d.tutorialmode = true;
-        showCard(d, d.shortScreen() ? "art/tut8_ip4.png" : "art/tut8.png", [&d]() {
+        showCard(d, d.shortScreen() ? "art/tut8_ip4.png" : "art/tut8.png", [this, &d]() {
             d.tutorialmode = false;
-            finishDay(d);
+            finishDay();
         });
         return;
     }
-    finishDay(d);
+    finishDay();
 }
 
-bool reportReady(const DayScene& d) {
-    return d.panelsExtra && d.panels.kind == "report" && d.panelsExtra->closeShown;
+bool Panels::reportReady() const {
+    return s_.kind == "report" && s_.closeShown;
 }
 
-void panelsDestroyed(DayScene& d) {
+void Panels::destroyed() {
+    DayScene& d = d_;
     Engine& eng = d.eng;
-    eng.cancel(d.panels.tally);
-    eng.cancel(d.panels.countUp);
-    if (d.panelsExtra) {
-        eng.cancel(d.panelsExtra->share1);
-        eng.cancel(d.panelsExtra->share2);
-        eng.cancel(d.panelsExtra->riseRemove);
-    }
+    eng.cancel(s_.tally);
+    eng.cancel(s_.countUp);
+    eng.cancel(s_.share1);
+    eng.cancel(s_.share2);
+    eng.cancel(s_.riseRemove);
     d.weather.stop();
     // The advert timer is left to run: the interstitial follows the report into the shop.
 }
 
 // ---- the mid-day share ---------------------------------------------------------------------
 
-void birdShare(DayScene& d) {
-    PanelsExtra& x = extra(d);
+void Panels::birdShare() {
+    DayScene& d = d_;
+    State& x = s_;
     if (d.tally.score <= 0 || !d.tower.bird || x.sharing) return;
     // Refused under a card or a panel and after the end; a paused day or the celebration may share.
-    if (d.ended || d.tutorialmode || d.card || d.panelOpen()) return;
+    if (d.ended || d.tutorialmode || d.card || open()) return;
     x.sharing = true;
     Engine& eng = d.eng;
     const std::string shot = d.g.svc.files->path(Folder::Temporary, "screenshot.png");
     // The capture comes first, so that neither the pause picture nor the sheet is on it.
-    x.share1 = eng.timer(100, [&d, shot]() {
+    x.share1 = eng.timer(100, [this, &d, shot]() {
         d.eng.capture(shot);
         d.gamePaused = true;
-        pauseAll(d);
-        extra(d).share2 = d.eng.timer(100, [&d, shot]() {
+        pauseAll();
+        s_.share2 = d.eng.timer(100, [this, &d, shot]() {
             const std::string prefix =
                 sharePrefix(d.floodActive, d.kaijuActive, d.visitors.fugitive().active, d.sky.ship().active);
-            d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [&d](bool sent) {
-                PanelsExtra& x = extra(d);
+            d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [this, &d](bool sent) {
+                State& x = s_;
                 x.sharing = false;
                 if (!sent) {
                     d.gamePaused = false;
-                    resumeAll(d);
+                    resumeAll();
                     return;
                 }
                 d.playSfx("sfx_earnXP");
@@ -543,7 +530,7 @@ void birdShare(DayScene& d) {
                     d.eng.to(*rise, up);
                 }
                 d.gamePaused = false;
-                resumeAll(d);
+                resumeAll();
                 if (bird) {
                     bird->setSequence("fly");
                     bird->play();

@@ -1,10 +1,12 @@
 // The day's panels: the start panel, pause, pause all / resume all, the end of the day, the report,
 // the end-of-day save, adverts and sharing.
 //
-// Sections: the scene's hooks; rules with a closed form (tests call them directly).
+// Sections: the panels component; rules with a closed form (tests call them directly).
 #pragma once
 
+#include "day/day_part.h"
 #include "model/progress.h"
+#include "platform/core/engine.h"
 
 #include <functional>
 #include <string>
@@ -16,30 +18,87 @@ class DayScene;
 class Settings;
 struct Game;
 
-// ---- the scene's hooks ---------------------------------------------------------------------
+// ---- the panels -----------------------------------------------------------------------------
 
-// Opens the day-start panel (the day is paused and no timer runs yet). Called last by the set-up.
-void openStartPanel(DayScene& d);
-// The play button's "starting the day": clears gamePaused, startDayTimers(d), starts the billboard.
-void startDay(DayScene& d);
-// Pause all / resume all: the clock text, the billboard, the minute tick, arrival, loading and kaiju
-// timers (d.tickTimer, d.arrivalTimer, d.loadingTimer, the kaiju's), the sky visitors
-// (SkyVisitors::hold), the pause picture.
-void pauseAll(DayScene& d);
-void resumeAll(DayScene& d);
-// A release on the status bar (wired by buildSky).
-void togglePause(DayScene& d);
-// The end-of-day check after a delivered rider reached its unit: the clock is past closing time
-// and nobody is left in the building -> endOfDay.
-void checkEndOfDay(DayScene& d);
-// End the day (once only: sets d.ended), the first-day card 8, then the report.
-void endOfDay(DayScene& d);
-// A release on the bird (wired by buildTower): the mid-day share when the day's score is above 0.
-void birdShare(DayScene& d);
-// The scene's teardown: the panels' timers (the engine cancels them with the scene anyway).
-void panelsDestroyed(DayScene& d);
-// For the driver: "start", "report" or null is d.panels.kind; the report's close button is shown.
-bool reportReady(const DayScene& d);
+class Button;
+
+// The day's panels and what goes with them: the start panel and its play button, the pause picture,
+// the report with its tally, bonus count-up and close button, the mid-day share from the bird. All
+// of it lives in the day's top layer; a panel is open exactly while its mask exists.
+class Panels : public DayPart {
+  public:
+    using DayPart::DayPart;
+
+    // Opens the day-start panel (the day is paused and no timer runs yet). Called last by the set-up.
+    void openStart();
+    // The play button's "starting the day": clears gamePaused, startDayTimers, starts the billboard.
+    void startDay();
+    // Pause all / resume all: the clock text, the billboard, the minute tick, arrival, loading and
+    // kaiju timers, the sky visitors (the day's dayHeld event), the pause picture.
+    void pauseAll();
+    void resumeAll();
+    // A release on the status bar.
+    void togglePause();
+    // After a delivered rider reached its unit: past closing time with nobody left -> endOfDay.
+    void checkEndOfDay();
+    // End the day (once only: sets d.ended), the first-day card 8, then the report.
+    void endOfDay();
+    // A release on the bird: the mid-day share when the day's score is above 0.
+    void birdShare();
+    // The scene's teardown: the panels' timers (the engine cancels them with the scene anyway).
+    void destroyed();
+
+    bool open() const { return mask_ != nullptr; }
+    // "start", "report" or "" for none.
+    const std::string& kind() const { return s_.kind; }
+    // The report is up and its close button shown.
+    bool reportReady() const;
+    const Image* pausePicture() const { return s_.pausePicture; }
+    // The report's bonus, drawn when the challenge was completed (0 before).
+    int bonusTarget() const { return s_.bonusTarget; }
+    // What the panels show, for a look at their objects.
+    const Group* layer() const { return s_.group; }
+
+  private:
+    struct State {
+        Ref<Group> group; // in the day's top layer
+        std::string kind;
+        Ref<Image> pausePicture;
+        TimerId tally, countUp, advert;
+        int bonusTarget = 0;
+        Ref<Group> root; // the open panel's objects (removed whole when it closes)
+        Button* mainButton = nullptr;
+        Ref<Image> twitterBtn;
+        Ref<Image> fbBtn;
+        Ref<Text> reportScore;
+        Ref<Text> message;
+        Ref<Text> bonusLine;
+        Ref<Image> bonusIcon;
+        float columnLeft = 0, columnRight = 0; // the report's message column, right of Benno's face
+        bool tallied = false;                  // the report's tally has run
+        bool closeShown = false;               // the report's close button is up
+        bool leaving = false;                  // the close button was released
+        bool sharing = false;                  // a mid-day share is under way
+        TimerId share1, share2;
+        TimerId riseRemove;
+    };
+    Group& panelLayer();
+    Group& openPanel(const std::string& kind);
+    void closePanel();
+    void showTwitterTutorial();
+    void playReleased();
+    void advertCadence();
+    void placeBonusIcon();
+    void countUpTick();
+    void runTally();
+    void showClose();
+    void closeReleased();
+    void reportShare();
+    void openReport();
+    void finishDay();
+    State s_;
+    Ref<RectShape> mask_;
+};
 
 // ---- rules with a closed form --------------------------------------------------------------
 

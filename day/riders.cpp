@@ -280,12 +280,12 @@ void makeArrivingWalker(DayScene& d, const ArrivalDraft& a) {
     r.figure->pause();
     d.tutorialmode = true;
     d.gamePaused = true;
-    pauseAll(d);
+    d.panels.pauseAll();
     showCard(d, cardPath, [&d]() {
         if (d.walker.figure) d.walker.figure->play();
         walkIn(d, walkInMinAfterCard(d.g.rec.challenge.num));
         d.gamePaused = false;
-        resumeAll(d);
+        d.panels.resumeAll();
         d.eng.timer(100, [&d]() { d.tutorialmode = false; });
     });
 }

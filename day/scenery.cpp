@@ -137,26 +137,8 @@ void buildSky(DayScene& d) {
     d.scenery.moon->y = -d.scenery.moon->height() / 2;
     d.scenery.clouds = makeClouds(d.g, backdrop, d.dayTheme, lay);
 
-    // The status bar across the top: the score on the left, the clock on the right.
-    Image* bar = eng.newImageRectNoDimensions(d.layers[Layer::StatusBar], "art/statbar.png");
-    anchor::TopCenter(*bar);
-    bar->x = d.W / 2;
-    bar->y = 0;
-    bar->name = "statbar";
-    ControlDef pause;
-    pause.onRelease = [&d] { togglePause(d); };
-    makeControl(*bar, std::move(pause));
-    d.scenery.statbar = bar;
-    const float barMid = bar->height() / 2;
-    d.scenery.scoreText =
-        eng.newText(d.layers[Layer::Counters], std::to_string(d.tally.score), d.g.run.fontName, 22);
-    anchor::CenterLeft(*d.scenery.scoreText);
-    d.scenery.scoreText->x = 30;
-    d.scenery.scoreText->y = barMid + 1;
-    d.scenery.clockText = eng.newText(d.layers[Layer::Counters], "7:00AM", d.g.run.fontName, 22);
-    anchor::CenterRight(*d.scenery.clockText);
-    d.scenery.clockText->x = d.W - 27; // clear of the clock icon at the bar's right end
-    d.scenery.clockText->y = barMid + 1;
+    // The status bar across the top.
+    d.status.build();
 }
 
 void buildTower(DayScene& d) {
@@ -261,7 +243,7 @@ void buildTower(DayScene& d) {
         d.tower.bird->y = roofTop + 4;
         d.tower.bird->name = "twitter";
         ControlDef share;
-        share.onRelease = [&d] { birdShare(d); };
+        share.onRelease = [&d] { d.panels.birdShare(); };
         makeControl(*d.tower.bird, std::move(share));
     }
 }

@@ -40,8 +40,7 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 
 // ---- the day's scenery ---------------------------------------------------------------------
 
-// Built with the day: both gradients, sun, moon, clouds and the status bar (d.scenery.statbar,
-// scoreText, clockText). A release on the status bar is the pause toggle (day/panels.h).
+// Built with the day: both gradients, sun, moon, clouds and the status bar (d.status).
 void buildSky(DayScene& d);
 // Built with the day: measures the floor height into d.tower.floorht, sets d.tower.bottomflr, and
 // builds the city, flood, ground, decorations, the floor bands (d.tower.floors[n], touchable

@@ -73,36 +73,6 @@ void bonusRange(Band b, int* lo, int* hi) {
     }
 }
 
-void drawBars(DayScene& d) {
-    // Beside the clock and the score, at the middle of the status bar.
-    constexpr float left = 132, top = 4, h = 10;
-    auto bar = [&](Ref<RectShape>& rect, Ref<Text>& text, int len, int count, float y, Color c) {
-        if (!rect) {
-            rect = d.eng.newRect(d.layers[Layer::Bars], 0, h);
-            anchor::TopLeft(*rect);
-            rect->x = left;
-            rect->y = y;
-            rect->fill = c;
-        }
-        rect->setSize(static_cast<float>(len), h);
-        rect->visible = len > 0;
-        if (!text) {
-            text = d.eng.newText(d.layers[Layer::Bars], "0", d.g.run.fontName, 10);
-            anchor::CenterLeft(*text);
-            text->color = {1, 1, 1, 1};
-            text->y = y + h / 2;
-        }
-        text->setText(std::to_string(count));
-        text->x = left + len + 1;
-    };
-    bar(d.goodBar, d.goodText, d.tally.graphglength, d.tally.graphgood, top, rgb(82, 183, 136));
-    bar(d.badBar, d.badText, d.tally.graphblength, d.tally.graphbad, top + h + 1, rgb(230, 57, 70));
-}
-
-void refreshScore(DayScene& d) {
-    if (d.scenery.scoreText) d.scenery.scoreText->setText(std::to_string(d.tally.score));
-}
-
 void creditRider(DayScene& d, int kind, int patience, int floor) {
     const ProgressRecord& rec = d.g.rec;
     int T = d.tuning.T;
@@ -117,7 +87,7 @@ void creditRider(DayScene& d, int kind, int patience, int floor) {
         d.tally.graphbad += 1;
         d.tally.graphblength = std::min(50, d.tally.graphblength + 1);
     }
-    drawBars(d);
+    d.status.showCounters(d.tally);
     if (sat) {
         if (kind == 64)
             d.playSfx("sfx_santa");
@@ -133,31 +103,16 @@ void creditRider(DayScene& d, int kind, int patience, int floor) {
 void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
     if (d.peopleCtr > 0) {
         d.peopleCtr -= 1;
-        refreshScore(d);
+        d.status.showScore(d.tally.score);
     }
     bool lastWalker = floor >= 0 && floor < static_cast<int>(d.walkers.size()) && d.walkers[floor].empty();
     int total = floor >= 0 && floor < static_cast<int>(d.stopTotal.size()) ? d.stopTotal[floor] : 0;
-    if (lastWalker && !d.floatText && total > 0) {
+    if (lastWalker && !d.status.fareRising() && total > 0) {
         d.playSfx("sfx_earnXP");
-        char buf[24];
-        std::snprintf(buf, sizeof buf, "+%i", total);
-        Text* t = d.eng.newText(d.layers[Layer::FloatText], buf, d.g.run.fontName2, 22);
-        // Money green: white is lost on the pale floor bands and their signs.
-        t->color = rgb(0x2E, 0x9E, 0x5B);
-        t->x = x;
-        t->y = y;
-        d.floatText = t;
-        Tween tw;
-        tw.y = y - 50;
-        tw.time = 500;
-        tw.onComplete = [&d](Node& n) {
-            if (d.floatText == &n) d.floatText = nullptr;
-            n.remove();
-        };
-        d.eng.to(*t, tw);
+        d.status.riseFare(total, x, y);
     }
     d.events.emit(&DayEvents::riderDelivered, floor, kind);
-    checkEndOfDay(d);
+    d.panels.checkEndOfDay();
 }
 
 void endOfDayTally(DayScene& d) {
@@ -174,7 +129,7 @@ int addShareReward(DayScene& d, ShareKind k) {
     bool doubled = d.g.rec.boosters[3] == 1;
     int reward = k == ShareKind::MidDay ? (doubled ? 50 : 25) : (doubled ? 20 : 10);
     d.tally.score += reward;
-    refreshScore(d);
+    d.status.showScore(d.tally.score);
     if (k == ShareKind::Report) {
         d.g.rec.curXP += reward;
         d.g.rec.netWorth += reward;

@@ -31,10 +31,6 @@ void bonusRange(Band b, int* lo, int* hi);
 void creditRider(DayScene& d, int kind, int patience, int floor);
 // A delivered rider's walk ended at its unit.
 void riderArrived(DayScene& d, int floor, int kind, float x, float y);
-// Built with the day, and redrawn at every count: the green and red bars with their counts.
-void drawBars(DayScene& d);
-// Refreshes the status bar's score text.
-void refreshScore(DayScene& d);
 // The end-of-day tally before the report counts up: balance, achievement, leaderboard, and the
 // tower event ends.
 void endOfDayTally(DayScene& d);

@@ -153,12 +153,12 @@ void flyerLanded(DayScene& d) {
         writeKey(rec, d.g.settings, "tutorials.firstchopper");
         d.tutorialmode = true;
         d.gamePaused = true;
-        pauseAll(d);
+        d.panels.pauseAll();
         showCard(d, "art/tut_chopper.png", [&d]() {
             d.tutorialmode = false;
             d.gamePaused = false;
             // Resume all restarts the current leg: the 2000 ms on the roof.
-            resumeAll(d);
+            d.panels.resumeAll();
         });
         return;
     }

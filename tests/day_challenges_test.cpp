@@ -369,10 +369,10 @@ TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {
         app->wait(500);
         floorTapped(*d, 3);
         app->wait(1000 + 900);
-        ASSERT_EQ(d->panels.kind, "report");
+        ASSERT_EQ(d->panels.kind(), "report");
         app->wait(600 + 50 * 20);
         EXPECT_TRUE(has(texts(), "Challenge complete!"));
-        ASSERT_TRUE(reportReady(*d));
+        ASSERT_TRUE(d->panels.reportReady());
         EXPECT_GE(d->tally.bonus, 41) << "one satisfied rider: the high band";
         EXPECT_EQ(d->g.rec.challenge.num, num + 1);
         tap("button_close");

@@ -35,7 +35,7 @@ struct DayLayersTest : test::GameHarness {
 TEST_F(DayLayersTest, WhatIsMadeJustBeforeThePauseStaysUnderThePausePicture) {
     struct Case {
         const char* what;
-        std::function<Node*(DayScene&)> make; // makes it, returns it
+        std::function<const Node*(DayScene&)> make; // makes it, returns it
     };
     const Case cases[] = {
         {"a rider walking in",
@@ -45,22 +45,22 @@ TEST_F(DayLayersTest, WhatIsMadeJustBeforeThePauseStaysUnderThePausePicture) {
              a.kind = 30;
              a.destination = 4;
              makeArrivingWalker(day, a);
-             return static_cast<Node*>(day.walker.figure);
+             return static_cast<const Node*>(day.walker.figure);
          }},
         {"the rising fare",
          [](DayScene& day) {
              day.stopTotal[3] = 12;
              riderArrived(day, 3, 30, 200, 300);
-             return static_cast<Node*>(day.floatText);
+             return static_cast<const Node*>(day.status.fare());
          }},
     };
     for (const Case& c : cases) {
         startDay();
-        Node* made = c.make(*d);
+        const Node* made = c.make(*d);
         ASSERT_NE(made, nullptr) << c.what;
         tap("statbar");
         ASSERT_TRUE(d->gamePaused) << c.what;
-        Node* picture = d->panels.pausePicture;
+        const Node* picture = d->panels.pausePicture();
         ASSERT_NE(picture, nullptr) << c.what;
         ASSERT_GE(test::drawIndex(*d->view, made), 0) << c.what;
         EXPECT_LT(test::drawIndex(*d->view, made), test::drawIndex(*d->view, picture)) << c.what;

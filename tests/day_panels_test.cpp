@@ -360,7 +360,7 @@ TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
     enterDay(5);
     DayScene& d = day();
     EXPECT_TRUE(d.gamePaused);
-    EXPECT_EQ(d.panels.kind, "start");
+    EXPECT_EQ(d.panels.kind(), "start");
     app->wait(1000);
     EXPECT_EQ(d.clock, 420) << "nothing runs under the start panel";
     ASSERT_TRUE(tap("button_play"));
@@ -430,18 +430,18 @@ TEST_F(DayFixture, TheDayEndsOnceAndTheReportTalliesOnce) {
     app->wait(500);
     d.tally.score = 40;
     const double before = app->game().rec.curXP;
-    endOfDay(d);
-    endOfDay(d);
+    d.panels.endOfDay();
+    d.panels.endOfDay();
     EXPECT_TRUE(d.ended);
-    EXPECT_EQ(d.panels.kind, "report");
+    EXPECT_EQ(d.panels.kind(), "report");
     EXPECT_TRUE(d.stillProgressing);
     EXPECT_FALSE(app->engine().findTouchable("button_close")) << "hidden while tallying";
     app->wait(100);
-    endOfDay(d);
+    d.panels.endOfDay();
     app->wait(600);
     EXPECT_EQ(app->game().rec.curXP, before + 40);
     EXPECT_FALSE(d.stillProgressing);
-    EXPECT_TRUE(reportReady(d));
+    EXPECT_TRUE(d.panels.reportReady());
     const int clockAtEnd = d.clock;
     app->wait(3000);
     EXPECT_EQ(d.clock, clockAtEnd) << "the minute tick stopped";
@@ -455,7 +455,7 @@ TEST_F(DayFixture, CloseWritesTheSaveInOrderAndOpensTheShop) {
     ASSERT_TRUE(tap("button_play"));
     app->wait(300);
     d.tally.score = 12;
-    endOfDay(d);
+    d.panels.endOfDay();
     ASSERT_FALSE(tap("button_close")) << "not on screen while tallying";
     app->wait(600);
     app->state();
@@ -497,7 +497,7 @@ TEST_F(DayFixture, BonusDayCloseRestoresTheBoostersAndKeepsTheDayCount) {
     EXPECT_EQ(d.tuning.capacity, 3);
     ASSERT_TRUE(tap("button_play"));
     app->wait(300);
-    endOfDay(d);
+    d.panels.endOfDay();
     app->wait(600);
     app->state();
     app->afterDump();
@@ -527,27 +527,24 @@ TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
     app->wait(300);
     d.challengeCompleted = true;
     const double before = app->game().rec.curXP;
-    endOfDay(d);
+    d.panels.endOfDay();
     app->wait(510); // the tally runs and draws the bonus
     ASSERT_TRUE(showing("Challenge complete!"));
     // The message wraps to two lines: the bonus line sits below it, its coin right of the number.
-    std::function<Node*(Group&, const std::function<bool(Node&)>&)> find =
-        [&](Group& g, const std::function<bool(Node&)>& want) -> Node* {
-        for (Node* n : g.children()) {
+    const std::vector<Node*> shown = test::drawOrder(*d.panels.layer());
+    auto find = [&](const std::function<bool(Node&)>& want) -> Node* {
+        for (Node* n : shown)
             if (want(*n)) return n;
-            if (n->kind() == NodeKind::Group)
-                if (Node* f = find(static_cast<Group&>(*n), want)) return f;
-        }
         return nullptr;
     };
     auto textNode = [&](const std::string& prefix) {
-        return find(*d.panels.group, [&](Node& n) {
+        return find([&](Node& n) {
             return n.kind() == NodeKind::Text && static_cast<Text&>(n).text().rfind(prefix, 0) == 0;
         });
     };
     Node* message = textNode("Challenge complete!");
     Node* bonus = textNode("BONUS:");
-    Node* coin = find(*d.panels.group, [](Node& n) {
+    Node* coin = find([](Node& n) {
         if (n.kind() != NodeKind::Image) return false;
         auto& tex = static_cast<Image&>(n).texture;
         return tex && tex->path.find("mippoyen") != std::string::npos;
@@ -561,7 +558,14 @@ TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
     ASSERT_GT(message->height(), 30.f); // two lines
     EXPECT_LE(box(message).yMax, box(bonus).yMin);
     EXPECT_LE(box(bonus).xMax, box(coin).xMin);
-    d.panels.bonusTarget = 14;
+    // The bonus drawn for the day's band counts up by 3 every 50 ms, never past it, then is paid.
+    const int target = d.panels.bonusTarget();
+    ASSERT_GT(target, 3);
+    std::vector<std::string> expected;
+    for (int b = 0;; b = bonusStep(b, target)) {
+        expected.push_back("BONUS:         " + std::to_string(b));
+        if (b == target) break;
+    }
     std::vector<std::string> lines;
     auto line = [&]() {
         for (const auto& t : texts())
@@ -569,18 +573,16 @@ TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
         return std::string();
     };
     lines.push_back(line());
-    for (int i = 0; i < 5; ++i) {
+    for (size_t i = 1; i < expected.size(); ++i) {
         app->wait(50);
         lines.push_back(line());
-        EXPECT_FALSE(reportReady(d));
+        EXPECT_FALSE(d.panels.reportReady());
     }
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"BONUS:         0", "BONUS:         3", "BONUS:         6",
-                                        "BONUS:         9", "BONUS:         12", "BONUS:         14"}));
+    EXPECT_EQ(lines, expected);
     app->wait(50);
-    EXPECT_TRUE(reportReady(d));
+    EXPECT_TRUE(d.panels.reportReady());
     EXPECT_FALSE(d.stillProgressing);
-    EXPECT_EQ(app->game().rec.curXP, before + 14);
+    EXPECT_EQ(app->game().rec.curXP, before + target);
 }
 
 TEST_F(DayFixture, PauseToggleIsRefusedUnderThePanelAndTheDayTwoShareCard) {
@@ -590,7 +592,7 @@ TEST_F(DayFixture, PauseToggleIsRefusedUnderThePanelAndTheDayTwoShareCard) {
     // Under the start panel the mask takes the touch.
     tap("statbar");
     EXPECT_TRUE(d.gamePaused);
-    EXPECT_EQ(d.panels.kind, "start");
+    EXPECT_EQ(d.panels.kind(), "start");
     ASSERT_TRUE(tap("button_play"));
     // Day 2 on iOS: the share card first, saved as shown; the day waits for it.
     EXPECT_EQ(app->game().rec.tutorials.twitter, 1);
@@ -666,7 +668,7 @@ TEST_F(DayFixture, ReportShareWithDoubleMoneyPaysTwentyOnceAfterTheTally) {
     ASSERT_TRUE(tap("button_play"));
     app->wait(300);
     d.tally.score = 7;
-    endOfDay(d);
+    d.panels.endOfDay();
     // Before the tally the post is not offered: the reward would reach the balance twice.
     ASSERT_TRUE(tap("button_posttweet"));
     EXPECT_FALSE(app->game().svc.share->isOpen());

@@ -200,11 +200,11 @@ TEST_F(DaySim, DepartureDueDuringAPauseHappensOnResume) {
     ASSERT_EQ(d->lift.curFloor, 3);
     ASSERT_FALSE(d->doneMoving);
     d->gamePaused = true;
-    pauseAll(*d);
+    d->panels.pauseAll();
     wait(3000);
     EXPECT_EQ(d->lift.curFloor, 3) << "a paused day does not set off";
     d->gamePaused = false;
-    resumeAll(*d);
+    d->panels.resumeAll();
     wait(250);
     EXPECT_EQ(d->lift.curFloor, 4);
     EXPECT_FALSE(d->doneMoving);

@@ -217,10 +217,10 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     // A pause on the way down gives back neither the arrivals nor the time spent.
     wait(1000);
     d->gamePaused = true;
-    pauseAll(*d);
+    d->panels.pauseAll();
     wait(2000);
     d->gamePaused = false;
-    resumeAll(*d);
+    d->panels.resumeAll();
     wait(2950);
     EXPECT_EQ(d->sky.ship().state, 1);
     EXPECT_NEAR(d->sky.ship().alienmask->alpha, 0.5f, 0.01f);
@@ -269,13 +269,13 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
         if (!paused && d->sky.kaiju().frame == 5) {
             paused = true;
             d->gamePaused = true;
-            pauseAll(*d);
+            d->panels.pauseAll();
             float x = d->sky.kaiju().image->x;
             wait(2000);
             EXPECT_EQ(d->sky.kaiju().frame, 5);
             EXPECT_EQ(d->sky.kaiju().image->x, x);
             d->gamePaused = false;
-            resumeAll(*d);
+            d->panels.resumeAll();
         }
     }
     EXPECT_FALSE(d->kaijuActive);

@@ -384,8 +384,8 @@ double worstPair(WaysToPlay& t, const std::string& shotFile, std::string* which)
         boxes.push_back({m.empty() ? "plain" : m,
                          {int((b.xMin - 8) * k), int(b.yMin * k), int(16 * k), int(b.height() * k)}});
     }
-    for (RectShape* bar : {d.goodBar, d.badBar})
-        boxes.push_back({bar == d.goodBar ? "satisfied" : "dissatisfied",
+    for (const RectShape* bar : {d.status.goodBar(), d.status.badBar()})
+        boxes.push_back({bar == d.status.goodBar() ? "satisfied" : "dissatisfied",
                          {int((bar->x - 14) * k), int((bar->y - 2) * k), int(16 * k), int(14 * k)}});
     double worst = 1e9;
     for (size_t i = 0; i < boxes.size(); ++i)
@@ -412,7 +412,7 @@ TEST_F(WaysToPlay, BusyDayMeaningsStayApartUnderThreeKindsOfColourBlindness) {
         startDay(5, false);
         boardOneOfEachMeaning();
         d->tally.graphglength = d->tally.graphblength = 20;
-        drawBars(*d);
+        d->status.showCounters(d->tally);
         wait(100);
         std::string which;
         double worst = worstPair(*this, (dir / "busy.png").string(), &which);

@@ -202,7 +202,7 @@ void Bot::step() {
         for (const std::string& n : touchableNames(app_))
             names += " " + n;
         std::printf("%s step %d clock %d people %d panel '%s' paused %d lift %d pass %d |%s\n", scene.c_str(),
-                    sceneSteps_, d ? d->clock : -1, d ? d->peopleCtr : -1, d ? d->panels.kind.c_str() : "",
+                    sceneSteps_, d ? d->clock : -1, d ? d->peopleCtr : -1, d ? d->panels.kind().c_str() : "",
                     d ? d->gamePaused : -1, d ? d->lift.curFloor : -1, d ? d->lift.numPassengers : -1,
                     names.c_str());
     }
@@ -240,11 +240,11 @@ void Bot::step() {
 void Bot::playDay() {
     DayScene* d = dayScene(app_);
     if (!d) return app_.wait(200);
-    if (d->panels.kind == "start") {
+    if (d->panels.kind() == "start") {
         tapNamed(app_, "button_play");
         return app_.wait(200);
     }
-    if (d->panels.kind == "report") {
+    if (d->panels.kind() == "report") {
         if (std::getenv("HOISTLING_BOT_TRACE") && sceneSteps_ % 20 == 1)
             std::printf("day %d report: score %d good %d bad %d clock %d\n", app_.game().rec.numDays,
                         d->tally.score, d->tally.graphgood, d->tally.graphbad, d->clock);
@@ -252,7 +252,7 @@ void Bot::playDay() {
         if (app_.engine().sceneName() != "game") ++daysPlayed_;
         return app_.wait(100);
     }
-    if (!d->panels.kind.empty() || d->gamePaused) {
+    if (!d->panels.kind().empty() || d->gamePaused) {
         auto names = touchableNames(app_);
         if (!names.empty() && sceneSteps_ % 10 == 0) tapNamed(app_, names.back());
         return app_.wait(200);
