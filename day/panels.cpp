@@ -168,7 +168,7 @@ void Panels::runTally() {
     endOfDayTally(d);
     x.tallied = true;
     if (x.reportScore) x.reportScore->setText(std::to_string(d.tally.score));
-    if (d.challengeCompleted) {
+    if (d.challenges.completed()) {
         int lo = 0, hi = 0;
         if (!d.bonusDay)
             bonusRange(ratingBand(roundedRating(rating(d.tally.graphgood, d.tally.graphbad))), &lo, &hi);
@@ -196,7 +196,7 @@ void Panels::runTally() {
             placeBonusIcon();
         }
         s_.countUp = d.eng.timer(
-            50, [this, &d]() { countUpTick(); }, 0);
+            50, [this]() { countUpTick(); }, 0);
         return;
     }
     if (x.message) x.message->visible = true;
@@ -274,10 +274,10 @@ void Panels::openReport() {
     if (iOS(d)) {
         x.twitterBtn = picture(d, root, "art/button_posttweet.png", right - 28, top + 28);
         x.twitterBtn->name = "button_posttweet";
-        pressable(d, *x.twitterBtn, 1.1f, [this, &d]() { reportShare(); });
+        pressable(d, *x.twitterBtn, 1.1f, [this]() { reportShare(); });
         x.fbBtn = picture(d, root, "art/button_postfb.png", right - 72, top + 28);
         x.fbBtn->name = "button_postfb";
-        pressable(d, *x.fbBtn, 1.1f, [this, &d]() { d.playSfx("sfx_step"); });
+        pressable(d, *x.fbBtn, 1.1f, [&d]() { d.playSfx("sfx_step"); });
     }
 
     text(d, root, d.bonusDay ? "Bonus!" : "Day " + std::to_string(d.g.rec.numDays), f1, 40, cx, top + 52);
@@ -301,13 +301,12 @@ void Panels::openReport() {
     x.message = text(d, root, msg, f2, 22, (x.columnLeft + x.columnRight) / 2, big->y);
     x.message->visible = false;
 
-    x.mainButton =
-        panelButton(d, root, "close", cx, top + bg->height() - 50, [this, &d]() { closeReleased(); });
+    x.mainButton = panelButton(d, root, "close", cx, top + bg->height() - 50, [this]() { closeReleased(); });
     x.mainButton->view()->visible = false;
     x.closeShown = false;
     d.stillProgressing = true;
 
-    s_.tally = d.eng.timer(500, [this, &d]() { runTally(); });
+    s_.tally = d.eng.timer(500, [this]() { runTally(); });
 }
 
 void Panels::finishDay() {
@@ -352,7 +351,7 @@ void Panels::openStart() {
     in.eventType = rec.event.type;
     in.eventUnitID = rec.event.unitID;
     in.floodDay = d.createFlood;
-    in.kaijuDay = d.triggerKaiju;
+    in.kaijuDay = d.sky.kaiju().due;
     in.tipDraw = d.rnd(1, 11);
     if (rec.event.status == 1 && !d.bonusDay) in.newsDraw = d.rnd(1, 2);
     const StartPanelText p = startPanelText(in);
@@ -382,8 +381,7 @@ void Panels::openStart() {
         text(d, root, p.line2, f2, 16, cx + 22, box->y + 11);
     }
 
-    s_.mainButton =
-        panelButton(d, root, "play", cx, top + bg->height() - 52, [this, &d]() { playReleased(); });
+    s_.mainButton = panelButton(d, root, "play", cx, top + bg->height() - 52, [this]() { playReleased(); });
 }
 
 void Panels::startDay() {
@@ -428,7 +426,8 @@ void Panels::resumeAll() {
 
 void Panels::togglePause() {
     DayScene& d = d_;
-    if (d.g.rec.tutorials.intro != 1 || d.tutorialmode || d.ccActive || open() || d.ended) return;
+    if (d.g.rec.tutorials.intro != 1 || d.tutorialmode || d.challenges.celebrating() || open() || d.ended)
+        return;
     if (s_.sharing) return;
     d.playSfx("sfx_step");
     d.gamePaused = !d.gamePaused;
@@ -503,8 +502,8 @@ void Panels::birdShare() {
         d.gamePaused = true;
         pauseAll();
         s_.share2 = d.eng.timer(100, [this, &d, shot]() {
-            const std::string prefix =
-                sharePrefix(d.floodActive, d.kaijuActive, d.visitors.fugitive().active, d.sky.ship().active);
+            const std::string prefix = sharePrefix(d.floodActive, d.sky.kaiju().active,
+                                                   d.visitors.fugitive().active, d.sky.ship().active);
             d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [this, &d](bool sent) {
                 State& x = s_;
                 x.sharing = false;
