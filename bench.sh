@@ -31,9 +31,16 @@ for src in bench/*.cpp; do
     continue
   fi
   start=$(date +%s%N)
-  if out=$("$exe" "$@" 2>&1); then rc=0; else rc=$?; status=1; fi
+  # The figures are what a benchmark prints; what its libraries say on the error stream ("Loaded
+  # settings", "no audio device") joins the table only when it failed.
+  errfile=$(mktemp)
+  if out=$("$exe" "$@" 2>"$errfile"); then rc=0; else rc=$?; status=1; fi
   ms=$(( ($(date +%s%N) - start) / 1000000 ))
   while IFS= read -r line; do rows+=("$name|$line"); done <<<"$out"
+  if [ "$rc" -ne 0 ]; then
+    while IFS= read -r line; do rows+=("$name|stderr: $line"); done < <(tail -n 5 "$errfile")
+  fi
+  rm -f "$errfile"
   rows+=("$name|(exit $rc, $ms ms)")
 done
 

@@ -470,7 +470,8 @@ struct Best {
     double worst() const { return runs.empty() ? -1 : *std::max_element(runs.begin(), runs.end()); }
 };
 
-void startupRows(bool quick) {
+// False when a run gave no figure.
+bool startupRows(bool quick) {
     const std::string self = hl::bench::selfExe();
     const std::string bareExe =
         (std::filesystem::path(self).parent_path() / "bench_bare_first_frame").string();
@@ -515,9 +516,10 @@ void startupRows(bool quick) {
         if (e.ok && std::sscanf(e.out.c_str(), "%lf", &at) == 1) empty.add(at - e.at);
     }
     std::filesystem::remove_all(dir, ec);
-    if (game.runs.empty() || bare.runs.empty() || files.empty()) {
+    if (game.runs.empty() || cold.runs.empty() || bare.runs.empty() || decode.runs.empty() ||
+        empty.runs.empty() || files.empty()) {
         std::printf("start-up: no figures (a child failed)\n");
-        return;
+        return false;
     }
     const double ratio = game.best() / bare.best();
     std::printf(
@@ -530,6 +532,7 @@ void startupRows(bool quick) {
     std::printf("start-up context: the game without its window warm-up %.0f ms (runs %.0f-%.0f); a bare "
                 "sequential decode of those files (%.1f MB) %.0f ms; an empty window's first frame %.0f ms\n",
                 cold.best(), cold.best(), cold.worst(), bytes / 1e6, decode.best(), empty.best());
+    return true;
 }
 
 } // namespace
@@ -556,7 +559,7 @@ int main(int argc, char** argv) {
     // HOISTLING_BENCH_ONLY=start or =cpu runs one part alone (when working on it).
     const char* only = std::getenv("HOISTLING_BENCH_ONLY");
     const std::string part = only ? only : "";
-    if (part.empty() || part == "start") startupRows(quick);
+    if ((part.empty() || part == "start") && !startupRows(quick)) return 1;
     if (!part.empty() && part != "cpu") return 0;
 
     const double secs = quick ? 2 : envNumber("HOISTLING_BENCH_SECONDS", 60);
