@@ -68,7 +68,7 @@ void minuteTick(DayScene& d) {
         d.eng.cancel(d.arrivalTimer);
     }
 
-    skyStep(d);
+    d.scenery.step();
 }
 
 } // namespace hl

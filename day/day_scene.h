@@ -18,6 +18,7 @@
 #include "day/layers.h"
 #include "day/mood.h"
 #include "day/panels.h"
+#include "day/scenery.h"
 #include "day/sky_visitors.h"
 #include "day/status_bar.h"
 #include "day/visitors.h"
@@ -141,21 +142,7 @@ struct Meetup {
     int floor = 0, start = 0, end = 0;
 };
 
-// ---- scenery handles (built by the scenery code) ----------------------------------------------
-
-struct SceneryHandles {
-    Ref<RectShape> bgrect;
-    Ref<RectShape> bgrect2;
-    Ref<Image> sun;
-    Ref<Image> moon;
-    Ref<Image> city;
-    Ref<Image> ground;
-    Ref<Image> bit1;
-    Ref<Image> bit2;
-    Ref<Sprite> flood;
-    float floodRestY = 0;
-    std::array<Cloud, 3> clouds{};
-};
+// ---- tower handles (built by the scenery code) ------------------------------------------------
 
 struct TowerHandles {
     int height = 4;                  // floors, from numFloors
@@ -172,10 +159,6 @@ struct TowerHandles {
     int billboardPhase = 0; // 0 idle, 1 showing, 2 leaving
     int animdelay = 0;      // idle animations every 30 ticks
 };
-
-// Extension records the other parts of the day keep for themselves (each defines its own struct in
-// its .cpp and creates it with std::make_shared; forward declared here so this header stays small).
-struct SceneryExtra;
 
 // ---- the scene -------------------------------------------------------------------------------
 
@@ -263,10 +246,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     DayLayers layers; // made first, in the draw order
     StatusBar status{*this};
     Weather weather;
-    SceneryHandles scenery;
+    Scenery scenery{*this};
     TowerHandles tower;
     Panels panels{*this};
-    std::shared_ptr<SceneryExtra> sceneryExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

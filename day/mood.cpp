@@ -21,9 +21,7 @@ void fadeTo(DayScene& d, Node* n, float alpha) {
 
 // The clouds take the night's blue: white by day, half way at dusk.
 void tintClouds(DayScene& d, float night) {
-    const Color c{1 - 0.55f * night, 1 - 0.5f * night, 1 - 0.35f * night, 1};
-    for (Cloud& cl : d.scenery.clouds)
-        if (cl.image) cl.image->setFillColor(c);
+    d.scenery.tintClouds({1 - 0.55f * night, 1 - 0.5f * night, 1 - 0.35f * night, 1});
 }
 
 bool storming(const DayScene& d) {

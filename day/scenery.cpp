@@ -85,14 +85,6 @@ void onAdvertEnded(DayScene& d) {
     }
 }
 
-void sunRise(DayScene& d) {
-    if (!d.scenery.sun) return;
-    Tween t;
-    t.y = static_cast<float>(d.rnd(1, 60));
-    t.time = kSkyFadeMs;
-    d.eng.to(*d.scenery.sun, t);
-}
-
 } // namespace
 
 // ---- pure rules ----------------------------------------------------------------------------
@@ -114,7 +106,8 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 
 // ---- the day's scenery ---------------------------------------------------------------------
 
-void buildSky(DayScene& d) {
+void Scenery::buildSky() {
+    DayScene& d = d_;
     Engine& eng = d.eng;
     Group& backdrop = d.layers[Layer::Backdrop];
     TowerLayout lay = measureTower(eng, backdrop);
@@ -123,19 +116,18 @@ void buildSky(DayScene& d) {
     const bool snow = d.precipitation == 3;
 
     // The morning first, the dawn over it: dawn is what shows at 7:00.
-    d.scenery.bgrect2 = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 1, snow));
-    d.scenery.bgrect = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 0, snow));
+    bgrect2_ = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 1, snow));
+    bgrect_ = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 0, snow));
 
     const std::string suffix = themeSuffix(d.dayTheme);
-    d.scenery.sun = eng.newImageRectNoDimensions(backdrop, "art/bg_sun" + suffix + ".png");
-    d.scenery.sun->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
-    d.scenery.sun->y = -d.scenery.sun->height() / 2;
+    sun_ = eng.newImageRectNoDimensions(backdrop, "art/bg_sun" + suffix + ".png");
+    sun_->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
+    sun_->y = -sun_->height() / 2;
     const int k = d.rnd(1, 4);
-    d.scenery.moon =
-        eng.newImageRectNoDimensions(backdrop, "art/bg_moon" + suffix + std::to_string(k) + ".png");
-    d.scenery.moon->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
-    d.scenery.moon->y = -d.scenery.moon->height() / 2;
-    d.scenery.clouds = makeClouds(d.g, backdrop, d.dayTheme, lay);
+    moon_ = eng.newImageRectNoDimensions(backdrop, "art/bg_moon" + suffix + std::to_string(k) + ".png");
+    moon_->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
+    moon_->y = -moon_->height() / 2;
+    clouds_ = makeClouds(d.g, backdrop, d.dayTheme, lay);
 
     // The status bar across the top.
     d.status.build();
@@ -146,30 +138,8 @@ void buildTower(DayScene& d) {
     const DayLayers& layers = d.layers;
     TowerLayout lay = layoutOf(d);
     d.tower.height = d.fixed.numFloors;
-    const float street = lay.groundTop();
 
-    // The city, the hidden flood parked behind the ground, the ground and its two decorations.
-    d.scenery.city = eng.newImageRectNoDimensions(layers[Layer::City], cityArt(d.dayTheme));
-    anchor::BottomCenter(*d.scenery.city);
-    d.scenery.city->x = d.W / 2;
-    d.scenery.city->y = street;
-    d.scenery.city->alpha = 0.5f;
-
-    auto floodSheet = eng.newImageSheet("art/flood.png", 320, 28, 8);
-    d.scenery.flood =
-        eng.newSprite(layers[Layer::Tower], floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
-    anchor::BottomCenter(*d.scenery.flood);
-    d.scenery.flood->x = d.W / 2;
-    d.scenery.floodRestY = street;
-    d.scenery.flood->y = street + d.scenery.flood->height();
-    d.scenery.flood->alpha = 0.75f;
-    d.scenery.flood->visible = false;
-
-    d.scenery.ground = eng.newImageRectNoDimensions(layers[Layer::Ground], groundArt(d.dayTheme));
-    anchor::TopCenter(*d.scenery.ground);
-    d.scenery.ground->x = d.W / 2;
-    d.scenery.ground->y = street;
-    placeDecorations(d.g, layers[Layer::Ground], lay, d.scenery.bit1, d.scenery.bit2);
+    d.scenery.buildLand(lay);
 
     // The floor bands, basement up; each steers the lift.
     d.tower.floors.assign(static_cast<size_t>(d.tower.height) + 1, nullptr);
@@ -248,21 +218,91 @@ void buildTower(DayScene& d) {
     }
 }
 
-void skyStep(DayScene& d) {
-    if (d.scenery.sun) d.scenery.sun->rotation += 1;
-    if (advanceSkyCounter(d.bgCtr, d.skyCtr)) skyStage(d, d.skyCtr);
-    d.mood.update();
-    driftClouds(d.scenery.clouds, d.W);
+void Scenery::buildLand(const TowerLayout& lay) {
+    DayScene& d = d_;
+    Engine& eng = d.eng;
+    const float street = lay.groundTop();
+    // The city, the hidden flood parked behind the ground, the ground and its two decorations.
+    city_ = eng.newImageRectNoDimensions(d.layers[Layer::City], cityArt(d.dayTheme));
+    anchor::BottomCenter(*city_);
+    city_->x = d.W / 2;
+    city_->y = street;
+    city_->alpha = 0.5f;
+
+    auto floodSheet = eng.newImageSheet("art/flood.png", 320, 28, 8);
+    flood_ = eng.newSprite(d.layers[Layer::Tower], floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
+    anchor::BottomCenter(*flood_);
+    flood_->x = d.W / 2;
+    floodRestY_ = street;
+    flood_->y = street + flood_->height();
+    flood_->alpha = 0.75f;
+    flood_->visible = false;
+
+    ground_ = eng.newImageRectNoDimensions(d.layers[Layer::Ground], groundArt(d.dayTheme));
+    anchor::TopCenter(*ground_);
+    ground_->x = d.W / 2;
+    ground_->y = street;
+    placeDecorations(d.g, d.layers[Layer::Ground], lay, bit1_, bit2_);
 }
 
-void skyStage(DayScene& d, int stage) {
+void Scenery::sunRise() {
+    DayScene& d = d_;
+    if (!sun_) return;
+    Tween t;
+    t.y = static_cast<float>(d.rnd(1, 60));
+    t.time = kSkyFadeMs;
+    d.eng.to(*sun_, t);
+}
+
+void Scenery::moveFlood(bool risen) {
+    DayScene& d = d_;
+    d.floodActive = risen;
+    Sprite* fl = flood_;
+    if (!fl) return;
+    if (risen) {
+        fl->visible = true;
+        fl->setSequence("wave");
+        fl->play();
+    }
+    Tween t;
+    t.y = risen ? floodRestY_ : floodRestY_ + fl->height();
+    t.time = 1000;
+    d.eng.to(*fl, t);
+}
+
+void Scenery::setCloudAlpha(float a) {
+    for (Cloud& c : clouds_)
+        if (c.image) c.image->alpha = a;
+}
+
+void Scenery::tintClouds(Color c) {
+    for (Cloud& cl : clouds_)
+        if (cl.image) cl.image->setFillColor(c);
+}
+
+float Scenery::groundTop() const {
+    const DayScene& d = d_;
+    if (ground_) return ground_->contentBounds().yMin;
+    return floorY(d, 2) + d.tower.floorht / 2;
+}
+
+void Scenery::step() {
+    DayScene& d = d_;
+    if (sun_) sun_->rotation += 1;
+    if (advanceSkyCounter(d.bgCtr, d.skyCtr)) skyStage(d.skyCtr);
+    d.mood.update();
+    driftClouds(clouds_, d.W);
+}
+
+void Scenery::skyStage(int stage) {
+    DayScene& d = d_;
     Engine& eng = d.eng;
     const bool snow = d.precipitation == 3;
     if (stage >= 1 && stage <= 5) {
         // The one in front fades out; from stage 2 a fresh gradient takes the place of the one that
         // faded at the stage before, just below the one now showing.
-        Ref<RectShape>& showing = (stage % 2 == 1) ? d.scenery.bgrect : d.scenery.bgrect2;
-        Ref<RectShape>& behind = (stage % 2 == 1) ? d.scenery.bgrect2 : d.scenery.bgrect;
+        Ref<RectShape>& showing = (stage % 2 == 1) ? bgrect_ : bgrect2_;
+        Ref<RectShape>& behind = (stage % 2 == 1) ? bgrect2_ : bgrect_;
         if (stage >= 2) {
             if (behind) behind->remove();
             Group& backdrop = d.layers[Layer::Backdrop];
@@ -276,10 +316,10 @@ void skyStage(DayScene& d, int stage) {
             t.time = kSkyFadeMs;
             eng.to(*showing, t);
         }
-        // Sun, moon and clouds straight above the two gradients; everything else stays in front.
-        std::vector<Node*> sky{d.scenery.bgrect2, d.scenery.bgrect, d.scenery.sun, d.scenery.moon};
+        // Sun, moon_ and clouds_ straight above the two gradients; everything else stays in front.
+        std::vector<Node*> sky{bgrect2_, bgrect_, sun_, moon_};
         if (stage % 2 == 0) std::swap(sky[0], sky[1]);
-        for (Cloud& c : d.scenery.clouds)
+        for (Cloud& c : clouds_)
             sky.push_back(c.image);
         Group& backdrop = d.layers[Layer::Backdrop];
         int at = 0;
@@ -292,30 +332,30 @@ void skyStage(DayScene& d, int stage) {
         if (d.precipitation == 1 || d.precipitation == 2) {
             stormEnd(d);
             if (d.createFlood)
-                floodRise(d);
+                floodRise();
             else
-                sunRise(d);
+                sunRise();
         } else if (d.precipitation != 3) {
-            sunRise(d);
+            sunRise();
         }
         break;
     case 3:
-        if (d.floodActive) floodRecede(d);
+        if (d.floodActive) floodRecede();
         break;
     case 4:
-        if (d.scenery.sun) {
+        if (sun_) {
             Tween t;
-            t.y = -d.scenery.sun->height() / 2;
+            t.y = -sun_->height() / 2;
             t.time = kSkyFadeMs;
-            eng.to(*d.scenery.sun, t);
+            eng.to(*sun_, t);
         }
         break;
     case 5:
-        if (d.scenery.moon) {
+        if (moon_) {
             Tween t;
             t.y = static_cast<float>(d.rnd(1, 60));
             t.time = kSkyFadeMs;
-            eng.to(*d.scenery.moon, t);
+            eng.to(*moon_, t);
         }
         break;
     default:

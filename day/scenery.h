@@ -4,7 +4,7 @@
 // Sections: the sky counter; the billboard rotation; the day's floors; the day's scenery.
 #pragma once
 
-#include "day/day_scene.h"
+#include "day/day_part.h"
 #include "game/game.h"
 #include "platform/core/engine.h"
 #include "tower/tower.h"
@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace hl {
+
+struct FloorEntry;
 
 // ---- the sky counter -----------------------------------------------------------------------
 
@@ -40,15 +42,54 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 
 // ---- the day's scenery ---------------------------------------------------------------------
 
-// Built with the day: both gradients, sun, moon, clouds and the status bar (d.status).
-void buildSky(DayScene& d);
-// Built with the day: measures the floor height into d.tower.floorht, sets d.tower.bottomflr, and
-// builds the city, flood, ground, decorations, the floor bands (d.tower.floors[n], touchable
+// The day's sky and land: the two sky gradients, sun, moon and clouds, the city, the flood parked
+// behind the ground, the ground and its decorations, and the sky's stages through the day.
+class Scenery : public DayPart {
+  public:
+    using DayPart::DayPart;
+
+    // Built with the day: both gradients, sun, moon, clouds, then the status bar (d.status). Measures
+    // the floor height into d.tower.floorht and sets d.tower.bottomflr.
+    void buildSky();
+    // Built with the tower, before its bands: the city, the flood, the ground and its decorations.
+    void buildLand(const TowerLayout& lay);
+    // Once per minute tick: the sun turns, the sky stage advances, the mood follows, the clouds drift.
+    void step();
+    // The sky stage change to `stage` (the minute tick reaches it through step).
+    void skyStage(int stage);
+    // The flood rises to the street, or goes back behind the ground (sets d.floodActive).
+    void floodRise() { moveFlood(true); }
+    void floodRecede() { moveFlood(false); }
+    void setCloudAlpha(float a);
+    void tintClouds(Color c);
+
+    // The street's line: the ground's top edge, or the ground floor's bottom while it has no art.
+    float groundTop() const;
+    const Sprite* flood() const { return flood_; }
+    float floodRestY() const { return floodRestY_; }
+    const Image* sun() const { return sun_; }
+    const RectShape* bgrect() const { return bgrect_; }
+    const RectShape* bgrect2() const { return bgrect2_; }
+
+  private:
+    void sunRise();
+    void moveFlood(bool risen);
+    Ref<RectShape> bgrect_;
+    Ref<RectShape> bgrect2_;
+    Ref<Image> sun_;
+    Ref<Image> moon_;
+    std::array<Cloud, 3> clouds_{};
+    Ref<Image> city_;
+    Ref<Image> ground_;
+    Ref<Image> bit1_;
+    Ref<Image> bit2_;
+    Ref<Sprite> flood_;
+    float floodRestY_ = 0;
+};
+
+// Built with the day: the scenery's land (Scenery::buildLand), the floor bands (d.tower.floors[n], touchable
 // "floor.n", touches passed to floorTouch of day/lift.h), roof, billboard, crane, and the bird.
 void buildTower(DayScene& d);
-// Once per minute tick: the sun turns, the sky stage advances (stage changes, storm end, flood),
-// the clouds drift.
-void skyStep(DayScene& d);
 // Every thirtieth tick: the bird plays "blink" or "whistle".
 void birdIdle(DayScene& d);
 // The day starts: advert 1 plays "display", raised above the others; the crane above it.
@@ -58,8 +99,6 @@ void freezeBillboard(DayScene& d, bool crane = false);
 // Resume all: the current advert plays "display" again from its first frame (and the crane moves
 // again with `crane`). Nothing while the billboard has not started.
 void thawBillboard(DayScene& d, bool crane = false);
-// The sky stage change to `stage` (the minute tick reaches it through skyStep).
-void skyStage(DayScene& d, int stage);
 // The minute the day's clock shows at the nth stage change: 420 + 131 n.
 inline int skyStageMinute(int stage) {
     return 420 + 131 * stage;

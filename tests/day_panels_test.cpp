@@ -367,7 +367,7 @@ TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
     EXPECT_FALSE(d.gamePaused);
     EXPECT_FALSE(d.panelOpen());
 
-    const float sunY = d.scenery.sun->y;
+    const float sunY = d.scenery.sun()->y;
     for (int stage = 1; stage <= 5; ++stage) {
         const int minute = skyStageMinute(stage);
         while (d.clock < minute - 1)
@@ -378,16 +378,16 @@ TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
         EXPECT_EQ(d.skyCtr, stage) << "at minute " << minute;
         if (stage == 1 && d.precipitation == 0) {
             app->wait(2100);
-            EXPECT_GT(d.scenery.sun->y, sunY) << "the sun rises on a clear day";
-            EXPECT_LE(d.scenery.sun->y, 60);
+            EXPECT_GT(d.scenery.sun()->y, sunY) << "the sun rises on a clear day";
+            EXPECT_LE(d.scenery.sun()->y, 60);
         }
     }
     // At most two sky rectangles at a time, and the fading one is in front of the other.
     int rects = 0;
     for (Node* n : test::drawOrder(*d.view))
-        if (n->kind() == NodeKind::Rect && (n == d.scenery.bgrect || n == d.scenery.bgrect2)) ++rects;
+        if (n->kind() == NodeKind::Rect && (n == d.scenery.bgrect() || n == d.scenery.bgrect2())) ++rects;
     EXPECT_EQ(rects, 2);
-    EXPECT_LT(test::drawIndex(*d.view, d.scenery.bgrect), test::drawIndex(*d.view, d.scenery.sun));
+    EXPECT_LT(test::drawIndex(*d.view, d.scenery.bgrect()), test::drawIndex(*d.view, d.scenery.sun()));
 }
 
 TEST_F(DayFixture, BillboardRotatesThroughNineAndStartsOver) {
