@@ -512,6 +512,49 @@ void print(const Row& r, double budgetMs) {
         r.engP50 / r.oneP50);
 }
 
+// What measuring the rider sheets' frame differences costs (done at each sheet's first draw), beside
+// decoding the same sheets from their files.
+void frameDiffRow(Engine& eng, bool quick) {
+    std::vector<SDL_Surface*> sheets;
+    double decodeMs = 0;
+    for (int k = 1; k <= (quick ? 4 : 71); ++k)
+        for (const char* part : {"_anim", "_away"}) {
+            const std::string file = eng.texture("art/man" + std::to_string(k) + part + ".png")->file;
+            std::string err;
+            const double t0 = nowMs();
+            SDL_Surface* s = Texture::decode(file, err);
+            decodeMs += nowMs() - t0;
+            if (s) sheets.push_back(s);
+        }
+    if (sheets.empty()) {
+        std::printf("frame differences: skipped, no rider sheets\n");
+        return;
+    }
+    // Best of five rounds, as the first ones also warm the caches.
+    double best = 1e9;
+    size_t boxes = 0;
+    for (int round = 0; round < 5; ++round) {
+        boxes = 0;
+        const double t0 = nowMs();
+        for (SDL_Surface* s : sheets) {
+            // Frames of 30 x 35 points in rows of four: 16 of them walking, 4 going away.
+            const int fw = s->w / 4, fh = fw * 35 / 30;
+            auto d = FrameDiffs::compute(s, fw, fh, 4, 4 * (s->h / fh));
+            if (d)
+                for (const auto& n : d->next)
+                    boxes += n.size();
+        }
+        best = std::min(best, nowMs() - t0);
+    }
+    for (SDL_Surface* s : sheets)
+        SDL_FreeSurface(s);
+    const double ratio = best / std::max(0.001, decodeMs);
+    std::printf("frame differences: %zu rider sheets measured in %.2f ms (%.1f us each, %zu boxes); floor: "
+                "decoding them %.1f ms; ratio %.3fx (target <= 0.05x) %s\n",
+                sheets.size(), best, 1000 * best / double(sheets.size()), boxes, decodeMs, ratio,
+                ratio <= 0.05 ? "ok" : "MISS");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -525,6 +568,7 @@ int main(int argc, char** argv) {
         sheets.push_back(eng.newImageSheet("art/man" + std::to_string(k) + "_anim.png", 30, 35, 16));
         sheets.push_back(eng.newImageSheet("art/man" + std::to_string(k) + "_away.png", 30, 35, 4));
     }
+    frameDiffRow(eng, quick);
     DayFrame sc;
     buildScene(eng, sc, quick);
     std::printf("busiest day: %zu objects drawn at 640x1136, %d frames each\n", sc.objects, frames);

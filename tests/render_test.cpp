@@ -266,7 +266,7 @@ TEST_F(RenderTest, CountsTextureSwitches) {
 TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize) {
     // More small pictures than one page holds, of many sizes: each is read back from where it was
     // put, through a copy to the output at its own size.
-    auto r = Renderer::offscreen(160, 160);
+    auto r = Renderer::offscreen(320, 320);
     SDL_Renderer* sr = r->sdl();
     Texture::setPacking(sr, true);
     auto colour = [](int i) {
@@ -315,18 +315,57 @@ TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize)
     EXPECT_GE(pages.size(), 2u) << "more than a page of pictures starts another page";
     EXPECT_LE(pages.size(), pics.size() / 10) << "pictures share pages";
 
-    // A larger picture: a texture of exactly its size, its pixels at the origin.
-    auto big = picture(999, 150, 140);
+    // A larger picture than a rider's sheet: a texture of exactly its size, its pixels at the origin.
+    auto big = picture(999, 310, 290);
     SDL_Texture* own = big->forRenderer(sr);
     ASSERT_NE(own, nullptr);
     int w = 0, h = 0;
     SDL_QueryTexture(own, nullptr, nullptr, &w, &h);
-    EXPECT_EQ(w, 150);
-    EXPECT_EQ(h, 140);
+    EXPECT_EQ(w, 310);
+    EXPECT_EQ(h, 290);
     EXPECT_EQ(pages.count(own), 0u);
     readBack(*big, 999);
 
     std::printf("[ figures  ] %zu pictures on %zu pages\n", pics.size(), pages.size());
+
+    // Sheets the size of a rider's fill a page and start the next one.
+    std::vector<std::shared_ptr<Texture>> sheets;
+    std::vector<SDL_Texture*> sheetPages;
+    for (int i = 0; i < 30 && std::set<SDL_Texture*>(sheetPages.begin(), sheetPages.end()).size() < 2; ++i) {
+        sheets.push_back(picture(500 + i, 240, 280));
+        sheetPages.push_back(sheets.back()->forRenderer(sr));
+        ASSERT_NE(sheetPages.back(), nullptr);
+    }
+    SDL_Texture* first = sheetPages.front();
+    SDL_Texture* second = sheetPages.back();
+    ASSERT_NE(first, second) << "sheets share pages";
+    EXPECT_EQ(pages.count(first) + pages.count(second), 0u) << "the small pictures' pages were full";
+    for (size_t i = 0; i < sheets.size(); ++i)
+        readBack(*sheets[i], 500 + int(i));
+
+    // A small picture first drawn after a sheet goes into the sheet's page; drawn after a sheet of
+    // another page, it gets a copy there, and the right pixels come from each.
+    auto balloon = picture(77, 28, 40);
+    ASSERT_EQ(balloon->forRenderer(sr, second), second);
+    readBack(*balloon, 77);
+    const int ox = balloon->ox, oy = balloon->oy;
+    ASSERT_EQ(balloon->forRenderer(sr, first), first);
+    readBack(*balloon, 77);
+    ASSERT_EQ(balloon->forRenderer(sr, second), second);
+    EXPECT_EQ(balloon->ox, ox);
+    EXPECT_EQ(balloon->oy, oy);
+    readBack(*balloon, 77);
+    // Drawn after anything else, or with nothing before it, it stays where it last was drawn from.
+    EXPECT_EQ(balloon->forRenderer(sr, own), second);
+    EXPECT_EQ(balloon->forRenderer(sr), second);
+
+    // A text's pixels go after its upload (its owner rasterises it again): it gets no copies.
+    auto label = picture(88, 20, 26);
+    label->keepPixels = false;
+    ASSERT_EQ(label->forRenderer(sr, first), first);
+    EXPECT_EQ(label->surface, nullptr);
+    EXPECT_EQ(label->forRenderer(sr, second), first);
+    readBack(*label, 88);
 }
 
 } // namespace

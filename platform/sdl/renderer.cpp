@@ -788,11 +788,18 @@ struct Walk {
         return cache;
     }
 
+    // The texture listed last: a picture drawn next goes into the same atlas page when it can.
+    SDL_Texture* lastTexture() const {
+        for (auto it = st.items.rbegin(); it != st.items.rend(); ++it)
+            if (it->tex) return it->tex;
+        return nullptr;
+    }
+
     void drawText(const Text& n, const Affine& m, float alpha, SDL_Renderer* r) {
         if (n.text().empty()) return;
         const Text::Cache* cache = textCache(n, r);
         if (!cache || !cache->tex) return;
-        SDL_Texture* t = cache->tex->forRenderer(r);
+        SDL_Texture* t = cache->tex->forRenderer(r, lastTexture());
         SDL_Rect src{cache->tex->ox, cache->tex->oy, cache->tex->w, cache->tex->h};
         drawTexture(t, cache->tex->serial, src, -n.anchorX * cache->w, -n.anchorY * cache->h, cache->w,
                     cache->h, m, mul(n.color, n.tint), alpha);
@@ -800,7 +807,7 @@ struct Walk {
 
     void drawImage(const Image& n, const Affine& m, float alpha, SDL_Renderer* r) {
         if (!n.texture) return;
-        SDL_Texture* t = n.texture->forRenderer(r);
+        SDL_Texture* t = n.texture->forRenderer(r, lastTexture());
         SDL_Rect src{n.texture->ox, n.texture->oy, n.texture->w, n.texture->h};
         const float w = n.width(), h = n.height();
         drawTexture(t, n.texture->serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha,
@@ -822,7 +829,7 @@ struct Walk {
                 tx.frameDiffs = diffs = FrameDiffs::compute(tx.pixels(), sh.frameW, sh.frameH, cols, frames);
             }
         }
-        SDL_Texture* t = tx.forRenderer(r);
+        SDL_Texture* t = tx.forRenderer(r, lastTexture());
         SDL_Rect src{tx.ox + (f % cols) * sh.frameW, tx.oy + (f / cols) * sh.frameH, sh.frameW, sh.frameH};
         const float w = n.width(), h = n.height();
         spriteFrame = f;

@@ -219,29 +219,50 @@ std::shared_ptr<const FrameDiffs> FrameDiffs::compute(const SDL_Surface* s, int 
         x = (f % columns) * frameW;
         y = (f / columns) * frameH;
     };
+    auto row = [&](int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                               size_t(y) * size_t(s->pitch)) +
+               x;
+    };
+    // Every sheet is measured on its first draw, so this stays cheap: rows of a band that match
+    // are passed over by memcmp, and in a row that differs only the stretches outside the box
+    // found so far are looked at pixel by pixel.
+    struct Box {
+        int l, t, r, b;
+    };
+    std::vector<Box> boxes;
     for (int f = 0; f < frames; ++f) {
         int ax, ay, bx, by;
         origin(f, ax, ay);
         origin((f + 1) % frames, bx, by);
         if (ax + frameW > s->w || ay + frameH > s->h || bx + frameW > s->w || by + frameH > s->h)
             return nullptr;
-        for (int x0 = 0; x0 < frameW; x0 += band) {
-            const int x1 = std::min(frameW, x0 + band);
-            int l = x1, r = x0 - 1, t = frameH, b = -1;
-            for (int y = 0; y < frameH; ++y) {
-                const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                                 size_t(ay + y) * size_t(s->pitch)) +
-                                 ax;
-                const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                                 size_t(by + y) * size_t(s->pitch)) +
-                                 bx;
-                for (int x = x0; x < x1; ++x)
+        boxes.clear();
+        for (int x0 = 0; x0 < frameW; x0 += band)
+            boxes.push_back({std::min(frameW, x0 + band), frameH, x0 - 1, -1});
+        for (int y = 0; y < frameH; ++y) {
+            const Uint32* ra = row(ax, ay + y);
+            const Uint32* rb = row(bx, by + y);
+            if (std::memcmp(ra, rb, size_t(frameW) * 4) == 0) continue;
+            for (size_t k = 0; k < boxes.size(); ++k) {
+                const int x0 = int(k) * band, x1 = std::min(frameW, x0 + band);
+                if (std::memcmp(ra + x0, rb + x0, size_t(x1 - x0) * 4) == 0) continue;
+                Box& o = boxes[k];
+                o.t = std::min(o.t, y), o.b = y;
+                for (int x = x0; x < std::min(o.l, x1); ++x)
                     if (ra[x] != rb[x]) {
-                        l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+                        o.l = x;
+                        break;
+                    }
+                for (int x = x1 - 1; x > o.r && x >= o.l; --x)
+                    if (ra[x] != rb[x]) {
+                        o.r = x;
+                        break;
                     }
             }
-            if (r >= l) d->next[size_t(f)].push_back({l, t, r - l + 1, b - t + 1});
         }
+        for (const Box& o : boxes)
+            if (o.r >= o.l) d->next[size_t(f)].push_back({o.l, o.t, o.r - o.l + 1, o.b - o.t + 1});
     }
     if (s->format->format == SDL_PIXELFORMAT_ARGB8888) d->shown.resize(size_t(frames));
     for (int f = 0; f < int(d->shown.size()); ++f) {
@@ -251,11 +272,21 @@ std::shared_ptr<const FrameDiffs> FrameDiffs::compute(const SDL_Surface* s, int 
         const int y0 = std::max(0, ay - 1), y1 = std::min(s->h, ay + frameH + 1);
         int l = x1, r = x0 - 1, t = y1, b = y0 - 1;
         for (int y = y0; y < y1; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                              size_t(y) * size_t(s->pitch));
-            for (int x = x0; x < x1; ++x)
-                if (row[x] >> 24)
-                    l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+            const Uint32* p = row(0, y);
+            bool any = false;
+            for (int x = x0; x < l; ++x)
+                if (p[x] >> 24) {
+                    l = x, any = true;
+                    break;
+                }
+            for (int x = x1 - 1; x > r && x >= l; --x)
+                if (p[x] >> 24) {
+                    r = x, any = true;
+                    break;
+                }
+            for (int x = l; !any && x <= r; ++x)
+                any = (p[x] >> 24) != 0;
+            if (any) t = std::min(t, y), b = y;
         }
         d->shown[size_t(f)] = r >= l ? SDL_Rect{l - ax, t - ay, r - l + 1, b - t + 1} : SDL_Rect{0, 0, 0, 0};
     }
@@ -357,48 +388,66 @@ void Texture::dropGpu() {
 
 namespace {
 
-// Small pictures (texts, labels, balloons, icons: most of what a frame draws) share pages, so a
-// run of them draws from one texture. Cells are packed bottom-left under a skyline. A renderer keeps
-// every texel of a texture it makes, used or not, so pages are small and never grow, and larger
-// pictures get textures of exactly their own size: a page of big cells is what wastes the most.
-constexpr int kPageSide = 512; // square
-constexpr int kPad = 2;        // edge pixels repeated around each picture, so filtering never bleeds
-constexpr int kMaxCell = 130;  // larger pictures (riders' sheets, floors, skies) keep their own
-constexpr int kMaxPages = 48;  // per renderer; beyond them pictures get their own textures
-constexpr int kRound = 8;      // cells rounded up, so pictures of near sizes (texts) reuse cells
+// Pictures up to a rider's sheet (sheets, texts, labels, balloons, icons: most of what a frame
+// draws) share pages, so a run of them draws from one texture. Cells are packed bottom-left under a
+// skyline, and a picture first drawn right after one in a page goes into that page when it has room:
+// a rider's sheet, balloon and label end up side by side. A small picture drawn after pictures of
+// several pages (the balloon every rider carries) gets a copy in each. A renderer keeps every texel
+// of a texture it makes, used or not, so pages never grow, and larger pictures (floors, skies, the
+// city) get textures of exactly their own size: a page of big cells is what wastes the most.
+constexpr int kPageSide = 1024;  // for sheets: four across, three down, and a strip of small cells
+constexpr int kSmallPage = 512;  // for pages begun by a smaller picture
+constexpr int kSmallCell = 130;  // cells up to this height begin small pages
+constexpr int kPad = 2;          // edge pixels repeated around each picture, so filtering never bleeds
+constexpr int kMaxCell = 300;    // larger pictures keep their own textures
+constexpr int kMaxPages = 16;    // per renderer; beyond them pictures get their own textures
+constexpr int kRound = 8;        // cells rounded up, so pictures of near sizes (texts) reuse cells
+constexpr int kMaxCopyCell = 96; // pictures copied into further pages: cells up to this side
+constexpr size_t kMaxCopies = 8; // per picture
 
 struct Page {
     SDL_Renderer* r = nullptr;
     SDL_Texture* tex = nullptr;
     int live = 0;
-    // The skyline: the top of what is used, as segments across the page, left to right.
+    int side = kPageSide; // square
+    // Two skylines, each the extent of what is used from its edge, as segments across the page, left
+    // to right. Tall cells (sheets) stack down from the top and short ones (labels, balloons) up from
+    // the bottom, so a strip of small pictures never breaks up the room the next sheet needs.
     struct Segment {
         int x, y, w;
     };
-    std::vector<Segment> skyline{{0, 0, kPageSide}};
+    std::vector<Segment> top, bottom;
     std::map<std::pair<int, int>, std::vector<SDL_Point>> freeCells;
 
-    // Where a cw x ch cell would go: the lowest foot, then the leftmost.
+    explicit Page(int s) : side(s), top{{0, 0, s}}, bottom{{0, 0, s}} {}
+
+    static bool tall(int ch) { return ch > kMaxCopyCell; }
+    static int used(const std::vector<Segment>& line, int x, int w) {
+        int y = 0;
+        for (const Segment& s : line)
+            if (s.x < x + w && s.x + s.w > x) y = std::max(y, s.y);
+        return y;
+    }
+
+    // Where a cw x ch cell would go: nearest its edge, then leftmost.
     bool find(int cw, int ch, SDL_Point& at) const {
-        const int limit = kPageSide;
         auto it = freeCells.find({cw, ch});
-        if (it != freeCells.end() && !it->second.empty() && it->second.back().y + ch <= limit) {
+        if (it != freeCells.end() && !it->second.empty()) {
             at = it->second.back();
             return true;
         }
-        int bestFoot = limit + 1;
-        for (size_t i = 0; i < skyline.size(); ++i) {
-            const int x = skyline[i].x;
-            if (x + cw > kPageSide) break;
-            int y = 0;
-            for (size_t k = i; k < skyline.size() && skyline[k].x < x + cw; ++k)
-                y = std::max(y, skyline[k].y);
-            if (y + ch < bestFoot) {
-                bestFoot = y + ch;
-                at = {x, y};
-            }
+        const bool down = tall(ch);
+        const std::vector<Segment>& line = down ? top : bottom;
+        const std::vector<Segment>& other = down ? bottom : top;
+        int best = side + 1;
+        for (const Segment& s : line) {
+            if (s.x + cw > side) break;
+            const int from = used(line, s.x, cw);
+            if (from + ch + used(other, s.x, cw) > side || from + ch >= best) continue;
+            best = from + ch;
+            at = {s.x, down ? from : side - from - ch};
         }
-        return bestFoot <= limit;
+        return best <= side;
     }
 
     // Takes the cell `find` gave.
@@ -409,10 +458,13 @@ struct Page {
             it->second.pop_back();
             return;
         }
+        const bool down = tall(ch);
+        std::vector<Segment>& line = down ? top : bottom;
+        const int reach = down ? at.y + ch : side - at.y;
         std::vector<Segment> out;
         const int x0 = at.x, x1 = at.x + cw;
         bool placed = false;
-        for (const Segment& s : skyline) {
+        for (const Segment& s : line) {
             const int s1 = s.x + s.w;
             if (s1 <= x0 || s.x >= x1) {
                 out.push_back(s);
@@ -420,17 +472,17 @@ struct Page {
             }
             if (s.x < x0) out.push_back({s.x, s.y, x0 - s.x});
             if (!placed) {
-                out.push_back({x0, at.y + ch, cw});
+                out.push_back({x0, reach, cw});
                 placed = true;
             }
             if (s1 > x1) out.push_back({x1, s.y, s1 - x1});
         }
-        skyline.clear();
+        line.clear();
         for (const Segment& s : out)
-            if (!skyline.empty() && skyline.back().y == s.y)
-                skyline.back().w += s.w;
+            if (!line.empty() && line.back().y == s.y)
+                line.back().w += s.w;
             else
-                skyline.push_back(s);
+                line.push_back(s);
     }
 };
 
@@ -469,12 +521,12 @@ SDL_Texture* made(SDL_Renderer* r, SDL_Texture* t) {
     return t;
 }
 
-std::shared_ptr<Page> newPage(SDL_Renderer* r) {
-    SDL_Texture* t = made(
-        r, SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide));
+std::shared_ptr<Page> newPage(SDL_Renderer* r, int side) {
+    SDL_Texture* t =
+        made(r, SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side));
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    auto p = std::make_shared<Page>();
+    auto p = std::make_shared<Page>(side);
     p->r = r;
     p->tex = t;
     pages().push_back(p);
@@ -495,14 +547,25 @@ struct Texture::Slot {
     SDL_Rect cell;
 };
 
+namespace {
+
+void freeCell(const Texture::Slot& s);
+
+} // namespace
+
 void Texture::dropSlot() {
+    for (auto& c : copies_)
+        freeCell(*c);
+    copies_.clear();
     if (!slot_) return;
-    std::shared_ptr<Page> p = slot_->page;
-    if (p->tex) {
-        p->freeCells[{slot_->cell.w, slot_->cell.h}].push_back({slot_->cell.x, slot_->cell.y});
-        if (--p->live == 0) dropPage(p);
-    }
+    freeCell(*slot_);
     slot_.reset();
+}
+
+void Texture::select(const Slot& s) {
+    tex = s.page->tex;
+    ox = s.cell.x + kPad;
+    oy = s.cell.y + kPad;
 }
 
 namespace {
@@ -535,55 +598,104 @@ int roundUp(int v) {
     return (v + kRound - 1) / kRound * kRound;
 }
 
+void freeCell(const Texture::Slot& s) {
+    std::shared_ptr<Page> p = s.page;
+    if (!p->tex) return;
+    p->freeCells[{s.cell.w, s.cell.h}].push_back({s.cell.x, s.cell.y});
+    if (--p->live == 0) dropPage(p);
+}
+
+std::shared_ptr<Page> pageOf(SDL_Renderer* r, SDL_Texture* t) {
+    if (!t) return nullptr;
+    for (auto& p : pages())
+        if (p->r == r && p->tex == t) return p;
+    return nullptr;
+}
+
+// Puts s into a cw x ch cell of page p, if it has room.
+std::unique_ptr<Texture::Slot> place(const std::shared_ptr<Page>& p, int cw, int ch, SDL_Surface* s) {
+    SDL_Point at{};
+    if (!p || !p->find(cw, ch, at)) return nullptr;
+    p->take(cw, ch, at);
+    const SDL_Rect cell{at.x, at.y, cw, ch};
+    if (!upload(p->tex, cell, s)) {
+        p->freeCells[{cw, ch}].push_back(at);
+        if (p->live == 0) dropPage(p);
+        return nullptr;
+    }
+    ++p->live;
+    auto slot = std::make_unique<Texture::Slot>();
+    slot->page = p;
+    slot->cell = cell;
+    return slot;
+}
+
 } // namespace
+
+bool Texture::copyInto(SDL_Texture* pageTex) {
+    if (!slot_ || copies_.size() >= kMaxCopies || slot_->cell.w > kMaxCopyCell ||
+        slot_->cell.h > kMaxCopyCell)
+        return false;
+    std::shared_ptr<Page> p = pageOf(owner, pageTex);
+    SDL_Point at{};
+    if (!p || !p->find(slot_->cell.w, slot_->cell.h, at)) return false;
+    // The pixels went after the first upload; a file gives them back (a small one, once a page).
+    SDL_Surface* s = surface;
+    if (!s && !file.empty()) {
+        std::string err;
+        s = decode(file, err);
+    }
+    if (!s) return false;
+    auto slot = place(p, slot_->cell.w, slot_->cell.h, s);
+    if (s != surface) SDL_FreeSurface(s);
+    if (!slot) return false;
+    copies_.push_back(std::move(slot));
+    select(*copies_.back());
+    return true;
+}
 
 Texture::~Texture() {
     dropGpu();
     if (surface) SDL_FreeSurface(surface);
 }
 
-SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
+SDL_Texture* Texture::forRenderer(SDL_Renderer* r, SDL_Texture* near) {
     if (!r) return nullptr;
     usedAt_ = frameCount;
-    if (tex && owner == r) return tex;
+    if (tex && owner == r) {
+        if (!slot_ || !near || near == tex) return tex;
+        // Drawn after a picture of another page: its copy there, else its own cell.
+        if (slot_->page->tex == near) {
+            select(*slot_);
+            return tex;
+        }
+        for (auto& c : copies_)
+            if (c->page->tex == near) {
+                select(*c);
+                return tex;
+            }
+        if (!copyInto(near)) select(*slot_);
+        return tex;
+    }
     dropGpu(); // another renderer's
     SDL_Surface* s = pixels();
     if (!s) return nullptr;
     ox = oy = 0;
     if (s->w + 2 * kPad <= kMaxCell && s->h + 2 * kPad <= kMaxCell && packsFor(r)) {
         const int cw = roundUp(s->w + 2 * kPad), ch = roundUp(s->h + 2 * kPad);
+        // The page drawn just before, else the first with room, else a new page.
         std::vector<std::shared_ptr<Page>> mine;
+        if (auto p = pageOf(r, near)) mine.push_back(p);
         for (auto& p : pages())
-            if (p->r == r && p->tex) mine.push_back(p);
+            if (p->r == r && p->tex && p->tex != near) mine.push_back(p);
         SDL_Point at{};
-        std::shared_ptr<Page> home;
-        // Room in a page, else a new page.
         for (auto& p : mine)
-            if (p->find(cw, ch, at)) {
-                home = p;
-                break;
-            }
-        if (!home && int(mine.size()) < kMaxPages)
-            if ((home = newPage(r)) && !home->find(cw, ch, at)) {
-                dropPage(home);
-                home = nullptr;
-            }
-        if (home) home->take(cw, ch, at);
-        if (home) {
-            SDL_Rect cell{at.x, at.y, cw, ch};
-            if (upload(home->tex, cell, s)) {
-                ++home->live;
-                slot_ = std::make_unique<Slot>();
-                slot_->page = home;
-                slot_->cell = cell;
-                tex = home->tex;
-                ox = at.x + kPad;
-                oy = at.y + kPad;
-            } else {
-                home->freeCells[{cw, ch}].push_back(at);
-                if (home->live == 0) dropPage(home);
-            }
-        }
+            if (p->find(cw, ch, at) && (slot_ = place(p, cw, ch, s))) break;
+        if (!slot_ && int(mine.size()) < kMaxPages)
+            if (auto p = newPage(r, ch > kSmallCell ? kPageSide : kSmallPage);
+                p && !(slot_ = place(p, cw, ch, s)) && p->live == 0)
+                dropPage(p);
+        if (slot_) select(*slot_);
     }
     if (!tex) tex = made(r, SDL_CreateTextureFromSurface(r, s));
     owner = tex ? r : nullptr;
@@ -610,8 +722,9 @@ void Texture::releaseRenderer(SDL_Renderer* r) {
     for (Texture* t : withGpu())
         if (t->owner == r) mine.push_back(t);
     for (Texture* t : mine) {
+        t->copies_.clear(); // their pages go below
         if (t->slot_)
-            t->slot_.reset(); // the page goes below
+            t->slot_.reset();
         else
             SDL_DestroyTexture(t->tex);
         t->tex = nullptr;

@@ -58,8 +58,10 @@ struct Texture {
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // The SDL texture for this renderer, made (or remade) on demand; src rects add ox, oy.
-    SDL_Texture* forRenderer(SDL_Renderer* r);
+    // The SDL texture for this renderer, made (or remade) on demand; src rects add ox, oy. `near` is
+    // the texture drawn just before: a small picture goes into (or gets a copy in) that atlas page
+    // when it can, so a run of pictures drawn together binds one texture.
+    SDL_Texture* forRenderer(SDL_Renderer* r, SDL_Texture* near = nullptr);
     // The pixels, decoded now if they are not yet (waits for a decode already under way); null when
     // the file cannot be decoded.
     SDL_Surface* pixels();
@@ -89,11 +91,14 @@ struct Texture {
     struct Slot;
 
   private:
-    std::shared_ptr<Pending> pending_; // a decode on a worker thread
-    std::unique_ptr<Slot> slot_;       // its place in an atlas page
-    bool failed_ = false;              // the file did not decode: not tried again
-    unsigned long long usedAt_ = 0;    // the frame it was last drawn in (0: never)
+    std::shared_ptr<Pending> pending_;          // a decode on a worker thread
+    std::unique_ptr<Slot> slot_;                // its place in an atlas page
+    std::vector<std::unique_ptr<Slot>> copies_; // copies of a small picture in other pages
+    bool failed_ = false;                       // the file did not decode: not tried again
+    unsigned long long usedAt_ = 0;             // the frame it was last drawn in (0: never)
     void dropSlot();
+    void select(const Slot& s); // draws from that page's copy
+    bool copyInto(SDL_Texture* page);
     void dropGpu(); // frees the GPU copy, if any
 };
 
