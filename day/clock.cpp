@@ -51,12 +51,11 @@ void minuteTick(DayScene& d) {
                 if (r.patience > d.tuning.T && r.figure) r.figure->setFillColor(kRed);
         d.events.emit(&DayEvents::minutePassed);
 
-        if (++d.tower.animdelay >= 30) {
-            d.tower.animdelay = 0;
+        if (d.tower.idleTick()) {
             for (auto& q : d.queues)
                 for (auto& r : q)
                     pickIdleAnimation(d, r);
-            birdIdle(d);
+            d.tower.birdIdle();
         }
     } else {
         d.panels.endOfDay();

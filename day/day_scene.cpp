@@ -146,9 +146,7 @@ void DayScene::build() {
     fixed.valRAM = rec.valRAM;
     fixed.valFeatures = rec.valFeatures;
     fixed.valLobby = rec.valLobby;
-    tower.height = fixed.numFloors;
-    tower.floorht = 40;
-    tower.bottomflr = H / 2 + 4 * tower.floorht;
+    tower.setLayout(40, H / 2 + 4 * 40);
 
     // The bonus day sets the armed boosters aside; then the tuning.
     bonusDay = run.bonuslevel;
@@ -177,7 +175,7 @@ void DayScene::build() {
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     scenery.buildSky();
-    buildTower(*this);
+    tower.build();
     buildLift(*this);
     status.showCounters(tally);
 

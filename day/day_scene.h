@@ -142,24 +142,6 @@ struct Meetup {
     int floor = 0, start = 0, end = 0;
 };
 
-// ---- tower handles (built by the scenery code) ------------------------------------------------
-
-struct TowerHandles {
-    int height = 4;                  // floors, from numFloors
-    float floorht = 40;              // floor band height, points
-    float bottomflr = 444;           // vertical centre of the ground floor
-    float floorW = 320;              // floor band width
-    std::vector<Ref<Sprite>> floors; // [floor] the floor bands (touchable "floor.N")
-    Ref<Image> towertop;
-    Ref<Image> bboard;
-    std::vector<Ref<Sprite>> bboardads; // [1..9]
-    Ref<Image> grid;
-    Ref<Sprite> crane;
-    Ref<Sprite> bird;
-    int billboardPhase = 0; // 0 idle, 1 showing, 2 leaving
-    int animdelay = 0;      // idle animations every 30 ticks
-};
-
 // ---- the scene -------------------------------------------------------------------------------
 
 class DayScene : public Scene, public SceneCommands, public PreferencesListener {
@@ -197,7 +179,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool ended = false;              // End the day has run (it runs once)
 
     // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0;
+    int bgCtr = 0, skyCtr = 0, peopleCtr = 0;
 
     // -- visitors --
     int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
@@ -247,7 +229,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     StatusBar status{*this};
     Weather weather;
     Scenery scenery{*this};
-    TowerHandles tower;
+    Tower tower{*this};
     Panels panels{*this};
 
     // -- shared helpers --
@@ -261,8 +243,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 // Vertical centre of floor n's band, by the tower's layout rule.
 inline float floorY(const DayScene& d, int n) {
     TowerLayout lay;
-    lay.floorht = d.tower.floorht;
-    lay.bottomflr = d.tower.bottomflr;
+    lay.floorht = d.tower.floorht();
+    lay.bottomflr = d.tower.bottomflr();
     return lay.floorY(n);
 }
 

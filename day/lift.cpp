@@ -171,7 +171,7 @@ void buildLift(DayScene& d) {
         s->y = y;
         return s;
     };
-    float h = d.tower.floorht;
+    float h = d.tower.floorht();
     d.lift.cableTop = cable("art/shaft" + style + "_cont.png", floorY(d, n) - h / 2 - 10);
     d.lift.cableBottom = cable("art/shaft" + style + "_cont2.png", floorY(d, 1) + h / 2 + 10);
 

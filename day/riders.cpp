@@ -24,7 +24,7 @@ float queueX(const DayScene& d, int place) {
 }
 
 float unitDoorX(const DayScene& d) {
-    return d.W / 2 + d.tower.floorW / 2 - 80;
+    return d.W / 2 + d.tower.floorW() / 2 - 80;
 }
 
 namespace {
@@ -249,7 +249,7 @@ void makeArrivingWalker(DayScene& d, const ArrivalDraft& a) {
     r.destinationX = unitDoorX(d);
     r.patience = 0;
     r.figure = walkSprite(d, a.kind);
-    float x = d.W / 2 + d.tower.floorW / 2 - 80;
+    float x = d.W / 2 + d.tower.floorW() / 2 - 80;
     if (a.fromFlyer && d.sky.flyer().image) x = d.sky.flyer().image->x;
     r.figure->x = x;
     r.figure->y = floorY(d, a.startFloor) + 3;

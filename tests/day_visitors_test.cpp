@@ -254,7 +254,7 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
     ASSERT_TRUE(d->kaijuActive);
     Group& view = *d->view;
     ASSERT_GE(test::drawIndex(view, d->sky.kaiju().image), 0);
-    EXPECT_LT(test::drawIndex(view, d->sky.kaiju().image), test::drawIndex(view, d->tower.floors[1]))
+    EXPECT_LT(test::drawIndex(view, d->sky.kaiju().image), test::drawIndex(view, d->tower.band(1)))
         << "behind the tower";
     std::vector<int> frames{d->sky.kaiju().frame};
     int shakes = 0, lastShake = 0;
