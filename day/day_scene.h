@@ -1,15 +1,18 @@
 // The day scene `game`: the records every part of the day shares, and the scene itself.
 //
-// Sections: riders; lift; visitors; tally and tuning; scenery handles; panel handles; the scene.
+// Sections: riders; lift; visitors; tally and tuning; the scene.
 //
 // The day is moving from plain records on one struct to components that own their state (each a
-// DayPart, in its own file): Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer,
-// the alien ship and the kaiju), Visitors (the fugitive case), Challenges (the day's challenge and
-// its celebration), Mood (the night and weather layers) and Cues (the shape cues). The others read a
-// component through its const views and tell it what happened through its calls. The rest is still shared
-// records here, with its behaviour in the files beside this one (clock, events, riders, lift, scoring,
-// panels, scenery), each taking the scene by reference. Floors are numbered 1 (basement), 2 (ground floor)
-// and up; every per-floor array is indexed by floor number (index 0 unused).
+// DayPart, in its own file): the layers (day/layers.h: one group per layer, made first, in the draw
+// order), StatusBar (the bar, score, clock, counters and rising fare), Scenery (the sky and land),
+// Tower (the bands, roof, billboard, crane and bird), Panels (start panel, pause, report, share),
+// Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer, the alien ship and the
+// kaiju), Visitors (the fugitive case), Challenges (the day's challenge and its celebration), Mood
+// (the night and weather layers) and Cues (the shape cues). The others read a component through its
+// const views and tell it what happened through its calls. The rest is still shared records here,
+// with its behaviour in the files beside this one (clock, events, riders, lift, scoring), each taking
+// the scene by reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor
+// array is indexed by floor number (index 0 unused).
 #pragma once
 
 #include "day/challenges.h"
