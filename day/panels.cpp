@@ -196,7 +196,7 @@ void Panels::runTally() {
             placeBonusIcon();
         }
         s_.countUp = d.eng.timer(
-            50, [this, &d]() { countUpTick(); }, 0);
+            50, [this]() { countUpTick(); }, 0);
         return;
     }
     if (x.message) x.message->visible = true;
@@ -273,10 +273,10 @@ void Panels::openReport() {
     if (iOS(d)) {
         x.twitterBtn = picture(d, root, "art/button_posttweet.png", right - 28, top + 28);
         x.twitterBtn->name = "button_posttweet";
-        pressable(d, *x.twitterBtn, 1.1f, [this, &d]() { reportShare(); });
+        pressable(d, *x.twitterBtn, 1.1f, [this]() { reportShare(); });
         x.fbBtn = picture(d, root, "art/button_postfb.png", right - 72, top + 28);
         x.fbBtn->name = "button_postfb";
-        pressable(d, *x.fbBtn, 1.1f, [this, &d]() { d.playSfx("sfx_step"); });
+        pressable(d, *x.fbBtn, 1.1f, [&d]() { d.playSfx("sfx_step"); });
     }
 
     text(d, root, d.bonusDay ? "Bonus!" : "Day " + std::to_string(d.g.rec.numDays), f1, 40, cx, top + 52);
@@ -300,13 +300,12 @@ void Panels::openReport() {
     x.message = text(d, root, msg, f2, 22, (x.columnLeft + x.columnRight) / 2, big->y);
     x.message->visible = false;
 
-    x.mainButton =
-        panelButton(d, root, "close", cx, top + bg->height() - 50, [this, &d]() { closeReleased(); });
+    x.mainButton = panelButton(d, root, "close", cx, top + bg->height() - 50, [this]() { closeReleased(); });
     x.mainButton->view()->visible = false;
     x.closeShown = false;
     d.stillProgressing = true;
 
-    s_.tally = d.eng.timer(500, [this, &d]() { runTally(); });
+    s_.tally = d.eng.timer(500, [this]() { runTally(); });
 }
 
 void Panels::finishDay() {
@@ -381,8 +380,7 @@ void Panels::openStart() {
         text(d, root, p.line2, f2, 16, cx + 22, box->y + 11);
     }
 
-    s_.mainButton =
-        panelButton(d, root, "play", cx, top + bg->height() - 52, [this, &d]() { playReleased(); });
+    s_.mainButton = panelButton(d, root, "play", cx, top + bg->height() - 52, [this]() { playReleased(); });
 }
 
 void Panels::startDay() {
