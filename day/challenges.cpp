@@ -26,13 +26,7 @@ Celebration& celebrationOf(DayScene& d) {
 
 bool counting(const DayScene& d) {
     return d.dayTheme == 0 &&
-           challengeCounts(d.bonusDay, d.g.rec.numDays, d.g.rec.challenge.num, d.evaluated);
-}
-
-void complete(DayScene& d) {
-    d.evaluated = true;
-    d.g.rec.challenge.ctr = 0;
-    d.challengeCompleted = true;
+           challengeCounts(d.bonusDay, d.g.rec.numDays, d.g.rec.challenge.num, d.challenges.evaluated());
 }
 
 // ---- the celebration -----------------------------------------------------------------------
@@ -46,19 +40,6 @@ void musicPause(DayScene& d, bool pause) {
         g.svc.audio->pause(g.run.availableChannel);
     else
         g.svc.audio->resume(g.run.availableChannel);
-}
-
-template <typename Fn> void forQueued(DayScene& d, Fn fn) {
-    for (size_t f = 1; f < d.queues.size(); ++f)
-        for (size_t i = 0; i < d.queues[f].size(); ++i)
-            fn(f, i, d.queues[f][i]);
-}
-
-void showBalloons(DayScene& d, bool on) {
-    forQueued(d, [on](size_t, size_t, Rider& r) {
-        if (r.balloon) r.balloon->visible = on;
-        if (r.destfloor) r.destfloor->visible = on;
-    });
 }
 
 void endCelebration(DayScene& d) {
@@ -76,11 +57,11 @@ void endCelebration(DayScene& d) {
         d.eng.to(*banner, out);
     }
     // Everyone back in place, balloons up again.
-    forQueued(d, [&heights](size_t f, size_t i, Rider& r) {
-        if (r.figure && f < heights.size() && i < heights[f].size()) r.figure->y = heights[f][i];
+    d.riders.moveQueued([&heights](size_t f, size_t i, Node& figure) {
+        if (f < heights.size() && i < heights[f].size()) figure.y = heights[f][i];
     });
-    showBalloons(d, true);
-    d.ccActive = false;
+    d.riders.showBalloons(true);
+    celebrationOf(d).active = false;
     // A day that ended meanwhile keeps its report; nothing of the day moves again.
     if (d.ended) return;
     musicPause(d, false);
@@ -99,10 +80,10 @@ void jumpTick(DayScene& d) {
         return;
     }
     celebrationOf(d).jumpUp = celebrationOf(d).jumpCtr % 2 == 1;
-    forQueued(d, [&](size_t f, size_t i, Rider& r) {
-        if (!r.figure || f >= heights.size() || i >= heights[f].size()) return;
+    d.riders.moveQueued([&](size_t f, size_t i, Node& figure) {
+        if (f >= heights.size() || i >= heights[f].size()) return;
         float base = heights[f][i];
-        r.figure->y = celebrationOf(d).jumpUp ? base - static_cast<float>(d.rnd(3, 10)) : base;
+        figure.y = celebrationOf(d).jumpUp ? base - static_cast<float>(d.rnd(3, 10)) : base;
     });
 }
 
@@ -129,10 +110,11 @@ void beginDance(DayScene& d) {
     eng.to(*banner, in);
     d.cues.sync(); // no badges during the celebration
 
-    showBalloons(d, false);
-    heights.assign(d.queues.size(), {});
-    forQueued(d,
-              [&heights](size_t f, size_t, Rider& r) { heights[f].push_back(r.figure ? r.figure->y : 0); });
+    d.riders.showBalloons(false);
+    heights.assign(d.riders.floors(), {});
+    for (int f = 1; f < d.riders.floors(); ++f)
+        for (const Rider& r : d.riders.queue(f))
+            heights[f].push_back(r.figure ? r.figure->y : 0);
     celebrationOf(d).jumpCtr = 0;
     celebrationOf(d).jumpUp = false;
     celebrationOf(d).jump = eng.timer(
@@ -142,14 +124,15 @@ void beginDance(DayScene& d) {
 // The tower must be still: nobody walking in, the lift standing with its loading done, no alien
 // ship about, and no card, panel or pause in the way.
 bool towerStill(const DayScene& d) {
-    return d.doneWalking && !d.walker.figure && d.doneMoving && d.doneLoading && !d.sky.ship().active &&
-           !d.gamePaused && !d.tutorialmode && !d.card && !d.panelOpen();
+    return d.riders.doneWalking() && !d.riders.walker().figure && d.lift.doneMoving() &&
+           d.lift.doneLoading() && !d.sky.ship().active && !d.gamePaused && !d.tutorialmode && !d.card &&
+           !d.panelOpen();
 }
 
 void pollTick(DayScene& d) {
     if (d.ended) {
         d.eng.cancel(celebrationOf(d).poll);
-        d.ccActive = false;
+        celebrationOf(d).active = false;
         return;
     }
     if (!towerStill(d)) return;
@@ -211,13 +194,19 @@ bool liftLoadCompletes(const ChallengeEntry& e, int passengers, const std::array
     return true;
 }
 
+void Challenges::complete() {
+    evaluated_ = true;
+    d_.g.rec.challenge.ctr = 0;
+    completed_ = true;
+}
+
 void Challenges::setup() {
     DayScene& d = d_;
     ChallengeRecord& c = d.g.rec.challenge;
     c.showProgress = false;
-    d.evaluated = false;
-    d.challengeCompleted = false;
-    ChallengesAccess::lastFloor(d) = 0;
+    evaluated_ = false;
+    completed_ = false;
+    lastFloor_ = 0;
     if (d.g.rec.numDays < 2) return;
     const ChallengeEntry* e = challengeEntry(c.num);
     if (!e) return;
@@ -242,29 +231,29 @@ void Challenges::riderDelivered(int floor, int kind) {
     f.graphbad = d.tally.graphbad;
     f.score = d.tally.score;
     f.clock = d.clock;
-    if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d), f)) complete(d);
+    if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d), f)) complete();
 }
 
 void Challenges::liftLoaded(int passengers, bool&) {
     DayScene& d = d_;
     if (!counting(d)) return;
     const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
-    if (e && liftLoadCompletes(*e, passengers, d.g.rec.boosters)) complete(d);
+    if (e && liftLoadCompletes(*e, passengers, d.g.rec.boosters)) complete();
 }
 
 void Challenges::arrivalDue() {
     DayScene& d = d_;
     if (d.sky.ship().active && d.sky.ship().state == 2) return;
-    if (d.ccDone || !d.challengeCompleted || d.ended) return;
-    d.ccDone = true;
-    d.ccActive = true;
+    if (ccDone_ || !completed_ || d.ended) return;
+    ccDone_ = true;
+    celebration_.active = true;
     celebrationOf(d).poll = d.eng.timer(
         kPollMs, [&d]() { pollTick(d); }, 0);
 }
 
 void Challenges::advance() {
     DayScene& d = d_;
-    if (!d.challengeCompleted) return;
+    if (!completed_) return;
     ChallengeRecord& c = d.g.rec.challenge;
     if (c.num <= kNumChallenges) c.num += 1;
 }

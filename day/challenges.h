@@ -40,6 +40,7 @@ bool liftLoadCompletes(const ChallengeEntry& e, int passengers, const std::array
 // ---- the day's part -----------------------------------------------------------------------
 
 struct Celebration {
+    bool active = false; // from its start until the queued riders have danced (or the day ended)
     int jumpCtr = 0;
     bool jumpUp = false;
     Ref<Image> ccText; // the banner
@@ -60,17 +61,25 @@ class Challenges : public DayPart, public DayEvents {
     // Every loading step, after the boarding.
     void liftLoaded(int passengers, bool& holdHere) override;
     // At each arrival: the day's challenge is completed, no alien passenger is beaming down and the
-    // celebration has not run today; sets ccDone and ccActive and runs the celebration once the
+    // celebration has not run today; it begins (celebrated, celebrating) and runs once the
     // tower is still.
     void arrivalDue() override;
     // The report's bonus count-up ended: the next challenge.
     void advance();
+    // The day's challenge is completed (by a delivery or a lift load): counted no more today.
+    void complete();
+    bool completed() const { return completed_; } // the day's challenge result
+    bool evaluated() const { return evaluated_; }
+    bool celebrated() const { return ccDone_; } // the celebration has begun today
+    // The celebration is on: from its start until the queued riders have danced (or the day ended).
+    bool celebrating() const { return celebration_.active; }
 
     const Celebration& celebration() const { return celebration_; }
 
   private:
     friend struct ChallengesAccess; // the celebration's steps, in challenges.cpp
     Celebration celebration_;
+    bool completed_ = false, evaluated_ = false, ccDone_ = false;
     int lastFloor_ = 0; // the same-floor run's floor, 0 none
     bool dancing_ = false;
     std::vector<std::vector<float>> heights_; // [floor][place]: where each queued rider stands

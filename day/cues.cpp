@@ -54,9 +54,9 @@ void Cues::sync() {
     const bool on = d.g.run.prefs.shapeCues;
     Group& layer = d.layers[Layer::Cues];
     size_t used = 0;
-    if (on && !d.ccActive) {
-        for (size_t f = 1; f < d.queues.size(); ++f)
-            for (const Rider& r : d.queues[f]) {
+    if (on && !d.challenges.celebrating()) {
+        for (int f = 1; f < d.riders.floors(); ++f)
+            for (const Rider& r : d.riders.queue(f)) {
                 if (!r.figure || r.patience <= d.tuning.T) continue;
                 if (used == badges_.size())
                     badges_.push_back(cueImage(d, layer, "art/cue_impatient.png", kBadgeScale));

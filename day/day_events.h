@@ -16,6 +16,10 @@ class DayEvents {
     virtual void minutePassed() {}
     // The arrival step is due (before it decides whether anyone comes).
     virtual void arrivalDue() {}
+    // A sky visitor landed and its passenger is to come at once (the alien ship).
+    virtual void visitorLanded() {}
+    // A rider of `kind` boarded the lift.
+    virtual void riderBoarded(int /*kind*/) {}
     // A rider of `kind` got off the lift at `floor` (before its fare is credited).
     virtual void riderLeftLift(int /*kind*/, int /*floor*/) {}
     // A loading step is over with `passengers` aboard; a part that keeps the lift at this stop

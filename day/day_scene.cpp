@@ -24,7 +24,8 @@ namespace hl {
 
 DayScene::DayScene(Game& game) : g(game), eng(game.eng) {
     // A loading step counts the lift's load for the challenge before the case's catch holds the lift.
-    events.listen({&challenges, &visitors, &sky, &cues});
+    // The queued riders' minute comes before the cues that show their patience.
+    events.listen({&challenges, &visitors, &sky, &riders, &cues});
 }
 
 DayScene::~DayScene() = default;
@@ -63,12 +64,10 @@ void daySetUp(DayScene& d) {
 
     d.clock = kDayStart;
     d.tally = DayTally{};
-    d.challengeCompleted = false;
 
     if (d.dayTheme != 0) return;
 
     rec.challenge.showProgress = false;
-    d.evaluated = false;
     if (rec.numDays >= 2 && rec.challenge.num <= 60) d.challenges.setup();
 
     if (d.rnd(1, 5) == 1) d.makeitRain = true;
@@ -79,9 +78,9 @@ void daySetUp(DayScene& d) {
     }
 
     if (!d.createFlood && rec.numDays >= 11) {
-        if (d.rnd(1, 50) == 1) d.triggerKaiju = true;
+        if (d.rnd(1, 50) == 1) d.sky.armKaiju();
         if (rec.tutorials.firstKaiju == 0) {
-            d.triggerKaiju = true;
+            d.sky.armKaiju();
             rec.tutorials.firstKaiju = 1;
             writeKey(rec, g.settings, "tutorials.firstKaiju");
         }
@@ -176,13 +175,11 @@ void DayScene::build() {
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     scenery.buildSky();
     tower.build();
-    buildLift(*this);
+    lift.build();
     status.showCounters(tally);
 
     // The per-floor lists start empty.
-    queues.assign(n + 1, {});
-    walkers.assign(n + 1, {});
-    stopTotal.assign(n + 1, 0);
+    riders.build(n);
 
     // Weather.
     if (makeitRain) setUpWeather(*this);
@@ -200,17 +197,17 @@ void DayScene::destroyed() {
     eng.cancel(tickTimer);
     eng.cancel(arrivalTimer);
     eng.cancel(loadingTimer);
-    eng.cancel(lift.departure);
+    lift.cancelTimers();
 }
 
 void startDayTimers(DayScene& d) {
     d.tickTimer = d.eng.timer(
         100, [&d]() { minuteTick(d); }, 0);
     d.arrivalTimer = d.eng.timer(
-        d.tuning.TIMERSIM_SPEED, [&d]() { arrivalStep(d); }, 0);
+        d.tuning.TIMERSIM_SPEED, [&d]() { d.riders.arrivalStep(); }, 0);
     d.eng.cancel(d.loadingTimer);
     d.loadingTimer = d.eng.timer(
-        d.tuning.loadingPeriod, [&d]() { loadingStep(d); }, 0);
+        d.tuning.loadingPeriod, [&d]() { d.lift.loadingStep(); }, 0);
 }
 
 void removeCard(DayScene& d) {
@@ -269,47 +266,46 @@ void DayScene::dump(nlohmann::json& j) const {
     j["pendingVisitor"] = pendingVisitor;
     j["gamePaused"] = gamePaused;
     j["tutorialmode"] = tutorialmode;
-    j["doneMoving"] = doneMoving;
-    j["doneLoading"] = doneLoading;
-    j["doneWalking"] = doneWalking;
+    j["doneMoving"] = lift.doneMoving();
+    j["doneLoading"] = lift.doneLoading();
+    j["doneWalking"] = riders.doneWalking();
     j["stillProgressing"] = stillProgressing;
-    j["evaluated"] = evaluated;
-    j["ccDone"] = ccDone;
-    j["ccActive"] = ccActive;
+    j["evaluated"] = challenges.evaluated();
+    j["ccDone"] = challenges.celebrated();
+    j["ccActive"] = challenges.celebrating();
     j["showCrane"] = showCrane;
     j["constructLobby"] = constructLobby;
-    j["relativeStatus"] = relativeStatus;
-    j["waitforFugitive"] = waitforFugitive;
-    j["waitforPolice"] = waitforPolice;
-    j["caseactive"] = caseactive;
-    j["casesolved"] = casesolved;
+    j["relativeStatus"] = visitors.relativeStatus();
+    j["waitforFugitive"] = visitors.waitforFugitive();
+    j["waitforPolice"] = visitors.waitforPolice();
+    j["caseactive"] = visitors.caseActive();
+    j["casesolved"] = visitors.caseSolved();
     j["makeitRain"] = makeitRain;
     j["createFlood"] = createFlood;
     j["floodActive"] = floodActive;
-    j["triggerKaiju"] = triggerKaiju;
-    j["kaijuActive"] = kaijuActive;
-    j["shake"] = shake;
+    j["triggerKaiju"] = sky.kaiju().due;
+    j["kaijuActive"] = sky.kaiju().active;
+    j["shake"] = sky.kaiju().shake;
     j["ended"] = ended;
-    j["arrivalsEnabled"] = arrivalsEnabled;
+    j["arrivalsEnabled"] = riders.arrivalsEnabled();
     j["tuning"] = {{"capacity", tuning.capacity},           {"floorTravelTime", tuning.floorTravelTime},
                    {"loadingPeriod", tuning.loadingPeriod}, {"TIMERSIM_SPEED", tuning.TIMERSIM_SPEED},
                    {"requestMemory", tuning.requestMemory}, {"T", tuning.T},
                    {"arrivalCap", tuning.arrivalCap},       {"highestKind", tuning.highestKind},
                    {"closingTime", tuning.closingTime}};
     json passengers = json::array();
-    for (auto& p : lift.passengers)
+    for (auto& p : lift.passengers())
         passengers.push_back(riderJson(p));
     json listLabels = json::array();
-    for (auto& m : lift.liftList)
+    for (auto& m : lift.liftList())
         listLabels.push_back(m.label ? m.label->text() : "");
-    j["lift"] = {{"curFloor", lift.curFloor}, {"numPassengers", lift.numPassengers},
-                 {"passengers", passengers},  {"requests", lift.requests},
-                 {"image", lift.imagePath},   {"listLabels", listLabels},
-                 {"moving", !doneMoving}};
+    j["lift"] = {{"curFloor", lift.floor()},    {"numPassengers", lift.load()}, {"passengers", passengers},
+                 {"requests", lift.requests()}, {"image", lift.imagePath()},    {"listLabels", listLabels},
+                 {"moving", !lift.doneMoving()}};
     json q = json::object();
-    for (size_t f = 1; f < queues.size(); ++f) {
+    for (int f = 1; f < riders.floors(); ++f) {
         json arr = json::array();
-        for (auto& r : queues[f])
+        for (auto& r : riders.queue(f))
             arr.push_back(riderJson(r));
         q[std::to_string(f)] = arr;
     }
@@ -322,7 +318,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["floors"] = fl;
     j["meetup"] =
         meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
-    j["challengeCompleted"] = challengeCompleted;
+    j["challengeCompleted"] = challenges.completed();
     j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
     j["card"] = card ? json(cardPath) : json();
     j["skyCtr"] = skyCtr;
@@ -340,11 +336,11 @@ void DayScene::dump(nlohmann::json& j) const {
                      {"counter", fugitive.counter},
                      {"balloon", fugitive.text != nullptr}}; // the catch's balloon is up
     j["police"] = {{"type", police.type}, {"lastfloor", police.lastfloor}, {"active", police.active}};
-    j["kaiju"] = {{"active", kaijuActive}, {"frame", sky.kaiju().frame}};
+    j["kaiju"] = {{"active", sky.kaiju().active}, {"frame", sky.kaiju().frame}};
 }
 
 void DayScene::preferencesChanged() {
-    refreshLiftListTints(*this);
+    lift.refreshListTints();
     cues.sync();
 }
 
@@ -359,7 +355,7 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
     };
     if (name == "arrivals") {
         if (args.size() == 1 && (args[0] == "off" || args[0] == "on")) {
-            arrivalsEnabled = args[0] == "on";
+            riders.setArrivals(args[0] == "on");
             return true;
         }
         error = "arrivals takes off or on";
@@ -378,14 +374,13 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
             return false;
         }
         peopleCtr += 1;
-        if (isRelative(kind)) relativeStatus = 1;
-        visitors.caseRiderSpawned(kind, floor);
+        visitors.riderSpawned(kind, floor);
         Rider r;
         r.type = kind;
         r.curFloor = floor;
         r.destinationY = dest;
         r.destinationX = unitDoorX(*this);
-        joinQueue(*this, floor, r, queueX(*this, 0), floorY(*this, floor) + 3, false);
+        riders.spawn(r);
         return true;
     }
     error = "unknown command " + name;

@@ -1,6 +1,6 @@
 // The day scene `game`: the records every part of the day shares, and the scene itself.
 //
-// Sections: riders; lift; visitors; tally and tuning; the scene.
+// Sections: tally and tuning; the scene.
 //
 // The day is moving from plain records on one struct to components that own their state (each a
 // DayPart, in its own file): the layers (day/layers.h: one group per layer, made first, in the draw
@@ -8,10 +8,13 @@
 // Tower (the bands, roof, billboard, crane and bird), Panels (start panel, pause, report, share),
 // Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer, the alien ship and the
 // kaiju), Visitors (the fugitive case), Challenges (the day's challenge and its celebration), Mood
-// (the night and weather layers) and Cues (the shape cues). The others read a component through its
-// const views and tell it what happened through its calls. The rest is still shared records here,
-// with its behaviour in the files beside this one (clock, events, riders, lift, scoring), each taking
-// the scene by reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor
+// (the night and weather layers), Cues (the shape cues), Lift (the car, its passengers, the
+// remembered floors and both lists) and Riders (the walker coming in, the queues, the walk to the
+// units and the stop totals). The others read a component through its const views and ask things of
+// it through its calls; what happened goes to every part that cares as a day event
+// (day/day_events.h, the scene's `events`). The rest is still shared records here, with its
+// behaviour in the files beside this one (clock, events, scoring), each taking the scene by
+// reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor
 // array is indexed by floor number (index 0 unused).
 #pragma once
 
@@ -19,8 +22,11 @@
 #include "day/cues.h"
 #include "day/day_events.h"
 #include "day/layers.h"
+#include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
+#include "day/rider.h"
+#include "day/riders.h"
 #include "day/scenery.h"
 #include "day/sky_visitors.h"
 #include "day/status_bar.h"
@@ -42,89 +48,6 @@
 #include <vector>
 
 namespace hl {
-
-// ---- riders ----------------------------------------------------------------------------------
-
-// One Mippozen. The same record travels from figure to figure: walking in, queued, in the lift,
-// walking to the unit.
-struct Rider {
-    int type = 0;           // kind 1..71
-    int curFloor = 0;       // start floor (while walking in)
-    int destinationY = 0;   // destination floor
-    float destinationX = 0; // the unit's door on the destination floor
-    int patience = 0;       // game minutes waited
-    Ref<Sprite> figure;
-    Ref<Image> balloon;  // while queued
-    Ref<Text> destfloor; // the balloon's label, while queued
-};
-
-// Kinds by role.
-inline bool isRelative(int k) {
-    return k == 3 || k == 4;
-}
-inline bool isFugitive(int k) {
-    return k == 5 || k == 6;
-}
-inline bool isPolice(int k) {
-    return k == 7 || k == 8;
-}
-inline bool isCaseKind(int k) {
-    return k >= 5 && k <= 8;
-}
-inline bool isVIP(int k) {
-    return k >= 11 && k <= 20;
-}
-inline bool isAlienVIP(int k) {
-    return k >= 18 && k <= 20;
-}
-
-// A rider being created by the arrival step, handed to the visitor hooks before it is made.
-struct ArrivalDraft {
-    int startFloor = 0;
-    int kind = 0;
-    int destination = 0;
-    bool wantCard = false;  // a first-time visitor card follows (set by the visitor hook)
-    bool fromFlyer = false; // dropped off by the landed sky flyer (walks in from its x)
-};
-
-// Queue slots per floor.
-inline constexpr int kQueueSlots = 6;
-// Rider figures are 30 x 35 points; queue places are 4 points less than a figure apart.
-inline constexpr float kFigureW = 30, kFigureH = 35;
-
-// ---- lift ------------------------------------------------------------------------------------
-
-struct ListMarker {
-    Ref<Image> image;
-    Ref<Text> label;
-    Ref<Image> cue;     // the kind's symbol, with shape cues on
-    std::string cueArt; // its art path, "" for none
-};
-
-struct LiftRecord {
-    int curFloor = 2; // the floor it stands at, or travels to
-    int capacity = 3;
-    int numPassengers = 0;
-    std::vector<Rider> passengers; // sorted by destination, highest first, stable
-    std::vector<int> requests;     // remembered floors, oldest first
-    // display
-    Ref<Image> image;      // the car, chosen by its load
-    std::string imagePath; // the car's art path now shown
-    Ref<Sprite> benno;
-    Ref<Sprite> cableTop;
-    Ref<Sprite> cableBottom;
-    Ref<Sprite> emoji;                   // the relative's balloon, while a relative rides
-    std::vector<ListMarker> liftList;    // one per passenger, top first
-    std::vector<ListMarker> requestList; // one per remembered floor, oldest first
-    TransitionId trip;
-    TimerId departure;                  // the 200 ms wait before leaving a stop
-    float shaftX = 0;                   // centre of the shaft walls
-    std::vector<Ref<Image>> shaftWalls; // [floor]
-    std::vector<Ref<Text>> shaftLabels; // [floor]
-
-    // [floor]: the dark plate under each label.
-    std::vector<Ref<RectShape>> shaftChips;
-};
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
@@ -170,16 +93,10 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     float W = 320, H = 568;
 
     // -- the day state record --
-    bool doneWalking = true, doneMoving = true, doneLoading = true;
-    bool gamePaused = false, tutorialmode = false, stillProgressing = false, evaluated = false;
-    bool ccDone = false, ccActive = false, showCrane = false, constructLobby = false;
-    int relativeStatus = 0;
-    bool waitforFugitive = false, waitforPolice = false, caseactive = false, casesolved = false;
+    bool gamePaused = false, tutorialmode = false, stillProgressing = false;
+    bool showCrane = false, constructLobby = false;
     bool makeitRain = false, createFlood = false, floodActive = false;
-    bool triggerKaiju = false, kaijuActive = false;
-    int shake = 0;
-    bool challengeCompleted = false; // the day's challenge result
-    bool ended = false;              // End the day has run (it runs once)
+    bool ended = false; // End the day has run (it runs once)
 
     // -- counters --
     int bgCtr = 0, skyCtr = 0, peopleCtr = 0;
@@ -211,14 +128,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     std::vector<FloorEntry> floorTable; // [floor]
 
     // -- lift and riders --
-    LiftRecord lift;
-    std::vector<std::deque<Rider>> queues;   // [floor], front first
-    std::vector<std::vector<Rider>> walkers; // [floor], walking from the lift to the unit
-    std::vector<int> stopTotal;              // [floor]
-    Rider walker;                            // the arriving walker (figure null when none)
-    bool arrivalsEnabled = true;             // the driver's `arrivals off|on`
-    bool arrivalsStopped = false;            // stopped for good after closing time
-    int lessonStep = 0;                      // first-day lesson: card awaited or shown, 0 none
+    Lift lift{*this};
+    Riders riders{*this};
+    bool arrivalsStopped = false; // stopped for good after closing time
 
     // -- timers --
     TimerId tickTimer, arrivalTimer, loadingTimer;

@@ -2,6 +2,7 @@
 
 #include "day/challenges.h"
 #include "day/cues.h"
+#include "day/day_scene.h"
 #include "day/mood.h"
 #include "day/panels.h"
 #include "day/riders.h"
@@ -47,17 +48,6 @@ float statbarHeight(const DayScene& d) {
     return d.status.height();
 }
 
-void popIn(DayScene& d, Node& n) {
-    n.scale(2);
-    n.alpha = 0;
-    Tween tw;
-    tw.xScale = 1;
-    tw.yScale = 1;
-    tw.alpha = 1;
-    tw.time = 200;
-    d.eng.to(n, tw);
-}
-
 void clearMarkers(std::vector<ListMarker>& list) {
     for (auto& m : list) {
         if (m.image) m.image->remove();
@@ -67,138 +57,135 @@ void clearMarkers(std::vector<ListMarker>& list) {
     list.clear();
 }
 
-void tintMarker(DayScene& d, const Rider& p, ListMarker& m) {
+void unlessTutorialClear(DayScene& d) {
+    d.eng.timer(100, [&d]() { d.tutorialmode = false; });
+}
+
+} // namespace
+
+void Lift::popIn(Node& n) {
+    n.scale(2);
+    n.alpha = 0;
+    Tween tw;
+    tw.xScale = 1;
+    tw.yScale = 1;
+    tw.alpha = 1;
+    tw.time = 200;
+    d_.eng.to(n, tw);
+}
+
+void Lift::tintMarker(const Rider& p, ListMarker& m) {
     Color tint{1, 1, 1, 1};
     Color text{0, 0, 0, 1};
     if (isRelative(p.type)) {
         tint = {1, 1, 0, 1};
     } else if (isCaseKind(p.type)) {
         tint = {0, 1, 0, 1};
-    } else if (p.patience > 2 * d.tuning.T) {
+    } else if (p.patience > 2 * d_.tuning.T) {
         tint = {0, 0, 0, 1};
         text = {1, 1, 1, 1};
-    } else if (p.patience > d.tuning.T) {
+    } else if (p.patience > d_.tuning.T) {
         tint = {1, 0, 0, 1};
     }
     if (m.image) m.image->setFillColor(tint);
     if (m.label) m.label->color = text;
-    markerCue(d, p, m);
+    markerCue(d_, p, m);
 }
-
-void departNow(DayScene& d);
 
 // The wait before leaving a stop. A departure that finds the day paused waits for the resume.
-void scheduleDeparture(DayScene& d) {
-    d.lift.departure = d.eng.timer(200, [&d]() { departNow(d); });
+void Lift::scheduleDeparture() {
+    departure_ = d_.eng.timer(200, [this]() { departNow(); });
 }
 
-void departNow(DayScene& d) {
-    if (d.lift.requests.empty()) {
+void Lift::departNow() {
+    if (requests_.empty()) {
         // Nothing left to go to: stand here and take riders in again.
-        d.doneMoving = true;
-        startLoadingTimer(d);
+        doneMoving_ = true;
+        startLoading();
         return;
     }
-    if (moveToFloor(d, d.lift.requests.front())) return;
-    if (d.ended) {
-        d.doneMoving = true;
+    if (moveToFloor(requests_.front())) return;
+    if (d_.ended) {
+        doneMoving_ = true;
         return;
     }
-    scheduleDeparture(d);
-}
-
-void unlessTutorialClear(DayScene& d) {
-    d.eng.timer(100, [&d]() { d.tutorialmode = false; });
+    scheduleDeparture();
 }
 
 // A lesson card that pauses the day and gives it back on release.
-void pausingCard(DayScene& d, const std::string& path, std::function<void()> onRelease) {
-    d.tutorialmode = true;
-    d.gamePaused = true;
-    d.panels.pauseAll();
-    showCard(d, path, [&d, onRelease]() {
+void Lift::pausingCard(const std::string& path, std::function<void()> onRelease) {
+    d_.tutorialmode = true;
+    d_.gamePaused = true;
+    d_.panels.pauseAll();
+    showCard(d_, path, [this, onRelease]() {
         if (onRelease) onRelease();
-        d.gamePaused = false;
-        d.panels.resumeAll();
-        unlessTutorialClear(d);
+        d_.gamePaused = false;
+        d_.panels.resumeAll();
+        unlessTutorialClear(d_);
     });
 }
 
-void walkerArrived(DayScene& d, int floor, Node& fig) {
-    auto& ws = d.walkers[floor];
-    auto it = std::find_if(ws.begin(), ws.end(), [&](const Rider& r) { return r.figure == &fig; });
-    if (it == ws.end()) return;
-    int kind = it->type;
-    float x = fig.x, y = fig.y;
-    ws.erase(it);
-    fig.remove();
-    riderArrived(d, floor, kind, x, y);
-}
-
-} // namespace
-
-void buildLift(DayScene& d) {
-    Engine& eng = d.eng;
-    int n = d.fixed.numFloors;
-    std::string style = std::to_string(valRAM(d));
-    d.lift.shaftWalls.assign(n + 1, nullptr);
-    d.lift.shaftLabels.assign(n + 1, nullptr);
-    d.lift.shaftChips.assign(n + 1, nullptr);
+void Lift::build() {
+    Engine& eng = d_.eng;
+    int n = d_.fixed.numFloors;
+    std::string style = std::to_string(valRAM(d_));
+    shaftWalls_.assign(n + 1, nullptr);
+    shaftLabels_.assign(n + 1, nullptr);
+    shaftChips_.assign(n + 1, nullptr);
     float wallW = 0;
     for (int f = 1; f <= n; ++f) {
-        Image* wall = eng.newImageRectNoDimensions(d.layers.floor(f), "art/shaft" + style + "_wall.png");
+        Image* wall = eng.newImageRectNoDimensions(d_.layers.floor(f), "art/shaft" + style + "_wall.png");
         if (wallW == 0) {
             wallW = wall->width() > 0 ? wall->width() : 40;
-            d.lift.shaftX = d.W / 2 - 1.5f * wallW;
+            shaftX_ = d_.W / 2 - 1.5f * wallW;
         }
-        wall->x = d.lift.shaftX;
-        wall->y = floorY(d, f);
-        d.lift.shaftWalls[f] = wall;
-        d.lift.shaftChips[f] =
-            floorLabelChip(eng, d.layers.floor(f), d.lift.shaftX - wallW / 2 - 10, floorY(d, f));
-        Text* label = eng.newText(d.layers.floor(f), floorLabel(f), d.g.run.fontName, 22);
+        wall->x = shaftX_;
+        wall->y = floorY(d_, f);
+        shaftWalls_[f] = wall;
+        shaftChips_[f] = floorLabelChip(eng, d_.layers.floor(f), shaftX_ - wallW / 2 - 10, floorY(d_, f));
+        Text* label = eng.newText(d_.layers.floor(f), floorLabel(f), d_.g.run.fontName, 22);
         label->color = {1, 1, 1, 1};
-        label->x = d.lift.shaftX - wallW / 2 - 10;
-        label->y = floorY(d, f);
-        d.lift.shaftLabels[f] = label;
+        label->x = shaftX_ - wallW / 2 - 10;
+        label->y = floorY(d_, f);
+        shaftLabels_[f] = label;
     }
-    if (n < 1) d.lift.shaftX = d.W / 2 - 60;
+    if (n < 1) shaftX_ = d_.W / 2 - 60;
 
     auto cable = [&](const std::string& file, float y) {
         auto sheet = eng.newImageSheet(file, 40, 20, 4);
-        Sprite* s = eng.newSprite(d.layers[Layer::Lift], sheet, {Sequence{"run", 1, 4, {}, 200, 0, false}});
-        s->x = d.lift.shaftX;
+        Sprite* s = eng.newSprite(d_.layers[Layer::Lift], sheet, {Sequence{"run", 1, 4, {}, 200, 0, false}});
+        s->x = shaftX_;
         s->y = y;
         return s;
     };
-    float h = d.tower.floorht();
-    d.lift.cableTop = cable("art/shaft" + style + "_cont.png", floorY(d, n) - h / 2 - 10);
-    d.lift.cableBottom = cable("art/shaft" + style + "_cont2.png", floorY(d, 1) + h / 2 + 10);
+    float h = d_.tower.floorht();
+    cableTop_ = cable("art/shaft" + style + "_cont.png", floorY(d_, n) - h / 2 - 10);
+    cableBottom_ = cable("art/shaft" + style + "_cont2.png", floorY(d_, 1) + h / 2 + 10);
 
-    d.lift.curFloor = d.tally.startfloor;
-    d.lift.capacity = d.tuning.capacity;
-    d.lift.imagePath = "art/lift" + std::to_string(valFeatures(d)) + "_active.png";
-    d.lift.image = eng.newImageRectNoDimensions(d.layers[Layer::Lift], d.lift.imagePath);
-    d.lift.image->x = d.lift.shaftX;
-    d.lift.image->y = floorY(d, d.lift.curFloor);
+    curFloor_ = d_.tally.startfloor;
+    capacity_ = d_.tuning.capacity;
+    imagePath_ = "art/lift" + std::to_string(valFeatures(d_)) + "_active.png";
+    image_ = eng.newImageRectNoDimensions(d_.layers[Layer::Lift], imagePath_);
+    image_->x = shaftX_;
+    image_->y = floorY(d_, curFloor_);
 
     auto benno = eng.newImageSheet("art/Benno.png", 30, 35, 16);
-    d.lift.benno = eng.newSprite(
-        d.layers[Layer::Lift], benno,
+    benno_ = eng.newSprite(
+        d_.layers[Layer::Lift], benno,
         {Sequence{"default", 5, 4, {}, 3000, 0, false}, Sequence{"stretch", 9, 4, {}, 500, 1, false}});
-    d.lift.benno->x = d.lift.shaftX - 10;
-    d.lift.benno->y = floorY(d, d.lift.curFloor) + 5;
-    d.lift.benno->setSequence("default");
-    d.lift.benno->play();
+    benno_->x = shaftX_ - 10;
+    benno_->y = floorY(d_, curFloor_) + 5;
+    benno_->setSequence("default");
+    benno_->play();
 }
 
-void updateLiftImage(DayScene& d) {
-    std::string path = "art/lift" + std::to_string(valFeatures(d)) +
-                       liftLoadSuffix(d.lift.numPassengers, d.lift.capacity) + ".png";
-    if (path == d.lift.imagePath && d.lift.image) return;
-    Image* old = d.lift.image;
-    Group& layer = d.layers[Layer::Lift];
-    Image* img = d.eng.newImageRectNoDimensions(layer, path);
+void Lift::updateImage() {
+    std::string path =
+        "art/lift" + std::to_string(valFeatures(d_)) + liftLoadSuffix(numPassengers_, capacity_) + ".png";
+    if (path == imagePath_ && image_) return;
+    Image* old = image_;
+    Group& layer = d_.layers[Layer::Lift];
+    Image* img = d_.eng.newImageRectNoDimensions(layer, path);
     if (old) {
         img->x = old->x;
         img->y = old->y;
@@ -207,268 +194,244 @@ void updateLiftImage(DayScene& d) {
         layer.insert(img, layer.indexOf(old));
         old->remove();
     }
-    d.lift.image = img;
-    d.lift.imagePath = path;
+    image_ = img;
+    imagePath_ = path;
 }
 
 // The first list marker's centre: 20 points above twice the status bar's height. On the 480-point
 // screens that puts the marker's top under the status bar, so there it starts clear of the bar.
-static float firstMarkerY(const DayScene& d, float markerH) {
-    const float y = 2 * statbarHeight(d) - 20;
-    if (d.H > 480) return y;
-    return std::max(y, statbarHeight(d) + 3 + markerH / 2);
+float Lift::firstMarkerY(float markerH) const {
+    const float y = 2 * statbarHeight(d_) - 20;
+    if (d_.H > 480) return y;
+    return std::max(y, statbarHeight(d_) + 3 + markerH / 2);
 }
 
-void redrawLiftList(DayScene& d, bool withSound) {
-    clearMarkers(d.lift.liftList);
+void Lift::redrawLiftList(bool withSound) {
+    clearMarkers(liftList_);
     float y = -1;
-    for (auto& p : d.lift.passengers) {
-        if (withSound) d.playSfx("sfx_step");
+    for (auto& p : passengers_) {
+        if (withSound) d_.playSfx("sfx_step");
         ListMarker m;
-        m.image = d.eng.newImageRectNoDimensions(d.layers[Layer::LiftList], "art/balloon_list.png");
+        m.image = d_.eng.newImageRectNoDimensions(d_.layers[Layer::LiftList], "art/balloon_list.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
-        if (y < 0) y = firstMarkerY(d, mh);
-        m.image->x = d.W - 3 - mw / 2;
+        if (y < 0) y = firstMarkerY(mh);
+        m.image->x = d_.W - 3 - mw / 2;
         m.image->y = y;
-        m.label = d.eng.newText(d.layers[Layer::LiftList], floorLabel(p.destinationY), d.g.run.fontName2, 22);
+        m.label =
+            d_.eng.newText(d_.layers[Layer::LiftList], floorLabel(p.destinationY), d_.g.run.fontName2, 22);
         m.label->x = m.image->x;
         m.label->y = y;
-        tintMarker(d, p, m);
-        popIn(d, *m.image);
-        popIn(d, *m.label);
-        if (m.cue) popIn(d, *m.cue);
-        d.lift.liftList.push_back(m);
+        tintMarker(p, m);
+        popIn(*m.image);
+        popIn(*m.label);
+        if (m.cue) popIn(*m.cue);
+        liftList_.push_back(m);
         y += mh + 5;
     }
 }
 
-void refreshLiftListTints(DayScene& d) {
-    for (size_t i = 0; i < d.lift.liftList.size() && i < d.lift.passengers.size(); ++i)
-        tintMarker(d, d.lift.passengers[i], d.lift.liftList[i]);
+void Lift::refreshListTints() {
+    for (size_t i = 0; i < liftList_.size() && i < passengers_.size(); ++i)
+        tintMarker(passengers_[i], liftList_[i]);
 }
 
-void redrawRequestList(DayScene& d) {
-    clearMarkers(d.lift.requestList);
+void Lift::redrawRequestList() {
+    clearMarkers(requestList_);
     float y = -1;
-    for (int f : d.lift.requests) {
-        d.playSfx("sfx_step");
+    for (int f : requests_) {
+        d_.playSfx("sfx_step");
         ListMarker m;
-        m.image = d.eng.newImageRectNoDimensions(d.layers[Layer::Requests], "art/floor.png");
+        m.image = d_.eng.newImageRectNoDimensions(d_.layers[Layer::Requests], "art/floor.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
-        if (y < 0) y = firstMarkerY(d, mh);
+        if (y < 0) y = firstMarkerY(mh);
         m.image->x = 3 + mw / 2;
         m.image->y = y;
-        m.label = d.eng.newText(d.layers[Layer::Requests], floorLabel(f), d.g.run.fontName, 22);
+        m.label = d_.eng.newText(d_.layers[Layer::Requests], floorLabel(f), d_.g.run.fontName, 22);
         m.label->color = {0, 0, 0, 1};
         m.label->x = m.image->x;
         m.label->y = y;
-        popIn(d, *m.image);
-        popIn(d, *m.label);
-        d.lift.requestList.push_back(m);
+        popIn(*m.image);
+        popIn(*m.label);
+        requestList_.push_back(m);
         y += mh + 5;
     }
 }
 
-void startLoadingTimer(DayScene& d) {
-    if (d.ended || d.eng.active(d.loadingTimer)) return;
-    d.loadingTimer = d.eng.timer(
-        d.tuning.loadingPeriod, [&d]() { loadingStep(d); }, 0);
+void Lift::startLoading() {
+    if (d_.ended || d_.eng.active(d_.loadingTimer)) return;
+    d_.loadingTimer = d_.eng.timer(
+        d_.tuning.loadingPeriod, [this]() { loadingStep(); }, 0);
     // Started while the day is paused (not by a lesson card): it waits for the resume like the others.
-    if (d.gamePaused && !d.tutorialmode) d.eng.pause(d.loadingTimer);
+    if (d_.gamePaused && !d_.tutorialmode) d_.eng.pause(d_.loadingTimer);
 }
 
-void stopLoadingTimer(DayScene& d) {
-    d.eng.cancel(d.loadingTimer);
+void Lift::stopLoading() {
+    d_.eng.cancel(d_.loadingTimer);
 }
 
-bool moveToFloor(DayScene& d, int floor) {
-    if (d.gamePaused && !d.tutorialmode) return false;
-    d.playSfx(valFeatures(d) > 3 ? "sfx_elevator2" : "sfx_elevator");
-    int dist = std::abs(d.lift.curFloor - floor);
-    if (d.lift.cableTop) d.lift.cableTop->play();
-    if (d.lift.cableBottom) d.lift.cableBottom->play();
-    int ms = std::max(1, dist * d.tuning.floorTravelTime);
-    float y = floorY(d, floor);
-    d.eng.cancel(d.lift.trip);
-    if (d.lift.image) {
+bool Lift::moveToFloor(int floor) {
+    if (d_.gamePaused && !d_.tutorialmode) return false;
+    d_.playSfx(valFeatures(d_) > 3 ? "sfx_elevator2" : "sfx_elevator");
+    int dist = std::abs(curFloor_ - floor);
+    if (cableTop_) cableTop_->play();
+    if (cableBottom_) cableBottom_->play();
+    int ms = std::max(1, dist * d_.tuning.floorTravelTime);
+    float y = floorY(d_, floor);
+    d_.eng.cancel(trip_);
+    if (image_) {
         Tween tw;
         tw.y = y;
         tw.time = ms;
-        tw.onComplete = [&d](Node&) { liftArrival(d); };
-        d.lift.trip = d.eng.to(*d.lift.image, tw);
+        tw.onComplete = [this](Node&) { arrival(); };
+        trip_ = d_.eng.to(*image_, tw);
     } else {
-        d.eng.timer(ms, [&d]() { liftArrival(d); });
+        d_.eng.timer(ms, [this]() { arrival(); });
     }
-    if (d.lift.benno) {
-        d.lift.benno->setSequence("default");
-        d.lift.benno->play();
+    if (benno_) {
+        benno_->setSequence("default");
+        benno_->play();
         Tween tb;
         tb.y = y + 4;
         tb.time = ms;
-        d.eng.to(*d.lift.benno, tb);
+        d_.eng.to(*benno_, tb);
     }
-    if (d.lift.emoji) {
+    if (emoji_) {
         Tween te;
         te.y = y - 16;
         te.time = ms;
-        d.eng.to(*d.lift.emoji, te);
+        d_.eng.to(*emoji_, te);
     }
-    d.lift.curFloor = floor;
+    curFloor_ = floor;
     return true;
 }
 
-void liftArrival(DayScene& d) {
-    if (d.lift.cableTop) d.lift.cableTop->pause();
-    if (d.lift.cableBottom) d.lift.cableBottom->pause();
-    d.doneMoving = true;
-    d.doneLoading = false;
-    d.playSfx("sfx_stopelev");
-    if (!d.lift.requests.empty()) {
-        d.lift.requests.erase(d.lift.requests.begin());
-        redrawRequestList(d);
+void Lift::arrival() {
+    if (cableTop_) cableTop_->pause();
+    if (cableBottom_) cableBottom_->pause();
+    doneMoving_ = true;
+    doneLoading_ = false;
+    d_.playSfx("sfx_stopelev");
+    if (!requests_.empty()) {
+        requests_.erase(requests_.begin());
+        redrawRequestList();
     }
-    int floor = d.lift.curFloor;
+    int floor = curFloor_;
     int left = 0;
-    if (!d.lift.passengers.empty()) {
-        d.stopTotal[floor] = 0;
+    if (!passengers_.empty()) {
+        d_.riders.startStop(floor);
         std::vector<Rider> stay;
         std::vector<Rider> out;
-        for (auto& p : d.lift.passengers) {
-            bool leaves = p.destinationY == floor && !(isRelative(p.type) && d.clock <= 1020);
+        for (auto& p : passengers_) {
+            bool leaves = p.destinationY == floor && !(isRelative(p.type) && d_.clock <= 1020);
             (leaves ? out : stay).push_back(p);
         }
-        d.lift.passengers = stay;
+        passengers_ = stay;
         for (auto& p : out) {
-            if (isRelative(p.type) && d.lift.emoji) {
-                d.lift.emoji->remove();
-                d.lift.emoji = nullptr;
+            if (isRelative(p.type) && emoji_) {
+                emoji_->remove();
+                emoji_ = nullptr;
             }
-            d.events.emit(&DayEvents::riderLeftLift, p.type, floor);
-            Rider w = p;
-            auto sheet = p.type >= 1 && p.type <= 71 ? d.g.run.sheetaway[p.type] : nullptr;
-            if (!sheet) {
-                auto blank = std::make_shared<ImageSheet>();
-                blank->frameW = 30;
-                blank->frameH = 35;
-                blank->numFrames = 4;
-                blank->columns = 4;
-                sheet = blank;
-            }
-            w.figure =
-                d.eng.newSprite(d.layers.walkers(floor), sheet, {Sequence{"walk", 1, 4, {}, 100, 0, false}});
-            w.figure->x = d.lift.shaftX;
-            w.figure->y = floorY(d, floor) + 3;
-            w.figure->setSequence("walk");
-            w.figure->play();
-            d.walkers[floor].push_back(w);
-            creditRider(d, p.type, p.patience, floor);
-            Tween tw;
-            tw.x = p.destinationX;
-            tw.time = 800;
-            tw.onComplete = [&d, floor](Node& n) { walkerArrived(d, floor, n); };
-            d.eng.to(*w.figure, tw);
+            d_.events.emit(&DayEvents::riderLeftLift, p.type, floor);
+            d_.riders.walkToUnit(floor, p);
+            creditRider(d_, p.type, p.patience, floor);
             ++left;
         }
-        d.lift.numPassengers -= left;
-        std::stable_sort(d.lift.passengers.begin(), d.lift.passengers.end(),
+        numPassengers_ -= left;
+        std::stable_sort(passengers_.begin(), passengers_.end(),
                          [](const Rider& a, const Rider& b) { return a.destinationY > b.destinationY; });
-        redrawLiftList(d, false);
-        updateLiftImage(d);
-        if (d.lift.benno) {
-            d.lift.benno->setSequence("stretch");
-            d.lift.benno->play();
+        redrawLiftList(false);
+        updateImage();
+        if (benno_) {
+            benno_->setSequence("stretch");
+            benno_->play();
         }
     }
-    startLoadingTimer(d);
+    startLoading();
 
     // The first-day lesson.
-    if (d.lessonStep == 3 && floor == 4) {
-        d.lessonStep = 4;
-        showCard(d, "art/tut3.png", [&d]() {
+    if (lessonStep_ == 3 && floor == 4) {
+        lessonStep_ = 4;
+        showCard(d_, "art/tut3.png", [this]() {
             // A quick release must not leave the lesson rider behind.
-            if (!d.queues[4].empty() && d.lift.numPassengers < d.lift.capacity) loadingStep(d);
-            stopLoadingTimer(d);
-            d.doneMoving = false;
-            moveToFloor(d, 3);
+            if (!d_.riders.queue(4).empty() && numPassengers_ < capacity_) loadingStep();
+            stopLoading();
+            doneMoving_ = false;
+            moveToFloor(3);
         });
-    } else if (d.lessonStep == 4 && floor == 3 && left > 0) {
-        d.lessonStep = 5;
-        showCard(d, "art/tut4.png", [&d]() {
-            stopLoadingTimer(d);
-            showCard(d, "art/tut5.png", [&d]() {
-                d.g.rec.tutorials.intro = 1;
-                writeKey(d.g.rec, d.g.settings, "tutorials.intro");
-                d.lessonStep = 0;
-                d.gamePaused = false;
-                d.panels.resumeAll();
-                startLoadingTimer(d);
-                unlessTutorialClear(d);
+    } else if (lessonStep_ == 4 && floor == 3 && left > 0) {
+        lessonStep_ = 5;
+        showCard(d_, "art/tut4.png", [this]() {
+            stopLoading();
+            showCard(d_, "art/tut5.png", [this]() {
+                d_.g.rec.tutorials.intro = 1;
+                writeKey(d_.g.rec, d_.g.settings, "tutorials.intro");
+                lessonStep_ = 0;
+                d_.gamePaused = false;
+                d_.panels.resumeAll();
+                startLoading();
+                unlessTutorialClear(d_);
             });
         });
     }
 }
 
-void loadingStep(DayScene& d) {
-    ProgressRecord& rec = d.g.rec;
-    int floor = d.lift.curFloor;
-    auto& q = d.queues[floor];
+void Lift::loadingStep() {
+    ProgressRecord& rec = d_.g.rec;
+    int floor = curFloor_;
     bool loaded = false;
-    if (!q.empty() && d.lift.numPassengers < d.lift.capacity) {
-        std::vector<Rider> boarded;
-        while (!q.empty() && d.lift.numPassengers < d.lift.capacity) {
-            Rider r = q.front();
-            q.pop_front();
-            boarded.push_back(r);
+    if (!d_.riders.queue(floor).empty() && numPassengers_ < capacity_) {
+        std::vector<Rider> boarded = d_.riders.board(floor, capacity_ - numPassengers_);
+        for (const Rider& r : boarded) {
             Rider p = r;
             p.figure = nullptr;
             p.balloon = nullptr;
             p.destfloor = nullptr;
-            insertPassenger(d.lift.passengers, p);
-            d.lift.numPassengers += 1;
+            insertPassenger(passengers_, p);
+            numPassengers_ += 1;
+            d_.events.emit(&DayEvents::riderBoarded, p.type);
             if (isRelative(p.type)) {
-                d.relativeStatus = 2;
-                if (!d.lift.emoji) {
-                    auto sheet = d.eng.newImageSheet("art/balloon_emoji.png", 35, 35, 16);
-                    d.lift.emoji = d.eng.newSprite(d.layers[Layer::Emoji], sheet,
-                                                   {Sequence{"chika", 1, 16, {}, 24000, 0, false}});
-                    d.lift.emoji->setSequence("chika");
-                    d.lift.emoji->play();
+                if (!emoji_) {
+                    auto sheet = d_.eng.newImageSheet("art/balloon_emoji.png", 35, 35, 16);
+                    emoji_ = d_.eng.newSprite(d_.layers[Layer::Emoji], sheet,
+                                              {Sequence{"chika", 1, 16, {}, 24000, 0, false}});
+                    emoji_->setSequence("chika");
+                    emoji_->play();
                 }
-                float ly = d.lift.image ? d.lift.image->y : floorY(d, floor);
-                d.lift.emoji->x = d.lift.shaftX - 34;
-                d.lift.emoji->y = ly - 16;
+                float ly = image_ ? image_->y : floorY(d_, floor);
+                emoji_->x = shaftX_ - 34;
+                emoji_->y = ly - 16;
             }
         }
-        redrawLiftList(d, true);
-        updateLiftImage(d);
-        closeUpQueue(d, floor, boarded);
+        redrawLiftList(true);
+        updateImage();
+        d_.riders.closeUpQueue(floor, boarded);
         loaded = true;
-        if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d.card) {
-            pausingCard(d, d.shortScreen() ? "art/tut6_ip4.png" : "art/tut6.png", [&d]() {
-                d.g.rec.tutorials.balloons = 1;
-                writeKey(d.g.rec, d.g.settings, "tutorials.balloons");
+        if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d_.card) {
+            pausingCard(d_.shortScreen() ? "art/tut6_ip4.png" : "art/tut6.png", [this]() {
+                d_.g.rec.tutorials.balloons = 1;
+                writeKey(d_.g.rec, d_.g.settings, "tutorials.balloons");
             });
         }
     }
     // A catch holds the lift here: no departure until the caught pair has got off.
     bool held = false;
-    d.events.emit(&DayEvents::liftLoaded, d.lift.numPassengers, held);
-    if (!d.lift.requests.empty() && !loaded && !held) {
-        stopLoadingTimer(d);
-        d.doneMoving = false;
-        scheduleDeparture(d);
+    d_.events.emit(&DayEvents::liftLoaded, numPassengers_, held);
+    if (!requests_.empty() && !loaded && !held) {
+        stopLoading();
+        doneMoving_ = false;
+        scheduleDeparture();
     }
-    d.doneLoading = true;
+    doneLoading_ = true;
 }
 
 // A tap on a band shows where it landed: the band lights up for a moment (just above itself, so
 // riders stay in front) and a ring spreads from the finger, red when the lift cannot take it.
-static void tapFeedback(DayScene& d, Node& band, float x, float y, bool refused) {
+void Lift::tapFeedback(Node& band, float x, float y, bool refused) {
     const Color tint = refused ? rgb(230, 57, 70) : rgb(255, 255, 255);
     Group& floor = *band.parent();
-    RectShape* glow = d.eng.newRect(floor, band.width(), band.height());
+    RectShape* glow = d_.eng.newRect(floor, band.width(), band.height());
     glow->x = band.x;
     glow->y = band.y;
     glow->fill = tint;
@@ -478,9 +441,9 @@ static void tapFeedback(DayScene& d, Node& band, float x, float y, bool refused)
     fade.alpha = 0;
     fade.time = 250;
     fade.onComplete = [](Node& n) { n.remove(); };
-    d.eng.to(*glow, fade);
+    d_.eng.to(*glow, fade);
 
-    RectShape* ring = d.eng.newRect(d.layers[Layer::Effects], 16, 16);
+    RectShape* ring = d_.eng.newRect(d_.layers[Layer::Effects], 16, 16);
     ring->x = x;
     ring->y = y;
     ring->fill = rgb(0, 0, 0, 0);
@@ -493,59 +456,59 @@ static void tapFeedback(DayScene& d, Node& band, float x, float y, bool refused)
     spread.alpha = 0;
     spread.time = 300;
     spread.onComplete = [](Node& n) { n.remove(); };
-    d.eng.to(*ring, spread);
+    d_.eng.to(*ring, spread);
 }
 
-TapResult floorTapped(DayScene& d, int floor) {
-    if (floor == d.lift.curFloor || d.panelOpen()) return TapResult::Ignored;
+TapResult Lift::floorTapped(int floor) {
+    if (floor == curFloor_ || d_.panelOpen()) return TapResult::Ignored;
     TapResult res = TapResult::Silent;
-    if (d.doneMoving && d.doneLoading && d.lift.requests.empty()) {
-        stopLoadingTimer(d);
-        d.doneMoving = false;
-        moveToFloor(d, floor);
+    if (doneMoving_ && doneLoading_ && requests_.empty()) {
+        stopLoading();
+        doneMoving_ = false;
+        moveToFloor(floor);
         res = TapResult::Moved;
     }
-    auto& req = d.lift.requests;
-    if (static_cast<int>(req.size()) < d.tuning.requestMemory) {
+    auto& req = requests_;
+    if (static_cast<int>(req.size()) < d_.tuning.requestMemory) {
         if (req.empty() || req.back() != floor) {
             req.push_back(floor);
-            redrawRequestList(d);
+            redrawRequestList();
             if (res != TapResult::Moved) res = TapResult::Remembered;
         }
     } else {
-        d.playSfx("sfx_notallowed");
+        d_.playSfx("sfx_notallowed");
         res = TapResult::Refused;
     }
     return res;
 }
 
-bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
-    if (d.ended) return true;
-    ProgressRecord& rec = d.g.rec;
+bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
+    if (d_.ended) return true;
+    ProgressRecord& rec = d_.g.rec;
     // The destination lesson, once.
     // A release counts only for a touch that began on this floor and ends over it, as every
     // control's does.
     const Bounds box = band.contentBounds();
     const bool tapped = e.phase == Phase::Ended && box.contains(e.xStart, e.yStart) && box.contains(e.x, e.y);
-    if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d.card && !d.tutorialmode &&
-        !d.ccActive && !d.panelOpen()) {
-        auto& req = d.lift.requests;
+    if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d_.card &&
+        !d_.tutorialmode && !d_.challenges.celebrating() && !d_.panelOpen()) {
+        auto& req = requests_;
         if (req.empty() || req.back() != floor) {
             req.push_back(floor);
         }
-        redrawRequestList(d);
+        redrawRequestList();
         rec.tutorials.destfloor = 1;
-        writeKey(rec, d.g.settings, "tutorials.destfloor");
-        pausingCard(d, d.shortScreen() ? "art/tut7_ip4.png" : "art/tut7.png", nullptr);
+        writeKey(rec, d_.g.settings, "tutorials.destfloor");
+        pausingCard(d_.shortScreen() ? "art/tut7_ip4.png" : "art/tut7.png", nullptr);
         return true;
     }
-    if (d.tutorialmode || d.gamePaused || d.ccActive) return true;
+    if (d_.tutorialmode || d_.gamePaused || d_.challenges.celebrating()) return true;
     switch (e.phase) {
     case Phase::Began:
         band.setFillColor({1, 1, 1, 0.5f});
         // The band hears this touch to its end, so a finger sliding onto another floor still
         // takes its tint off.
-        d.eng.setFocus(&band, e.id);
+        d_.eng.setFocus(&band, e.id);
         break;
     case Phase::Moved:
         band.setFillColor({1, 1, 1, 1});
@@ -556,28 +519,60 @@ bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
     case Phase::Ended:
         band.setFillColor({1, 1, 1, 1});
         if (tapped) {
-            const bool refused = floorTapped(d, floor) == TapResult::Refused;
-            tapFeedback(d, band, e.x, e.y, refused);
+            const bool refused = floorTapped(floor) == TapResult::Refused;
+            tapFeedback(band, e.x, e.y, refused);
         }
         break;
     }
     return true;
 }
 
-void beginFirstDayLesson(DayScene& d) {
-    d.lessonStep = 1;
-    d.tutorialmode = true;
-    d.gamePaused = true;
-    d.panels.pauseAll();
-    showCard(d, "art/tut1.png", [&d]() {
-        d.lessonStep = 2;
-        showCard(d, "art/tut2.png", [&d]() {
-            d.lessonStep = 3;
-            stopLoadingTimer(d);
-            d.doneMoving = false;
-            moveToFloor(d, 4);
+void Lift::beginFirstDayLesson() {
+    if (lessonStep_ != 0) return;
+    lessonStep_ = 1;
+    d_.tutorialmode = true;
+    d_.gamePaused = true;
+    d_.panels.pauseAll();
+    showCard(d_, "art/tut1.png", [this]() {
+        lessonStep_ = 2;
+        showCard(d_, "art/tut2.png", [this]() {
+            lessonStep_ = 3;
+            stopLoading();
+            doneMoving_ = false;
+            moveToFloor(4);
         });
     });
+}
+
+void Lift::passengersWait() {
+    for (auto& p : passengers_)
+        if (!(p.type >= 3 && p.type <= 8)) p.patience += 1;
+    refreshListTints();
+}
+
+void Lift::showCatch(bool on) {
+    if (image_) image_->scale(on ? 1.2f : 1);
+}
+
+void Lift::unloadCaseHere() {
+    for (auto& p : passengers_)
+        if (isCaseKind(p.type)) p.destinationY = curFloor_;
+    // The unloading of a stop, here and now. It takes the first remembered floor as the one just
+    // reached, so the floor it stands at goes in front and every floor the player asked for stays.
+    requests_.insert(requests_.begin(), curFloor_);
+    arrival();
+}
+
+void Lift::cancelTimers() {
+    d_.eng.cancel(departure_);
+}
+
+float Lift::carY() const {
+    return image_ ? image_->y : floorY(d_, curFloor_);
+}
+
+bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
+    return d.lift.floorTouch(floor, band, e);
 }
 
 } // namespace hl

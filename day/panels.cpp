@@ -168,7 +168,7 @@ void Panels::runTally() {
     endOfDayTally(d);
     x.tallied = true;
     if (x.reportScore) x.reportScore->setText(std::to_string(d.tally.score));
-    if (d.challengeCompleted) {
+    if (d.challenges.completed()) {
         int lo = 0, hi = 0;
         if (!d.bonusDay)
             bonusRange(ratingBand(roundedRating(rating(d.tally.graphgood, d.tally.graphbad))), &lo, &hi);
@@ -350,7 +350,7 @@ void Panels::openStart() {
     in.eventType = rec.event.type;
     in.eventUnitID = rec.event.unitID;
     in.floodDay = d.createFlood;
-    in.kaijuDay = d.triggerKaiju;
+    in.kaijuDay = d.sky.kaiju().due;
     in.tipDraw = d.rnd(1, 11);
     if (rec.event.status == 1 && !d.bonusDay) in.newsDraw = d.rnd(1, 2);
     const StartPanelText p = startPanelText(in);
@@ -425,7 +425,8 @@ void Panels::resumeAll() {
 
 void Panels::togglePause() {
     DayScene& d = d_;
-    if (d.g.rec.tutorials.intro != 1 || d.tutorialmode || d.ccActive || open() || d.ended) return;
+    if (d.g.rec.tutorials.intro != 1 || d.tutorialmode || d.challenges.celebrating() || open() || d.ended)
+        return;
     if (s_.sharing) return;
     d.playSfx("sfx_step");
     d.gamePaused = !d.gamePaused;
@@ -500,8 +501,8 @@ void Panels::birdShare() {
         d.gamePaused = true;
         pauseAll();
         s_.share2 = d.eng.timer(100, [this, &d, shot]() {
-            const std::string prefix =
-                sharePrefix(d.floodActive, d.kaijuActive, d.visitors.fugitive().active, d.sky.ship().active);
+            const std::string prefix = sharePrefix(d.floodActive, d.sky.kaiju().active,
+                                                   d.visitors.fugitive().active, d.sky.ship().active);
             d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [this, &d](bool sent) {
                 State& x = s_;
                 x.sharing = false;

@@ -1,8 +1,10 @@
 #include "day/riders.h"
 
 #include "day/challenges.h"
+#include "day/day_scene.h"
 #include "day/lift.h"
 #include "day/panels.h"
+#include "day/scoring.h"
 #include "day/sky_visitors.h"
 #include "day/visitors.h"
 #include "game/settings.h"
@@ -20,7 +22,7 @@ std::string floorLabel(int floor) {
 }
 
 float queueX(const DayScene& d, int place) {
-    return d.lift.shaftX + 34 + place * (kFigureW - 4);
+    return d.lift.shaftX() + 34 + place * (kFigureW - 4);
 }
 
 float unitDoorX(const DayScene& d) {
@@ -59,25 +61,68 @@ Sprite* queueSprite(DayScene& d, Group& queue, int kind) {
                             Sequence{"read", 13, 4, {}, 1000, 1, false}});
 }
 
+void removeRiderFigures(Rider& r) {
+    if (r.figure) r.figure->remove();
+    if (r.balloon) r.balloon->remove();
+    if (r.destfloor) r.destfloor->remove();
+    r.figure = nullptr;
+    r.balloon = nullptr;
+    r.destfloor = nullptr;
+}
+
+void pickIdleAnimation(DayScene& d, Rider& r) {
+    if (!r.figure) return;
+    if (r.patience > d.tuning.T) {
+        r.figure->setSequence("angry");
+    } else if (d.rnd(1, 3) == 1) {
+        r.figure->setSequence("read");
+    } else {
+        r.figure->setSequence("lineup");
+    }
+    r.figure->play();
+}
+
+} // namespace
+
+void Riders::build(int numFloors) {
+    queues_.assign(numFloors + 1, {});
+    walkers_.assign(numFloors + 1, {});
+    stopTotal_.assign(numFloors + 1, 0);
+}
+
+int Riders::stopTotal(int floor) const {
+    return floor >= 0 && floor < static_cast<int>(stopTotal_.size()) ? stopTotal_[floor] : 0;
+}
+
+void Riders::addToStop(int floor, int amount) {
+    if (floor >= 0 && floor < static_cast<int>(stopTotal_.size())) stopTotal_[floor] += amount;
+}
+
+void Riders::startStop(int floor) {
+    stopTotal_[floor] = 0;
+}
+
 // The walker walks to its floor's front place; the walk ends by joining the queue.
-void walkIn(DayScene& d, int minMs) {
-    Sprite* fig = d.walker.figure;
+void Riders::walkIn(int minMs) {
+    DayScene& d = d_;
+    Sprite* fig = walker_.figure;
     if (!fig) return;
-    int floor = d.walker.curFloor;
+    int floor = walker_.curFloor;
     int ms = d.rnd(minMs, 1000);
-    d.doneWalking = false;
+    doneWalking_ = false;
     Tween tw;
     tw.x = queueX(d, 0);
     tw.time = ms;
-    tw.onComplete = [&d, floor](Node& n) {
-        if (d.walker.figure != &n) return;
-        Rider r = d.walker;
-        joinQueue(d, floor, r, n.x, n.y, true);
+    tw.onComplete = [this, floor](Node& n) {
+        if (walker_.figure != &n) return;
+        Rider r = walker_;
+        joinQueue(floor, r, n.x, n.y, true);
     };
     d.eng.to(*fig, tw);
 }
 
-int redrawFloor(DayScene& d, int start, bool avoidStart, bool avoidBasement) {
+int Riders::redrawFloor(int start, bool avoidStart, bool avoidBasement) {
+    DayScene& d = d_;
     int n = d.fixed.numFloors;
     int f = start;
     // Bounded: a tower always has the floors to satisfy these rules.
@@ -90,18 +135,8 @@ int redrawFloor(DayScene& d, int start, bool avoidStart, bool avoidBasement) {
     return f;
 }
 
-} // namespace
-
-void removeRiderFigures(Rider& r) {
-    if (r.figure) r.figure->remove();
-    if (r.balloon) r.balloon->remove();
-    if (r.destfloor) r.destfloor->remove();
-    r.figure = nullptr;
-    r.balloon = nullptr;
-    r.destfloor = nullptr;
-}
-
-void makeQueueFigure(DayScene& d, Rider& r, int floor, int place, bool popBalloon) {
+void Riders::makeQueueFigure(Rider& r, int floor, int place, bool popBalloon) {
+    DayScene& d = d_;
     float y = floorY(d, floor) + 3;
     Group& queue = d.layers.queue(floor);
     r.figure = queueSprite(d, queue, r.type);
@@ -128,19 +163,20 @@ void makeQueueFigure(DayScene& d, Rider& r, int floor, int place, bool popBalloo
     }
 }
 
-void joinQueue(DayScene& d, int floor, Rider r, float x, float y, bool fromWalker) {
-    auto& q = d.queues[floor];
+void Riders::joinQueue(int floor, Rider r, float x, float y, bool fromWalker) {
+    DayScene& d = d_;
+    auto& q = queues_[floor];
     int n = static_cast<int>(q.size()) + 1;
     if (fromWalker) {
-        if (d.walker.figure) d.walker.figure->remove();
-        d.walker = Rider{};
+        if (walker_.figure) walker_.figure->remove();
+        walker_ = Rider{};
     }
     r.figure = nullptr;
     r.balloon = nullptr;
     r.destfloor = nullptr;
     // Places continue to the right of the walker's stopping point.
     float front = x;
-    makeQueueFigure(d, r, floor, n - 1, true);
+    makeQueueFigure(r, floor, n - 1, true);
     r.figure->x = front + (n - 1) * (kFigureW - 4);
     r.figure->y = y;
     r.balloon->x = r.figure->x;
@@ -148,20 +184,36 @@ void joinQueue(DayScene& d, int floor, Rider r, float x, float y, bool fromWalke
     r.destfloor->x = r.balloon->x;
     r.destfloor->y = r.balloon->y - 10;
     q.push_back(r);
-    if (fromWalker) d.doneWalking = true;
+    if (fromWalker) doneWalking_ = true;
     d.cues.sync(); // the badges follow the queue
-    if (d.g.rec.numDays == 1 && d.g.rec.tutorials.intro == 0 && d.lessonStep == 0) beginFirstDayLesson(d);
+    if (d.g.rec.numDays == 1 && d.g.rec.tutorials.intro == 0) d.lift.beginFirstDayLesson();
 }
 
-void closeUpQueue(DayScene& d, int floor, std::vector<Rider>& boarded) {
+void Riders::spawn(Rider r) {
+    DayScene& d = d_;
+    joinQueue(r.curFloor, r, queueX(d, 0), floorY(d, r.curFloor) + 3, false);
+}
+
+std::vector<Rider> Riders::board(int floor, int room) {
+    auto& q = queues_[floor];
+    std::vector<Rider> boarded;
+    while (!q.empty() && static_cast<int>(boarded.size()) < room) {
+        boarded.push_back(q.front());
+        q.pop_front();
+    }
+    return boarded;
+}
+
+void Riders::closeUpQueue(int floor, std::vector<Rider>& boarded) {
+    DayScene& d = d_;
     for (auto& r : boarded)
         removeRiderFigures(r);
-    auto& q = d.queues[floor];
+    auto& q = queues_[floor];
     for (size_t i = 0; i < q.size(); ++i) {
         Rider& r = q[i];
         float y = r.figure ? r.figure->y : floorY(d, floor) + 3;
         Rider old = r;
-        makeQueueFigure(d, r, floor, static_cast<int>(i), true);
+        makeQueueFigure(r, floor, static_cast<int>(i), true);
         r.figure->y = y;
         r.balloon->y = y - 24;
         r.destfloor->y = r.balloon->y - 10;
@@ -170,7 +222,12 @@ void closeUpQueue(DayScene& d, int floor, std::vector<Rider>& boarded) {
     d.cues.sync();
 }
 
-void arrivalStep(DayScene& d) {
+void Riders::arrivalStep() {
+    if (auto a = draftArrival()) makeArrivingWalker(*a);
+}
+
+std::optional<ArrivalDraft> Riders::draftArrival() {
+    DayScene& d = d_;
     Game& g = d.g;
     ProgressRecord& rec = g.rec;
     int numFloors = d.fixed.numFloors;
@@ -178,13 +235,15 @@ void arrivalStep(DayScene& d) {
 
     d.events.emit(&DayEvents::arrivalDue);
 
-    if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return;
-    if (d.ccActive || d.walker.figure || !d.doneWalking || d.waitforFugitive || d.waitforPolice) return;
-    if (!d.arrivalsEnabled) return;
+    if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return std::nullopt;
+    if (d.challenges.celebrating() || walker_.figure || !doneWalking_ || d.visitors.waitforFugitive() ||
+        d.visitors.waitforPolice())
+        return std::nullopt;
+    if (!arrivalsEnabled_) return std::nullopt;
 
     ArrivalDraft a;
     a.startFloor = flyerDown ? numFloors : d.rnd(1, numFloors);
-    if (static_cast<int>(d.queues[a.startFloor].size()) >= kQueueSlots) return;
+    if (static_cast<int>(queues_[a.startFloor].size()) >= kQueueSlots) return std::nullopt;
     a.fromFlyer = flyerDown;
 
     d.peopleCtr += 1;
@@ -207,10 +266,10 @@ void arrivalStep(DayScene& d) {
 
     // Destination.
     if (isFugitive(a.kind)) {
-        a.destination = redrawFloor(d, a.startFloor, true, true);
+        a.destination = redrawFloor(a.startFloor, true, true);
     } else {
-        a.destination = redrawFloor(d, a.startFloor, true, false);
-        if (rec.event.status == 3 && d.meetup.on && static_cast<int>(d.queues[2].size()) < kQueueSlots &&
+        a.destination = redrawFloor(a.startFloor, true, false);
+        if (rec.event.status == 3 && d.meetup.on && static_cast<int>(queues_[2].size()) < kQueueSlots &&
             d.pendingVisitor == 0 && d.clock > d.meetup.start && d.clock < d.meetup.end) {
             a.startFloor = 2;
             a.destination = d.meetup.floor;
@@ -219,7 +278,7 @@ void arrivalStep(DayScene& d) {
     // Going home after office hours.
     if (d.clock >= 1020) {
         if (a.startFloor <= 2)
-            a.destination = redrawFloor(d, a.startFloor, true, false);
+            a.destination = redrawFloor(a.startFloor, true, false);
         else
             a.destination = d.rnd(1, 2);
     }
@@ -237,10 +296,11 @@ void arrivalStep(DayScene& d) {
         a.destination = 3;
     }
 
-    makeArrivingWalker(d, a);
+    return a;
 }
 
-void makeArrivingWalker(DayScene& d, const ArrivalDraft& a) {
+void Riders::makeArrivingWalker(const ArrivalDraft& a) {
+    DayScene& d = d_;
     ProgressRecord& rec = d.g.rec;
     Rider r;
     r.type = a.kind;
@@ -255,8 +315,8 @@ void makeArrivingWalker(DayScene& d, const ArrivalDraft& a) {
     r.figure->y = floorY(d, a.startFloor) + 3;
     r.figure->setSequence("walk");
     r.figure->play();
-    d.walker = r;
-    d.doneWalking = false;
+    walker_ = r;
+    doneWalking_ = false;
 
     std::string cardPath;
     if (a.wantCard) {
@@ -273,7 +333,7 @@ void makeArrivingWalker(DayScene& d, const ArrivalDraft& a) {
         }
     }
     if (cardPath.empty()) {
-        walkIn(d, walkInMin(rec.challenge.num));
+        walkIn(walkInMin(rec.challenge.num));
         return;
     }
     // The walker stands still under the card.
@@ -281,13 +341,73 @@ void makeArrivingWalker(DayScene& d, const ArrivalDraft& a) {
     d.tutorialmode = true;
     d.gamePaused = true;
     d.panels.pauseAll();
-    showCard(d, cardPath, [&d]() {
-        if (d.walker.figure) d.walker.figure->play();
-        walkIn(d, walkInMinAfterCard(d.g.rec.challenge.num));
+    showCard(d, cardPath, [this, &d]() {
+        if (walker_.figure) walker_.figure->play();
+        walkIn(walkInMinAfterCard(d.g.rec.challenge.num));
         d.gamePaused = false;
         d.panels.resumeAll();
         d.eng.timer(100, [&d]() { d.tutorialmode = false; });
     });
+}
+
+void Riders::walkToUnit(int floor, const Rider& p) {
+    DayScene& d = d_;
+    Rider w = p;
+    w.figure = d.eng.newSprite(d.layers.walkers(floor), riderSheet(d, p.type, true),
+                               {Sequence{"walk", 1, 4, {}, 100, 0, false}});
+    w.figure->x = d.lift.shaftX();
+    w.figure->y = floorY(d, floor) + 3;
+    w.figure->setSequence("walk");
+    w.figure->play();
+    walkers_[floor].push_back(w);
+    Tween tw;
+    tw.x = p.destinationX;
+    tw.time = 800;
+    tw.onComplete = [this, floor](Node& n) { walkerArrived(floor, n); };
+    d.eng.to(*w.figure, tw);
+}
+
+void Riders::walkerArrived(int floor, Node& fig) {
+    auto& ws = walkers_[floor];
+    auto it = std::find_if(ws.begin(), ws.end(), [&](const Rider& r) { return r.figure == &fig; });
+    if (it == ws.end()) return;
+    int kind = it->type;
+    float x = fig.x, y = fig.y;
+    ws.erase(it);
+    fig.remove();
+    riderArrived(d_, floor, kind, x, y);
+}
+
+void Riders::minutePassed() {
+    DayScene& d = d_;
+    // Queued riders wait only while the lift is not unloading.
+    if (d.lift.doneLoading())
+        for (auto& q : queues_)
+            for (auto& r : q)
+                r.patience += 1;
+    for (auto& q : queues_)
+        for (auto& r : q)
+            if (r.patience > d.tuning.T && r.figure) r.figure->setFillColor(kRed);
+}
+
+void Riders::idleAnimations() {
+    for (auto& q : queues_)
+        for (auto& r : q)
+            pickIdleAnimation(d_, r);
+}
+
+void Riders::showBalloons(bool on) {
+    for (auto& q : queues_)
+        for (auto& r : q) {
+            if (r.balloon) r.balloon->visible = on;
+            if (r.destfloor) r.destfloor->visible = on;
+        }
+}
+
+void Riders::moveQueued(const std::function<void(size_t, size_t, Node&)>& move) {
+    for (size_t f = 1; f < queues_.size(); ++f)
+        for (size_t i = 0; i < queues_[f].size(); ++i)
+            if (queues_[f][i].figure) move(f, i, *queues_[f][i].figure);
 }
 
 } // namespace hl

@@ -1,5 +1,6 @@
 #include "day/scenery.h"
 
+#include "day/day_scene.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"

@@ -76,8 +76,9 @@ void bonusRange(Band b, int* lo, int* hi) {
 void creditRider(DayScene& d, int kind, int patience, int floor) {
     const ProgressRecord& rec = d.g.rec;
     int T = d.tuning.T;
-    int a = fareAmount(kind, patience, T, d.casesolved, d.fixed.valLobby, d.bonusDay, rec.boosters[3] == 1);
-    if (floor >= 0 && floor < static_cast<int>(d.stopTotal.size())) d.stopTotal[floor] += a;
+    int a = fareAmount(kind, patience, T, d.visitors.caseSolved(), d.fixed.valLobby, d.bonusDay,
+                       rec.boosters[3] == 1);
+    d.riders.addToStop(floor, a);
     d.tally.score += a;
     bool sat = satisfied(patience, T);
     if (sat) {
@@ -105,8 +106,8 @@ void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
         d.peopleCtr -= 1;
         d.status.showScore(d.tally.score);
     }
-    bool lastWalker = floor >= 0 && floor < static_cast<int>(d.walkers.size()) && d.walkers[floor].empty();
-    int total = floor >= 0 && floor < static_cast<int>(d.stopTotal.size()) ? d.stopTotal[floor] : 0;
+    bool lastWalker = floor >= 0 && floor < d.riders.floors() && d.riders.walkers(floor).empty();
+    int total = d.riders.stopTotal(floor);
     if (lastWalker && !d.status.fareRising() && total > 0) {
         d.playSfx("sfx_earnXP");
         d.status.riseFare(total, x, y);

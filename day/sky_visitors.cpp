@@ -231,7 +231,7 @@ void passengerLanded(DayScene& d) {
     AlienShip& s = shipOf(d);
     s.state = 3;
     s.down = true;
-    arrivalStep(d);
+    d.events.emit(&DayEvents::visitorLanded);
     d.eng.resume(d.arrivalTimer);
     visitorLeg(d, kShip, 3);
 }
@@ -370,7 +370,7 @@ void kaijuGone(DayScene& d) {
     screenShake(d);
     if (kaijuOf(d).image) kaijuOf(d).image->remove();
     kaijuOf(d).image = nullptr;
-    d.kaijuActive = false;
+    kaijuOf(d).active = false;
     d.eng.cancel(kaijuOf(d).timer);
     walkOf(d).phase = 0;
 }
@@ -453,10 +453,14 @@ void SkyVisitors::startShip() {
     visitorStart(d_, kShip);
 }
 
+void SkyVisitors::armKaiju() {
+    kaiju_.due = true;
+}
+
 void SkyVisitors::startKaiju() {
     DayScene& d = d_;
-    d.triggerKaiju = false;
-    d.kaijuActive = true;
+    kaijuOf(d).due = false;
+    kaijuOf(d).active = true;
     KaijuRecord& k = kaijuOf(d);
     if (k.image) k.image->remove();
     k.image = nullptr;
@@ -509,7 +513,7 @@ void screenShake(DayScene& d) {
     }
     d.eng.cancel(k.shakeTimer);
     k.shakeCtr = 0;
-    d.shake = 0;
+    kaijuOf(d).shake = 0;
     if (d.g.run.prefs.reduceMotion) calmShake(d);
     k.shakeTimer = d.eng.timer(
         kShakeMs,
@@ -517,7 +521,7 @@ void screenShake(DayScene& d) {
             KaijuWalk& x = walkOf(d);
             KaijuRecord& k = kaijuOf(d);
             k.shakeCtr += 1;
-            d.shake = k.shakeCtr;
+            kaijuOf(d).shake = k.shakeCtr;
             if (k.shakeCtr % 2 == 1) {
                 // Drawn also with calmer motion, so the day's random sequence stays the same.
                 k.shakeX = static_cast<float>(d.rnd(-5, 5));
@@ -530,7 +534,7 @@ void screenShake(DayScene& d) {
                 d.view->x = x.shakeBaseX;
                 d.view->y = x.shakeBaseY;
             }
-            if (k.shakeCtr >= kShakeSteps) d.shake = 0;
+            if (k.shakeCtr >= kShakeSteps) kaijuOf(d).shake = 0;
         },
         kShakeSteps);
 }

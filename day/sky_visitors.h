@@ -53,6 +53,9 @@ struct AlienShip : SkyVisitor {
 };
 
 struct KaijuRecord {
+    bool due = false;    // it comes today (from 10:00)
+    bool active = false; // on its way through the street
+    int shake = 0;       // the screen shake's step, 0 still
     Ref<Image> image;
     int frame = 0; // 1..6
     TimerId timer; // the 100 ms animation timer
@@ -82,6 +85,8 @@ class SkyVisitors : public DayPart, public DayEvents {
     void startFlyer();
     void startShip();
     void startKaiju();
+    // Day set-up: the kaiju comes today.
+    void armKaiju();
     // The minute tick's draw: the flyer, the ship or the kaiju begins.
     void eventBegins(int event) override;
     // At each arrival: the landed flyer's VIPs, the alien passenger.

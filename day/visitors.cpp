@@ -30,28 +30,22 @@ template <typename Record> void appear(Record& who, ArrivalDraft& a) {
 void Visitors::endCatch() {
     DayScene& d = d_;
     catching_ = false;
-    if (d.lift.image) d.lift.image->scale(1);
+    d.lift.showCatch(false);
     if (fugitive_.text) fugitive_.text->remove();
     fugitive_.text = nullptr;
-    const int here = d.lift.curFloor;
-    for (auto& p : d.lift.passengers)
-        if (isCaseKind(p.type)) p.destinationY = here;
-    d.casesolved = true;
-    d.caseactive = false;
+    caseSolved_ = true;
+    caseActive_ = false;
     fugitive_.counter = 0;
     // A card that came up meanwhile keeps the day paused until it is released.
     if (!d.tutorialmode && !d.card && !d.ended) d.gamePaused = false;
-    // The unloading of a stop, here and now. It takes the first remembered floor as the one just
-    // reached, so the floor it stands at goes in front and every floor the player asked for stays.
-    d.lift.requests.insert(d.lift.requests.begin(), here);
-    liftArrival(d);
+    d.lift.unloadCaseHere();
 }
 
 void Visitors::openCase() {
     DayScene& d = d_;
     d.pendingVisitor = 5;
-    d.caseactive = true;
-    d.casesolved = false;
+    caseActive_ = true;
+    caseSolved_ = false;
     fugitive_.counter = 0;
     fugitive_.active = false;
     fugitive_.type = fugitive_.lastfloor = 0;
@@ -76,8 +70,8 @@ void Visitors::onArrival(ArrivalDraft& a) {
             a.startFloor = 1;
             a.wantCard = true;
         }
-        if (d.relativeStatus == 0) {
-            d.relativeStatus = 1;
+        if (relativeStatus_ == 0) {
+            relativeStatus_ = 1;
             a.kind = d.rnd(3, 4);
         }
         d.pendingVisitor = 0;
@@ -112,31 +106,31 @@ void Visitors::eventBegins(int event) {
 }
 
 void Visitors::liftLoaded(int, bool& holdHere) {
-    if (d_.caseactive && tryCatch()) holdHere = true;
+    if (caseActive_ && tryCatch()) holdHere = true;
 }
 
 bool Visitors::tryCatch() {
     DayScene& d = d_;
-    if (!d.caseactive || catching_) return false;
+    if (!caseActive_ || catching_) return false;
     bool fugitive = false, officer = false;
-    for (const auto& p : d.lift.passengers) {
+    for (const auto& p : d.lift.passengers()) {
         fugitive = fugitive || isFugitive(p.type);
         officer = officer || isPolice(p.type);
     }
     if (!fugitive || !officer) return false;
     catching_ = true;
-    if (d.lift.image) d.lift.image->scale(1.2f);
+    d.lift.showCatch(true);
     d.playSfx("sfx_whistle");
     if (fugitive_.text) fugitive_.text->remove();
     Image* balloon = d.eng.newImageRectNoDimensions(d.layers[Layer::Catch], "art/balloon_gotcha.png");
-    const float liftY = d.lift.image ? d.lift.image->y : floorY(d, d.lift.curFloor);
+    const float liftY = d.lift.carY();
     const float bw = balloon->width() > 0 ? balloon->width() : 90;
     const float bh = balloon->height() > 0 ? balloon->height() : 50;
     // Left of the lift and a little above it, its tail towards the car.
-    balloon->x = d.lift.shaftX - 18 - bw / 2 + 10;
+    balloon->x = d.lift.shaftX() - 18 - bw / 2 + 10;
     balloon->y = liftY - bh / 2 - 4;
     fugitive_.text = balloon;
-    stopLoadingTimer(d);
+    d.lift.stopLoading();
     // Floor taps are ignored; the clock and the arrivals go on.
     d.gamePaused = true;
     catchTimer_ = d.eng.timer(kCatchMs, [this]() { endCatch(); });
@@ -149,21 +143,26 @@ void Visitors::riderLeftLift(int kind, int floor) {
         fugitive_.counter += 1;
         fugitive_.lastfloor = floor;
         fugitive_.active = false;
-        d.waitforFugitive = true;
-        d.eng.timer(1000, [&d]() { d.waitforFugitive = false; });
+        waitforFugitive_ = true;
+        d.eng.timer(1000, [this]() { waitforFugitive_ = false; });
     } else if (isPolice(kind)) {
         police_.lastfloor = floor;
         police_.active = false;
-        d.waitforPolice = true;
-        d.eng.timer(1000, [&d]() { d.waitforPolice = false; });
+        waitforPolice_ = true;
+        d.eng.timer(1000, [this]() { waitforPolice_ = false; });
     } else {
         return;
     }
-    d.pendingVisitor = d.casesolved ? 0 : 5;
+    d.pendingVisitor = caseSolved_ ? 0 : 5;
 }
 
-void Visitors::caseRiderSpawned(int kind, int floor) {
-    if (!d_.caseactive) return;
+void Visitors::riderBoarded(int kind) {
+    if (isRelative(kind)) relativeStatus_ = 2;
+}
+
+void Visitors::riderSpawned(int kind, int floor) {
+    if (isRelative(kind)) relativeStatus_ = 1;
+    if (!caseActive_) return;
     if (isFugitive(kind)) {
         fugitive_.active = true;
         if (fugitive_.type == 0) fugitive_.type = kind, fugitive_.lastfloor = floor;

@@ -47,11 +47,21 @@ class Visitors : public DayPart, public DayEvents {
     void liftLoaded(int passengers, bool& holdHere) override;
     // A rider of kind 5 to 8 got off the lift at `floor`: the case waits for the next of the pair.
     void riderLeftLift(int kind, int floor) override;
-    // The driver's spawn made a rider of `kind` on `floor` while the case is open.
-    void caseRiderSpawned(int kind, int floor);
+    // A rider of `kind` boarded the lift: a relative now rides.
+    void riderBoarded(int kind) override;
+    // The driver's spawn made a rider of `kind` on `floor`: a relative is on his visit, and the open
+    // case's pair is out.
+    void riderSpawned(int kind, int floor);
 
     const FugitiveRecord& fugitive() const { return fugitive_; }
     const PoliceRecord& police() const { return police_; }
+    bool caseActive() const { return caseActive_; }
+    bool caseSolved() const { return caseSolved_; }
+    // The fugitive or the officer just got off: nobody comes in for a second.
+    bool waitforFugitive() const { return waitforFugitive_; }
+    bool waitforPolice() const { return waitforPolice_; }
+    // The relative's visit: 0 none today, 1 on his way, 2 aboard or delivered.
+    int relativeStatus() const { return relativeStatus_; }
 
   private:
     bool tryCatch();
@@ -60,6 +70,9 @@ class Visitors : public DayPart, public DayEvents {
     FugitiveRecord fugitive_;
     PoliceRecord police_;
     bool catching_ = false;
+    bool caseActive_ = false, caseSolved_ = false;
+    bool waitforFugitive_ = false, waitforPolice_ = false;
+    int relativeStatus_ = 0;
     TimerId catchTimer_;
 };
 

@@ -48,8 +48,8 @@ TEST_F(Pad, InTheDayTheHighlightWalksTheFloorsAndAStartBAndTheTriggerAct) {
     // A is the floor band's tap: the lift goes there.
     press("a");
     wait(100);
-    EXPECT_FALSE(d->doneMoving);
-    EXPECT_EQ(d->lift.curFloor, 1);
+    EXPECT_FALSE(d->lift.doneMoving());
+    EXPECT_EQ(d->lift.floor(), 1);
     // The right trigger held fast-forwards; let go, it stops.
     command("pad", {"rtrigger", "down"});
     double t0 = app->engine().now();

@@ -294,7 +294,7 @@ TEST_F(ChallengeDay, NothingCountsOnDayOneOrAfterTheLast) {
                   {"challenge.ctr", 0}});
         for (int i = 0; i < 60; ++i)
             d->challenges.riderDelivered(3, 30);
-        EXPECT_FALSE(d->challengeCompleted) << day;
+        EXPECT_FALSE(d->challenges.completed()) << day;
         EXPECT_EQ(d->g.rec.challenge.ctr, 0) << day;
     }
     EXPECT_TRUE(has(texts(), "All challenges complete."));
@@ -302,31 +302,31 @@ TEST_F(ChallengeDay, NothingCountsOnDayOneOrAfterTheLast) {
 
 TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     startDay({{"challenge.num", 24}, {"valCapacity", 2}, {"music", 1}, {"sfx", 1}});
-    ASSERT_EQ(d->lift.capacity, 5);
+    ASSERT_EQ(d->lift.capacity(), 5);
     // Four riders delivered one by one complete nothing.
     for (int i = 0; i < 4; ++i)
         d->challenges.riderDelivered(3, 30);
-    EXPECT_FALSE(d->challengeCompleted);
+    EXPECT_FALSE(d->challenges.completed());
     // Five in the lift at once do, at the loading step.
     for (int i = 0; i < 5; ++i)
         spawn(2, 4, 30);
     spawn(2, 3, 31); // a sixth waits for the next trip
     app->wait(500);
-    ASSERT_EQ(d->lift.numPassengers, 5);
-    EXPECT_TRUE(d->challengeCompleted);
-    EXPECT_TRUE(d->evaluated);
+    ASSERT_EQ(d->lift.load(), 5);
+    EXPECT_TRUE(d->challenges.completed());
+    EXPECT_TRUE(d->challenges.evaluated());
     EXPECT_EQ(d->g.rec.challenge.ctr, 0);
     // The next arrival tick starts the celebration; the tower is still, so it begins at the next poll.
     app->afterDump();
     app->wait(2500 + 200);
-    ASSERT_TRUE(d->ccDone);
-    ASSERT_TRUE(d->ccActive);
+    ASSERT_TRUE(d->challenges.celebrated());
+    ASSERT_TRUE(d->challenges.celebrating());
     ASSERT_NE(d->challenges.celebration().ccText, nullptr);
     json s = app->state();
     EXPECT_TRUE(has(s["sounds"], "sfx_yay"));
     // The queued rider hides its balloon and jumps; floor taps and the pause are ignored; time stands.
-    ASSERT_EQ(d->queues[2].size(), 1u);
-    Rider& r = d->queues[2][0];
+    ASSERT_EQ(d->riders.queue(2).size(), 1u);
+    const Rider& r = d->riders.queue(2)[0];
     float base = r.figure->y;
     EXPECT_FALSE(r.balloon->visible);
     app->wait(200);
@@ -337,15 +337,15 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     EXPECT_FLOAT_EQ(d->challenges.celebration().ccText->x, d->W / 2);
     const int clock = d->clock;
     tap("floor.4");
-    EXPECT_TRUE(d->lift.requests.empty());
+    EXPECT_TRUE(d->lift.requests().empty());
     tap("statbar");
     EXPECT_FALSE(d->gamePaused);
     // Call 13, 2600 ms after it began, ends it: balloons back, the day moves on, the banner leaves.
     app->wait(1600);
-    EXPECT_TRUE(d->ccActive);
+    EXPECT_TRUE(d->challenges.celebrating());
     EXPECT_EQ(d->clock, clock);
     app->wait(200);
-    EXPECT_FALSE(d->ccActive);
+    EXPECT_FALSE(d->challenges.celebrating());
     EXPECT_TRUE(r.balloon->visible);
     EXPECT_EQ(r.figure->y, base);
     ASSERT_NE(d->challenges.celebration().ccText, nullptr);
@@ -354,20 +354,19 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     EXPECT_GT(d->clock, clock);
     // Once a day only.
     app->wait(5000);
-    EXPECT_FALSE(d->ccActive);
+    EXPECT_FALSE(d->challenges.celebrating());
 }
 
 TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {
     for (int num : {24, 60}) {
         SCOPED_TRACE(num);
         startDay({{"challenge.num", num}, {"valCapacity", 5}});
-        d->evaluated = true; // completed today, as by the rules above
-        d->challengeCompleted = true;
+        d->challenges.complete(); // completed today, as by the rules above
         // The last rider leaves after closing time: the day ends with its report.
         spawn(2, 3, 30);
         d->clock = 1100;
         app->wait(500);
-        floorTapped(*d, 3);
+        d->lift.floorTapped(3);
         app->wait(1000 + 900);
         ASSERT_EQ(d->panels.kind(), "report");
         app->wait(600 + 50 * 20);

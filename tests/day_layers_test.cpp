@@ -16,11 +16,11 @@ namespace {
 struct DayLayersTest : test::GameHarness {
     DayScene* d = nullptr;
 
-    // A day after its lessons, started, with no arrivals.
+    // A day after its lessons (the first VIP's card too), started, with no arrivals.
     void startDay() {
         startApp();
         for (const char* k : {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor",
-                              "tutorials.firstday", "tutorials.twitter"})
+                              "tutorials.firstday", "tutorials.twitter", "tutorials.firstVIP"})
             app->set(k, 1);
         app->set("numDays", 3);
         app->gotoScene("game");
@@ -40,16 +40,14 @@ TEST_F(DayLayersTest, WhatIsMadeJustBeforeThePauseStaysUnderThePausePicture) {
     const Case cases[] = {
         {"a rider walking in",
          [](DayScene& day) {
-             ArrivalDraft a;
-             a.startFloor = 3;
-             a.kind = 30;
-             a.destination = 4;
-             makeArrivingWalker(day, a);
-             return static_cast<const Node*>(day.walker.figure);
+             day.riders.setArrivals(true);
+             day.riders.arrivalStep();
+             day.riders.setArrivals(false);
+             return static_cast<const Node*>(day.riders.walker().figure);
          }},
         {"the rising fare",
          [](DayScene& day) {
-             day.stopTotal[3] = 12;
+             day.riders.addToStop(3, 12);
              riderArrived(day, 3, 30, 200, 300);
              return static_cast<const Node*>(day.status.fare());
          }},

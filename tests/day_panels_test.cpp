@@ -350,7 +350,7 @@ struct DayFixture : test::GameHarness {
         app->set("numDays", numDays);
         app->gotoScene("game");
         ASSERT_EQ(app->engine().sceneName(), "game");
-        day().arrivalsEnabled = false;
+        day().riders.setArrivals(false);
     }
     // Some taps here are expected to miss, so a missing touchable is the caller's to judge.
     bool tap(const std::string& name) { return tapIfShown(name); }
@@ -524,7 +524,7 @@ TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(300);
-    d.challengeCompleted = true;
+    d.challenges.complete();
     const double before = app->game().rec.curXP;
     d.panels.endOfDay();
     app->wait(510); // the tally runs and draws the bonus
@@ -653,7 +653,10 @@ TEST_F(DayFixture, BirdShareWorksOnAPausedDayAndDuringTheCelebration) {
     app->game().svc.share->press(2); // Cancel
     EXPECT_FALSE(d.gamePaused);
 
-    d.ccActive = true; // the celebration is up
+    // The celebration is up: the day's challenge is completed and the next arrival step starts it.
+    d.challenges.complete();
+    d.challenges.arrivalDue();
+    ASSERT_TRUE(d.challenges.celebrating());
     ASSERT_TRUE(tap("twitter"));
     app->wait(200);
     EXPECT_TRUE(app->game().svc.share->isOpen()) << "the celebration does not stop a share";

@@ -48,7 +48,7 @@ struct DaySim : test::GameHarness {
     }
     std::vector<int> queueTypes(int floor) {
         std::vector<int> v;
-        for (auto& r : d->queues[floor])
+        for (auto& r : d->riders.queue(floor))
             v.push_back(r.type);
         return v;
     }
@@ -56,87 +56,87 @@ struct DaySim : test::GameHarness {
 
 TEST_F(DaySim, RequestMemoryOneRefusesTapsWhileTravelling) {
     startDay({{"valRAM", 1}});
-    EXPECT_EQ(floorTapped(*d, 4), TapResult::Moved);
-    EXPECT_EQ(d->lift.requests, std::vector<int>{4});
+    EXPECT_EQ(d->lift.floorTapped(4), TapResult::Moved);
+    EXPECT_EQ(d->lift.requests(), std::vector<int>{4});
     app->afterDump();
-    EXPECT_EQ(floorTapped(*d, 3), TapResult::Refused);
+    EXPECT_EQ(d->lift.floorTapped(3), TapResult::Refused);
     EXPECT_EQ(count(sounds(), "sfx_notallowed"), 1);
-    EXPECT_EQ(d->lift.requests, std::vector<int>{4});
+    EXPECT_EQ(d->lift.requests(), std::vector<int>{4});
     wait(2000); // two floors at 1000 ms
-    EXPECT_EQ(d->lift.curFloor, 4);
-    EXPECT_TRUE(d->doneMoving);
-    EXPECT_TRUE(d->lift.requests.empty());
+    EXPECT_EQ(d->lift.floor(), 4);
+    EXPECT_TRUE(d->lift.doneMoving());
+    EXPECT_TRUE(d->lift.requests().empty());
     // Before the stop's first loading step a tap is remembered, not followed at once...
-    ASSERT_FALSE(d->doneLoading);
-    EXPECT_EQ(floorTapped(*d, 3), TapResult::Remembered);
-    EXPECT_TRUE(d->doneMoving);
+    ASSERT_FALSE(d->lift.doneLoading());
+    EXPECT_EQ(d->lift.floorTapped(3), TapResult::Remembered);
+    EXPECT_TRUE(d->lift.doneMoving());
     // ...and the loading step that finds nobody takes the lift there 200 ms later.
     wait(500 + 200 + 50);
-    EXPECT_FALSE(d->doneMoving);
-    EXPECT_EQ(d->lift.curFloor, 3);
+    EXPECT_FALSE(d->lift.doneMoving());
+    EXPECT_EQ(d->lift.floor(), 3);
     wait(1000);
-    EXPECT_TRUE(d->doneMoving);
+    EXPECT_TRUE(d->lift.doneMoving());
     // Standing with nothing remembered, the lift waits for a new tap.
     wait(3000);
-    EXPECT_EQ(d->lift.curFloor, 3);
-    EXPECT_TRUE(d->doneMoving);
+    EXPECT_EQ(d->lift.floor(), 3);
+    EXPECT_TRUE(d->lift.doneMoving());
 }
 
 TEST_F(DaySim, RequestMemoryThreeKeepsDistinctFloors) {
     startDay({{"valRAM", 3}});
     app->afterDump();
-    EXPECT_EQ(floorTapped(*d, 4), TapResult::Moved);
-    EXPECT_EQ(floorTapped(*d, 4), TapResult::Ignored) << "the floor the lift is heading for";
-    EXPECT_EQ(floorTapped(*d, 3), TapResult::Remembered);
-    EXPECT_EQ(floorTapped(*d, 3), TapResult::Silent) << "the same as the last remembered floor";
-    EXPECT_EQ(d->lift.requests, (std::vector<int>{4, 3}));
+    EXPECT_EQ(d->lift.floorTapped(4), TapResult::Moved);
+    EXPECT_EQ(d->lift.floorTapped(4), TapResult::Ignored) << "the floor the lift is heading for";
+    EXPECT_EQ(d->lift.floorTapped(3), TapResult::Remembered);
+    EXPECT_EQ(d->lift.floorTapped(3), TapResult::Silent) << "the same as the last remembered floor";
+    EXPECT_EQ(d->lift.requests(), (std::vector<int>{4, 3}));
     EXPECT_EQ(count(sounds(), "sfx_notallowed"), 0);
-    EXPECT_EQ(floorTapped(*d, 1), TapResult::Remembered);
-    EXPECT_EQ(floorTapped(*d, 2), TapResult::Refused);
-    EXPECT_EQ(d->lift.requests, (std::vector<int>{4, 3, 1}));
+    EXPECT_EQ(d->lift.floorTapped(1), TapResult::Remembered);
+    EXPECT_EQ(d->lift.floorTapped(2), TapResult::Refused);
+    EXPECT_EQ(d->lift.requests(), (std::vector<int>{4, 3, 1}));
     // The lift works through them by itself.
     wait(200 + 2 * 1000 + 700 + 1000 + 700 + 2 * 1000 + 100);
-    EXPECT_EQ(d->lift.curFloor, 1);
-    EXPECT_TRUE(d->lift.requests.empty());
+    EXPECT_EQ(d->lift.floor(), 1);
+    EXPECT_TRUE(d->lift.requests().empty());
 }
 
 TEST_F(DaySim, CapacityThreeTakesTheFirstThreeOfFive) {
     startDay({{"valRAM", 2}});
-    floorTapped(*d, 3); // away from the ground floor, then back
+    d->lift.floorTapped(3); // away from the ground floor, then back
     wait(1000);
     for (int kind : {21, 22, 23, 24, 25})
         spawn(2, 4, kind);
-    EXPECT_EQ(d->queues[2].size(), 5u);
+    EXPECT_EQ(d->riders.queue(2).size(), 5u);
     EXPECT_EQ(d->peopleCtr, 5);
     wait(800); // the departure from floor 3 finds nothing remembered: the lift stands
-    ASSERT_EQ(floorTapped(*d, 2), TapResult::Moved);
+    ASSERT_EQ(d->lift.floorTapped(2), TapResult::Moved);
     wait(1000);
-    ASSERT_EQ(d->lift.curFloor, 2);
-    ASSERT_FALSE(d->doneLoading);
-    ASSERT_EQ(floorTapped(*d, 4), TapResult::Remembered);
+    ASSERT_EQ(d->lift.floor(), 2);
+    ASSERT_FALSE(d->lift.doneLoading());
+    ASSERT_EQ(d->lift.floorTapped(4), TapResult::Remembered);
     wait(500); // the first loading step
-    EXPECT_EQ(d->lift.numPassengers, 3);
+    EXPECT_EQ(d->lift.load(), 3);
     std::vector<int> aboard;
-    for (auto& p : d->lift.passengers)
+    for (auto& p : d->lift.passengers())
         aboard.push_back(p.type);
     EXPECT_EQ(aboard, (std::vector<int>{21, 22, 23}));
     EXPECT_EQ(queueTypes(2), (std::vector<int>{24, 25}));
     // The two left move up to the front places.
-    ASSERT_NE(d->queues[2][0].figure, nullptr);
-    EXPECT_FLOAT_EQ(d->queues[2][0].figure->x, queueX(*d, 0));
-    EXPECT_FLOAT_EQ(d->queues[2][1].figure->x, queueX(*d, 1));
-    EXPECT_EQ(d->lift.imagePath, "art/lift0_99full.png");
-    EXPECT_TRUE(d->doneMoving) << "boarding keeps the lift at the stop";
+    ASSERT_NE(d->riders.queue(2)[0].figure, nullptr);
+    EXPECT_FLOAT_EQ(d->riders.queue(2)[0].figure->x, queueX(*d, 0));
+    EXPECT_FLOAT_EQ(d->riders.queue(2)[1].figure->x, queueX(*d, 1));
+    EXPECT_EQ(d->lift.imagePath(), "art/lift0_99full.png");
+    EXPECT_TRUE(d->lift.doneMoving()) << "boarding keeps the lift at the stop";
     // The next loading step finds the lift full; with a floor remembered it leaves.
     wait(500);
-    EXPECT_FALSE(d->doneMoving);
+    EXPECT_FALSE(d->lift.doneMoving());
     wait(200 + 2000 + 50);
-    EXPECT_EQ(d->lift.curFloor, 4);
-    EXPECT_EQ(d->lift.numPassengers, 0);
-    EXPECT_EQ(d->walkers[4].size(), 3u);
+    EXPECT_EQ(d->lift.floor(), 4);
+    EXPECT_EQ(d->lift.load(), 0);
+    EXPECT_EQ(d->riders.walkers(4).size(), 3u);
     EXPECT_EQ(d->tally.score, 6);
     wait(900);
-    EXPECT_EQ(d->walkers[4].size(), 0u);
+    EXPECT_EQ(d->riders.walkers(4).size(), 0u);
     EXPECT_EQ(d->peopleCtr, 2);
 }
 
@@ -146,104 +146,96 @@ TEST_F(DaySim, PassengersForSevenThreeSevenAreListedSevenSevenThree) {
     spawn(2, 3, 22);
     spawn(2, 7, 23);
     wait(500);
-    ASSERT_EQ(d->lift.numPassengers, 3);
+    ASSERT_EQ(d->lift.load(), 3);
     std::vector<int> dests, kinds;
-    for (auto& p : d->lift.passengers)
+    for (auto& p : d->lift.passengers())
         dests.push_back(p.destinationY), kinds.push_back(p.type);
     EXPECT_EQ(dests, (std::vector<int>{7, 7, 3}));
     EXPECT_EQ(kinds, (std::vector<int>{21, 23, 22}));
     std::vector<std::string> labels;
-    for (auto& m : d->lift.liftList)
+    for (auto& m : d->lift.liftList())
         labels.push_back(m.label->text());
     EXPECT_EQ(labels, (std::vector<std::string>{"6", "6", "2"}));
     // Markers from the top down.
-    EXPECT_LT(d->lift.liftList[0].image->y, d->lift.liftList[1].image->y);
-    EXPECT_LT(d->lift.liftList[1].image->y, d->lift.liftList[2].image->y);
+    EXPECT_LT(d->lift.liftList()[0].image->y, d->lift.liftList()[1].image->y);
+    EXPECT_LT(d->lift.liftList()[1].image->y, d->lift.liftList()[2].image->y);
 }
 
 TEST_F(DaySim, RelativeStaysAboardUntilAfterFive) {
     startDay({{"valRAM", 2}});
     spawn(2, 3, 3);
-    EXPECT_EQ(d->relativeStatus, 1);
+    EXPECT_EQ(d->visitors.relativeStatus(), 1);
     wait(500);
-    ASSERT_EQ(d->lift.numPassengers, 1);
-    EXPECT_EQ(d->relativeStatus, 2);
-    ASSERT_NE(d->lift.emoji, nullptr);
-    floorTapped(*d, 3);
+    ASSERT_EQ(d->lift.load(), 1);
+    EXPECT_EQ(d->visitors.relativeStatus(), 2);
+    ASSERT_NE(d->lift.emoji(), nullptr);
+    d->lift.floorTapped(3);
     wait(1100);
-    ASSERT_EQ(d->lift.curFloor, 3);
-    EXPECT_EQ(d->lift.numPassengers, 1) << "before 17:01 the relative rides on";
+    ASSERT_EQ(d->lift.floor(), 3);
+    EXPECT_EQ(d->lift.load(), 1) << "before 17:01 the relative rides on";
     // It never grows impatient, and its marker stays yellow.
-    d->lift.passengers[0].patience = 0;
+    const int waited = d->lift.passengers()[0].patience;
     wait(30000);
-    EXPECT_EQ(d->lift.passengers[0].patience, 0);
-    Color c = d->lift.liftList[0].image->tint;
+    EXPECT_EQ(d->lift.passengers()[0].patience, waited);
+    Color c = d->lift.liftList()[0].image->tint;
     EXPECT_EQ(c.r, 1);
     EXPECT_EQ(c.g, 1);
     EXPECT_EQ(c.b, 0);
     // From 17:01 it leaves at its floor and earns 10 more.
     d->clock = 1021;
-    floorTapped(*d, 2);
+    d->lift.floorTapped(2);
     wait(1100 + 700);
-    floorTapped(*d, 3);
+    d->lift.floorTapped(3);
     wait(1100);
-    EXPECT_EQ(d->lift.numPassengers, 0);
-    EXPECT_EQ(d->lift.emoji, nullptr);
+    EXPECT_EQ(d->lift.load(), 0);
+    EXPECT_EQ(d->lift.emoji(), nullptr);
     EXPECT_EQ(d->tally.score, 12);
 }
 
 TEST_F(DaySim, DepartureDueDuringAPauseHappensOnResume) {
     startDay({{"valRAM", 2}});
-    ASSERT_EQ(floorTapped(*d, 3), TapResult::Moved);
-    ASSERT_EQ(floorTapped(*d, 4), TapResult::Remembered);
+    ASSERT_EQ(d->lift.floorTapped(3), TapResult::Moved);
+    ASSERT_EQ(d->lift.floorTapped(4), TapResult::Remembered);
     wait(1000 + 500 + 100); // at floor 3; the loading step decided to leave for 4
-    ASSERT_EQ(d->lift.curFloor, 3);
-    ASSERT_FALSE(d->doneMoving);
+    ASSERT_EQ(d->lift.floor(), 3);
+    ASSERT_FALSE(d->lift.doneMoving());
     d->gamePaused = true;
     d->panels.pauseAll();
     wait(3000);
-    EXPECT_EQ(d->lift.curFloor, 3) << "a paused day does not set off";
+    EXPECT_EQ(d->lift.floor(), 3) << "a paused day does not set off";
     d->gamePaused = false;
     d->panels.resumeAll();
     wait(250);
-    EXPECT_EQ(d->lift.curFloor, 4);
-    EXPECT_FALSE(d->doneMoving);
+    EXPECT_EQ(d->lift.floor(), 4);
+    EXPECT_FALSE(d->lift.doneMoving());
     wait(1000);
-    EXPECT_TRUE(d->doneMoving);
+    EXPECT_TRUE(d->lift.doneMoving());
     // Steerable again.
     wait(600);
-    EXPECT_EQ(floorTapped(*d, 1), TapResult::Moved);
+    EXPECT_EQ(d->lift.floorTapped(1), TapResult::Moved);
 }
 
 TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     startDay();
     command("arrivals", {"on"});
-    // Runs the arrival step once, with no time passing, and takes the walker it made off again.
-    auto arrive = [&]() -> std::optional<Rider> {
+    // The arrival step's rules once, with no time passing and no walker made.
+    auto arrive = [&]() -> std::optional<ArrivalDraft> {
         int before = d->peopleCtr;
-        arrivalStep(*d);
-        if (!d->walker.figure) {
-            EXPECT_EQ(d->peopleCtr, before);
-            return std::nullopt;
-        }
-        Rider r = d->walker;
-        d->walker.figure->remove();
-        d->walker = Rider{};
-        d->doneWalking = true;
+        auto a = d->riders.draftArrival();
+        EXPECT_EQ(d->peopleCtr, a ? before + 1 : before) << "each rider drawn is counted in the building";
         d->peopleCtr = before;
-        return r;
+        return a;
     };
     // During the flood every new rider goes between floors 3 and 4.
     d->floodActive = true;
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
-        EXPECT_GE(r->curFloor, 3);
-        EXPECT_GE(r->destinationY, 3);
-        EXPECT_NE(r->destinationY, r->curFloor);
-        EXPECT_GE(r->type, 21);
-        EXPECT_LE(r->type, 40);
-        EXPECT_EQ(r->patience, 0);
+        EXPECT_GE(r->startFloor, 3);
+        EXPECT_GE(r->destination, 3);
+        EXPECT_NE(r->destination, r->startFloor);
+        EXPECT_GE(r->kind, 21);
+        EXPECT_LE(r->kind, 40);
     }
     d->floodActive = false;
     // From 17:00 riders go home: from the upper floors to B or G, from B and G anywhere else.
@@ -251,10 +243,10 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
-        if (r->curFloor >= 3) {
-            EXPECT_LE(r->destinationY, 2);
+        if (r->startFloor >= 3) {
+            EXPECT_LE(r->destination, 2);
         }
-        EXPECT_NE(r->destinationY, r->curFloor);
+        EXPECT_NE(r->destination, r->startFloor);
     }
     d->clock = 600;
     // A full queue on the drawn floor means nobody this time, even with room elsewhere.
@@ -268,7 +260,7 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     for (int i = 0; i < 40; ++i)
         if (auto r = arrive()) {
             ++made;
-            EXPECT_EQ(r->curFloor, 4);
+            EXPECT_EQ(r->startFloor, 4);
         }
     EXPECT_GT(made, 0);
     EXPECT_LT(made, 40);
@@ -290,17 +282,18 @@ TEST_F(DaySim, ABusyDayRunsToItsEndInAFractionOfASecond) {
     int served = 0;
     for (int step = 0; step < 2400 && !d->ended; ++step) {
         wait(50);
-        if (d->ended || !d->doneMoving || !d->doneLoading || !d->lift.requests.empty()) continue;
+        if (d->ended || !d->lift.doneMoving() || !d->lift.doneLoading() || !d->lift.requests().empty())
+            continue;
         int target = 0;
-        if (!d->lift.passengers.empty()) {
-            target = d->lift.passengers.front().destinationY;
+        if (!d->lift.passengers().empty()) {
+            target = d->lift.passengers().front().destinationY;
         } else {
             size_t best = 0;
-            for (int f = 1; f < static_cast<int>(d->queues.size()); ++f)
-                if (d->queues[f].size() > best && f != d->lift.curFloor)
-                    best = d->queues[f].size(), target = f;
+            for (int f = 1; f < d->riders.floors(); ++f)
+                if (d->riders.queue(f).size() > best && f != d->lift.floor())
+                    best = d->riders.queue(f).size(), target = f;
         }
-        if (target && floorTapped(*d, target) == TapResult::Moved) ++served;
+        if (target && d->lift.floorTapped(target) == TapResult::Moved) ++served;
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(d->ended);

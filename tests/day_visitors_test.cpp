@@ -54,17 +54,12 @@ struct VisitorDay : test::GameHarness {
         json s = app->state()["sounds"];
         return static_cast<int>(std::count(s.begin(), s.end(), json(sound)));
     }
-    // One arrival step with no time passing; the walker it made is taken off again.
-    std::optional<Rider> arriveOnce() {
+    // The arrival step's rules once, with no time passing and no walker made.
+    std::optional<ArrivalDraft> arriveOnce() {
         int before = d->peopleCtr;
-        arrivalStep(*d);
-        if (!d->walker.figure) return std::nullopt;
-        Rider r = d->walker;
-        d->walker.figure->remove();
-        d->walker = Rider{};
-        d->doneWalking = true;
-        d->peopleCtr = before;
-        return r;
+        auto a = d->riders.draftArrival();
+        if (a) d->peopleCtr = before;
+        return a;
     }
 };
 
@@ -85,7 +80,7 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         EXPECT_TRUE(d->gamePaused);
         EXPECT_TRUE(d->tutorialmode);
         EXPECT_EQ(app->state()["saved"][c.flag], 1);
-        Rider w = d->walker;
+        Rider w = d->riders.walker();
         ASSERT_NE(w.figure, nullptr);
         EXPECT_GE(w.type, c.kindLo);
         EXPECT_LE(w.type, c.kindHi);
@@ -93,7 +88,7 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         // The walker waits under the card...
         const float x = w.figure->x;
         wait(2000);
-        EXPECT_EQ(d->walker.figure->x, x);
+        EXPECT_EQ(d->riders.walker().figure->x, x);
         // ...and walks in once it is released.
         std::string name = c.card;
         tap(name.substr(4, name.size() - 8));
@@ -101,13 +96,13 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         EXPECT_FALSE(d->gamePaused);
         wait(1100);
         EXPECT_FALSE(d->tutorialmode);
-        ASSERT_FALSE(d->queues[c.startFloor].empty());
-        EXPECT_EQ(d->queues[c.startFloor].back().type, w.type);
+        ASSERT_FALSE(d->riders.queue(c.startFloor).empty());
+        EXPECT_EQ(d->riders.queue(c.startFloor).back().type, w.type);
         if (c.kindLo == 3) {
-            EXPECT_EQ(d->relativeStatus, 1);
+            EXPECT_EQ(d->visitors.relativeStatus(), 1);
         }
         if (c.kindLo == 5) {
-            EXPECT_TRUE(d->caseactive);
+            EXPECT_TRUE(d->visitors.caseActive());
             EXPECT_EQ(d->visitors.fugitive().type, w.type);
             EXPECT_EQ(d->visitors.fugitive().lastfloor, 5);
             EXPECT_NE(w.destinationY, 1);
@@ -117,7 +112,7 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
     // Day 9 in a tower of four floors opens no case, first time or not.
     startDay({{"numDays", 9}, {"numFloors", 4}, {"tutorials.firstfugitive", 0}}, true);
     wait(30000);
-    EXPECT_FALSE(d->caseactive);
+    EXPECT_FALSE(d->visitors.caseActive());
     EXPECT_EQ(d->g.rec.tutorials.firstfugitive, 0);
 }
 
@@ -163,20 +158,28 @@ TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
     ASSERT_TRUE(d->sky.flyer().down);
     command("arrivals", {"on"});
     d->peopleCtr = d->tuning.arrivalCap + 2;
-    for (int i = 0; i < 6; ++i) {
-        auto r = arriveOnce();
-        ASSERT_TRUE(r) << i;
-        EXPECT_EQ(r->curFloor, 4);
+    for (int i = 0; i < 5; ++i) {
+        auto a = arriveOnce();
+        ASSERT_TRUE(a) << i;
+        EXPECT_EQ(a->startFloor, 4);
+        EXPECT_TRUE(a->fromFlyer);
         if (i < 3) {
-            EXPECT_GE(r->type, 11);
-            EXPECT_LE(r->type, 14);
+            EXPECT_GE(a->kind, 11);
+            EXPECT_LE(a->kind, 14);
         } else {
-            EXPECT_GE(r->type, 21);
+            EXPECT_GE(a->kind, 21);
         }
-        EXPECT_FLOAT_EQ(r->figure->x, d->sky.flyer().image->x);
     }
+    // The walker itself steps out of the flyer.
+    d->riders.arrivalStep();
+    const Rider& w = d->riders.walker();
+    ASSERT_NE(w.figure, nullptr);
+    EXPECT_GE(w.type, 21);
+    EXPECT_EQ(w.curFloor, 4);
+    EXPECT_FLOAT_EQ(w.figure->x, d->sky.flyer().image->x);
     EXPECT_EQ(d->sky.flyer().VIPctr, 3);
     // A full top-floor queue takes none: a second flyer lands over it.
+    wait(1100);
     d->peopleCtr = 0;
     command("arrivals", {"off"});
     for (int i = 0; i < 6; ++i)
@@ -233,10 +236,10 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     // The passenger is on the roof: it is the next rider, from the top floor.
     EXPECT_EQ(d->sky.ship().state, 3);
     EXPECT_EQ(d->sky.ship().beam, nullptr);
-    ASSERT_NE(d->walker.figure, nullptr);
-    EXPECT_GE(d->walker.type, 18);
-    EXPECT_LE(d->walker.type, 20);
-    EXPECT_EQ(d->walker.curFloor, 4);
+    ASSERT_NE(d->riders.walker().figure, nullptr);
+    EXPECT_GE(d->riders.walker().type, 18);
+    EXPECT_LE(d->riders.walker().type, 20);
+    EXPECT_EQ(d->riders.walker().curFloor, 4);
     EXPECT_EQ(d->peopleCtr, 1);
     wait(3000);
     EXPECT_FALSE(d->sky.ship().active);
@@ -250,8 +253,8 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
 TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
     startDay({});
     d->sky.startKaiju();
-    EXPECT_FALSE(d->triggerKaiju);
-    ASSERT_TRUE(d->kaijuActive);
+    EXPECT_FALSE(d->sky.kaiju().due);
+    ASSERT_TRUE(d->sky.kaiju().active);
     Group& view = *d->view;
     ASSERT_GE(test::drawIndex(view, d->sky.kaiju().image), 0);
     EXPECT_LT(test::drawIndex(view, d->sky.kaiju().image), test::drawIndex(view, d->tower.band(1)))
@@ -260,11 +263,11 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
     int shakes = 0, lastShake = 0;
     bool paused = false;
     for (int i = 0, after = 0; i < 200 && after < 5; ++i) {
-        if (!d->kaijuActive) ++after;
+        if (!d->sky.kaiju().active) ++after;
         wait(100);
         if (frames.back() != d->sky.kaiju().frame) frames.push_back(d->sky.kaiju().frame);
-        if (d->shake == 1 && lastShake != 1) ++shakes;
-        lastShake = d->shake;
+        if (d->sky.kaiju().shake == 1 && lastShake != 1) ++shakes;
+        lastShake = d->sky.kaiju().shake;
         // A pause holds it where it is.
         if (!paused && d->sky.kaiju().frame == 5) {
             paused = true;
@@ -278,7 +281,7 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
             d->panels.resumeAll();
         }
     }
-    EXPECT_FALSE(d->kaijuActive);
+    EXPECT_FALSE(d->sky.kaiju().active);
     EXPECT_EQ(d->sky.kaiju().image, nullptr);
     EXPECT_EQ(shakes, 2);
     wait(600);
@@ -295,48 +298,47 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
 
 TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     startDay({{"numFloors", 5}, {"valRAM", 2}});
-    d->caseactive = true;
-    d->pendingVisitor = 5;
+    d->visitors.openCase();
     spawn(3, 5, 5); // the fugitive, for the top floor
     spawn(4, 2, 7); // the officer, for the ground floor
     ASSERT_TRUE(d->visitors.fugitive().active);
     ASSERT_TRUE(d->visitors.police().active);
-    ASSERT_EQ(floorTapped(*d, 3), TapResult::Moved);
+    ASSERT_EQ(d->lift.floorTapped(3), TapResult::Moved);
     wait(1000 + 500 + 50);
-    ASSERT_EQ(d->lift.numPassengers, 1);
+    ASSERT_EQ(d->lift.load(), 1);
     EXPECT_FALSE(d->gamePaused) << "a fugitive alone is no catch";
-    ASSERT_EQ(floorTapped(*d, 4), TapResult::Moved);
-    ASSERT_EQ(floorTapped(*d, 5), TapResult::Remembered);
+    ASSERT_EQ(d->lift.floorTapped(4), TapResult::Moved);
+    ASSERT_EQ(d->lift.floorTapped(5), TapResult::Remembered);
     app->afterDump();
     wait(1000 + 500);
     // The officer boarded at this stop: caught here.
-    ASSERT_EQ(d->lift.numPassengers, 2);
+    ASSERT_EQ(d->lift.load(), 2);
     EXPECT_TRUE(d->gamePaused);
-    EXPECT_FLOAT_EQ(d->lift.image->xScale, 1.2f);
+    EXPECT_FLOAT_EQ(d->lift.car()->xScale, 1.2f);
     ASSERT_NE(d->visitors.fugitive().text, nullptr);
     EXPECT_EQ(count("sfx_whistle"), 1);
     wait(1900);
-    EXPECT_EQ(d->lift.curFloor, 4) << "held for the catch";
-    EXPECT_EQ(d->lift.numPassengers, 2);
+    EXPECT_EQ(d->lift.floor(), 4) << "held for the catch";
+    EXPECT_EQ(d->lift.load(), 2);
     wait(150);
     // Both got off here; the floor remembered before the catch is still to come.
-    EXPECT_EQ(d->lift.numPassengers, 0);
+    EXPECT_EQ(d->lift.load(), 0);
     EXPECT_FALSE(d->gamePaused);
-    EXPECT_FLOAT_EQ(d->lift.image->xScale, 1);
+    EXPECT_FLOAT_EQ(d->lift.car()->xScale, 1);
     EXPECT_EQ(d->visitors.fugitive().text, nullptr);
-    EXPECT_TRUE(d->casesolved);
-    EXPECT_FALSE(d->caseactive);
+    EXPECT_TRUE(d->visitors.caseSolved());
+    EXPECT_FALSE(d->visitors.caseActive());
     EXPECT_EQ(d->pendingVisitor, 0);
     EXPECT_EQ(d->visitors.fugitive().lastfloor, 4);
     EXPECT_EQ(d->visitors.police().lastfloor, 4);
-    EXPECT_TRUE(d->waitforFugitive);
-    EXPECT_TRUE(d->waitforPolice);
-    EXPECT_EQ(d->lift.requests, std::vector<int>{5});
+    EXPECT_TRUE(d->visitors.waitforFugitive());
+    EXPECT_TRUE(d->visitors.waitforPolice());
+    EXPECT_EQ(d->lift.requests(), std::vector<int>{5});
     wait(1000);
-    EXPECT_FALSE(d->waitforFugitive);
+    EXPECT_FALSE(d->visitors.waitforFugitive());
     EXPECT_EQ(d->tally.score, 40) << "20 each once caught";
     wait(1500);
-    EXPECT_EQ(d->lift.curFloor, 5);
+    EXPECT_EQ(d->lift.floor(), 5);
 
     // A second case today draws its pair afresh: kind and floor of the first arrival, not the
     // first case's fugitive on the floor where he was caught.
@@ -361,25 +363,25 @@ TEST_F(VisitorDay, RelativePassingHisFloorAtHalfPastFourRidesOnUntilAfterFive) {
     d->clock = 990; // 16:30
     spawn(2, 3, 4);
     wait(500);
-    ASSERT_EQ(d->lift.numPassengers, 1);
-    ASSERT_NE(d->lift.emoji, nullptr);
-    floorTapped(*d, 3);
+    ASSERT_EQ(d->lift.load(), 1);
+    ASSERT_NE(d->lift.emoji(), nullptr);
+    d->lift.floorTapped(3);
     wait(1000 + 600);
-    EXPECT_EQ(d->lift.curFloor, 3);
-    EXPECT_EQ(d->lift.numPassengers, 1) << "passes his floor before 17:01";
-    floorTapped(*d, 4);
+    EXPECT_EQ(d->lift.floor(), 3);
+    EXPECT_EQ(d->lift.load(), 1) << "passes his floor before 17:01";
+    d->lift.floorTapped(4);
     wait(1000 + 600);
     EXPECT_GT(d->clock, 1020);
-    floorTapped(*d, 3);
+    d->lift.floorTapped(3);
     wait(1000);
-    EXPECT_EQ(d->lift.numPassengers, 0) << "the next stop there after 17:00";
-    EXPECT_EQ(d->lift.emoji, nullptr);
+    EXPECT_EQ(d->lift.load(), 0) << "the next stop there after 17:00";
+    EXPECT_EQ(d->lift.emoji(), nullptr);
 }
 
 TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     startDay({});
     spawn(2, 4, 30); // queued on the ground floor before the flood; the lift is elsewhere
-    ASSERT_EQ(floorTapped(*d, 1), TapResult::Moved); // the lift waits in the basement
+    ASSERT_EQ(d->lift.floorTapped(1), TapResult::Moved); // the lift waits in the basement
     wait(2000);
     // Flood day: the storm ends at 9:11 and the water rises.
     d->precipitation = 1;
@@ -396,11 +398,11 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     ASSERT_TRUE(waitFor([&] { return d->clock >= 800; }, 30000));
     ASSERT_NE(d->weather.group(), nullptr);
     EXPECT_FLOAT_EQ(d->weather.group()->alpha, 0) << "the storm's frozen drops fade out with its clouds";
-    EXPECT_TRUE(d->queues[1].empty());
-    ASSERT_EQ(d->queues[2].size(), 1u) << "who queued before keeps his place";
+    EXPECT_TRUE(d->riders.queue(1).empty());
+    ASSERT_EQ(d->riders.queue(2).size(), 1u) << "who queued before keeps his place";
     int riders = 0;
     for (int f : {3, 4})
-        for (auto& r : d->queues[f]) {
+        for (auto& r : d->riders.queue(f)) {
             ++riders;
             EXPECT_EQ(r.destinationY, 7 - f);
         }

@@ -222,8 +222,8 @@ TEST_F(Look, AFloorPressSlidOffLeavesNoTintAndNoRequest) {
     wait(1000);
     for (int f : {3, 4})
         EXPECT_FLOAT_EQ(d->tower.band(f)->tint.a, 1.f) << "floor." << f;
-    EXPECT_TRUE(d->lift.requests.empty());
-    EXPECT_EQ(d->lift.curFloor, 2);
+    EXPECT_TRUE(d->lift.requests().empty());
+    EXPECT_EQ(d->lift.floor(), 2);
 }
 
 } // namespace

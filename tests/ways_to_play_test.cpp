@@ -54,23 +54,32 @@ struct WaysToPlay : test::GameHarness {
 
     // Five passengers, one of each meaning the markers give: plain, impatient, fed up, relative, case.
     void boardOneOfEachMeaning() {
+        // The lift waits a floor up while the riders queue on the ground floor, each as long as its
+        // meaning needs (a game minute every 100 ms): fed up after 2T, impatient after T.
         const int T = d->tuning.T;
-        spawn(2, 3, 21);
-        spawn(2, 4, 22);
+        ASSERT_EQ(d->lift.floorTapped(3), TapResult::Moved);
         spawn(2, 1, 23);
+        wait(100 * T);
+        spawn(2, 4, 22);
+        wait(100 * (T + 1));
+        spawn(2, 3, 21);
         spawn(2, 3, 3);
         spawn(2, 4, 5);
+        ASSERT_EQ(d->lift.floorTapped(2), TapResult::Moved);
         wait(3000);
-        ASSERT_EQ(d->lift.passengers.size(), 5u);
-        int n = 0;
-        for (Rider& p : d->lift.passengers)
-            if (p.type >= 21) p.patience = (n++ == 0) ? 0 : (n == 2 ? T + 1 : 2 * T + 1);
-        refreshLiftListTints(*d);
+        ASSERT_EQ(d->lift.passengers().size(), 5u);
+        for (const Rider& p : d->lift.passengers()) {
+            const bool waitedRight = p.type == 21   ? p.patience <= T
+                                     : p.type == 22 ? p.patience > T && p.patience <= 2 * T
+                                     : p.type == 23 ? p.patience > 2 * T
+                                                    : true;
+            ASSERT_TRUE(waitedRight) << "kind " << p.type << " waited " << p.patience;
+        }
     }
 
     std::vector<std::string> markerCues() {
         std::vector<std::string> out;
-        for (const ListMarker& m : d->lift.liftList)
+        for (const ListMarker& m : d->lift.liftList())
             out.push_back(m.cue && !m.cue->removed() ? m.cueArt : "");
         return out;
     }
@@ -97,8 +106,8 @@ TEST_F(WaysToPlay, ShapeCuesMarkEveryColourMeaningAndFollowTheChoiceAtOnce) {
     startDay(5, false);
     boardOneOfEachMeaning();
     // The markers in list order, matched with the meaning each passenger has.
-    for (size_t i = 0; i < d->lift.passengers.size(); ++i)
-        EXPECT_EQ(markerCues()[i], markerCueArt(*d, d->lift.passengers[i])) << i;
+    for (size_t i = 0; i < d->lift.passengers().size(); ++i)
+        EXPECT_EQ(markerCues()[i], markerCueArt(*d, d->lift.passengers()[i])) << i;
     std::vector<std::string> kinds = markerCues();
     std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ(kinds, (std::vector<std::string>{"", "art/cue_angry.png", "art/cue_case.png",
@@ -106,15 +115,22 @@ TEST_F(WaysToPlay, ShapeCuesMarkEveryColourMeaningAndFollowTheChoiceAtOnce) {
     EXPECT_EQ(shownImages("art/cue_happy.png"), 1);
     EXPECT_EQ(shownImages("art/cue_sad.png"), 1);
 
-    // Queued riders: a badge on each impatient one, none on the patient.
+    // Queued riders: a badge on each impatient one, none on the patient. The full lift stays at the
+    // ground floor meanwhile, its passengers' markers growing impatient as they wait too.
+    auto impatientMarkers = [&] {
+        const auto cues = markerCues();
+        return static_cast<int>(std::count(cues.begin(), cues.end(), "art/cue_impatient.png"));
+    };
     spawn(3, 2, 24);
+    wait(100 * (d->tuning.T + 2));
     spawn(3, 2, 25);
-    d->queues[3][0].patience = d->tuning.T + 1;
     wait(100);
-    EXPECT_EQ(shownImages("art/cue_impatient.png"), 1 + 1) << "one marker, one badge";
-    d->queues[3][1].patience = d->tuning.T + 1;
-    wait(100);
-    EXPECT_EQ(shownImages("art/cue_impatient.png"), 1 + 2);
+    ASSERT_GT(d->riders.queue(3)[0].patience, d->tuning.T);
+    ASSERT_LE(d->riders.queue(3)[1].patience, d->tuning.T);
+    EXPECT_EQ(shownImages("art/cue_impatient.png"), impatientMarkers() + 1) << "one badge";
+    wait(100 * (d->tuning.T + 2));
+    ASSERT_GT(d->riders.queue(3)[1].patience, d->tuning.T);
+    EXPECT_EQ(shownImages("art/cue_impatient.png"), impatientMarkers() + 2);
 
     // Switched off: every symbol goes at once, also while the day is paused; and back.
     d->gamePaused = true;
@@ -125,7 +141,7 @@ TEST_F(WaysToPlay, ShapeCuesMarkEveryColourMeaningAndFollowTheChoiceAtOnce) {
          {"art/cue_impatient.png", "art/cue_happy.png", "art/cue_sad.png", "art/cue_relative.png"})
         EXPECT_EQ(shownImages(art), 0) << art;
     toggleShapeCues(app->game());
-    EXPECT_EQ(shownImages("art/cue_impatient.png"), 1 + 2);
+    EXPECT_EQ(shownImages("art/cue_impatient.png"), impatientMarkers() + 2);
     EXPECT_EQ(shownImages("art/cue_happy.png"), 1);
 }
 
@@ -138,10 +154,11 @@ TEST_F(WaysToPlay, ImpatienceBadgesLeaveTheBalloonsBelowReadable) {
         spawn(4, 2, 24);
         spawn(3, 1, 25);
     }
+    // They wait until every one of them is impatient.
+    wait(100 * (d->tuning.T + 2));
     for (int f : {3, 4})
-        for (Rider& r : d->queues[f])
-            r.patience = d->tuning.T + 1;
-    wait(100);
+        for (const Rider& r : d->riders.queue(f))
+            ASSERT_GT(r.patience, d->tuning.T);
     const json layout = state()["layout"];
     std::vector<json> badges, glyphs;
     for (const json& im : layout["images"])
@@ -378,9 +395,9 @@ double worstPair(WaysToPlay& t, const std::string& shotFile, std::string* which)
         SDL_Rect r;
     };
     std::vector<Box> boxes;
-    for (size_t i = 0; i < d.lift.liftList.size(); ++i) {
-        Bounds b = d.lift.liftList[i].image->contentBounds();
-        std::string m = markerCueArt(d, d.lift.passengers[i]);
+    for (size_t i = 0; i < d.lift.liftList().size(); ++i) {
+        Bounds b = d.lift.liftList()[i].image->contentBounds();
+        std::string m = markerCueArt(d, d.lift.passengers()[i]);
         boxes.push_back({m.empty() ? "plain" : m,
                          {int((b.xMin - 8) * k), int(b.yMin * k), int(16 * k), int(b.height() * k)}});
     }

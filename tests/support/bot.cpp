@@ -203,8 +203,7 @@ void Bot::step() {
             names += " " + n;
         std::printf("%s step %d clock %d people %d panel '%s' paused %d lift %d pass %d |%s\n", scene.c_str(),
                     sceneSteps_, d ? d->clock : -1, d ? d->peopleCtr : -1, d ? d->panels.kind().c_str() : "",
-                    d ? d->gamePaused : -1, d ? d->lift.curFloor : -1, d ? d->lift.numPassengers : -1,
-                    names.c_str());
+                    d ? d->gamePaused : -1, d ? d->lift.floor() : -1, d ? d->lift.load() : -1, names.c_str());
     }
     if (answerAlert() || dismissCards()) {
         app_.wait(100);
@@ -258,17 +257,17 @@ void Bot::playDay() {
         return app_.wait(200);
     }
     // Steer when the lift stands idle with nothing remembered.
-    if (d->doneMoving && d->lift.requests.empty()) {
-        const int cur = d->lift.curFloor;
-        const bool room = d->lift.numPassengers < d->tuning.capacity;
+    if (d->lift.doneMoving() && d->lift.requests().empty()) {
+        const int cur = d->lift.floor();
+        const bool room = d->lift.load() < d->tuning.capacity;
         // Sweep up and down like a building's own lift: the nearest floor ahead that has a rider
         // to drop or (with room) riders waiting; turn round at the last one.
         auto wanted = [&](int f) {
-            for (const Rider& r : d->lift.passengers)
+            for (const Rider& r : d->lift.passengers())
                 if (r.destinationY == f) return true;
-            return room && !d->queues[f].empty();
+            return room && !d->riders.queue(f).empty();
         };
-        const int top = static_cast<int>(d->queues.size()) - 1;
+        const int top = d->riders.floors() - 1;
         int best = 0;
         for (int turn = 0; turn < 2 && !best; ++turn, dir_ = -dir_)
             for (int f = cur + dir_; f >= 1 && f <= top && !best; f += dir_)
