@@ -291,6 +291,50 @@ TEST(PartialRedraw, APictureInTheCellOfAnotherIsScaledFromItsOwnPixels) {
     }
 }
 
+// A scaled picture not drawn for a while is let go, and its texture may serve the next picture of its
+// size: that one is painted over it whole, with nothing of the one before left.
+TEST(PartialRedraw, AScaledPictureLetGoLeavesNothingInTheNextOfItsSize) {
+    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
+    Group& root = eng.stage();
+    RectShape* back = eng.newRect(root, 320, 568);
+    anchor::TopLeft(*back);
+    back->fill = rgb(30, 30, 60);
+    auto first = rowSheet(1, 0xFFF0F0F0, 0xFFFF0000, {{2, 2}, {30, 30}})->texture;
+    // Half clear, so anything left under it would show.
+    auto second = rowSheet(1, 0x00000000, 0xFF00E0FF, {{20, 24}})->texture;
+    Image* pic = root.add(std::make_unique<Image>(eng, first, 20.f, 20.f));
+    anchor::TopLeft(*pic);
+    pic->x = 100;
+    pic->y = 200;
+    pic->xScale = pic->yScale = 1.7f;
+    RectShape* dot = eng.newRect(root, 6, 6);
+    dot->fill = rgb(250, 200, 0);
+    dot->y = 20;
+
+    auto kept = Renderer::offscreen(640, 1136);
+    ASSERT_TRUE(kept);
+    kept->setPreserved(true);
+    kept->draw(root, 320, 568);
+    pic->visible = false;
+    for (int f = 0; f < 120; ++f) { // four seconds without it
+        dot->x = float(f % 200);
+        kept->draw(root, 320, 568);
+    }
+    pic->texture = second;
+    pic->visible = true;
+    kept->draw(root, 320, 568);
+    const std::vector<Uint32> parts = readAll(*kept);
+    auto fresh = Renderer::offscreen(640, 1136);
+    ASSERT_TRUE(fresh);
+    fresh->setPreserved(true);
+    fresh->draw(root, 320, 568);
+    const std::vector<Uint32> firstDraw = readAll(*fresh);
+    size_t differ = 0;
+    for (size_t i = 0; i < firstDraw.size(); ++i)
+        differ += parts[i] != firstDraw[i];
+    EXPECT_EQ(differ, 0u) << "pixels unlike a first drawing of the frame";
+}
+
 // Parts far apart that show the same pictures are painted together: each texture is bound once for
 // all of them, not once in each part.
 TEST(PartialRedraw, PartsShowingTheSamePicturesBindEachTextureOnce) {

@@ -268,6 +268,18 @@ class ScaledCopies {
         it->second.used = frame_;
         return it->second.tex;
     }
+    // A texture of w x h pixels that a dropped picture left, to be painted over whole; null when
+    // there is none. (Riders' frames come in a few sizes: reusing one saves clearing a new one.)
+    SDL_Texture* spare(int w, int h) {
+        for (size_t i = 0; i < spares_.size(); ++i)
+            if (spares_[i].w == w && spares_[i].h == h) {
+                SDL_Texture* t = spares_[i].tex;
+                spareBytes_ -= spares_[i].bytes;
+                spares_.erase(spares_.begin() + long(i));
+                return t;
+            }
+        return nullptr;
+    }
     // Keeps a picture scaled for the key (it now owns it).
     void keep(const Key& k, SDL_Texture* t) {
         Entry& e = map_[hashOf(k)];
@@ -279,7 +291,7 @@ class ScaledCopies {
         bytes_ += e.bytes;
     }
     // At the end of a frame: what was not drawn for a while goes, and the least recently drawn while
-    // there is more than the budget.
+    // there is more than the budget; the last few textures to go are kept as spares.
     void endFrame() {
         for (auto it = map_.begin(); it != map_.end();)
             if (frame_ - it->second.used > kKeepFrames)
@@ -297,8 +309,11 @@ class ScaledCopies {
     void clear() {
         for (auto& [h, e] : map_)
             SDL_DestroyTexture(e.tex);
+        for (const Spare& sp : spares_)
+            SDL_DestroyTexture(sp.tex);
         map_.clear();
-        bytes_ = 0;
+        spares_.clear();
+        bytes_ = spareBytes_ = 0;
     }
     // Riders standing in the queues and the floors behind them come back frame after frame; past
     // some 2 MB more kept gains little and costs resident memory.
@@ -312,8 +327,15 @@ class ScaledCopies {
         size_t bytes = 0;
         unsigned used = 0;
     };
+    struct Spare {
+        SDL_Texture* tex;
+        int w, h;
+        size_t bytes;
+    };
     std::unordered_map<uint64_t, Entry> map_;
-    size_t bytes_ = 0;
+    std::vector<Spare> spares_; // oldest first
+    size_t bytes_ = 0, spareBytes_ = 0;
+    static constexpr size_t kSpareBudget = 256u << 10;
     unsigned frame_ = 0;
 
     static uint64_t hashOf(const Key& k) {
@@ -323,8 +345,16 @@ class ScaledCopies {
         return h.h;
     }
     std::unordered_map<uint64_t, Entry>::iterator drop(std::unordered_map<uint64_t, Entry>::iterator it) {
-        bytes_ -= it->second.bytes;
-        SDL_DestroyTexture(it->second.tex);
+        const Entry& e = it->second;
+        bytes_ -= e.bytes;
+        spares_.push_back({e.tex, e.key.w, e.key.h, e.bytes});
+        spareBytes_ += e.bytes;
+        size_t gone = 0;
+        for (; spareBytes_ > kSpareBudget && gone < spares_.size(); ++gone) {
+            spareBytes_ -= spares_[gone].bytes;
+            SDL_DestroyTexture(spares_[gone].tex);
+        }
+        spares_.erase(spares_.begin(), spares_.begin() + long(gone));
         return map_.erase(it);
     }
 };
@@ -1103,7 +1133,8 @@ struct Replay {
         const ScaledCopies::Key key{it.content, it.tex, it.src, w, h, mode};
         SDL_Texture* tmp = scaled.find(key);
         if (!tmp) {
-            tmp = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            tmp = scaled.spare(w, h);
+            if (!tmp) tmp = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!tmp || SDL_SetRenderTarget(r, tmp) != 0) {
                 if (tmp) SDL_DestroyTexture(tmp);
                 SDL_RenderCopyF(r, it.tex, &it.src, &it.dst);
