@@ -65,7 +65,7 @@ void endCelebration(DayScene& d) {
     // A day that ended meanwhile keeps its report; nothing of the day moves again.
     if (d.ended) return;
     musicPause(d, false);
-    if (!d.panelOpen()) thawBillboard(d, true);
+    if (!d.panelOpen()) d.tower.thawBillboard(true);
     d.eng.resume(d.tickTimer);
     d.eng.resume(d.arrivalTimer);
     d.eng.resume(d.loadingTimer);
@@ -91,7 +91,7 @@ void beginDance(DayScene& d) {
     auto& heights = ChallengesAccess::heights(d);
     Engine& eng = d.eng;
     ChallengesAccess::dancing(d) = true;
-    freezeBillboard(d, true);
+    d.tower.freezeBillboard(true);
     eng.pause(d.tickTimer);
     eng.pause(d.arrivalTimer);
     eng.pause(d.loadingTimer);

@@ -21,10 +21,9 @@ void minuteTick(DayScene& d) {
         d.lift.passengersWait();
         d.events.emit(&DayEvents::minutePassed);
 
-        if (++d.tower.animdelay >= 30) {
-            d.tower.animdelay = 0;
+        if (d.tower.idleTick()) {
             d.riders.idleAnimations();
-            birdIdle(d);
+            d.tower.birdIdle();
         }
     } else {
         d.panels.endOfDay();
@@ -36,7 +35,7 @@ void minuteTick(DayScene& d) {
         d.eng.cancel(d.arrivalTimer);
     }
 
-    skyStep(d);
+    d.scenery.step();
 }
 
 } // namespace hl

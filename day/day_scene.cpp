@@ -118,16 +118,13 @@ void setUpWeather(DayScene& d) {
     if (d.g.run.forcedWeather == "storm") d.precipitation = 1;
     if (d.g.run.forcedWeather == "snow") d.precipitation = 3;
 
-    float groundTop = floorY(d, 2) + d.tower.floorht / 2;
-    if (d.scenery.ground) groundTop = d.scenery.ground->contentBounds().yMin;
-    float floor = d.H - groundTop;
+    float floor = d.H - d.scenery.groundTop();
     auto draw = [&d](int lo, int hi) { return d.rnd(lo, hi); };
 
     d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sfx == 1 ? d.g.svc.audio.get() : nullptr,
                     d.precipitation, floor, draw);
     if (d.precipitation <= 2) {
-        for (auto& c : d.scenery.clouds)
-            if (c.image) c.image->alpha = 0.2f;
+        d.scenery.setCloudAlpha(0.2f);
     }
     d.layers[Layer::Weather].insert(d.weather.group());
 }
@@ -148,9 +145,7 @@ void DayScene::build() {
     fixed.valRAM = rec.valRAM;
     fixed.valFeatures = rec.valFeatures;
     fixed.valLobby = rec.valLobby;
-    tower.height = fixed.numFloors;
-    tower.floorht = 40;
-    tower.bottomflr = H / 2 + 4 * tower.floorht;
+    tower.setLayout(40, H / 2 + 4 * 40);
 
     // The bonus day sets the armed boosters aside; then the tuning.
     bonusDay = run.bonuslevel;
@@ -178,8 +173,8 @@ void DayScene::build() {
     daySetUp(*this);
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
-    buildSky(*this);
-    buildTower(*this);
+    scenery.buildSky();
+    tower.build();
     lift.build();
     status.showCounters(tally);
 

@@ -1,17 +1,20 @@
 // The day scene `game`: the records every part of the day shares, and the scene itself.
 //
-// Sections: tally and tuning; scenery handles; panel handles; the scene.
+// Sections: tally and tuning; the scene.
 //
 // The day is moving from plain records on one struct to components that own their state (each a
-// DayPart, in its own file): Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer,
-// the alien ship and the kaiju), Visitors (the fugitive case), Challenges (the day's challenge and
-// its celebration), Mood (the night and weather layers), Cues (the shape cues), Lift (the car, its
-// passengers, the remembered floors and both lists) and Riders (the walker coming in, the queues,
-// the walk to the units and the stop totals). The others read a component through its const views
-// and ask things of it through its calls; what happened goes to every part that cares as a day
-// event (day/day_events.h, the scene's `events`). The rest is still shared records here, with its
-// behaviour in the files beside this one (clock, events, scoring, panels, scenery), each taking the
-// scene by reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor
+// DayPart, in its own file): the layers (day/layers.h: one group per layer, made first, in the draw
+// order), StatusBar (the bar, score, clock, counters and rising fare), Scenery (the sky and land),
+// Tower (the bands, roof, billboard, crane and bird), Panels (start panel, pause, report, share),
+// Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer, the alien ship and the
+// kaiju), Visitors (the fugitive case), Challenges (the day's challenge and its celebration), Mood
+// (the night and weather layers), Cues (the shape cues), Lift (the car, its passengers, the
+// remembered floors and both lists) and Riders (the walker coming in, the queues, the walk to the
+// units and the stop totals). The others read a component through its const views and ask things of
+// it through its calls; what happened goes to every part that cares as a day event
+// (day/day_events.h, the scene's `events`). The rest is still shared records here, with its
+// behaviour in the files beside this one (clock, events, scoring), each taking the scene by
+// reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor
 // array is indexed by floor number (index 0 unused).
 #pragma once
 
@@ -24,6 +27,7 @@
 #include "day/panels.h"
 #include "day/rider.h"
 #include "day/riders.h"
+#include "day/scenery.h"
 #include "day/sky_visitors.h"
 #include "day/status_bar.h"
 #include "day/visitors.h"
@@ -64,42 +68,6 @@ struct Meetup {
     int floor = 0, start = 0, end = 0;
 };
 
-// ---- scenery handles (built by the scenery code) ----------------------------------------------
-
-struct SceneryHandles {
-    Ref<RectShape> bgrect;
-    Ref<RectShape> bgrect2;
-    Ref<Image> sun;
-    Ref<Image> moon;
-    Ref<Image> city;
-    Ref<Image> ground;
-    Ref<Image> bit1;
-    Ref<Image> bit2;
-    Ref<Sprite> flood;
-    float floodRestY = 0;
-    std::array<Cloud, 3> clouds{};
-};
-
-struct TowerHandles {
-    int height = 4;                  // floors, from numFloors
-    float floorht = 40;              // floor band height, points
-    float bottomflr = 444;           // vertical centre of the ground floor
-    float floorW = 320;              // floor band width
-    std::vector<Ref<Sprite>> floors; // [floor] the floor bands (touchable "floor.N")
-    Ref<Image> towertop;
-    Ref<Image> bboard;
-    std::vector<Ref<Sprite>> bboardads; // [1..9]
-    Ref<Image> grid;
-    Ref<Sprite> crane;
-    Ref<Sprite> bird;
-    int billboardPhase = 0; // 0 idle, 1 showing, 2 leaving
-    int animdelay = 0;      // idle animations every 30 ticks
-};
-
-// Extension records the other parts of the day keep for themselves (each defines its own struct in
-// its .cpp and creates it with std::make_shared; forward declared here so this header stays small).
-struct SceneryExtra;
-
 // ---- the scene -------------------------------------------------------------------------------
 
 class DayScene : public Scene, public SceneCommands, public PreferencesListener {
@@ -131,7 +99,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool ended = false; // End the day has run (it runs once)
 
     // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0, adCtr = 0;
+    int bgCtr = 0, skyCtr = 0, peopleCtr = 0;
 
     // -- visitors --
     int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
@@ -175,10 +143,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     DayLayers layers; // made first, in the draw order
     StatusBar status{*this};
     Weather weather;
-    SceneryHandles scenery;
-    TowerHandles tower;
+    Scenery scenery{*this};
+    Tower tower{*this};
     Panels panels{*this};
-    std::shared_ptr<SceneryExtra> sceneryExtra;
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.
@@ -191,8 +158,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 // Vertical centre of floor n's band, by the tower's layout rule.
 inline float floorY(const DayScene& d, int n) {
     TowerLayout lay;
-    lay.floorht = d.tower.floorht;
-    lay.bottomflr = d.tower.bottomflr;
+    lay.floorht = d.tower.floorht();
+    lay.bottomflr = d.tower.bottomflr();
     return lay.floorY(n);
 }
 

@@ -2,6 +2,7 @@
 
 #include "day/challenges.h"
 #include "day/cues.h"
+#include "day/day_scene.h"
 #include "day/mood.h"
 #include "day/panels.h"
 #include "day/riders.h"
@@ -157,7 +158,7 @@ void Lift::build() {
         s->y = y;
         return s;
     };
-    float h = d_.tower.floorht;
+    float h = d_.tower.floorht();
     cableTop_ = cable("art/shaft" + style + "_cont.png", floorY(d_, n) - h / 2 - 10);
     cableBottom_ = cable("art/shaft" + style + "_cont2.png", floorY(d_, 1) + h / 2 + 10);
 

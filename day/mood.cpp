@@ -21,9 +21,7 @@ void fadeTo(DayScene& d, Node* n, float alpha) {
 
 // The clouds take the night's blue: white by day, half way at dusk.
 void tintClouds(DayScene& d, float night) {
-    const Color c{1 - 0.55f * night, 1 - 0.5f * night, 1 - 0.35f * night, 1};
-    for (Cloud& cl : d.scenery.clouds)
-        if (cl.image) cl.image->setFillColor(c);
+    d.scenery.tintClouds({1 - 0.55f * night, 1 - 0.5f * night, 1 - 0.35f * night, 1});
 }
 
 bool storming(const DayScene& d) {
@@ -56,11 +54,11 @@ void Mood::build() {
     anchor::TopLeft(*soften_);
     soften_->setGradient(rgb(72, 117, 255), rgb(254, 211, 113, 0));
     // Over the rooms: the whole stack of bands, and a warm light in each unit's doorway.
-    const int n = static_cast<int>(d.tower.floors.size()) - 1;
-    const float h = d.tower.floorht;
+    const int n = d.tower.height();
+    const float h = d.tower.floorht();
     if (n >= 1) {
         const float top = floorY(d, n) - h / 2, bottom = floorY(d, 1) + h / 2;
-        rooms_ = eng.newRect(d.layers[Layer::Rooms], d.tower.floorW, bottom - top);
+        rooms_ = eng.newRect(d.layers[Layer::Rooms], d.tower.floorW(), bottom - top);
         rooms_->x = d.W / 2;
         rooms_->y = (top + bottom) / 2;
         rooms_->fill = rgb(16, 24, 64);
@@ -69,7 +67,7 @@ void Mood::build() {
             // has none.
             if (f < static_cast<int>(d.floorTable.size()) && d.floorTable[f].type == 0) continue;
             RectShape* w = eng.newRect(d.layers[Layer::Rooms], 30, h / 2 + 2);
-            w->x = d.W / 2 + d.tower.floorW / 2 - 43;
+            w->x = d.W / 2 + d.tower.floorW() / 2 - 43;
             w->y = floorY(d, f) + h / 4 - 1;
             w->fill = rgb(255, 214, 120);
             w->cornerRadius = 3;

@@ -223,8 +223,7 @@ void Panels::closeReleased() {
     Game& g = d.g;
     d.playSfx("sfx_step");
     // No more floor taps.
-    for (Sprite* band : d.tower.floors)
-        if (band) band->onTouch = nullptr;
+    d.tower.stopFloorTouches();
     if (d.bonusDay) {
         closeBonusDay(g.rec, g.settings, g.run.boostersBeforeBonus);
         g.run.boostersBeforeBonus = {};
@@ -388,7 +387,7 @@ void Panels::startDay() {
     DayScene& d = d_;
     d.gamePaused = false;
     startDayTimers(d);
-    startBillboard(d);
+    d.tower.startBillboard();
 }
 
 // ---- pause ---------------------------------------------------------------------------------
@@ -407,7 +406,7 @@ void holdDayTimers(DayScene& d, bool held) {
 void Panels::pauseAll() {
     DayScene& d = d_;
     d.status.showPaused();
-    freezeBillboard(d);
+    d.tower.freezeBillboard();
     holdDayTimers(d, true);
     if (!d.tutorialmode && !s_.pausePicture) {
         Image* p = picture(d, panelLayer(), "art/pausegame.png", d.W / 2, d.H / 2);
@@ -420,7 +419,7 @@ void Panels::resumeAll() {
     if (s_.pausePicture) s_.pausePicture->remove();
     s_.pausePicture = nullptr;
     d.status.showClock(d.clock);
-    thawBillboard(d);
+    d.tower.thawBillboard();
     holdDayTimers(d, false);
 }
 
@@ -450,7 +449,7 @@ void Panels::endOfDay() {
     d.ended = true;
     Engine& eng = d.eng;
     d.gamePaused = true;
-    freezeBillboard(d);
+    d.tower.freezeBillboard();
     eng.cancel(d.tickTimer);
     eng.cancel(d.loadingTimer);
     eng.cancel(d.arrivalTimer);
@@ -490,7 +489,7 @@ void Panels::destroyed() {
 void Panels::birdShare() {
     DayScene& d = d_;
     State& x = s_;
-    if (d.tally.score <= 0 || !d.tower.bird || x.sharing) return;
+    if (d.tally.score <= 0 || !d.tower.bird() || x.sharing) return;
     // Refused under a card or a panel and after the end; a paused day or the celebration may share.
     if (d.ended || d.tutorialmode || d.card || open()) return;
     x.sharing = true;
@@ -514,10 +513,8 @@ void Panels::birdShare() {
                 }
                 d.playSfx("sfx_earnXP");
                 const int reward = addShareReward(d, ShareKind::MidDay);
-                Sprite* bird = d.tower.bird;
-                d.tower.bird = nullptr;
+                Sprite* bird = d.tower.releaseBird();
                 if (bird) {
-                    bird->onTouch = nullptr;
                     Text* rise = d.eng.newText(d.layers[Layer::Bird], "+" + std::to_string(reward),
                                                d.g.run.fontName2, 22);
                     rise->x = bird->x;
@@ -535,7 +532,7 @@ void Panels::birdShare() {
                     bird->play();
                     Tween fly;
                     fly.x = -60;
-                    fly.y = (d.tower.towertop ? d.tower.towertop->y : bird->y) - 200;
+                    fly.y = (d.tower.towertop() ? d.tower.towertop()->y : bird->y) - 200;
                     fly.time = 2000;
                     fly.onComplete = [](Node& n) { n.remove(); };
                     d.eng.to(*bird, fly);

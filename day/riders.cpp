@@ -26,7 +26,7 @@ float queueX(const DayScene& d, int place) {
 }
 
 float unitDoorX(const DayScene& d) {
-    return d.W / 2 + d.tower.floorW / 2 - 80;
+    return d.W / 2 + d.tower.floorW() / 2 - 80;
 }
 
 namespace {
@@ -309,7 +309,7 @@ void Riders::makeArrivingWalker(const ArrivalDraft& a) {
     r.destinationX = unitDoorX(d);
     r.patience = 0;
     r.figure = walkSprite(d, a.kind);
-    float x = d.W / 2 + d.tower.floorW / 2 - 80;
+    float x = d.W / 2 + d.tower.floorW() / 2 - 80;
     if (a.fromFlyer && d.sky.flyer().image) x = d.sky.flyer().image->x;
     r.figure->x = x;
     r.figure->y = floorY(d, a.startFloor) + 3;

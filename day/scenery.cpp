@@ -1,5 +1,6 @@
 #include "day/scenery.h"
 
+#include "day/day_scene.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
@@ -18,8 +19,8 @@ TowerLayout layoutOf(const DayScene& d) {
     TowerLayout lay;
     lay.W = d.W;
     lay.H = d.H;
-    lay.floorht = d.tower.floorht;
-    lay.bottomflr = d.tower.bottomflr;
+    lay.floorht = d.tower.floorht();
+    lay.bottomflr = d.tower.bottomflr();
     return lay;
 }
 
@@ -38,59 +39,6 @@ void stackTogether(const std::vector<Node*>& nodes) {
     int at = base;
     for (Node* n : nodes)
         if (n && n->parent() == parent) parent->insert(n, at++);
-}
-
-Sprite* advert(DayScene& d, int n) {
-    if (n < 1 || n >= static_cast<int>(d.tower.bboardads.size())) return nullptr;
-    return d.tower.bboardads[n];
-}
-
-int numAds(const DayScene& d) {
-    return static_cast<int>(d.tower.bboardads.size()) - 1;
-}
-
-// The adverts 1..9 in order, then the current one above them.
-void raiseAdverts(DayScene& d) {
-    std::vector<Node*> order;
-    for (int n = 1; n <= numAds(d); ++n)
-        if (n != d.adCtr) order.push_back(d.tower.bboardads[n]);
-    if (Sprite* cur = advert(d, d.adCtr)) order.push_back(cur);
-    stackTogether(order);
-}
-
-void onAdvertEnded(DayScene& d) {
-    switch (d.tower.billboardPhase) {
-    case kBillboardShowing: {
-        Sprite* done = advert(d, d.adCtr);
-        d.adCtr = nextAdvert(d.adCtr, numAds(d));
-        if (Sprite* cur = advert(d, d.adCtr)) cur->setSequence("display");
-        if (done) {
-            done->setSequence("exit");
-            done->play();
-        }
-        d.tower.billboardPhase = kBillboardLeaving;
-        break;
-    }
-    case kBillboardLeaving: {
-        raiseAdverts(d);
-        if (Sprite* cur = advert(d, d.adCtr)) {
-            cur->setSequence("display");
-            cur->play();
-        }
-        d.tower.billboardPhase = kBillboardShowing;
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void sunRise(DayScene& d) {
-    if (!d.scenery.sun) return;
-    Tween t;
-    t.y = static_cast<float>(d.rnd(1, 60));
-    t.time = kSkyFadeMs;
-    d.eng.to(*d.scenery.sun, t);
 }
 
 } // namespace
@@ -114,91 +62,69 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 
 // ---- the day's scenery ---------------------------------------------------------------------
 
-void buildSky(DayScene& d) {
+void Scenery::buildSky() {
+    DayScene& d = d_;
     Engine& eng = d.eng;
     Group& backdrop = d.layers[Layer::Backdrop];
     TowerLayout lay = measureTower(eng, backdrop);
-    d.tower.floorht = lay.floorht;
-    d.tower.bottomflr = lay.bottomflr;
+    d.tower.setLayout(lay.floorht, lay.bottomflr);
     const bool snow = d.precipitation == 3;
 
     // The morning first, the dawn over it: dawn is what shows at 7:00.
-    d.scenery.bgrect2 = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 1, snow));
-    d.scenery.bgrect = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 0, snow));
+    bgrect2_ = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 1, snow));
+    bgrect_ = skyRect(eng, backdrop, lay, *skyGradient(d.dayTheme, 0, snow));
 
     const std::string suffix = themeSuffix(d.dayTheme);
-    d.scenery.sun = eng.newImageRectNoDimensions(backdrop, "art/bg_sun" + suffix + ".png");
-    d.scenery.sun->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
-    d.scenery.sun->y = -d.scenery.sun->height() / 2;
+    sun_ = eng.newImageRectNoDimensions(backdrop, "art/bg_sun" + suffix + ".png");
+    sun_->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
+    sun_->y = -sun_->height() / 2;
     const int k = d.rnd(1, 4);
-    d.scenery.moon =
-        eng.newImageRectNoDimensions(backdrop, "art/bg_moon" + suffix + std::to_string(k) + ".png");
-    d.scenery.moon->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
-    d.scenery.moon->y = -d.scenery.moon->height() / 2;
-    d.scenery.clouds = makeClouds(d.g, backdrop, d.dayTheme, lay);
+    moon_ = eng.newImageRectNoDimensions(backdrop, "art/bg_moon" + suffix + std::to_string(k) + ".png");
+    moon_->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
+    moon_->y = -moon_->height() / 2;
+    clouds_ = makeClouds(d.g, backdrop, d.dayTheme, lay);
 
     // The status bar across the top.
     d.status.build();
 }
 
-void buildTower(DayScene& d) {
+void Tower::build() {
+    DayScene& d = d_;
     Engine& eng = d.eng;
     const DayLayers& layers = d.layers;
     TowerLayout lay = layoutOf(d);
-    d.tower.height = d.fixed.numFloors;
-    const float street = lay.groundTop();
+    height_ = d.fixed.numFloors;
 
-    // The city, the hidden flood parked behind the ground, the ground and its two decorations.
-    d.scenery.city = eng.newImageRectNoDimensions(layers[Layer::City], cityArt(d.dayTheme));
-    anchor::BottomCenter(*d.scenery.city);
-    d.scenery.city->x = d.W / 2;
-    d.scenery.city->y = street;
-    d.scenery.city->alpha = 0.5f;
-
-    auto floodSheet = eng.newImageSheet("art/flood.png", 320, 28, 8);
-    d.scenery.flood =
-        eng.newSprite(layers[Layer::Tower], floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
-    anchor::BottomCenter(*d.scenery.flood);
-    d.scenery.flood->x = d.W / 2;
-    d.scenery.floodRestY = street;
-    d.scenery.flood->y = street + d.scenery.flood->height();
-    d.scenery.flood->alpha = 0.75f;
-    d.scenery.flood->visible = false;
-
-    d.scenery.ground = eng.newImageRectNoDimensions(layers[Layer::Ground], groundArt(d.dayTheme));
-    anchor::TopCenter(*d.scenery.ground);
-    d.scenery.ground->x = d.W / 2;
-    d.scenery.ground->y = street;
-    placeDecorations(d.g, layers[Layer::Ground], lay, d.scenery.bit1, d.scenery.bit2);
+    d.scenery.buildLand(lay);
 
     // The floor bands, basement up; each steers the lift.
-    d.tower.floors.assign(static_cast<size_t>(d.tower.height) + 1, nullptr);
-    for (int n = 1; n <= d.tower.height; ++n) {
+    floors_.assign(static_cast<size_t>(height_) + 1, nullptr);
+    for (int n = 1; n <= height_; ++n) {
         FloorEntry unit;
         if (n < static_cast<int>(d.floorTable.size())) unit = d.floorTable[n];
         Sprite* band = floorSprite(eng, layers.floor(n),
-                                   floorArt(unit, n, d.tower.height, d.showCrane, d.constructLobby), 2000);
+                                   floorArt(unit, n, height_, d.showCrane, d.constructLobby), 2000);
         band->x = d.W / 2;
         band->y = lay.floorY(n);
         band->name = "floor." + std::to_string(n);
         band->onTouch = [&d, n](Node& self, const TouchEvent& e) { return floorTouch(d, n, self, e); };
-        d.tower.floors[n] = band;
-        d.tower.floorW = band->width();
+        floors_[n] = band;
+        floorW_ = band->width();
     }
 
     // The roof; the billboard on it, right of the centre line; adverts and grid 4 points higher.
-    const float topEdge = lay.floorY(d.tower.height) - lay.floorht / 2;
-    d.tower.towertop = eng.newImageRectNoDimensions(layers[Layer::Tower], "art/tower_top.png");
-    d.tower.towertop->x = d.W / 2;
-    d.tower.towertop->y = topEdge - 6;
-    const float roofTop = d.tower.towertop->y - d.tower.towertop->height() / 2;
-    d.tower.bboard = eng.newImageRectNoDimensions(layers[Layer::Tower], "art/tower_bboard.png");
-    anchor::BottomCenter(*d.tower.bboard);
-    d.tower.bboard->x = d.W / 2 + 40;
-    d.tower.bboard->y = roofTop + 4;
-    const float adX = d.tower.bboard->x;
-    const float adY = d.tower.bboard->y - d.tower.bboard->height() / 2 - 4;
-    d.tower.bboardads.assign(1, nullptr);
+    const float topEdge = lay.floorY(height_) - lay.floorht / 2;
+    towertop_ = eng.newImageRectNoDimensions(layers[Layer::Tower], "art/tower_top.png");
+    towertop_->x = d.W / 2;
+    towertop_->y = topEdge - 6;
+    const float roofTop = towertop_->y - towertop_->height() / 2;
+    bboard_ = eng.newImageRectNoDimensions(layers[Layer::Tower], "art/tower_bboard.png");
+    anchor::BottomCenter(*bboard_);
+    bboard_->x = d.W / 2 + 40;
+    bboard_->y = roofTop + 4;
+    const float adX = bboard_->x;
+    const float adY = bboard_->y - bboard_->height() / 2 - 4;
+    bboardads_.assign(1, nullptr);
     for (int n = 1; n <= d.g.run.numBBAds; ++n) {
         auto sheet = eng.newImageSheet("art/tower_bboard_ad" + std::to_string(n) + ".png", 120, 80, 8);
         // Only the first shows soon; the others wait under it, each decoded when its turn comes.
@@ -208,61 +134,153 @@ void buildTower(DayScene& d) {
             n == 1);
         ad->x = adX;
         ad->y = adY;
-        ad->onSprite = [&d](Sprite&, const SpriteEvent& ev) {
-            if (ev.phase == SpritePhase::Ended) onAdvertEnded(d);
+        ad->onSprite = [this](Sprite&, const SpriteEvent& ev) {
+            if (ev.phase == SpritePhase::Ended) onAdvertEnded();
         };
-        d.tower.bboardads.push_back(ad);
+        bboardads_.push_back(ad);
     }
-    d.tower.grid = eng.newImageRectNoDimensions(layers[Layer::Roof], "art/tower_bboard_grid.png");
-    d.tower.grid->x = adX;
-    d.tower.grid->y = adY;
-    d.tower.grid->alpha = 0.2f;
-    d.tower.billboardPhase = kBillboardIdle;
-    d.adCtr = 0;
+    grid_ = eng.newImageRectNoDimensions(layers[Layer::Roof], "art/tower_bboard_grid.png");
+    grid_->x = adX;
+    grid_->y = adY;
+    grid_->alpha = 0.2f;
+    billboardPhase_ = kBillboardIdle;
+    adCtr_ = 0;
 
     // The crane on a construction day, back and forth all day.
     if (d.showCrane) {
         auto sheet = eng.newImageSheet("art/tower_crane.png", 173, 139, 6);
-        d.tower.crane =
-            eng.newSprite(layers[Layer::Roof], sheet, {Sequence{"move", 1, 6, {}, 1000, 0, true}});
-        anchor::BottomCenter(*d.tower.crane);
-        d.tower.crane->x = d.W / 2 - 60;
-        d.tower.crane->y = roofTop + 4;
-        d.tower.crane->play();
+        crane_ = eng.newSprite(layers[Layer::Roof], sheet, {Sequence{"move", 1, 6, {}, 1000, 0, true}});
+        anchor::BottomCenter(*crane_);
+        crane_->x = d.W / 2 - 60;
+        crane_->y = roofTop + 4;
+        crane_->play();
     }
 
     // The bird, the mid-day share button: iOS, from day 2.
     if (d.g.run.whichPlatform == "iPhone OS" && d.g.rec.numDays >= 2) {
         auto sheet = eng.newImageSheet("art/twitter.png", 30, 35, 16);
-        d.tower.bird = eng.newSprite(layers[Layer::Bird], sheet,
-                                     {Sequence{"blink", 5, 4, {}, 2000, 1, false},
-                                      Sequence{"fly", 9, 4, {}, 100, 0, false},
-                                      Sequence{"whistle", 13, 4, {}, 1000, 1, false}});
-        anchor::BottomCenter(*d.tower.bird);
-        d.tower.bird->x = d.W / 2 - 110;
-        d.tower.bird->y = roofTop + 4;
-        d.tower.bird->name = "twitter";
+        bird_ = eng.newSprite(layers[Layer::Bird], sheet,
+                              {Sequence{"blink", 5, 4, {}, 2000, 1, false},
+                               Sequence{"fly", 9, 4, {}, 100, 0, false},
+                               Sequence{"whistle", 13, 4, {}, 1000, 1, false}});
+        anchor::BottomCenter(*bird_);
+        bird_->x = d.W / 2 - 110;
+        bird_->y = roofTop + 4;
+        bird_->name = "twitter";
         ControlDef share;
         share.onRelease = [&d] { d.panels.birdShare(); };
-        makeControl(*d.tower.bird, std::move(share));
+        makeControl(*bird_, std::move(share));
     }
 }
 
-void skyStep(DayScene& d) {
-    if (d.scenery.sun) d.scenery.sun->rotation += 1;
-    if (advanceSkyCounter(d.bgCtr, d.skyCtr)) skyStage(d, d.skyCtr);
-    d.mood.update();
-    driftClouds(d.scenery.clouds, d.W);
+void Scenery::buildLand(const TowerLayout& lay) {
+    DayScene& d = d_;
+    Engine& eng = d.eng;
+    const float street = lay.groundTop();
+    // The city, the hidden flood parked behind the ground, the ground and its two decorations.
+    city_ = eng.newImageRectNoDimensions(d.layers[Layer::City], cityArt(d.dayTheme));
+    anchor::BottomCenter(*city_);
+    city_->x = d.W / 2;
+    city_->y = street;
+    city_->alpha = 0.5f;
+
+    auto floodSheet = eng.newImageSheet("art/flood.png", 320, 28, 8);
+    flood_ = eng.newSprite(d.layers[Layer::Tower], floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
+    anchor::BottomCenter(*flood_);
+    flood_->x = d.W / 2;
+    floodRestY_ = street;
+    flood_->y = street + flood_->height();
+    flood_->alpha = 0.75f;
+    flood_->visible = false;
+
+    ground_ = eng.newImageRectNoDimensions(d.layers[Layer::Ground], groundArt(d.dayTheme));
+    anchor::TopCenter(*ground_);
+    ground_->x = d.W / 2;
+    ground_->y = street;
+    placeDecorations(d.g, d.layers[Layer::Ground], lay, bit1_, bit2_);
 }
 
-void skyStage(DayScene& d, int stage) {
+void Scenery::sunRise() {
+    DayScene& d = d_;
+    if (!sun_) return;
+    Tween t;
+    t.y = static_cast<float>(d.rnd(1, 60));
+    t.time = kSkyFadeMs;
+    d.eng.to(*sun_, t);
+}
+
+void Scenery::moveFlood(bool risen) {
+    DayScene& d = d_;
+    d.floodActive = risen;
+    Sprite* fl = flood_;
+    if (!fl) return;
+    if (risen) {
+        fl->visible = true;
+        fl->setSequence("wave");
+        fl->play();
+    }
+    Tween t;
+    t.y = risen ? floodRestY_ : floodRestY_ + fl->height();
+    t.time = 1000;
+    d.eng.to(*fl, t);
+}
+
+void Scenery::setCloudAlpha(float a) {
+    for (Cloud& c : clouds_)
+        if (c.image) c.image->alpha = a;
+}
+
+void Scenery::tintClouds(Color c) {
+    for (Cloud& cl : clouds_)
+        if (cl.image) cl.image->setFillColor(c);
+}
+
+void Tower::setLayout(float floorht, float bottomflr) {
+    floorht_ = floorht;
+    bottomflr_ = bottomflr;
+}
+
+bool Tower::idleTick() {
+    if (++animdelay_ < 30) return false;
+    animdelay_ = 0;
+    return true;
+}
+
+void Tower::stopFloorTouches() {
+    for (Sprite* band : floors_)
+        if (band) band->onTouch = nullptr;
+}
+
+Sprite* Tower::releaseBird() {
+    Sprite* b = bird_;
+    bird_ = nullptr;
+    if (b) b->onTouch = nullptr;
+    return b;
+}
+
+float Scenery::groundTop() const {
+    const DayScene& d = d_;
+    if (ground_) return ground_->contentBounds().yMin;
+    return floorY(d, 2) + d.tower.floorht() / 2;
+}
+
+void Scenery::step() {
+    DayScene& d = d_;
+    if (sun_) sun_->rotation += 1;
+    if (advanceSkyCounter(d.bgCtr, d.skyCtr)) skyStage(d.skyCtr);
+    d.mood.update();
+    driftClouds(clouds_, d.W);
+}
+
+void Scenery::skyStage(int stage) {
+    DayScene& d = d_;
     Engine& eng = d.eng;
     const bool snow = d.precipitation == 3;
     if (stage >= 1 && stage <= 5) {
         // The one in front fades out; from stage 2 a fresh gradient takes the place of the one that
         // faded at the stage before, just below the one now showing.
-        Ref<RectShape>& showing = (stage % 2 == 1) ? d.scenery.bgrect : d.scenery.bgrect2;
-        Ref<RectShape>& behind = (stage % 2 == 1) ? d.scenery.bgrect2 : d.scenery.bgrect;
+        Ref<RectShape>& showing = (stage % 2 == 1) ? bgrect_ : bgrect2_;
+        Ref<RectShape>& behind = (stage % 2 == 1) ? bgrect2_ : bgrect_;
         if (stage >= 2) {
             if (behind) behind->remove();
             Group& backdrop = d.layers[Layer::Backdrop];
@@ -276,10 +294,10 @@ void skyStage(DayScene& d, int stage) {
             t.time = kSkyFadeMs;
             eng.to(*showing, t);
         }
-        // Sun, moon and clouds straight above the two gradients; everything else stays in front.
-        std::vector<Node*> sky{d.scenery.bgrect2, d.scenery.bgrect, d.scenery.sun, d.scenery.moon};
+        // Sun, moon_ and clouds_ straight above the two gradients; everything else stays in front.
+        std::vector<Node*> sky{bgrect2_, bgrect_, sun_, moon_};
         if (stage % 2 == 0) std::swap(sky[0], sky[1]);
-        for (Cloud& c : d.scenery.clouds)
+        for (Cloud& c : clouds_)
             sky.push_back(c.image);
         Group& backdrop = d.layers[Layer::Backdrop];
         int at = 0;
@@ -292,30 +310,30 @@ void skyStage(DayScene& d, int stage) {
         if (d.precipitation == 1 || d.precipitation == 2) {
             stormEnd(d);
             if (d.createFlood)
-                floodRise(d);
+                floodRise();
             else
-                sunRise(d);
+                sunRise();
         } else if (d.precipitation != 3) {
-            sunRise(d);
+            sunRise();
         }
         break;
     case 3:
-        if (d.floodActive) floodRecede(d);
+        if (d.floodActive) floodRecede();
         break;
     case 4:
-        if (d.scenery.sun) {
+        if (sun_) {
             Tween t;
-            t.y = -d.scenery.sun->height() / 2;
+            t.y = -sun_->height() / 2;
             t.time = kSkyFadeMs;
-            eng.to(*d.scenery.sun, t);
+            eng.to(*sun_, t);
         }
         break;
     case 5:
-        if (d.scenery.moon) {
+        if (moon_) {
             Tween t;
             t.y = static_cast<float>(d.rnd(1, 60));
             t.time = kSkyFadeMs;
-            eng.to(*d.scenery.moon, t);
+            eng.to(*moon_, t);
         }
         break;
     default:
@@ -323,41 +341,86 @@ void skyStage(DayScene& d, int stage) {
     }
 }
 
-void birdIdle(DayScene& d) {
-    Sprite* bird = d.tower.bird;
+Sprite* Tower::advert(int n) const {
+    if (n < 1 || n >= static_cast<int>(bboardads_.size())) return nullptr;
+    return bboardads_[n];
+}
+
+int Tower::numAds() const {
+    return static_cast<int>(bboardads_.size()) - 1;
+}
+
+// The adverts 1..9 in order, then the current one above them.
+void Tower::raiseAdverts() {
+    std::vector<Node*> order;
+    for (int n = 1; n <= numAds(); ++n)
+        if (n != adCtr_) order.push_back(bboardads_[n]);
+    if (Sprite* cur = advert(adCtr_)) order.push_back(cur);
+    stackTogether(order);
+}
+
+void Tower::onAdvertEnded() {
+    switch (billboardPhase_) {
+    case kBillboardShowing: {
+        Sprite* done = advert(adCtr_);
+        adCtr_ = nextAdvert(adCtr_, numAds());
+        if (Sprite* cur = advert(adCtr_)) cur->setSequence("display");
+        if (done) {
+            done->setSequence("exit");
+            done->play();
+        }
+        billboardPhase_ = kBillboardLeaving;
+        break;
+    }
+    case kBillboardLeaving: {
+        raiseAdverts();
+        if (Sprite* cur = advert(adCtr_)) {
+            cur->setSequence("display");
+            cur->play();
+        }
+        billboardPhase_ = kBillboardShowing;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Tower::birdIdle() {
+    DayScene& d = d_;
+    Sprite* bird = bird_;
     if (!bird || bird->sequence() == "fly") return;
     bird->setSequence(d.rnd(1, 2) == 1 ? "blink" : "whistle");
     bird->play();
 }
 
-void startBillboard(DayScene& d) {
-    if (numAds(d) < 1) return;
-    d.adCtr = 1;
-    d.tower.billboardPhase = kBillboardShowing;
-    Sprite* first = advert(d, 1);
+void Tower::startBillboard() {
+    if (numAds() < 1) return;
+    adCtr_ = 1;
+    billboardPhase_ = kBillboardShowing;
+    Sprite* first = advert(1);
     first->setSequence("display");
     first->play();
-    raiseAdverts(d);
-    // The grid and the crane stay above the playing advert.
-    stackTogether({first, d.tower.grid, d.tower.crane});
+    raiseAdverts();
+    // The grid and the crane stay above the playing advert: they are the layer over the adverts.
 }
 
-void freezeBillboard(DayScene& d, bool crane) {
-    for (int n = 1; n <= numAds(d); ++n)
-        if (d.tower.bboardads[n]->isPlaying()) d.tower.bboardads[n]->pause();
-    if (crane && d.tower.crane) d.tower.crane->pause();
+void Tower::freezeBillboard(bool crane) {
+    for (int n = 1; n <= numAds(); ++n)
+        if (bboardads_[n]->isPlaying()) bboardads_[n]->pause();
+    if (crane && crane_) crane_->pause();
 }
 
-void thawBillboard(DayScene& d, bool crane) {
-    if (crane && d.tower.crane) d.tower.crane->play();
-    if (d.tower.billboardPhase == kBillboardIdle || d.ended) return;
+void Tower::thawBillboard(bool crane) {
+    if (crane && crane_) crane_->play();
+    if (billboardPhase_ == kBillboardIdle || d_.ended) return;
     // An exit cut short by the pause is not finished: the current advert simply shows again.
-    raiseAdverts(d);
-    if (Sprite* cur = advert(d, d.adCtr)) {
+    raiseAdverts();
+    if (Sprite* cur = advert(adCtr_)) {
         cur->setSequence("display");
         cur->play();
     }
-    d.tower.billboardPhase = kBillboardShowing;
+    billboardPhase_ = kBillboardShowing;
 }
 
 } // namespace hl

@@ -4,7 +4,7 @@
 // Sections: the sky counter; the billboard rotation; the day's floors; the day's scenery.
 #pragma once
 
-#include "day/day_scene.h"
+#include "day/day_part.h"
 #include "game/game.h"
 #include "platform/core/engine.h"
 #include "tower/tower.h"
@@ -16,6 +16,8 @@
 
 namespace hl {
 
+struct FloorEntry;
+
 // ---- the sky counter -----------------------------------------------------------------------
 
 // One minute tick of the sky counter: bgCtr counts 0..130, then goes back to 0 and skyCtr rises.
@@ -24,7 +26,7 @@ bool advanceSkyCounter(int& bgCtr, int& skyCtr);
 
 // ---- the billboard rotation ----------------------------------------------------------------
 
-// d.tower.billboardPhase values.
+// Tower::billboardPhase values.
 inline constexpr int kBillboardIdle = 0, kBillboardShowing = 1, kBillboardLeaving = 2;
 
 // The advert after n: 1..numAds, after numAds back to 1.
@@ -40,26 +42,115 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 
 // ---- the day's scenery ---------------------------------------------------------------------
 
-// Built with the day: both gradients, sun, moon, clouds and the status bar (d.status).
-void buildSky(DayScene& d);
-// Built with the day: measures the floor height into d.tower.floorht, sets d.tower.bottomflr, and
-// builds the city, flood, ground, decorations, the floor bands (d.tower.floors[n], touchable
-// "floor.n", touches passed to floorTouch of day/lift.h), roof, billboard, crane, and the bird.
-void buildTower(DayScene& d);
-// Once per minute tick: the sun turns, the sky stage advances (stage changes, storm end, flood),
-// the clouds drift.
-void skyStep(DayScene& d);
-// Every thirtieth tick: the bird plays "blink" or "whistle".
-void birdIdle(DayScene& d);
-// The day starts: advert 1 plays "display", raised above the others; the crane above it.
-void startBillboard(DayScene& d);
-// Pause all and the day's end: every playing advert (and with `crane`, the crane) is paused.
-void freezeBillboard(DayScene& d, bool crane = false);
-// Resume all: the current advert plays "display" again from its first frame (and the crane moves
-// again with `crane`). Nothing while the billboard has not started.
-void thawBillboard(DayScene& d, bool crane = false);
-// The sky stage change to `stage` (the minute tick reaches it through skyStep).
-void skyStage(DayScene& d, int stage);
+// The day's sky and land: the two sky gradients, sun, moon and clouds, the city, the flood parked
+// behind the ground, the ground and its decorations, and the sky's stages through the day.
+class Scenery : public DayPart {
+  public:
+    using DayPart::DayPart;
+
+    // Built with the day: both gradients, sun, moon, clouds, then the status bar (d.status). Measures
+    // the floor height and the ground floor into the tower's layout (Tower::setLayout).
+    void buildSky();
+    // Built with the tower, before its bands: the city, the flood, the ground and its decorations.
+    void buildLand(const TowerLayout& lay);
+    // Once per minute tick: the sun turns, the sky stage advances, the mood follows, the clouds drift.
+    void step();
+    // The sky stage change to `stage` (the minute tick reaches it through step).
+    void skyStage(int stage);
+    // The flood rises to the street, or goes back behind the ground (sets d.floodActive).
+    void floodRise() { moveFlood(true); }
+    void floodRecede() { moveFlood(false); }
+    void setCloudAlpha(float a);
+    void tintClouds(Color c);
+
+    // The street's line: the ground's top edge, or the ground floor's bottom while it has no art.
+    float groundTop() const;
+    const Sprite* flood() const { return flood_; }
+    float floodRestY() const { return floodRestY_; }
+    const Image* sun() const { return sun_; }
+    const RectShape* bgrect() const { return bgrect_; }
+    const RectShape* bgrect2() const { return bgrect2_; }
+
+  private:
+    void sunRise();
+    void moveFlood(bool risen);
+    Ref<RectShape> bgrect_;
+    Ref<RectShape> bgrect2_;
+    Ref<Image> sun_;
+    Ref<Image> moon_;
+    std::array<Cloud, 3> clouds_{};
+    Ref<Image> city_;
+    Ref<Image> ground_;
+    Ref<Image> bit1_;
+    Ref<Image> bit2_;
+    Ref<Sprite> flood_;
+    float floodRestY_ = 0;
+};
+
+// The tower the day runs: its floor bands (touchable "floor.n", touches passed to floorTouch of
+// day/lift.h), the roof, the billboard and its adverts, the crane and the bird, and the layout the
+// day measures its floors by.
+class Tower : public DayPart {
+  public:
+    using DayPart::DayPart;
+
+    // Built with the day, after the sky: the scenery's land (Scenery::buildLand), the floor bands,
+    // roof, billboard, crane and the bird.
+    void build();
+    // The floor band height and the ground floor's centre, as measured (before build()).
+    void setLayout(float floorht, float bottomflr);
+    // Counts a minute tick; true on every thirtieth, when the idle animations are due.
+    bool idleTick();
+    // The bird plays "blink" or "whistle".
+    void birdIdle();
+    // The day starts: advert 1 plays "display", in front of the others.
+    void startBillboard();
+    // Pause all and the day's end: every playing advert (and with `crane`, the crane) is paused.
+    void freezeBillboard(bool crane = false);
+    // Resume all: the current advert plays "display" again from its first frame (and the crane moves
+    // again with `crane`). Nothing while the billboard has not started.
+    void thawBillboard(bool crane = false);
+    // The report is closing: the bands take no more touches.
+    void stopFloorTouches();
+    // The bird leaves the tower (the mid-day share sends it off): it takes no more touches and is
+    // returned for its flight, null when there is none.
+    Sprite* releaseBird();
+
+    int height() const { return height_; }
+    float floorht() const { return floorht_; }
+    float bottomflr() const { return bottomflr_; }
+    float floorW() const { return floorW_; }
+    // Floor n's band (1 basement .. height()), null outside.
+    const Sprite* band(int n) const {
+        return n >= 1 && n < static_cast<int>(floors_.size()) ? floors_[static_cast<size_t>(n)] : nullptr;
+    }
+    const Image* towertop() const { return towertop_; }
+    const Sprite* bird() const { return bird_; }
+    int billboardPhase() const { return billboardPhase_; }
+    // The advert now showing (1..9), 0 before the billboard starts.
+    int currentAdvert() const { return adCtr_; }
+    Sprite* advert(int n) const;
+    int numAds() const;
+
+  private:
+    void raiseAdverts();
+    void onAdvertEnded();
+    int height_ = 4;                  // floors, from numFloors
+    float floorht_ = 40;              // floor band height, points
+    float bottomflr_ = 444;           // vertical centre of the ground floor
+    float floorW_ = 320;              // floor band width
+    std::vector<Ref<Sprite>> floors_; // [floor]
+    Ref<Image> towertop_;
+    Ref<Image> bboard_;
+    std::vector<Ref<Sprite>> bboardads_; // [1..9]
+    Ref<Image> grid_;
+    Ref<Sprite> crane_;
+    Ref<Sprite> bird_;
+    int billboardPhase_ = 0; // kBillboardIdle, kBillboardShowing, kBillboardLeaving
+    int animdelay_ = 0;      // idle animations every 30 ticks
+    int adCtr_ = 0;          // the advert now showing
+};
+
 // The minute the day's clock shows at the nth stage change: 420 + 131 n.
 inline int skyStageMinute(int stage) {
     return 420 + 131 * stage;

@@ -43,15 +43,15 @@ KaijuWalk& walkOf(DayScene& d) {
 
 // The roof's upper edge (the tower top's top), where flyers stand.
 float roofTop(const DayScene& d) {
-    if (d.tower.towertop) return d.tower.towertop->contentBounds().yMin;
-    return floorY(d, d.tower.height) - d.tower.floorht / 2 - 12;
+    if (d.tower.towertop()) return d.tower.towertop()->contentBounds().yMin;
+    return floorY(d, d.tower.height()) - d.tower.floorht() / 2 - 12;
 }
 float roofCentre(const DayScene& d) {
-    if (d.tower.towertop) return d.tower.towertop->y;
+    if (d.tower.towertop()) return d.tower.towertop()->y;
     return roofTop(d) + 6;
 }
 float groundLine(const DayScene& d) {
-    return floorY(d, 2) + d.tower.floorht / 2;
+    return floorY(d, 2) + d.tower.floorht() / 2;
 }
 
 int playOnce(DayScene& d, const std::string& name) {

@@ -52,34 +52,10 @@ bool Weather::cloudsShowing() const {
 
 void stormEnd(DayScene& d) {
     d.weather.stormEnd(d.eng, d.g.svc.audio.get());
-    for (auto& c : d.scenery.clouds)
-        if (c.image) c.image->alpha = 1;
+    d.scenery.setCloudAlpha(1);
     d.makeitRain = false;
     // Over the sky, under the tower, while the drops fade (the snow stays in front).
     if (d.precipitation != 3 && d.weather.group()) d.layers.sink(*d.weather.group());
-}
-
-void floodRise(DayScene& d) {
-    d.floodActive = true;
-    Sprite* fl = d.scenery.flood;
-    if (!fl) return;
-    fl->visible = true;
-    fl->setSequence("wave");
-    fl->play();
-    Tween up;
-    up.y = d.scenery.floodRestY;
-    up.time = 1000;
-    d.eng.to(*fl, up);
-}
-
-void floodRecede(DayScene& d) {
-    d.floodActive = false;
-    Sprite* fl = d.scenery.flood;
-    if (!fl) return;
-    Tween down;
-    down.y = d.scenery.floodRestY + fl->height();
-    down.time = 1000;
-    d.eng.to(*fl, down);
 }
 
 } // namespace hl

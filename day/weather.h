@@ -41,9 +41,7 @@ class Weather {
     int channel_ = -1; // the storm's rain sound
 };
 
-// The day's sky stages: the storm ends and the flood rises at stage 1, the flood recedes at stage 3.
+// The storm ends at the sky's stage 1 (the flood, which rises then, is the scenery's).
 void stormEnd(DayScene& d);
-void floodRise(DayScene& d);
-void floodRecede(DayScene& d);
 
 } // namespace hl

@@ -63,7 +63,7 @@ TEST_F(DayLayersTest, WhatIsMadeJustBeforeThePauseStaysUnderThePausePicture) {
         ASSERT_GE(test::drawIndex(*d->view, made), 0) << c.what;
         EXPECT_LT(test::drawIndex(*d->view, made), test::drawIndex(*d->view, picture)) << c.what;
         // Still over the floor band it is on.
-        EXPECT_GT(test::drawIndex(*d->view, made), test::drawIndex(*d->view, d->tower.floors[3])) << c.what;
+        EXPECT_GT(test::drawIndex(*d->view, made), test::drawIndex(*d->view, d->tower.band(3))) << c.what;
     }
 }
 

@@ -367,7 +367,7 @@ TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
     EXPECT_FALSE(d.gamePaused);
     EXPECT_FALSE(d.panelOpen());
 
-    const float sunY = d.scenery.sun->y;
+    const float sunY = d.scenery.sun()->y;
     for (int stage = 1; stage <= 5; ++stage) {
         const int minute = skyStageMinute(stage);
         while (d.clock < minute - 1)
@@ -378,36 +378,35 @@ TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
         EXPECT_EQ(d.skyCtr, stage) << "at minute " << minute;
         if (stage == 1 && d.precipitation == 0) {
             app->wait(2100);
-            EXPECT_GT(d.scenery.sun->y, sunY) << "the sun rises on a clear day";
-            EXPECT_LE(d.scenery.sun->y, 60);
+            EXPECT_GT(d.scenery.sun()->y, sunY) << "the sun rises on a clear day";
+            EXPECT_LE(d.scenery.sun()->y, 60);
         }
     }
     // At most two sky rectangles at a time, and the fading one is in front of the other.
     int rects = 0;
     for (Node* n : test::drawOrder(*d.view))
-        if (n->kind() == NodeKind::Rect && (n == d.scenery.bgrect || n == d.scenery.bgrect2)) ++rects;
+        if (n->kind() == NodeKind::Rect && (n == d.scenery.bgrect() || n == d.scenery.bgrect2())) ++rects;
     EXPECT_EQ(rects, 2);
-    EXPECT_LT(test::drawIndex(*d.view, d.scenery.bgrect), test::drawIndex(*d.view, d.scenery.sun));
+    EXPECT_LT(test::drawIndex(*d.view, d.scenery.bgrect()), test::drawIndex(*d.view, d.scenery.sun()));
 }
 
 TEST_F(DayFixture, BillboardRotatesThroughNineAndStartsOver) {
     enterDay(5);
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
-    ASSERT_EQ(d.adCtr, 1);
-    std::vector<int> shown{d.adCtr};
+    ASSERT_EQ(d.tower.currentAdvert(), 1);
+    std::vector<int> shown{d.tower.currentAdvert()};
     // Each advert is on show for 5.5 s: 5 s of display, then the 0.5 s exit of the one before.
     for (int i = 0; i < 9; ++i) {
         app->wait(5500);
-        shown.push_back(d.adCtr);
+        shown.push_back(d.tower.currentAdvert());
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1}));
     // The current advert is the uppermost of the nine.
-    Sprite* cur = d.tower.bboardads[static_cast<size_t>(d.adCtr)];
+    Sprite* cur = d.tower.advert(d.tower.currentAdvert());
     for (int n = 1; n <= 9; ++n) {
-        if (n != d.adCtr) {
-            EXPECT_LT(test::drawIndex(*d.view, d.tower.bboardads[static_cast<size_t>(n)]),
-                      test::drawIndex(*d.view, cur));
+        if (n != d.tower.currentAdvert()) {
+            EXPECT_LT(test::drawIndex(*d.view, d.tower.advert(n)), test::drawIndex(*d.view, cur));
         }
     }
 
@@ -416,7 +415,7 @@ TEST_F(DayFixture, BillboardRotatesThroughNineAndStartsOver) {
     EXPECT_TRUE(d.gamePaused);
     EXPECT_TRUE(showing("PAUSED"));
     app->wait(20000);
-    EXPECT_EQ(d.adCtr, 1);
+    EXPECT_EQ(d.tower.currentAdvert(), 1);
     ASSERT_TRUE(tap("statbar"));
     EXPECT_FALSE(d.gamePaused);
     EXPECT_EQ(cur->sequence(), "display");
@@ -604,7 +603,7 @@ TEST_F(DayFixture, PauseToggleIsRefusedUnderThePanelAndTheDayTwoShareCard) {
     ASSERT_TRUE(tap("tut_twitter"));
     EXPECT_FALSE(d.gamePaused);
     EXPECT_FALSE(d.tutorialmode);
-    EXPECT_EQ(d.adCtr, 1);
+    EXPECT_EQ(d.tower.currentAdvert(), 1);
     app->wait(1000);
     EXPECT_EQ(d.clock, 430);
     ASSERT_TRUE(app->engine().findTouchable("twitter")) << "the bird sits on the roof from day 2";

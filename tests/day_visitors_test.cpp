@@ -257,7 +257,7 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
     ASSERT_TRUE(d->sky.kaiju().active);
     Group& view = *d->view;
     ASSERT_GE(test::drawIndex(view, d->sky.kaiju().image), 0);
-    EXPECT_LT(test::drawIndex(view, d->sky.kaiju().image), test::drawIndex(view, d->tower.floors[1]))
+    EXPECT_LT(test::drawIndex(view, d->sky.kaiju().image), test::drawIndex(view, d->tower.band(1)))
         << "behind the tower";
     std::vector<int> frames{d->sky.kaiju().frame};
     int shakes = 0, lastShake = 0;
@@ -387,13 +387,13 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     d->precipitation = 1;
     d->makeitRain = true;
     d->createFlood = true;
-    const float rest = d->scenery.floodRestY;
+    const float rest = d->scenery.floodRestY();
     ASSERT_TRUE(waitFor([&] { return d->clock >= 551; }, 20000));
     EXPECT_TRUE(d->floodActive);
     EXPECT_FALSE(d->makeitRain);
-    EXPECT_TRUE(d->scenery.flood->visible);
+    EXPECT_TRUE(d->scenery.flood()->visible);
     wait(1000);
-    EXPECT_FLOAT_EQ(d->scenery.flood->y, rest);
+    EXPECT_FLOAT_EQ(d->scenery.flood()->y, rest);
     command("arrivals", {"on"});
     ASSERT_TRUE(waitFor([&] { return d->clock >= 800; }, 30000));
     ASSERT_NE(d->weather.group(), nullptr);
@@ -410,7 +410,7 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     ASSERT_TRUE(waitFor([&] { return d->clock >= 813; }, 3000));
     EXPECT_FALSE(d->floodActive);
     wait(1000);
-    EXPECT_FLOAT_EQ(d->scenery.flood->y, rest + d->scenery.flood->height());
+    EXPECT_FLOAT_EQ(d->scenery.flood()->y, rest + d->scenery.flood()->height());
 }
 
 } // namespace

@@ -215,13 +215,13 @@ TEST_F(Look, AFloorPressSlidOffLeavesNoTintAndNoRequest) {
         eng.touch(e);
     };
     touch(Phase::Began, y1);
-    EXPECT_LT(d->tower.floors[4]->tint.a, 1.f) << "pressed: tinted";
+    EXPECT_LT(d->tower.band(4)->tint.a, 1.f) << "pressed: tinted";
     wait(Engine::kFrameMs);
     touch(Phase::Moved, y2); // the first move already lands on the other floor
     touch(Phase::Ended, y2);
     wait(1000);
     for (int f : {3, 4})
-        EXPECT_FLOAT_EQ(d->tower.floors[size_t(f)]->tint.a, 1.f) << "floor." << f;
+        EXPECT_FLOAT_EQ(d->tower.band(f)->tint.a, 1.f) << "floor." << f;
     EXPECT_TRUE(d->lift.requests().empty());
     EXPECT_EQ(d->lift.floor(), 2);
 }
