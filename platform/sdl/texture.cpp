@@ -97,7 +97,7 @@ class DecodePool {
     void start() {
         // The decoders initialise themselves on first use; do that here, not in two threads at once.
         IMG_Init(IMG_INIT_PNG);
-        unsigned n = std::thread::hardware_concurrency();
+        unsigned n = usableCores();
         n = std::clamp(n > 1 ? n - 1 : 1u, 1u, 4u);
         for (unsigned i = 0; i < n; ++i)
             threads_.emplace_back([this] { work(); });

@@ -1,6 +1,7 @@
 #include "platform/sdl/window_warmup.h"
 
 #include "platform/core/startup_trace.h"
+#include "platform/core/threads.h"
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #define HOISTLING_WARMUP 1
@@ -86,7 +87,7 @@ void loadGlDriver() {
 } // namespace
 
 void limitRasteriserThreads() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = usableCores();
     setenv("LP_NUM_THREADS", std::to_string(std::min(2u, cores)).c_str(), 0);
 }
 
