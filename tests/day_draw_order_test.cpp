@@ -59,11 +59,7 @@ TEST_F(DayDrawOrder, EveryDayKeepsWhatItMakesInsideItsLayers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         startApp();
-        for (const char* k :
-             {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor", "tutorials.firstday",
-              "tutorials.twitter", "tutorials.firstKaiju", "tutorials.firstVIP", "tutorials.firstchopper",
-              "tutorials.firstrelative", "tutorials.firstfugitive", "tutorials.firstAlien"})
-            app->set(k, 1);
+        seeEveryLesson();
         for (const auto& [k, v] : c.values)
             app->set(k, v);
         command("weather", {c.weather});

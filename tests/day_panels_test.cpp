@@ -335,11 +335,7 @@ struct DayFixture : test::GameHarness {
     void SetUp() override {
         startApp();
         // A player who has seen every first-time card, so nothing stops the clock unasked.
-        for (const char* k :
-             {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor", "tutorials.firstday",
-              "tutorials.twitter", "tutorials.firstVIP", "tutorials.firstchopper", "tutorials.firstrelative",
-              "tutorials.firstfugitive", "tutorials.firstAlien", "tutorials.firstKaiju"})
-            app->set(k, 1);
+        seeEveryLesson();
     }
     DayScene& day() {
         auto* d = dynamic_cast<DayScene*>(app->engine().scene());

@@ -26,11 +26,7 @@ struct VisitorDay : test::GameHarness {
     // arrivals are off unless `arrivals`.
     void startDay(std::vector<std::pair<std::string, json>> values, bool arrivals = false) {
         startApp();
-        for (const char* k :
-             {"tutorials.intro", "tutorials.balloons", "tutorials.destfloor", "tutorials.firstday",
-              "tutorials.twitter", "tutorials.firstKaiju", "tutorials.firstVIP", "tutorials.firstchopper",
-              "tutorials.firstrelative", "tutorials.firstfugitive", "tutorials.firstAlien"})
-            app->set(k, 1);
+        seeEveryLesson();
         app->set("numDays", 2);
         app->set("sfx", 1);
         for (auto& [k, v] : values)

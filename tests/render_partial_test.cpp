@@ -55,6 +55,21 @@ std::shared_ptr<ImageSheet> rowSheet(int frames, Uint32 fill, Uint32 dot,
     return sheet;
 }
 
+// How many pixels of what `kept` shows now differ from a fresh output's first drawing of the frame.
+size_t unlikeAFirstDrawing(Renderer& kept, Group& stage, float cw, float ch) {
+    const std::vector<Uint32> parts = readAll(kept);
+    auto fresh = Renderer::offscreen(640, 1136);
+    EXPECT_TRUE(fresh);
+    if (!fresh) return parts.size();
+    fresh->setPreserved(true);
+    fresh->draw(stage, cw, ch);
+    const std::vector<Uint32> first = readAll(*fresh);
+    size_t differ = 0;
+    for (size_t i = 0; i < first.size() && i < parts.size(); ++i)
+        differ += parts[i] != first[i];
+    return differ;
+}
+
 // Draws the frame in parts, then whole on the same output, and says where the two differ. The parts
 // never overlap: a pixel painted twice over would blend twice.
 std::string partsAgainstWhole(Renderer& r, Group& stage, float cw, float ch, long* painted = nullptr) {
@@ -276,16 +291,8 @@ TEST(PartialRedraw, APictureInTheCellOfAnotherIsScaledFromItsOwnPixels) {
         dot->x += 1; // another part changes too
         pic->tint = Color{1, 1, 1, f == 1 ? 0.5f : 1.f};
         kept->draw(root, 320, 568);
-        const std::vector<Uint32> parts = readAll(*kept);
-        auto fresh = Renderer::offscreen(640, 1136);
-        ASSERT_TRUE(fresh);
-        fresh->setPreserved(true);
-        fresh->draw(root, 320, 568);
-        const std::vector<Uint32> first = readAll(*fresh);
-        size_t differ = 0;
-        for (size_t i = 0; i < first.size(); ++i)
-            differ += parts[i] != first[i];
-        EXPECT_EQ(differ, 0u) << "pixels unlike a first drawing of the frame";
+        EXPECT_EQ(unlikeAFirstDrawing(*kept, root, 320, 568), 0u)
+            << "pixels unlike a first drawing of the frame";
         // Kept or not, drawn whole it is the same.
         EXPECT_EQ(partsAgainstWhole(*kept, root, 320, 568), "");
     }
@@ -323,16 +330,7 @@ TEST(PartialRedraw, AScaledPictureLetGoLeavesNothingInTheNextOfItsSize) {
     pic->texture = second;
     pic->visible = true;
     kept->draw(root, 320, 568);
-    const std::vector<Uint32> parts = readAll(*kept);
-    auto fresh = Renderer::offscreen(640, 1136);
-    ASSERT_TRUE(fresh);
-    fresh->setPreserved(true);
-    fresh->draw(root, 320, 568);
-    const std::vector<Uint32> firstDraw = readAll(*fresh);
-    size_t differ = 0;
-    for (size_t i = 0; i < firstDraw.size(); ++i)
-        differ += parts[i] != firstDraw[i];
-    EXPECT_EQ(differ, 0u) << "pixels unlike a first drawing of the frame";
+    EXPECT_EQ(unlikeAFirstDrawing(*kept, root, 320, 568), 0u) << "pixels unlike a first drawing of the frame";
 }
 
 // Parts far apart that show the same pictures are painted together: each texture is bound once for

@@ -22,11 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kLessons[] = {
-    "tutorials.intro",         "tutorials.balloons",      "tutorials.destfloor", "tutorials.firstday",
-    "tutorials.twitter",       "tutorials.firstKaiju",    "tutorials.firstVIP",  "tutorials.firstchopper",
-    "tutorials.firstrelative", "tutorials.firstfugitive", "tutorials.firstAlien"};
-
 // Whether an image shows the art file `art` ("art/x.png"), at either resolution.
 bool shows(const Node* n, const std::string& art) {
     if (n->kind() != NodeKind::Image) return false;
@@ -41,7 +36,7 @@ struct WaysToPlay : test::GameHarness {
 
     void startDay(int numDays, bool arrivals) {
         startApp();
-        for (const char* k : kLessons)
+        for (const char* k : test::kEveryLesson)
             app->set(k, 1);
         app->set("numDays", numDays);
         app->set("valCapacity", 5);
@@ -240,7 +235,7 @@ KaijuRun playKaijuDay(bool reduceMotion) {
     {
         App app(o);
         app.start();
-        for (const char* k : kLessons)
+        for (const char* k : test::kEveryLesson)
             app.set(k, 1);
         app.set("numDays", 11); // the first kaiju day
         app.set("tutorials.firstKaiju", 0);

@@ -103,6 +103,11 @@ bool GameHarness::showing(const std::string& text) {
     return std::find(t.begin(), t.end(), text) != t.end();
 }
 
+void GameHarness::seeEveryLesson() {
+    for (const char* k : kEveryLesson)
+        app->set(k, 1);
+}
+
 void RecordTest::SetUp() {
     files = makeFiles(dir.string(), (dir / "tmp").string(), {});
     st = std::make_unique<Settings>(*files, [](const std::string&) {});

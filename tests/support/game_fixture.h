@@ -53,6 +53,12 @@ struct HeadlessTest : ::testing::Test {
 };
 
 // A headless test that keeps its App; the App is destroyed before its directory.
+// The progress keys of every lesson and first-time visitor card.
+inline constexpr const char* kEveryLesson[] = {
+    "tutorials.intro",         "tutorials.balloons",      "tutorials.destfloor", "tutorials.firstday",
+    "tutorials.twitter",       "tutorials.firstKaiju",    "tutorials.firstVIP",  "tutorials.firstchopper",
+    "tutorials.firstrelative", "tutorials.firstfugitive", "tutorials.firstAlien"};
+
 struct GameHarness : HeadlessTest {
     std::unique_ptr<App> app;
 
@@ -72,6 +78,8 @@ struct GameHarness : HeadlessTest {
     nlohmann::json state() { return app->state(); }
     std::vector<std::string> texts() { return screenTexts(*app); }
     bool showing(const std::string& text);
+    // Marks every lesson and first-time visitor card as seen, so none interrupts a day.
+    void seeEveryLesson();
 };
 
 // The save store in a directory of its own, with a progress record at its start-up values over a
