@@ -257,80 +257,76 @@ TEST(PartialRedraw, AScaledPictureCutByAPartsEdgeIsSampledAsWhole) {
         }
 }
 
+// A dark stage with one picture scaled by 1.7 (so every drawing of it is a scaled copy) and a small
+// dot elsewhere, drawn on an output that keeps its pixels between frames.
+struct ScaledPicture {
+    Engine eng{EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true}};
+    Group& root = eng.stage();
+    Image* pic = nullptr;
+    RectShape* dot = nullptr;
+    std::unique_ptr<Renderer> kept = Renderer::offscreen(640, 1136);
+
+    explicit ScaledPicture(std::shared_ptr<Texture> first) {
+        RectShape* back = eng.newRect(root, 320, 568);
+        anchor::TopLeft(*back);
+        back->fill = rgb(30, 30, 60);
+        pic = root.add(std::make_unique<Image>(eng, std::move(first), 20.f, 20.f));
+        anchor::TopLeft(*pic);
+        pic->x = 100;
+        pic->y = 200;
+        pic->xScale = pic->yScale = 1.7f;
+        dot = eng.newRect(root, 6, 6);
+        dot->fill = rgb(250, 200, 0);
+        dot->y = 20;
+        if (kept) kept->setPreserved(true);
+    }
+    void draw() { kept->draw(root, 320, 568); }
+};
+
 // A scaled picture is scaled once and kept for the frames after; one that takes over the page cell
 // of another of the same size is scaled afresh from its own pixels. The reference is a second
 // output drawing each frame for the first time (a whole frame on the same output would reuse what
 // it kept too).
 TEST(PartialRedraw, APictureInTheCellOfAnotherIsScaledFromItsOwnPixels) {
-    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
-    Group& root = eng.stage();
-    RectShape* back = eng.newRect(root, 320, 568);
-    anchor::TopLeft(*back);
-    back->fill = rgb(30, 30, 60);
-    Image* pic = root.add(
-        std::make_unique<Image>(eng, rowSheet(1, 0xFF3060A0, 0xFFFFE000, {{4, 4}})->texture, 20.f, 20.f));
-    anchor::TopLeft(*pic);
-    pic->x = 100;
-    pic->y = 200;
-    pic->xScale = pic->yScale = 1.7f;
-    RectShape* dot = eng.newRect(root, 6, 6);
-    dot->fill = rgb(250, 200, 0);
-    dot->x = 20;
-    dot->y = 20;
-
-    auto kept = Renderer::offscreen(640, 1136);
-    ASSERT_TRUE(kept);
-    kept->setPreserved(true);
-    kept->draw(root, 320, 568);
+    ScaledPicture sp(rowSheet(1, 0xFF3060A0, 0xFFFFE000, {{4, 4}})->texture);
+    ASSERT_TRUE(sp.kept);
+    sp.dot->x = 20;
+    sp.draw();
     const Uint32 fills[] = {0xFFA06030, 0x80E02020, 0xFF3060A0};
     for (int f = 0; f < 3; ++f) {
         SCOPED_TRACE("picture " + std::to_string(f + 1));
         // The old picture goes first, so the new one is uploaded into the cell it leaves.
-        pic->texture.reset();
-        pic->texture = rowSheet(1, fills[f], 0xFF00E0FF, {{20 + 4 * f, 24}})->texture;
-        dot->x += 1; // another part changes too
-        pic->tint = Color{1, 1, 1, f == 1 ? 0.5f : 1.f};
-        kept->draw(root, 320, 568);
-        EXPECT_EQ(unlikeAFirstDrawing(*kept, root, 320, 568), 0u)
+        sp.pic->texture.reset();
+        sp.pic->texture = rowSheet(1, fills[f], 0xFF00E0FF, {{20 + 4 * f, 24}})->texture;
+        sp.dot->x += 1; // another part changes too
+        sp.pic->tint = Color{1, 1, 1, f == 1 ? 0.5f : 1.f};
+        sp.draw();
+        EXPECT_EQ(unlikeAFirstDrawing(*sp.kept, sp.root, 320, 568), 0u)
             << "pixels unlike a first drawing of the frame";
         // Kept or not, drawn whole it is the same.
-        EXPECT_EQ(partsAgainstWhole(*kept, root, 320, 568), "");
+        EXPECT_EQ(partsAgainstWhole(*sp.kept, sp.root, 320, 568), "");
     }
 }
 
 // A scaled picture not drawn for a while is let go, and its texture may serve the next picture of its
 // size: that one is painted over it whole, with nothing of the one before left.
 TEST(PartialRedraw, AScaledPictureLetGoLeavesNothingInTheNextOfItsSize) {
-    Engine eng(EngineConfig{640, 1136, HOISTLING_ASSET_ROOT, true});
-    Group& root = eng.stage();
-    RectShape* back = eng.newRect(root, 320, 568);
-    anchor::TopLeft(*back);
-    back->fill = rgb(30, 30, 60);
     auto first = rowSheet(1, 0xFFF0F0F0, 0xFFFF0000, {{2, 2}, {30, 30}})->texture;
     // Half clear, so anything left under it would show.
     auto second = rowSheet(1, 0x00000000, 0xFF00E0FF, {{20, 24}})->texture;
-    Image* pic = root.add(std::make_unique<Image>(eng, first, 20.f, 20.f));
-    anchor::TopLeft(*pic);
-    pic->x = 100;
-    pic->y = 200;
-    pic->xScale = pic->yScale = 1.7f;
-    RectShape* dot = eng.newRect(root, 6, 6);
-    dot->fill = rgb(250, 200, 0);
-    dot->y = 20;
-
-    auto kept = Renderer::offscreen(640, 1136);
-    ASSERT_TRUE(kept);
-    kept->setPreserved(true);
-    kept->draw(root, 320, 568);
-    pic->visible = false;
+    ScaledPicture sp(first);
+    ASSERT_TRUE(sp.kept);
+    sp.draw();
+    sp.pic->visible = false;
     for (int f = 0; f < 120; ++f) { // four seconds without it
-        dot->x = float(f % 200);
-        kept->draw(root, 320, 568);
+        sp.dot->x = float(f % 200);
+        sp.draw();
     }
-    pic->texture = second;
-    pic->visible = true;
-    kept->draw(root, 320, 568);
-    EXPECT_EQ(unlikeAFirstDrawing(*kept, root, 320, 568), 0u) << "pixels unlike a first drawing of the frame";
+    sp.pic->texture = second;
+    sp.pic->visible = true;
+    sp.draw();
+    EXPECT_EQ(unlikeAFirstDrawing(*sp.kept, sp.root, 320, 568), 0u)
+        << "pixels unlike a first drawing of the frame";
 }
 
 // Parts far apart that show the same pictures are painted together: each texture is bound once for
