@@ -36,12 +36,9 @@ Warmup& warmup() {
 }
 
 #ifdef HOISTLING_WARMUP
-bool envIs(const char* name, std::initializer_list<const char*> values) {
+bool envEquals(const char* name, const char* value) {
     const char* v = std::getenv(name);
-    if (!v || !*v) return false;
-    for (const char* x : values)
-        if (std::strcmp(v, x) == 0) return true;
-    return false;
+    return v && std::strcmp(v, value) == 0;
 }
 
 // Every library loaded so far, opened once more, so what the driver brought in stays when the
@@ -97,13 +94,12 @@ void warmUpWindowSystem(const std::string& renderer) {
     if (w.started) return;
     w.started = true;
 #ifdef HOISTLING_WARMUP
-    if (envIs("HOISTLING_WINDOW_WARMUP", {"0"})) return;
+    if (envEquals("HOISTLING_WINDOW_WARMUP", "0")) return;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
-    if (std::getenv("SDL_VIDEODRIVER") && !envIs("SDL_VIDEODRIVER", {"x11"})) return;
-    const std::string driver = !renderer.empty()                  ? renderer
-                               : std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER")
-                                                                  : "";
+    if (std::getenv("SDL_VIDEODRIVER") && !envEquals("SDL_VIDEODRIVER", "x11")) return;
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    const std::string driver = !renderer.empty() ? renderer : asked ? asked : "";
     if (!driver.empty() && driver != "opengl") return;
     limitRasteriserThreads();
     w.worker = std::thread(loadGlDriver);
