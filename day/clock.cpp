@@ -3,6 +3,7 @@
 #include "day/day_scene.h"
 #include "day/events.h"
 #include "day/lift.h"
+#include "day/mood.h"
 #include "day/panels.h"
 #include "day/scenery.h"
 
@@ -36,6 +37,7 @@ void minuteTick(DayScene& d) {
     }
 
     d.scenery.step();
+    d.mood.update(d.scenery.skyStage(), d.makeitRain);
 }
 
 } // namespace hl

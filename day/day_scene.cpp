@@ -34,10 +34,6 @@ int DayScene::rnd(int lo, int hi) {
     return sharedDraw(g, lo, hi);
 }
 
-void DayScene::playSfx(const std::string& name) {
-    if (sfx == 1 && g.svc.audio) g.svc.audio->play(name, -1, 0);
-}
-
 bool DayScene::shortScreen() const {
     int ph = g.svc.system ? g.svc.system->pixelHeight() : eng.config().displayH;
     return Engine::shortScreen(ph);
@@ -121,8 +117,7 @@ void setUpWeather(DayScene& d) {
     float floor = d.H - d.scenery.groundTop();
     auto draw = [&d](int lo, int hi) { return d.rnd(lo, hi); };
 
-    d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sfx == 1 ? d.g.svc.audio.get() : nullptr,
-                    d.precipitation, floor, draw);
+    d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sound.audio(), d.precipitation, floor, draw);
     if (d.precipitation <= 2) {
         d.scenery.setCloudAlpha(0.2f);
     }
@@ -138,7 +133,7 @@ void DayScene::build() {
     H = eng.contentHeight();
 
     // Groups and records.
-    sfx = rec.sfx;
+    sound.switchOn(rec.sfx == 1);
     fixed.numFloors = rec.numFloors;
     layers.build(eng, *view, fixed.numFloors);
     weather.makeGroup(eng, layers[Layer::Backdrop]);
@@ -174,6 +169,8 @@ void DayScene::build() {
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     scenery.buildSky();
+    status.build();
+    scenery.buildLand(tower.layout());
     tower.build();
     lift.build();
     status.showCounters(tally);
@@ -183,7 +180,7 @@ void DayScene::build() {
 
     // Weather.
     if (makeitRain) setUpWeather(*this);
-    mood.build();
+    mood.build(scenery.skyStage(), makeitRain);
 
     // Paused under the start panel.
     gamePaused = true;
@@ -282,7 +279,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["casesolved"] = visitors.caseSolved();
     j["makeitRain"] = makeitRain;
     j["createFlood"] = createFlood;
-    j["floodActive"] = floodActive;
+    j["floodActive"] = scenery.floodActive();
     j["triggerKaiju"] = sky.kaiju().due;
     j["kaijuActive"] = sky.kaiju().active;
     j["shake"] = sky.kaiju().shake;
@@ -321,7 +318,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["challengeCompleted"] = challenges.completed();
     j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
     j["card"] = card ? json(cardPath) : json();
-    j["skyCtr"] = skyCtr;
+    j["skyCtr"] = scenery.skyStage();
     j["flyer"] = {{"active", sky.flyer().active},
                   {"state", sky.flyer().state},
                   {"down", sky.flyer().down},

@@ -21,6 +21,8 @@
 #include "day/challenges.h"
 #include "day/cues.h"
 #include "day/day_events.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
 #include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
@@ -58,19 +60,11 @@ struct DayTally {
     int startfloor = 2;
 };
 
-// The values fixed for the day when the scene is built.
-struct FloorEntry {
-    int type = 0, whichUnit = 0, special = 0;
-};
-
-struct Meetup {
-    bool on = false;
-    int floor = 0, start = 0, end = 0;
-};
-
 // ---- the scene -------------------------------------------------------------------------------
 
-class DayScene : public Scene, public SceneCommands, public PreferencesListener {
+// The scene is the day's facts (day/day_facts.h) as well: the parts are handed them as a const
+// DayFacts&.
+class DayScene : public Scene, public SceneCommands, public PreferencesListener, public DayFacts {
   public:
     explicit DayScene(Game& g);
     ~DayScene() override;
@@ -87,45 +81,30 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     Game& g;
     Engine& eng;
-    int sfx = 0; // copy of the sfx flag, taken when the scene is built
-    void playSfx(const std::string& name);
-    // Content area.
-    float W = 320, H = 568;
+    DaySound sound{g}; // switched by the sfx flag when the scene is built
+    void playSfx(const std::string& name) const { sound.play(name); }
 
     // -- the day state record --
     bool gamePaused = false, tutorialmode = false, stillProgressing = false;
-    bool showCrane = false, constructLobby = false;
-    bool makeitRain = false, createFlood = false, floodActive = false;
+    bool makeitRain = false;
     bool ended = false; // End the day has run (it runs once)
 
     // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0;
+    int peopleCtr = 0;
 
     // -- visitors --
     int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
     SkyVisitors sky{*this};
     Visitors visitors{*this};
-    Mood mood{*this};
-    Cues cues{*this};
+    Mood mood{eng, layers, *this, tower, scenery};
+    Cues cues{eng, g, layers, *this, challenges, riders, status};
     Challenges challenges{*this};
     // The day's events go to its parts in this order (see the constructor).
     DayEventHub events;
 
-    // -- tally, clock, tuning --
+    // -- tally, clock --
     DayTally tally;
     int clock = 420;
-    Tuning tuning;
-    // Record values the day is built from, copied once: a change to the record during the day (a
-    // purchase elsewhere, the driver's set) reaches the next day, never this one's queues and art.
-    struct Fixed {
-        int numFloors = 0;
-        int valRAM = 1, valFeatures = 0, valLobby = 0;
-    } fixed;
-    bool bonusDay = false; // a copy of run.bonuslevel when built
-    int dayTheme = 0;      // 0 normal, 1 Halloween, 2 Christmas, 3 space
-    int precipitation = 0; // 0 none, 1-2 storm, 3 snow
-    Meetup meetup;
-    std::vector<FloorEntry> floorTable; // [floor]
 
     // -- lift and riders --
     Lift lift{*this};
@@ -143,8 +122,11 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     DayLayers layers; // made first, in the draw order
     StatusBar status{*this};
     Weather weather;
-    Scenery scenery{*this};
-    Tower tower{*this};
+    Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnd(*this); }};
+    Tower tower{
+        eng, g, layers, *this,
+        TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
+                   [this] { panels.birdShare(); }, ended}};
     Panels panels{*this};
 
     // -- shared helpers --
@@ -157,10 +139,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
 // Vertical centre of floor n's band, by the tower's layout rule.
 inline float floorY(const DayScene& d, int n) {
-    TowerLayout lay;
-    lay.floorht = d.tower.floorht();
-    lay.bottomflr = d.tower.bottomflr();
-    return lay.floorY(n);
+    return d.tower.floorY(n);
 }
 
 // Shows a tutorial card centred on the screen: a press plays sfx_step, the release removes the card

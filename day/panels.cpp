@@ -501,7 +501,7 @@ void Panels::birdShare() {
         d.gamePaused = true;
         pauseAll();
         s_.share2 = d.eng.timer(100, [this, &d, shot]() {
-            const std::string prefix = sharePrefix(d.floodActive, d.sky.kaiju().active,
+            const std::string prefix = sharePrefix(d.scenery.floodActive(), d.sky.kaiju().active,
                                                    d.visitors.fugitive().active, d.sky.ship().active);
             d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [this, &d](bool sent) {
                 State& x = s_;

@@ -227,7 +227,7 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
         return a;
     };
     // During the flood every new rider goes between floors 3 and 4.
-    d->floodActive = true;
+    d->scenery.floodRise();
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
@@ -237,7 +237,7 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
         EXPECT_GE(r->kind, 21);
         EXPECT_LE(r->kind, 40);
     }
-    d->floodActive = false;
+    d->scenery.floodRecede();
     // From 17:00 riders go home: from the upper floors to B or G, from B and G anywhere else.
     d->clock = 1020;
     for (int i = 0; i < 40; ++i) {
