@@ -125,8 +125,8 @@ void beginDance(DayScene& d) {
 // ship about, and no card, panel or pause in the way.
 bool towerStill(const DayScene& d) {
     return d.riders.doneWalking() && !d.riders.walker().figure && d.lift.doneMoving() &&
-           d.lift.doneLoading() && !d.sky.ship().active && !d.gamePaused && !d.tutorialmode && !d.card &&
-           !d.panelOpen();
+           d.lift.doneLoading() && !d.sky.ship().active && !d.pause.paused() && !d.pause.lesson() &&
+           !d.card && !d.panelOpen();
 }
 
 void pollTick(DayScene& d) {
@@ -227,9 +227,9 @@ void Challenges::riderDelivered(int floor, int kind) {
     f.floor = floor;
     f.kind = kind;
     f.peopleCtr = d.peopleCtr;
-    f.graphgood = d.tally.graphgood;
-    f.graphbad = d.tally.graphbad;
-    f.score = d.tally.score;
+    f.graphgood = d.scoring.tally().graphgood;
+    f.graphbad = d.scoring.tally().graphbad;
+    f.score = d.scoring.tally().score;
     f.clock = d.clock;
     if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d), f)) complete();
 }

@@ -25,7 +25,8 @@ namespace hl {
 DayScene::DayScene(Game& game) : g(game), eng(game.eng) {
     // A loading step counts the lift's load for the challenge before the case's catch holds the lift.
     // The queued riders' minute comes before the cues that show their patience.
-    events.listen({&challenges, &visitors, &sky, &riders, &cues});
+    // The panels hold the day's timers before the sky visitors hold theirs.
+    events.listen({&panels, &challenges, &visitors, &sky, &riders, &cues});
 }
 
 DayScene::~DayScene() = default;
@@ -59,7 +60,7 @@ void daySetUp(DayScene& d) {
     }
 
     d.clock = kDayStart;
-    d.tally = DayTally{};
+    d.scoring.begin(d.fixed.valLobby, d.bonusDay);
 
     if (d.dayTheme != 0) return;
 
@@ -100,7 +101,7 @@ void daySetUp(DayScene& d) {
         }
     }
 
-    if (rec.numDays == 1 && rec.tutorials.intro == 0) d.gamePaused = true;
+    if (rec.numDays == 1 && rec.tutorials.intro == 0) d.pause.setPaused(true);
 
     if (rec.challenge.reseteveryRound) rec.challenge.ctr = 0;
 }
@@ -173,7 +174,7 @@ void DayScene::build() {
     scenery.buildLand(tower.layout());
     tower.build();
     lift.build();
-    status.showCounters(tally);
+    status.showCounters(scoring.tally());
 
     // The per-floor lists start empty.
     riders.build(n);
@@ -183,7 +184,7 @@ void DayScene::build() {
     mood.build(scenery.skyStage(), makeitRain);
 
     // Paused under the start panel.
-    gamePaused = true;
+    pause.setPaused(true);
     cues.sync();
     panels.openStart();
 }
@@ -251,6 +252,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["rain"] = {{"falling", makeitRain && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
+    const DayTally& tally = scoring.tally();
     j["score"] = tally.score;
     j["graphgood"] = tally.graphgood;
     j["graphbad"] = tally.graphbad;
@@ -261,12 +263,12 @@ void DayScene::dump(nlohmann::json& j) const {
     j["ratingText"] = ratingText(rating(tally.graphgood, tally.graphbad));
     j["peopleCtr"] = peopleCtr;
     j["pendingVisitor"] = pendingVisitor;
-    j["gamePaused"] = gamePaused;
-    j["tutorialmode"] = tutorialmode;
+    j["gamePaused"] = pause.paused();
+    j["tutorialmode"] = pause.lesson();
     j["doneMoving"] = lift.doneMoving();
     j["doneLoading"] = lift.doneLoading();
     j["doneWalking"] = riders.doneWalking();
-    j["stillProgressing"] = stillProgressing;
+    j["stillProgressing"] = panels.stillProgressing();
     j["evaluated"] = challenges.evaluated();
     j["ccDone"] = challenges.celebrated();
     j["ccActive"] = challenges.celebrating();

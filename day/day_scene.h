@@ -1,6 +1,6 @@
 // The day scene `game`: the records every part of the day shares, and the scene itself.
 //
-// Sections: tally and tuning; the scene.
+// Sections: the day's fixed values; the scene.
 //
 // The day is moving from plain records on one struct to components that own their state (each a
 // DayPart, in its own file): the layers (day/layers.h: one group per layer, made first, in the draw
@@ -27,9 +27,11 @@
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
+#include "day/pause.h"
 #include "day/rider.h"
 #include "day/riders.h"
 #include "day/scenery.h"
+#include "day/scoring.h"
 #include "day/sky_visitors.h"
 #include "day/status_bar.h"
 #include "day/visitors.h"
@@ -52,13 +54,6 @@
 namespace hl {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
-
-// ---- tally and tuning ------------------------------------------------------------------------
-
-struct DayTally {
-    int score = 0, graphgood = 0, graphbad = 0, graphglength = 0, graphblength = 0, bonus = 0;
-    int startfloor = 2;
-};
 
 // ---- the scene -------------------------------------------------------------------------------
 
@@ -85,7 +80,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     void playSfx(const std::string& name) const { sound.play(name); }
 
     // -- the day state record --
-    bool gamePaused = false, tutorialmode = false, stillProgressing = false;
     bool makeitRain = false;
     bool ended = false; // End the day has run (it runs once)
 
@@ -101,9 +95,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     Challenges challenges{*this};
     // The day's events go to its parts in this order (see the constructor).
     DayEventHub events;
+    DayPause pause{eng, events};
 
-    // -- tally, clock --
-    DayTally tally;
+    // -- clock --
     int clock = 420;
 
     // -- lift and riders --
@@ -128,6 +122,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
         TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
                    [this] { panels.birdShare(); }, ended}};
     Panels panels{*this};
+    Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.

@@ -338,15 +338,12 @@ void Riders::makeArrivingWalker(const ArrivalDraft& a) {
     }
     // The walker stands still under the card.
     r.figure->pause();
-    d.tutorialmode = true;
-    d.gamePaused = true;
-    d.panels.pauseAll();
+    d.pause.holdForLesson();
     showCard(d, cardPath, [this, &d]() {
         if (walker_.figure) walker_.figure->play();
         walkIn(walkInMinAfterCard(d.g.rec.challenge.num));
-        d.gamePaused = false;
-        d.panels.resumeAll();
-        d.eng.timer(100, [&d]() { d.tutorialmode = false; });
+        d.pause.release();
+        d.pause.endLessonSoon();
     });
 }
 

@@ -150,14 +150,11 @@ void flyerLanded(DayScene& d) {
     if (rec.tutorials.firstchopper == 0) {
         rec.tutorials.firstchopper = 1;
         writeKey(rec, d.g.settings, "tutorials.firstchopper");
-        d.tutorialmode = true;
-        d.gamePaused = true;
-        d.panels.pauseAll();
+        d.pause.holdForLesson();
         showCard(d, "art/tut_chopper.png", [&d]() {
-            d.tutorialmode = false;
-            d.gamePaused = false;
-            // Resume all restarts the current leg: the 2000 ms on the roof.
-            d.panels.resumeAll();
+            d.pause.setLesson(false);
+            // The release restarts the current leg: the 2000 ms on the roof.
+            d.pause.release();
         });
         return;
     }

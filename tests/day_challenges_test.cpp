@@ -261,7 +261,7 @@ struct ChallengeDay : test::GameHarness {
     void startDay(std::vector<std::pair<std::string, json>> values) {
         buildDay(std::move(values));
         tap("button_play");
-        ASSERT_FALSE(d->gamePaused);
+        ASSERT_FALSE(d->pause.paused());
     }
     static bool has(const json& list, const std::string& s) {
         return std::find(list.begin(), list.end(), json(s)) != list.end();
@@ -339,7 +339,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     tap("floor.4");
     EXPECT_TRUE(d->lift.requests().empty());
     tap("statbar");
-    EXPECT_FALSE(d->gamePaused);
+    EXPECT_FALSE(d->pause.paused());
     // Call 13, 2600 ms after it began, ends it: balloons back, the day moves on, the banner leaves.
     app->wait(1600);
     EXPECT_TRUE(d->challenges.celebrating());
@@ -372,7 +372,7 @@ TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {
         app->wait(600 + 50 * 20);
         EXPECT_TRUE(has(texts(), "Challenge complete!"));
         ASSERT_TRUE(d->panels.reportReady());
-        EXPECT_GE(d->tally.bonus, 41) << "one satisfied rider: the high band";
+        EXPECT_GE(d->scoring.tally().bonus, 41) << "one satisfied rider: the high band";
         EXPECT_EQ(d->g.rec.challenge.num, num + 1);
         tap("button_close");
         EXPECT_EQ(app->state()["saved"]["challenge.num"], num + 1);

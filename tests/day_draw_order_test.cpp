@@ -81,7 +81,7 @@ TEST_F(DayDrawOrder, EveryDayKeepsWhatItMakesInsideItsLayers) {
                                               d->cardPath.rfind('.') - d->cardPath.rfind('/') - 1));
             } else if (step % 40 == 39 && !d->panelOpen()) {
                 tap("statbar");
-                ASSERT_TRUE(d->gamePaused);
+                ASSERT_TRUE(d->pause.paused());
                 ASSERT_NE(d->panels.pausePicture(), nullptr);
                 ASSERT_TRUE(inLayer(*d, d->panels.pausePicture(), Layer::Panels));
                 paused = true;

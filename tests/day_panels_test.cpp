@@ -355,12 +355,12 @@ struct DayFixture : test::GameHarness {
 TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
     enterDay(5);
     DayScene& d = day();
-    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(d.pause.paused());
     EXPECT_EQ(d.panels.kind(), "start");
     app->wait(1000);
     EXPECT_EQ(d.clock, 420) << "nothing runs under the start panel";
     ASSERT_TRUE(tap("button_play"));
-    EXPECT_FALSE(d.gamePaused);
+    EXPECT_FALSE(d.pause.paused());
     EXPECT_FALSE(d.panelOpen());
 
     const float sunY = d.scenery.sun()->y;
@@ -408,12 +408,12 @@ TEST_F(DayFixture, BillboardRotatesThroughNineAndStartsOver) {
 
     // Pausing freezes it; resuming restarts the current advert's display.
     ASSERT_TRUE(tap("statbar"));
-    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(d.pause.paused());
     EXPECT_TRUE(showing("PAUSED"));
     app->wait(20000);
     EXPECT_EQ(d.tower.currentAdvert(), 1);
     ASSERT_TRUE(tap("statbar"));
-    EXPECT_FALSE(d.gamePaused);
+    EXPECT_FALSE(d.pause.paused());
     EXPECT_EQ(cur->sequence(), "display");
     EXPECT_TRUE(cur->isPlaying());
 }
@@ -423,19 +423,19 @@ TEST_F(DayFixture, TheDayEndsOnceAndTheReportTalliesOnce) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(500);
-    d.tally.score = 40;
+    d.scoring.addToScore(40);
     const double before = app->game().rec.curXP;
     d.panels.endOfDay();
     d.panels.endOfDay();
     EXPECT_TRUE(d.ended);
     EXPECT_EQ(d.panels.kind(), "report");
-    EXPECT_TRUE(d.stillProgressing);
+    EXPECT_TRUE(d.panels.stillProgressing());
     EXPECT_FALSE(app->engine().findTouchable("button_close")) << "hidden while tallying";
     app->wait(100);
     d.panels.endOfDay();
     app->wait(600);
     EXPECT_EQ(app->game().rec.curXP, before + 40);
-    EXPECT_FALSE(d.stillProgressing);
+    EXPECT_FALSE(d.panels.stillProgressing());
     EXPECT_TRUE(d.panels.reportReady());
     const int clockAtEnd = d.clock;
     app->wait(3000);
@@ -449,7 +449,7 @@ TEST_F(DayFixture, CloseWritesTheSaveInOrderAndOpensTheShop) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(300);
-    d.tally.score = 12;
+    d.scoring.addToScore(12);
     d.panels.endOfDay();
     ASSERT_FALSE(tap("button_close")) << "not on screen while tallying";
     app->wait(600);
@@ -576,7 +576,7 @@ TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
     EXPECT_EQ(lines, expected);
     app->wait(50);
     EXPECT_TRUE(d.panels.reportReady());
-    EXPECT_FALSE(d.stillProgressing);
+    EXPECT_FALSE(d.panels.stillProgressing());
     EXPECT_EQ(app->game().rec.curXP, before + target);
 }
 
@@ -586,19 +586,19 @@ TEST_F(DayFixture, PauseToggleIsRefusedUnderThePanelAndTheDayTwoShareCard) {
     DayScene& d = day();
     // Under the start panel the mask takes the touch.
     tap("statbar");
-    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(d.pause.paused());
     EXPECT_EQ(d.panels.kind(), "start");
     ASSERT_TRUE(tap("button_play"));
     // Day 2 on iOS: the share card first, saved as shown; the day waits for it.
     EXPECT_EQ(app->game().rec.tutorials.twitter, 1);
     EXPECT_EQ(app->state()["saved"]["tutorials.twitter"], 1);
-    EXPECT_TRUE(d.gamePaused);
-    EXPECT_TRUE(d.tutorialmode);
+    EXPECT_TRUE(d.pause.paused());
+    EXPECT_TRUE(d.pause.lesson());
     app->wait(1000);
     EXPECT_EQ(d.clock, 420);
     ASSERT_TRUE(tap("tut_twitter"));
-    EXPECT_FALSE(d.gamePaused);
-    EXPECT_FALSE(d.tutorialmode);
+    EXPECT_FALSE(d.pause.paused());
+    EXPECT_FALSE(d.pause.lesson());
     EXPECT_EQ(d.tower.currentAdvert(), 1);
     app->wait(1000);
     EXPECT_EQ(d.clock, 430);
@@ -614,10 +614,10 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     app->wait(300);
     EXPECT_FALSE(app->game().svc.share->isOpen()) << "a score of 0 shares nothing";
 
-    d.tally.score = 30;
+    d.scoring.addToScore(30);
     ASSERT_TRUE(tap("twitter"));
     app->wait(100);
-    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(d.pause.paused());
     // In the run's private folder inside the temporary one.
     const fs::path shot = app->game().svc.files->path(Folder::Temporary, "screenshot.png");
     EXPECT_EQ(shot.parent_path().parent_path(), tmp.path / "temp");
@@ -626,8 +626,8 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     ASSERT_TRUE(app->game().svc.share->isOpen());
     const int clock = d.clock;
     app->game().svc.share->press(1); // Post
-    EXPECT_FALSE(d.gamePaused);
-    EXPECT_EQ(d.tally.score, 55);
+    EXPECT_FALSE(d.pause.paused());
+    EXPECT_EQ(d.scoring.tally().score, 55);
     app->wait(2100);
     EXPECT_FALSE(app->engine().findTouchable("twitter")) << "the bird flew off";
     EXPECT_GT(d.clock, clock);
@@ -640,14 +640,14 @@ TEST_F(DayFixture, BirdShareWorksOnAPausedDayAndDuringTheCelebration) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(200);
-    d.tally.score = 30;
+    d.scoring.addToScore(30);
     ASSERT_TRUE(tap("statbar"));
-    ASSERT_TRUE(d.gamePaused);
+    ASSERT_TRUE(d.pause.paused());
     ASSERT_TRUE(tap("twitter"));
     app->wait(200);
     ASSERT_TRUE(app->game().svc.share->isOpen()) << "a paused day shares";
     app->game().svc.share->press(2); // Cancel
-    EXPECT_FALSE(d.gamePaused);
+    EXPECT_FALSE(d.pause.paused());
 
     // The celebration is up: the day's challenge is completed and the next arrival step starts it.
     d.challenges.complete();
@@ -665,7 +665,7 @@ TEST_F(DayFixture, ReportShareWithDoubleMoneyPaysTwentyOnceAfterTheTally) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(300);
-    d.tally.score = 7;
+    d.scoring.addToScore(7);
     d.panels.endOfDay();
     // Before the tally the post is not offered: the reward would reach the balance twice.
     ASSERT_TRUE(tap("button_posttweet"));
@@ -675,7 +675,7 @@ TEST_F(DayFixture, ReportShareWithDoubleMoneyPaysTwentyOnceAfterTheTally) {
     ASSERT_TRUE(tap("button_posttweet"));
     ASSERT_TRUE(app->game().svc.share->isOpen());
     app->game().svc.share->press(1);
-    EXPECT_EQ(d.tally.score, 27);
+    EXPECT_EQ(d.scoring.tally().score, 27);
     EXPECT_EQ(app->game().rec.curXP, xp + 20);
     EXPECT_EQ(app->game().rec.netWorth, worth + 20);
     EXPECT_TRUE(showing("27"));
