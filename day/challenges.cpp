@@ -126,7 +126,7 @@ void beginDance(DayScene& d) {
 bool towerStill(const DayScene& d) {
     return d.riders.doneWalking() && !d.riders.walker().figure && d.lift.doneMoving() &&
            d.lift.doneLoading() && !d.sky.ship().active && !d.pause.paused() && !d.pause.lesson() &&
-           !d.card.up() && !d.panelOpen();
+           !d.card && !d.panelOpen();
 }
 
 void pollTick(DayScene& d) {

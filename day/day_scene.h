@@ -24,7 +24,6 @@
 #include "day/day_facts.h"
 #include "day/day_sound.h"
 #include "day/layers.h"
-#include "day/lesson_card.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
@@ -109,8 +108,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     // -- timers --
     TimerId tickTimer, arrivalTimer, loadingTimer;
 
-    // -- lesson card --
-    LessonCard card{eng, layers, *this, sound};
+    // -- tutorial card --
+    Ref<Image> card;
+    std::string cardPath;
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
@@ -137,6 +137,11 @@ inline float floorY(const DayScene& d, int n) {
     return d.tower.floorY(n);
 }
 
+// Shows a tutorial card centred on the screen: a press plays sfx_step, the release removes the card
+// and calls onRelease. Its touchable name is the art file's base name ("tut1").
+void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease);
+// Removes the card now up, if any (no callback).
+void removeCard(DayScene& d);
 // Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
 void startDayTimers(DayScene& d);
 

@@ -339,7 +339,7 @@ void Riders::makeArrivingWalker(const ArrivalDraft& a) {
     // The walker stands still under the card.
     r.figure->pause();
     d.pause.holdForLesson();
-    d.card.show(cardPath, [this, &d]() {
+    showCard(d, cardPath, [this, &d]() {
         if (walker_.figure) walker_.figure->play();
         walkIn(walkInMinAfterCard(d.g.rec.challenge.num));
         d.pause.release();
