@@ -19,6 +19,7 @@
 #pragma once
 
 #include "day/challenges.h"
+#include "day/clock.h"
 #include "day/cues.h"
 #include "day/day_events.h"
 #include "day/layers.h"
@@ -76,6 +77,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     void destroyed() override;
     std::string dumpKey() const override { return "day"; }
     void dump(nlohmann::json& out) const override;
+    // Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
+    void startTimers();
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
     bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
                       std::string& error) override;
@@ -108,9 +111,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     DayEventHub events;
     DayPause pause{eng, events};
 
-    // -- clock, tuning --
-    int clock = 420;
+    // -- tuning, clock --
     Tuning tuning;
+    DayClock clock{eng, tuning};
     // Record values the day is built from, copied once: a change to the record during the day (a
     // purchase elsewhere, the driver's set) reaches the next day, never this one's queues and art.
     struct Fixed {
@@ -126,10 +129,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     // -- lift and riders --
     Lift lift{*this};
     Riders riders{*this};
-    bool arrivalsStopped = false; // stopped for good after closing time
-
-    // -- timers --
-    TimerId tickTimer, arrivalTimer, loadingTimer;
 
     // -- tutorial card --
     Ref<Image> card;
@@ -150,6 +149,10 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool panelOpen() const { return panels.open(); }
     // Whether the display is one of the 480-point screens (960, 1024 or 2048 pixels high).
     bool shortScreen() const;
+
+  private:
+    // One minute tick (every 100 ms while the day runs).
+    void minuteTick();
 };
 
 // Vertical centre of floor n's band, by the tower's layout rule.
@@ -165,7 +168,5 @@ inline float floorY(const DayScene& d, int n) {
 void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease);
 // Removes the card now up, if any (no callback).
 void removeCard(DayScene& d);
-// Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
-void startDayTimers(DayScene& d);
 
 } // namespace hl
