@@ -1,6 +1,6 @@
 // The day scene `game`: the records every part of the day shares, and the scene itself.
 //
-// Sections: the day's fixed values; the scene.
+// Sections: the scene.
 //
 // The day is moving from plain records on one struct to components that own their state (each a
 // DayPart, in its own file): the layers (day/layers.h: one group per layer, made first, in the draw
@@ -19,6 +19,7 @@
 #pragma once
 
 #include "day/challenges.h"
+#include "day/clock.h"
 #include "day/cues.h"
 #include "day/day_events.h"
 #include "day/day_facts.h"
@@ -68,6 +69,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     void destroyed() override;
     std::string dumpKey() const override { return "day"; }
     void dump(nlohmann::json& out) const override;
+    // Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
+    void startTimers();
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
     bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
                       std::string& error) override;
@@ -98,15 +101,11 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     DayPause pause{eng, events};
 
     // -- clock --
-    int clock = 420;
+    DayClock clock{eng, tuning};
 
     // -- lift and riders --
     Lift lift{*this};
     Riders riders{*this};
-    bool arrivalsStopped = false; // stopped for good after closing time
-
-    // -- timers --
-    TimerId tickTimer, arrivalTimer, loadingTimer;
 
     // -- tutorial card --
     Ref<Image> card;
@@ -120,7 +119,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     Tower tower{
         eng, g, layers, *this,
         TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
-                   [this] { panels.birdShare(); }, ended}};
+                   [this] { panels.birdShare(); }},
+        clock};
     Panels panels{*this};
     Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 
@@ -130,6 +130,10 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     bool panelOpen() const { return panels.open(); }
     // Whether the display is one of the 480-point screens (960, 1024 or 2048 pixels high).
     bool shortScreen() const;
+
+  private:
+    // One minute tick (every 100 ms while the day runs).
+    void minuteTick();
 };
 
 // Vertical centre of floor n's band, by the tower's layout rule.
@@ -142,7 +146,5 @@ inline float floorY(const DayScene& d, int n) {
 void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease);
 // Removes the card now up, if any (no callback).
 void removeCard(DayScene& d);
-// Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
-void startDayTimers(DayScene& d);
 
 } // namespace hl

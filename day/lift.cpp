@@ -101,7 +101,7 @@ void Lift::departNow() {
         return;
     }
     if (moveToFloor(requests_.front())) return;
-    if (d_.ended) {
+    if (d_.clock.ended()) {
         doneMoving_ = true;
         return;
     }
@@ -253,15 +253,12 @@ void Lift::redrawRequestList() {
 }
 
 void Lift::startLoading() {
-    if (d_.ended || d_.eng.active(d_.loadingTimer)) return;
-    d_.loadingTimer = d_.eng.timer(
-        d_.tuning.loadingPeriod, [this]() { loadingStep(); }, 0);
     // Started while the day is paused (not by a lesson card): it waits for the resume like the others.
-    if (d_.pause.paused() && !d_.pause.lesson()) d_.eng.pause(d_.loadingTimer);
+    d_.clock.startLoading([this]() { loadingStep(); }, d_.pause.paused() && !d_.pause.lesson());
 }
 
 void Lift::stopLoading() {
-    d_.eng.cancel(d_.loadingTimer);
+    d_.clock.stopLoading();
 }
 
 bool Lift::moveToFloor(int floor) {
@@ -317,7 +314,7 @@ void Lift::arrival() {
         std::vector<Rider> stay;
         std::vector<Rider> out;
         for (auto& p : passengers_) {
-            bool leaves = p.destinationY == floor && !(isRelative(p.type) && d_.clock <= 1020);
+            bool leaves = p.destinationY == floor && !(isRelative(p.type) && d_.clock.minute() <= 1020);
             (leaves ? out : stay).push_back(p);
         }
         passengers_ = stay;
@@ -475,7 +472,7 @@ TapResult Lift::floorTapped(int floor) {
 }
 
 bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
-    if (d_.ended) return true;
+    if (d_.clock.ended()) return true;
     ProgressRecord& rec = d_.g.rec;
     // The destination lesson, once.
     // A release counts only for a touch that began on this floor and ends over it, as every

@@ -388,7 +388,7 @@ void Panels::openStart() {
 void Panels::startDay() {
     DayScene& d = d_;
     d.pause.setPaused(false);
-    startDayTimers(d);
+    d.startTimers();
     d.tower.startBillboard();
 }
 
@@ -400,18 +400,16 @@ void Panels::dayHeld(bool held) {
         if (s_.pausePicture) s_.pausePicture->remove();
         s_.pausePicture = nullptr;
     }
-    held ? d.status.showPaused() : d.status.showClock(d.clock);
+    held ? d.status.showPaused() : d.status.showClock(d.clock.minute());
     held ? d.tower.freezeBillboard() : d.tower.thawBillboard();
-    // The minute tick, arrival and loading timers stop or go on with the sky visitors.
-    for (TimerId t : {d.tickTimer, d.arrivalTimer, d.loadingTimer})
-        held ? d.eng.pause(t) : d.eng.resume(t);
     if (held && !d.pause.lesson() && !s_.pausePicture)
         s_.pausePicture = picture(d, panelLayer(), "art/pausegame.png", d.W / 2, d.H / 2);
 }
 
 void Panels::togglePause() {
     DayScene& d = d_;
-    if (d.g.rec.tutorials.intro != 1 || d.pause.lesson() || d.challenges.celebrating() || open() || d.ended)
+    if (d.g.rec.tutorials.intro != 1 || d.pause.lesson() || d.challenges.celebrating() || open() ||
+        d.clock.ended())
         return;
     if (s_.sharing) return;
     d.playSfx("sfx_step");
@@ -422,19 +420,15 @@ void Panels::togglePause() {
 
 void Panels::checkEndOfDay() {
     DayScene& d = d_;
-    if (d.clock > d.tuning.closingTime && d.peopleCtr == 0) endOfDay();
+    if (d.clock.minute() > d.tuning.closingTime && d.peopleCtr == 0) endOfDay();
 }
 
 void Panels::endOfDay() {
     DayScene& d = d_;
-    if (d.ended) return;
-    d.ended = true;
-    Engine& eng = d.eng;
+    if (d.clock.ended()) return;
+    d.clock.end();
     d.pause.setPaused(true);
     d.tower.freezeBillboard();
-    eng.cancel(d.tickTimer);
-    eng.cancel(d.loadingTimer);
-    eng.cancel(d.arrivalTimer);
 
     ProgressRecord& rec = d.g.rec;
     if (rec.tutorials.destfloor == 1 && rec.tutorials.firstday == 0) {
@@ -473,7 +467,7 @@ void Panels::birdShare() {
     State& x = s_;
     if (d.scoring.tally().score <= 0 || !d.tower.bird() || x.sharing) return;
     // Refused under a card or a panel and after the end; a paused day or the celebration may share.
-    if (d.ended || d.pause.lesson() || d.card || open()) return;
+    if (d.clock.ended() || d.pause.lesson() || d.card || open()) return;
     x.sharing = true;
     Engine& eng = d.eng;
     const std::string shot = d.g.svc.files->path(Folder::Temporary, "screenshot.png");

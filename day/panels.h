@@ -32,16 +32,16 @@ class Panels : public DayPart, public DayEvents {
 
     // Opens the day-start panel (the day is paused and no timer runs yet). Called last by the set-up.
     void openStart();
-    // The play button's "starting the day": not paused, startDayTimers, starts the billboard.
+    // The play button's "starting the day": not paused, the day's timers, starts the billboard.
     void startDay();
-    // The day held or going on again: the clock text, the billboard, the minute tick, arrival and
-    // loading timers, the pause picture (not under a lesson card).
+    // The day held or going on again: the clock text, the billboard, the pause picture (not under a
+    // lesson card).
     void dayHeld(bool held) override;
     // A release on the status bar.
     void togglePause();
     // After a delivered rider reached its unit: past closing time with nobody left -> endOfDay.
     void checkEndOfDay();
-    // End the day (once only: sets d.ended), the first-day card 8, then the report.
+    // End the day (once only: the clock ends), the first-day card 8, then the report.
     void endOfDay();
     // A release on the bird: the mid-day share when the day's score is above 0.
     void birdShare();

@@ -270,13 +270,13 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
     } else {
         a.destination = redrawFloor(a.startFloor, true, false);
         if (rec.event.status == 3 && d.meetup.on && static_cast<int>(queues_[2].size()) < kQueueSlots &&
-            d.pendingVisitor == 0 && d.clock > d.meetup.start && d.clock < d.meetup.end) {
+            d.pendingVisitor == 0 && d.clock.minute() > d.meetup.start && d.clock.minute() < d.meetup.end) {
             a.startFloor = 2;
             a.destination = d.meetup.floor;
         }
     }
     // Going home after office hours.
-    if (d.clock >= 1020) {
+    if (d.clock.minute() >= 1020) {
         if (a.startFloor <= 2)
             a.destination = redrawFloor(a.startFloor, true, false);
         else

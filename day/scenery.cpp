@@ -1,5 +1,6 @@
 #include "day/scenery.h"
 
+#include "day/clock.h"
 #include "day/shared_random.h"
 #include "platform/core/widgets.h"
 
@@ -398,7 +399,7 @@ void Tower::freezeBillboard(bool crane) {
 
 void Tower::thawBillboard(bool crane) {
     if (crane && crane_) crane_->play();
-    if (billboardPhase_ == kBillboardIdle || links_.dayEnded) return;
+    if (billboardPhase_ == kBillboardIdle || clock_.ended()) return;
     // An exit cut short by the pause is not finished: the current advert simply shows again.
     raiseAdverts();
     if (Sprite* cur = advert(adCtr_)) {

@@ -18,6 +18,7 @@
 
 namespace hl {
 
+class DayClock;
 class Tower;
 
 // ---- the sky counter -----------------------------------------------------------------------
@@ -106,12 +107,10 @@ class Scenery {
     float floodRestY_ = 0;
 };
 
-// What the tower hands on: a touch on floor n's band (the lift's), the bird's share, and whether
-// the day has ended (a billboard stays frozen after the end).
+// What the tower hands on: a touch on floor n's band (the lift's) and the bird's share.
 struct TowerLinks {
     std::function<bool(int floor, Node& band, const TouchEvent& e)> floorTouched;
     std::function<void()> birdShared;
-    const bool& dayEnded;
 };
 
 // The tower the day runs: its floor bands (touchable "floor.n", touches passed on to
@@ -119,8 +118,10 @@ struct TowerLinks {
 // layout the day measures its floors by.
 class Tower {
   public:
-    Tower(Engine& eng, Game& g, const DayLayers& layers, const DayFacts& facts, TowerLinks links)
-        : eng_(eng), g_(g), layers_(layers), facts_(facts), links_(std::move(links)) {}
+    // The clock: a billboard stays frozen after the day's end.
+    Tower(Engine& eng, Game& g, const DayLayers& layers, const DayFacts& facts, TowerLinks links,
+          const DayClock& clock)
+        : eng_(eng), g_(g), layers_(layers), facts_(facts), links_(std::move(links)), clock_(clock) {}
     Tower(const Tower&) = delete;
     Tower& operator=(const Tower&) = delete;
 
@@ -174,6 +175,7 @@ class Tower {
     const DayLayers& layers_;
     const DayFacts& facts_;
     TowerLinks links_;
+    const DayClock& clock_;
     int height_ = 4;                  // floors, from numFloors
     float floorht_ = 40;              // floor band height, points
     float bottomflr_ = 444;           // vertical centre of the ground floor

@@ -228,7 +228,7 @@ void passengerLanded(DayScene& d) {
     s.state = 3;
     s.down = true;
     d.events.emit(&DayEvents::visitorLanded);
-    d.eng.resume(d.arrivalTimer);
+    d.clock.holdArrivals(false);
     visitorLeg(d, kShip, 3);
 }
 
@@ -258,7 +258,7 @@ void shipEnter(DayScene& d) {
     AlienShip& s = shipOf(d);
     Engine& eng = d.eng;
     // Nobody comes while the ship is on its way down.
-    eng.pause(d.arrivalTimer);
+    d.clock.holdArrivals(true);
     if (s.image) s.image->remove();
     if (s.alienmask) s.alienmask->remove();
     if (s.beam) s.beam->remove();
@@ -330,7 +330,7 @@ const VisitorKind kShip{
     4, shipSound, shipEnter, shipLeg,
     // Resume all let the arrival timer go: it stays held until the passenger is on the roof.
     [](DayScene& d) {
-        if (shipOf(d).state == 1 || shipOf(d).state == 2) d.eng.pause(d.arrivalTimer);
+        if (shipOf(d).state == 1 || shipOf(d).state == 2) d.clock.holdArrivals(true);
     },
     shipLeave, [](DayScene& d) -> SkyVisitor& { return shipOf(d); }};
 

@@ -335,7 +335,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     app->wait(200);
     EXPECT_EQ(r.figure->y, base);
     EXPECT_FLOAT_EQ(d->challenges.celebration().ccText->x, d->W / 2);
-    const int clock = d->clock;
+    const int clock = d->clock.minute();
     tap("floor.4");
     EXPECT_TRUE(d->lift.requests().empty());
     tap("statbar");
@@ -343,7 +343,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     // Call 13, 2600 ms after it began, ends it: balloons back, the day moves on, the banner leaves.
     app->wait(1600);
     EXPECT_TRUE(d->challenges.celebrating());
-    EXPECT_EQ(d->clock, clock);
+    EXPECT_EQ(d->clock.minute(), clock);
     app->wait(200);
     EXPECT_FALSE(d->challenges.celebrating());
     EXPECT_TRUE(r.balloon->visible);
@@ -351,7 +351,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     ASSERT_NE(d->challenges.celebration().ccText, nullptr);
     app->wait(300);
     EXPECT_EQ(d->challenges.celebration().ccText, nullptr);
-    EXPECT_GT(d->clock, clock);
+    EXPECT_GT(d->clock.minute(), clock);
     // Once a day only.
     app->wait(5000);
     EXPECT_FALSE(d->challenges.celebrating());
@@ -364,7 +364,7 @@ TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {
         d->challenges.complete(); // completed today, as by the rules above
         // The last rider leaves after closing time: the day ends with its report.
         spawn(2, 3, 30);
-        d->clock = 1100;
+        d->clock.jumpTo(1100);
         app->wait(500);
         d->lift.floorTapped(3);
         app->wait(1000 + 900);

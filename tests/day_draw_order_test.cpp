@@ -91,7 +91,7 @@ TEST_F(DayDrawOrder, EveryDayKeepsWhatItMakesInsideItsLayers) {
                 tapIfShown("floor." + std::to_string(1 + step % floors));
             }
             wait(400);
-            ASSERT_EQ(layersIntact(*d), "") << "at step " << step << ", clock " << d->clock;
+            ASSERT_EQ(layersIntact(*d), "") << "at step " << step << ", clock " << d->clock.minute();
             reported = state()["day"]["panel"] == "report";
         }
         EXPECT_TRUE(reported) << "the day never ended";

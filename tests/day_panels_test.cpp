@@ -358,7 +358,7 @@ TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
     EXPECT_TRUE(d.pause.paused());
     EXPECT_EQ(d.panels.kind(), "start");
     app->wait(1000);
-    EXPECT_EQ(d.clock, 420) << "nothing runs under the start panel";
+    EXPECT_EQ(d.clock.minute(), 420) << "nothing runs under the start panel";
     ASSERT_TRUE(tap("button_play"));
     EXPECT_FALSE(d.pause.paused());
     EXPECT_FALSE(d.panelOpen());
@@ -366,11 +366,11 @@ TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
     const float sunY = d.scenery.sun()->y;
     for (int stage = 1; stage <= 5; ++stage) {
         const int minute = skyStageMinute(stage);
-        while (d.clock < minute - 1)
+        while (d.clock.minute() < minute - 1)
             app->wait(100);
-        EXPECT_EQ(d.scenery.skyStage(), stage - 1) << "at minute " << d.clock;
+        EXPECT_EQ(d.scenery.skyStage(), stage - 1) << "at minute " << d.clock.minute();
         app->wait(100);
-        ASSERT_EQ(d.clock, minute);
+        ASSERT_EQ(d.clock.minute(), minute);
         EXPECT_EQ(d.scenery.skyStage(), stage) << "at minute " << minute;
         if (stage == 1 && d.precipitation == 0) {
             app->wait(2100);
@@ -427,7 +427,7 @@ TEST_F(DayFixture, TheDayEndsOnceAndTheReportTalliesOnce) {
     const double before = app->game().rec.curXP;
     d.panels.endOfDay();
     d.panels.endOfDay();
-    EXPECT_TRUE(d.ended);
+    EXPECT_TRUE(d.clock.ended());
     EXPECT_EQ(d.panels.kind(), "report");
     EXPECT_TRUE(d.panels.stillProgressing());
     EXPECT_FALSE(app->engine().findTouchable("button_close")) << "hidden while tallying";
@@ -437,9 +437,9 @@ TEST_F(DayFixture, TheDayEndsOnceAndTheReportTalliesOnce) {
     EXPECT_EQ(app->game().rec.curXP, before + 40);
     EXPECT_FALSE(d.panels.stillProgressing());
     EXPECT_TRUE(d.panels.reportReady());
-    const int clockAtEnd = d.clock;
+    const int clockAtEnd = d.clock.minute();
     app->wait(3000);
-    EXPECT_EQ(d.clock, clockAtEnd) << "the minute tick stopped";
+    EXPECT_EQ(d.clock.minute(), clockAtEnd) << "the minute tick stopped";
 }
 
 TEST_F(DayFixture, CloseWritesTheSaveInOrderAndOpensTheShop) {
@@ -595,13 +595,13 @@ TEST_F(DayFixture, PauseToggleIsRefusedUnderThePanelAndTheDayTwoShareCard) {
     EXPECT_TRUE(d.pause.paused());
     EXPECT_TRUE(d.pause.lesson());
     app->wait(1000);
-    EXPECT_EQ(d.clock, 420);
+    EXPECT_EQ(d.clock.minute(), 420);
     ASSERT_TRUE(tap("tut_twitter"));
     EXPECT_FALSE(d.pause.paused());
     EXPECT_FALSE(d.pause.lesson());
     EXPECT_EQ(d.tower.currentAdvert(), 1);
     app->wait(1000);
-    EXPECT_EQ(d.clock, 430);
+    EXPECT_EQ(d.clock.minute(), 430);
     ASSERT_TRUE(app->engine().findTouchable("twitter")) << "the bird sits on the roof from day 2";
 }
 
@@ -624,13 +624,13 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     EXPECT_TRUE(fs::exists(shot));
     app->wait(100);
     ASSERT_TRUE(app->game().svc.share->isOpen());
-    const int clock = d.clock;
+    const int clock = d.clock.minute();
     app->game().svc.share->press(1); // Post
     EXPECT_FALSE(d.pause.paused());
     EXPECT_EQ(d.scoring.tally().score, 55);
     app->wait(2100);
     EXPECT_FALSE(app->engine().findTouchable("twitter")) << "the bird flew off";
-    EXPECT_GT(d.clock, clock);
+    EXPECT_GT(d.clock.minute(), clock);
 }
 
 // The bird shares whenever the score is above 0: also while the player has paused the day and

@@ -183,7 +183,7 @@ TEST_F(DaySim, RelativeStaysAboardUntilAfterFive) {
     EXPECT_EQ(c.g, 1);
     EXPECT_EQ(c.b, 0);
     // From 17:01 it leaves at its floor and earns 10 more.
-    d->clock = 1021;
+    d->clock.jumpTo(1021);
     d->lift.floorTapped(2);
     wait(1100 + 700);
     d->lift.floorTapped(3);
@@ -238,7 +238,7 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     }
     d->scenery.floodRecede();
     // From 17:00 riders go home: from the upper floors to B or G, from B and G anywhere else.
-    d->clock = 1020;
+    d->clock.jumpTo(1020);
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
@@ -247,7 +247,7 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
         }
         EXPECT_NE(r->destination, r->startFloor);
     }
-    d->clock = 600;
+    d->clock.jumpTo(600);
     // A full queue on the drawn floor means nobody this time, even with room elsewhere.
     command("arrivals", {"off"});
     for (int f = 1; f <= 3; ++f)
@@ -295,9 +295,10 @@ TEST_F(DaySim, ABusyDayRunsToItsEndInAFractionOfASecond) {
     // A simple lift operator: go where the first passenger wants, else to the longest queue.
     auto start = std::chrono::steady_clock::now();
     int served = 0;
-    for (int step = 0; step < 2400 && !d->ended; ++step) {
+    for (int step = 0; step < 2400 && !d->clock.ended(); ++step) {
         wait(50);
-        if (d->ended || !d->lift.doneMoving() || !d->lift.doneLoading() || !d->lift.requests().empty())
+        if (d->clock.ended() || !d->lift.doneMoving() || !d->lift.doneLoading() ||
+            !d->lift.requests().empty())
             continue;
         int target = 0;
         if (!d->lift.passengers().empty()) {
@@ -311,8 +312,8 @@ TEST_F(DaySim, ABusyDayRunsToItsEndInAFractionOfASecond) {
         if (target && d->lift.floorTapped(target) == TapResult::Moved) ++served;
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(d->ended);
-    EXPECT_GT(d->clock, 1020);
+    EXPECT_TRUE(d->clock.ended());
+    EXPECT_GT(d->clock.minute(), 1020);
     EXPECT_GT(served, 20);
     EXPECT_GT(d->scoring.tally().graphgood + d->scoring.tally().graphbad, 20);
     EXPECT_EQ(d->peopleCtr, 0) << "the day ended with the building empty";

@@ -352,7 +352,7 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
 
 TEST_F(VisitorDay, RelativePassingHisFloorAtHalfPastFourRidesOnUntilAfterFive) {
     startDay({{"valRAM", 2}});
-    d->clock = 990; // 16:30
+    d->clock.jumpTo(990); // 16:30
     spawn(2, 3, 4);
     wait(500);
     ASSERT_EQ(d->lift.load(), 1);
@@ -363,7 +363,7 @@ TEST_F(VisitorDay, RelativePassingHisFloorAtHalfPastFourRidesOnUntilAfterFive) {
     EXPECT_EQ(d->lift.load(), 1) << "passes his floor before 17:01";
     d->lift.floorTapped(4);
     wait(1000 + 600);
-    EXPECT_GT(d->clock, 1020);
+    EXPECT_GT(d->clock.minute(), 1020);
     d->lift.floorTapped(3);
     wait(1000);
     EXPECT_EQ(d->lift.load(), 0) << "the next stop there after 17:00";
@@ -380,14 +380,14 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     d->makeitRain = true;
     d->createFlood = true;
     const float rest = d->scenery.floodRestY();
-    ASSERT_TRUE(waitFor([&] { return d->clock >= 551; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 551; }, 20000));
     EXPECT_TRUE(d->scenery.floodActive());
     EXPECT_FALSE(d->makeitRain);
     EXPECT_TRUE(d->scenery.flood()->visible);
     wait(1000);
     EXPECT_FLOAT_EQ(d->scenery.flood()->y, rest);
     command("arrivals", {"on"});
-    ASSERT_TRUE(waitFor([&] { return d->clock >= 800; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 800; }, 30000));
     ASSERT_NE(d->weather.group(), nullptr);
     EXPECT_FLOAT_EQ(d->weather.group()->alpha, 0) << "the storm's frozen drops fade out with its clouds";
     EXPECT_TRUE(d->riders.queue(1).empty());
@@ -399,7 +399,7 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
             EXPECT_EQ(r.destinationY, 7 - f);
         }
     EXPECT_GE(riders, 5);
-    ASSERT_TRUE(waitFor([&] { return d->clock >= 813; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 813; }, 3000));
     EXPECT_FALSE(d->scenery.floodActive());
     wait(1000);
     EXPECT_FLOAT_EQ(d->scenery.flood()->y, rest + d->scenery.flood()->height());

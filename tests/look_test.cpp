@@ -142,7 +142,7 @@ TEST_F(Look, MoodFollowsTheSkyAndWeatherAndDrawsNoSharedNumber) {
     DayScene* d = startDay();
     ASSERT_NE(d, nullptr);
     // The clock stands still, so its own minute does not fade the layers back to the morning's.
-    d->eng.cancel(d->tickTimer);
+    d->clock.holdTimers(true);
     for (int stage = 0; stage <= 5; ++stage)
         for (bool rain : {true, false}) {
             const std::mt19937 before = app->game().run.rng;
