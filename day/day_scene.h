@@ -117,7 +117,10 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     Weather weather;
     Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnd(*this); }};
     Tower tower{
-        eng, g, layers, *this,
+        eng,
+        g,
+        layers,
+        *this,
         TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
                    [this] { panels.birdShare(); }},
         clock};
