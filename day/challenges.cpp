@@ -222,7 +222,7 @@ void Challenges::riderDelivered(int floor, int kind) {
     DeliveryFacts f;
     f.floor = floor;
     f.kind = kind;
-    f.peopleCtr = d.peopleCtr;
+    f.peopleCtr = d.riders.people();
     f.graphgood = d.scoring.tally().graphgood;
     f.graphbad = d.scoring.tally().graphbad;
     f.score = d.scoring.tally().score;

@@ -61,7 +61,7 @@ void daySetUp(DayScene& d) {
             d.dayTheme = 2;
         else
             d.dayTheme = d.rnd(1, 3);
-        if (d.dayTheme == 1 || d.dayTheme == 2) d.makeitRain = true;
+        if (d.dayTheme == 1 || d.dayTheme == 2) d.weather.forecast(true);
     }
 
     d.clock.begin();
@@ -72,10 +72,10 @@ void daySetUp(DayScene& d) {
     rec.challenge.showProgress = false;
     if (rec.numDays >= 2 && rec.challenge.num <= 60) d.challenges.setup();
 
-    if (d.rnd(1, 5) == 1) d.makeitRain = true;
-    if (d.makeitRain && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
+    if (d.rnd(1, 5) == 1) d.weather.forecast(true);
+    if (d.weather.raining() && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
     if (const std::string& w = g.run.forcedWeather; !w.empty()) {
-        d.makeitRain = w != "none";
+        d.weather.forecast(w != "none");
         d.createFlood = w == "flood";
     }
 
@@ -184,7 +184,7 @@ void DayScene::build() {
     riders.build(n);
 
     // Weather.
-    if (makeitRain) setUpWeather(*this);
+    if (weather.raining()) setUpWeather(*this);
     mood.build();
 
     // Paused under the start panel.
@@ -209,7 +209,7 @@ void DayScene::minuteTick() {
     if (clock.advance()) {
         status.showClock(clock.minute());
 
-        if (clock.minute() < tuning.closingTime && peopleCtr < tuning.arrivalCap) selectEvent(*this);
+        if (clock.minute() < tuning.closingTime && riders.people() < tuning.arrivalCap) selectEvent(*this);
 
         // The lift's passengers, then the queues (the riders' part) wait a minute more.
         lift.passengersWait();
@@ -270,7 +270,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["dayTheme"] = dayTheme;
     j["precipitation"] = precipitation;
     // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
-    j["rain"] = {{"falling", makeitRain && weather.falling()},
+    j["rain"] = {{"falling", weather.raining() && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
     const DayTally& tally = scoring.tally();
@@ -282,8 +282,8 @@ void DayScene::dump(nlohmann::json& j) const {
     j["bonus"] = tally.bonus;
     j["rating"] = rating(tally.graphgood, tally.graphbad);
     j["ratingText"] = ratingText(rating(tally.graphgood, tally.graphbad));
-    j["peopleCtr"] = peopleCtr;
-    j["pendingVisitor"] = pendingVisitor;
+    j["peopleCtr"] = riders.people();
+    j["pendingVisitor"] = visitors.pending();
     j["gamePaused"] = pause.paused();
     j["tutorialmode"] = pause.lesson();
     j["doneMoving"] = lift.doneMoving();
@@ -300,9 +300,9 @@ void DayScene::dump(nlohmann::json& j) const {
     j["waitforPolice"] = visitors.waitforPolice();
     j["caseactive"] = visitors.caseActive();
     j["casesolved"] = visitors.caseSolved();
-    j["makeitRain"] = makeitRain;
+    j["makeitRain"] = weather.raining();
     j["createFlood"] = createFlood;
-    j["floodActive"] = floodActive;
+    j["floodActive"] = scenery.flooded();
     j["triggerKaiju"] = sky.kaiju().due;
     j["kaijuActive"] = sky.kaiju().active;
     j["shake"] = sky.kaiju().shake;
@@ -393,7 +393,6 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
             error = "spawn: floor, destination or kind out of range";
             return false;
         }
-        peopleCtr += 1;
         visitors.riderSpawned(kind, floor);
         Rider r;
         r.type = kind;

@@ -94,14 +94,13 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     // -- the day state record --
     bool showCrane = false, constructLobby = false;
-    bool makeitRain = false, createFlood = false, floodActive = false;
+    bool createFlood = false;
     bool ended = false; // End the day has run (it runs once)
 
     // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0;
+    int bgCtr = 0, skyCtr = 0;
 
     // -- visitors --
-    int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
     SkyVisitors sky{*this};
     Visitors visitors{*this};
     Mood mood{*this};

@@ -83,7 +83,7 @@ void selectEvent(DayScene& d) {
     bool forced = false;
     r = applyForcedEvents(r, fi, &forced);
     if (r == kEventNone) return;
-    if (d.pendingVisitor != 0) return;
+    if (d.visitors.pending() != 0) return;
 
     EventConditions c;
     static_cast<EventDay&>(c) = day;

@@ -25,7 +25,7 @@ void tintClouds(DayScene& d, float night) {
 }
 
 bool storming(const DayScene& d) {
-    return d.makeitRain && d.precipitation != 3;
+    return d.weather.raining() && d.precipitation != 3;
 }
 
 } // namespace

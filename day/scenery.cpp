@@ -211,7 +211,7 @@ void Scenery::sunRise() {
 
 void Scenery::moveFlood(bool risen) {
     DayScene& d = d_;
-    d.floodActive = risen;
+    flooded_ = risen;
     Sprite* fl = flood_;
     if (!fl) return;
     if (risen) {
@@ -318,7 +318,7 @@ void Scenery::skyStage(int stage) {
         }
         break;
     case 3:
-        if (d.floodActive) floodRecede();
+        if (flooded_) floodRecede();
         break;
     case 4:
         if (sun_) {

@@ -57,7 +57,7 @@ class Scenery : public DayPart {
     void step();
     // The sky stage change to `stage` (the minute tick reaches it through step).
     void skyStage(int stage);
-    // The flood rises to the street, or goes back behind the ground (sets d.floodActive).
+    // The flood rises to the street, or goes back behind the ground.
     void floodRise() { moveFlood(true); }
     void floodRecede() { moveFlood(false); }
     void setCloudAlpha(float a);
@@ -67,6 +67,8 @@ class Scenery : public DayPart {
     float groundTop() const;
     const Sprite* flood() const { return flood_; }
     float floodRestY() const { return floodRestY_; }
+    // The flood is up (it keeps riders off the two lowest floors).
+    bool flooded() const { return flooded_; }
     const Image* sun() const { return sun_; }
     const RectShape* bgrect() const { return bgrect_; }
     const RectShape* bgrect2() const { return bgrect2_; }
@@ -85,6 +87,7 @@ class Scenery : public DayPart {
     Ref<Image> bit2_;
     Ref<Sprite> flood_;
     float floodRestY_ = 0;
+    bool flooded_ = false;
 };
 
 // The tower the day runs: its floor bands (touchable "floor.n", touches passed to floorTouch of

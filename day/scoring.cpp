@@ -116,10 +116,7 @@ void Scoring::addToScore(int amount) {
 }
 
 void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
-    if (d.peopleCtr > 0) {
-        d.peopleCtr -= 1;
-        d.status.showScore(d.scoring.tally().score);
-    }
+    if (d.riders.countOut()) d.status.showScore(d.scoring.tally().score);
     bool lastWalker = floor >= 0 && floor < d.riders.floors() && d.riders.walkers(floor).empty();
     int total = d.riders.stopTotal(floor);
     if (lastWalker && !d.status.fareRising() && total > 0) {

@@ -144,7 +144,7 @@ TEST_F(Look, MoodFollowsTheSkyAndWeatherAndDrawsNoSharedNumber) {
     for (int stage = 0; stage <= 5; ++stage)
         for (bool rain : {true, false}) {
             d->skyCtr = stage;
-            d->makeitRain = rain;
+            d->weather.forecast(rain);
             const std::mt19937 before = app->game().run.rng;
             d->mood.update();
             EXPECT_TRUE(app->game().run.rng == before) << stage;
