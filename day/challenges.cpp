@@ -122,7 +122,7 @@ void beginDance(DayScene& d) {
 bool towerStill(const DayScene& d) {
     return d.riders.doneWalking() && !d.riders.walker().figure && d.lift.doneMoving() &&
            d.lift.doneLoading() && !d.sky.ship().active && !d.pause.paused() && !d.pause.lesson() &&
-           !d.card && !d.panelOpen();
+           !d.card.up() && !d.panelOpen();
 }
 
 void pollTick(DayScene& d) {

@@ -138,6 +138,7 @@ void DayScene::build() {
     RunValues& run = g.run;
     W = eng.contentWidth();
     H = eng.contentHeight();
+    card.place(W / 2, H / 2);
 
     // Groups and records.
     sfx = rec.sfx;
@@ -229,32 +230,6 @@ void DayScene::minuteTick() {
     scenery.step();
 }
 
-void removeCard(DayScene& d) {
-    if (d.card) d.card->remove();
-    d.card = nullptr;
-    d.cardPath.clear();
-}
-
-void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease) {
-    removeCard(d);
-    Image* c = d.eng.newImageRectNoDimensions(d.layers[Layer::Card], path);
-    c->x = d.W / 2;
-    c->y = d.H / 2;
-    c->name = baseName(path);
-    auto release = std::make_shared<std::function<void()>>(std::move(onRelease));
-    ControlDef close;
-    close.enabled = [&d, c] { return d.card == c; };
-    close.onPress = [&d] { d.playSfx("sfx_step"); };
-    close.onRelease = [&d, release] {
-        auto fn = release; // the card (and this control) goes now
-        removeCard(d);
-        if (*fn) (*fn)();
-    };
-    makeControl(*c, std::move(close));
-    d.card = c;
-    d.cardPath = path;
-}
-
 namespace {
 
 nlohmann::json riderJson(const Rider& r) {
@@ -340,7 +315,7 @@ void DayScene::dump(nlohmann::json& j) const {
         meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
     j["challengeCompleted"] = challenges.completed();
     j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
-    j["card"] = card ? json(cardPath) : json();
+    j["card"] = card.up() ? json(card.path()) : json();
     j["skyCtr"] = skyCtr;
     j["flyer"] = {{"active", sky.flyer().active},
                   {"state", sky.flyer().state},

@@ -18,6 +18,7 @@
 // array is indexed by floor number (index 0 unused).
 #pragma once
 
+#include "day/card.h"
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
@@ -129,12 +130,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     Lift lift{*this};
     Riders riders{*this};
 
-    // -- tutorial card --
-    Ref<Image> card;
-    std::string cardPath;
-
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
+    LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
     StatusBar status{*this};
     Weather weather;
     Scenery scenery{*this};
@@ -161,11 +159,5 @@ inline float floorY(const DayScene& d, int n) {
     lay.bottomflr = d.tower.bottomflr();
     return lay.floorY(n);
 }
-
-// Shows a tutorial card centred on the screen: a press plays sfx_step, the release removes the card
-// and calls onRelease. Its touchable name is the art file's base name ("tut1").
-void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease);
-// Removes the card now up, if any (no callback).
-void removeCard(DayScene& d);
 
 } // namespace hl

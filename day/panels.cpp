@@ -103,7 +103,7 @@ void Panels::closePanel() {
 void Panels::showTwitterTutorial() {
     DayScene& d = d_;
     d.pause.setLesson(true);
-    showCard(d, "art/tut_twitter.png", [this, &d]() {
+    d.card.show("art/tut_twitter.png", [this, &d]() {
         d.pause.setLesson(false);
         startDay();
     });
@@ -435,7 +435,7 @@ void Panels::endOfDay() {
         rec.tutorials.firstday = 1;
         writeKey(rec, d.g.settings, "tutorials.firstday");
         d.pause.setLesson(true);
-        showCard(d, d.shortScreen() ? "art/tut8_ip4.png" : "art/tut8.png", [this, &d]() {
+        d.card.show(d.shortScreen() ? "art/tut8_ip4.png" : "art/tut8.png", [this, &d]() {
             d.pause.setLesson(false);
             finishDay();
         });
@@ -467,7 +467,7 @@ void Panels::birdShare() {
     State& x = s_;
     if (d.scoring.tally().score <= 0 || !d.tower.bird() || x.sharing) return;
     // Refused under a card or a panel and after the end; a paused day or the celebration may share.
-    if (d.clock.ended() || d.pause.lesson() || d.card || open()) return;
+    if (d.clock.ended() || d.pause.lesson() || d.card.up() || open()) return;
     x.sharing = true;
     Engine& eng = d.eng;
     const std::string shot = d.g.svc.files->path(Folder::Temporary, "screenshot.png");

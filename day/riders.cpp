@@ -341,7 +341,7 @@ void Riders::makeArrivingWalker(const ArrivalDraft& a) {
     // The walker stands still under the card.
     r.figure->pause();
     d.pause.holdForLesson();
-    showCard(d, cardPath, [this, &d]() {
+    d.card.show(cardPath, [this, &d]() {
         if (walker_.figure) walker_.figure->play();
         walkIn(walkInMinAfterCard(d.g.rec.challenge.num));
         d.pause.release();

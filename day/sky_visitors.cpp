@@ -152,7 +152,7 @@ void flyerLanded(DayScene& d) {
         rec.tutorials.firstchopper = 1;
         writeKey(rec, d.g.settings, "tutorials.firstchopper");
         d.pause.holdForLesson();
-        showCard(d, "art/tut_chopper.png", [&d]() {
+        d.card.show("art/tut_chopper.png", [&d]() {
             d.pause.setLesson(false);
             // The release restarts the current leg: the 2000 ms on the roof.
             d.pause.release();

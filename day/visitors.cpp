@@ -37,7 +37,7 @@ void Visitors::endCatch() {
     caseActive_ = false;
     fugitive_.counter = 0;
     // A card that came up meanwhile keeps the day paused until it is released.
-    if (!d.pause.lesson() && !d.card && !d.clock.ended()) d.pause.setPaused(false);
+    if (!d.pause.lesson() && !d.card.up() && !d.clock.ended()) d.pause.setPaused(false);
     d.lift.unloadCaseHere();
 }
 

@@ -78,8 +78,8 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
                           Case{9, 5, "tutorials.firstfugitive", "art/tut_police.png", 5, 6, 5}}) {
         SCOPED_TRACE(c.flag);
         startDay({{"numDays", c.day}, {"numFloors", c.floors}, {c.flag, 0}}, true);
-        ASSERT_TRUE(waitFor([&] { return d->card != nullptr; }, 4000));
-        EXPECT_EQ(d->cardPath, c.card);
+        ASSERT_TRUE(waitFor([&] { return d->card.image() != nullptr; }, 4000));
+        EXPECT_EQ(d->card.path(), c.card);
         EXPECT_TRUE(d->pause.paused());
         EXPECT_TRUE(d->pause.lesson());
         EXPECT_EQ(app->state()["saved"][c.flag], 1);
@@ -95,7 +95,7 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         // ...and walks in once it is released.
         std::string name = c.card;
         tap(name.substr(4, name.size() - 8));
-        EXPECT_EQ(d->card, nullptr);
+        EXPECT_EQ(d->card.image(), nullptr);
         EXPECT_FALSE(d->pause.paused());
         wait(1100);
         EXPECT_FALSE(d->pause.lesson());
@@ -129,8 +129,8 @@ TEST_F(VisitorDay, FirstHelicopterLandsOnDayFourWithItsCard) {
     wait(3000);
     EXPECT_EQ(d->sky.flyer().state, 2);
     EXPECT_TRUE(d->sky.flyer().down);
-    ASSERT_NE(d->card, nullptr);
-    EXPECT_EQ(d->cardPath, "art/tut_chopper.png");
+    ASSERT_NE(d->card.image(), nullptr);
+    EXPECT_EQ(d->card.path(), "art/tut_chopper.png");
     EXPECT_EQ(app->state()["saved"]["tutorials.firstchopper"], 1);
     EXPECT_TRUE(d->pause.paused());
     // Standing on the roof, right of the centre, under the card.
