@@ -206,11 +206,24 @@ void DayScene::startTimers() {
                 [this]() { lift.loadingStep(); });
 }
 
+void DayScene::riderHome(int floor, int kind, float x, float y) {
+    if (riders.countOut()) status.showScore(scoring.tally().score);
+    bool lastWalker = floor >= 0 && floor < riders.floors() && riders.walkers(floor).empty();
+    int total = riders.stopTotal(floor);
+    if (lastWalker && !status.fareRising() && total > 0) {
+        playSfx("sfx_earnXP");
+        status.riseFare(total, x, y);
+    }
+    events.emit(&DayEvents::riderDelivered, floor, kind);
+    panels.checkEndOfDay();
+}
+
 void DayScene::minuteTick() {
     if (clock.advance()) {
         status.showClock(clock.minute());
 
-        if (clock.minute() < tuning.closingTime && riders.people() < tuning.arrivalCap) selectEvent(*this);
+        if (clock.minute() < tuning.closingTime && riders.people() < tuning.arrivalCap)
+            eventDraw.draw(dayTheme, fixed.numFloors);
 
         // The lift's passengers, then the queues (the riders' part) wait a minute more.
         lift.passengersWait();

@@ -23,6 +23,7 @@
 #include "day/clock.h"
 #include "day/cues.h"
 #include "day/day_events.h"
+#include "day/events.h"
 #include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
@@ -78,6 +79,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     void destroyed() override;
     std::string dumpKey() const override { return "day"; }
     void dump(nlohmann::json& out) const override;
+    // A delivered rider's walk ended at its unit on floor, at x, y: it leaves the building's count,
+    // the stop's fare rises when it was the last walker there, and the day hears of it.
+    void riderHome(int floor, int kind, float x, float y);
     // Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
     void startTimers();
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
@@ -132,6 +136,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
+    EventDraw eventDraw{g, events, clock, sky, visitors, tuning};
     LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
     StatusBar status{*this};
     Weather weather;

@@ -380,7 +380,7 @@ void Riders::walkerArrived(int floor, Node& fig) {
     float x = fig.x, y = fig.y;
     ws.erase(it);
     fig.remove();
-    riderArrived(d_, floor, kind, x, y);
+    d_.riderHome(floor, kind, x, y);
 }
 
 void Riders::minutePassed() {
