@@ -89,7 +89,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
 
     // -- visitors --
     SkyVisitors sky{*this};
-    Visitors visitors{*this};
+    Visitors visitors{eng, g, layers, *this, sound, pause, card, clock, lift};
     Mood mood{eng, layers, *this, tower, scenery};
     Cues cues{eng, g, layers, *this, challenges, riders, status};
     Challenges challenges{*this};
