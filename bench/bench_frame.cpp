@@ -392,6 +392,7 @@ struct Bare {
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
     size_t switches = 0, distinct = 0;
+    TextureCache* cache = nullptr; // the engine's renderer's: the same textures and atlas pages
     std::vector<SDL_Texture*> used;
 
     // A plain program's textures keep the filter SDL made them with; the engine shares these and
@@ -421,9 +422,9 @@ struct Bare {
                     SDL_Point at = packed->at.at(op.tex);
                     src.x += at.x;
                     src.y += at.y;
-                    t = packed->atlas->forRenderer(r);
+                    t = packed->atlas->forRenderer(*cache);
                 } else {
-                    t = op.tex->forRenderer(r);
+                    t = op.tex->forRenderer(*cache);
                     src.x += op.tex->ox; // the engine's atlas page, when it packed the picture
                     src.y += op.tex->oy;
                 }
@@ -528,10 +529,10 @@ void frameParts(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFr
 Row measure(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame& sc, int frames,
             const std::vector<Uint32>& software = {}) {
     ren.draw(*sc.root, 320, 568); // rasterises the texts once, as the game's first frame would
-    Bare bare{sdl, {}, nullptr, {}, {}, 0, 0, {}};
+    Bare bare{sdl, {}, nullptr, {}, {}, 0, 0, &ren.textures(), {}};
     flatten(*sc.root, 0, 0, ren.pixelsPerPointX(), ren.pixelsPerPointY(), bare.ops);
     Packed packed = pack(bare.ops);
-    Bare one{sdl, bare.ops, &packed, {}, {}, 0, 0, {}};
+    Bare one{sdl, bare.ops, &packed, {}, {}, 0, 0, &ren.textures(), {}};
     const bool gl = isOpenGL(sdl);
     if (gl) {
         ren.setExactSampling(false);
@@ -710,8 +711,7 @@ int main(int argc, char** argv) {
             auto ren = Renderer::onWindow(r);
             print(measure(name, r, *ren, sc, frames, software),
                   std::strcmp(info.name, "software") == 0 ? 1000.0 / 60 : 1000.0 / 120);
-            Texture::releaseRenderer(r);
-            ren.reset();
+            ren.reset(); // with the textures made on r
             closeGameWindow(win, r);
         } else {
             std::printf("frame [window]: skipped, no window (%s)\n", SDL_GetError());

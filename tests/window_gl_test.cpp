@@ -227,8 +227,7 @@ TEST_F(WindowGl, PicturesChangingBetweenScaledAndUnscaledKeepTheirPixelsAndFilte
     EXPECT_EQ(pixelAt(r, 150, 320), 0xff20c040u) << "third frame, the green one scaled";
     SDL_RenderPresent(r);
     layer.remove();
-    Texture::releaseRenderer(r);
-    ren.reset();
+    ren.reset(); // with the textures made on r
     closeGameWindow(window, r);
 }
 
