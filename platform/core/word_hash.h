@@ -32,7 +32,13 @@ struct WordHash {
     }
     template <class T> void add(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
-        bytes(&v, sizeof v);
+        if constexpr (sizeof v < 8) { // one step, without the loop: most values are this small
+            uint64_t w = 0;
+            std::memcpy(&w, &v, sizeof v);
+            word(w ^ (uint64_t(sizeof v) << 56));
+        } else {
+            bytes(&v, sizeof v);
+        }
     }
 };
 
