@@ -1,39 +1,47 @@
 // Challenge counting, the celebration in the tower, and the step to the next challenge.
 #include "day/challenges.h"
 
-#include "day/day_scene.h"
+#include "day/card.h"
+#include "day/clock.h"
+#include "day/cues.h"
 #include "day/lift.h"
+#include "day/panels.h"
+#include "day/pause.h"
+#include "day/riders.h"
 #include "day/scenery.h"
 #include "day/scoring.h"
+#include "day/shared_random.h"
 #include "day/sky_visitors.h"
 #include "model/progress.h"
 
 namespace hl {
 
+using Day = Challenges::Day;
+
 // The component's own state, reached only from this file.
 struct ChallengesAccess {
-    static Celebration& celebration(DayScene& d) { return d.challenges.celebration_; }
-    static int& lastFloor(DayScene& d) { return d.challenges.lastFloor_; }
-    static bool& dancing(DayScene& d) { return d.challenges.dancing_; }
-    static std::vector<std::vector<float>>& heights(DayScene& d) { return d.challenges.heights_; }
+    static Celebration& celebration(Day& d) { return d.challenges.celebration_; }
+    static int& lastFloor(Day& d) { return d.challenges.lastFloor_; }
+    static bool& dancing(Day& d) { return d.challenges.dancing_; }
+    static std::vector<std::vector<float>>& heights(Day& d) { return d.challenges.heights_; }
 };
 
 namespace {
 
-Celebration& celebrationOf(DayScene& d) {
+Celebration& celebrationOf(Day& d) {
     return ChallengesAccess::celebration(d);
 }
 
-bool counting(const DayScene& d) {
-    return d.dayTheme == 0 &&
-           challengeCounts(d.bonusDay, d.g.rec.numDays, d.g.rec.challenge.num, d.challenges.evaluated());
+bool counting(const Day& d) {
+    return d.facts.dayTheme == 0 && challengeCounts(d.facts.bonusDay, d.g.rec.numDays, d.g.rec.challenge.num,
+                                                    d.challenges.evaluated());
 }
 
 // ---- the celebration -----------------------------------------------------------------------
 
 constexpr int kPollMs = 200, kJumpMs = 200, kJumpCalls = 13, kBannerMs = 300;
 
-void musicPause(DayScene& d, bool pause) {
+void musicPause(Day& d, bool pause) {
     Game& g = d.g;
     if (g.rec.music != 1 || !g.svc.audio || g.run.availableChannel < 0) return;
     if (pause)
@@ -42,13 +50,13 @@ void musicPause(DayScene& d, bool pause) {
         g.svc.audio->resume(g.run.availableChannel);
 }
 
-void endCelebration(DayScene& d) {
+void endCelebration(Day& d) {
     auto& heights = ChallengesAccess::heights(d);
     d.eng.cancel(celebrationOf(d).jump);
     ChallengesAccess::dancing(d) = false;
     if (Image* banner = celebrationOf(d).ccText) {
         Tween out;
-        out.x = d.W + banner->width() / 2;
+        out.x = d.facts.W + banner->width() / 2;
         out.time = kBannerMs;
         out.onComplete = [&d](Node& n) {
             if (celebrationOf(d).ccText == &n) celebrationOf(d).ccText = nullptr;
@@ -65,12 +73,12 @@ void endCelebration(DayScene& d) {
     // A day that ended meanwhile keeps its report; nothing of the day moves again.
     if (d.clock.ended()) return;
     musicPause(d, false);
-    if (!d.panelOpen()) d.tower.thawBillboard(true);
+    if (!d.panels.open()) d.tower.thawBillboard(true);
     d.clock.holdTimers(false);
     d.sky.holdFlyer(false);
 }
 
-void jumpTick(DayScene& d) {
+void jumpTick(Day& d) {
     auto& heights = ChallengesAccess::heights(d);
     celebrationOf(d).jumpCtr += 1;
     if (celebrationOf(d).jumpCtr >= kJumpCalls) {
@@ -81,11 +89,11 @@ void jumpTick(DayScene& d) {
     d.riders.moveQueued([&](size_t f, size_t i, Node& figure) {
         if (f >= heights.size() || i >= heights[f].size()) return;
         float base = heights[f][i];
-        figure.y = celebrationOf(d).jumpUp ? base - static_cast<float>(d.rnd(3, 10)) : base;
+        figure.y = celebrationOf(d).jumpUp ? base - static_cast<float>(sharedDraw(d.g, 3, 10)) : base;
     });
 }
 
-void beginDance(DayScene& d) {
+void beginDance(Day& d) {
     auto& heights = ChallengesAccess::heights(d);
     Engine& eng = d.eng;
     ChallengesAccess::dancing(d) = true;
@@ -93,15 +101,15 @@ void beginDance(DayScene& d) {
     d.clock.holdTimers(true);
     d.sky.holdFlyer(true);
     musicPause(d, true);
-    d.playSfx("sfx_yay");
+    d.sound.play("sfx_yay");
 
     if (celebrationOf(d).ccText) celebrationOf(d).ccText->remove();
     Image* banner = eng.newImageRectNoDimensions(d.layers[Layer::Celebration], "art/ccbanner.png");
     banner->x = -banner->width() / 2;
-    banner->y = d.H / 2 - 100;
+    banner->y = d.facts.H / 2 - 100;
     celebrationOf(d).ccText = banner;
     Tween in;
-    in.x = d.W / 2;
+    in.x = d.facts.W / 2;
     in.time = kBannerMs;
     eng.to(*banner, in);
     d.cues.sync(); // no badges during the celebration
@@ -119,13 +127,13 @@ void beginDance(DayScene& d) {
 
 // The tower must be still: nobody walking in, the lift standing with its loading done, no alien
 // ship about, and no card, panel or pause in the way.
-bool towerStill(const DayScene& d) {
+bool towerStill(const Day& d) {
     return d.riders.doneWalking() && !d.riders.walker().figure && d.lift.doneMoving() &&
            d.lift.doneLoading() && !d.sky.ship().active && !d.pause.paused() && !d.pause.lesson() &&
-           !d.card.up() && !d.panelOpen();
+           !d.card.up() && !d.panels.open();
 }
 
-void pollTick(DayScene& d) {
+void pollTick(Day& d) {
     if (d.clock.ended()) {
         d.eng.cancel(celebrationOf(d).poll);
         celebrationOf(d).active = false;
@@ -197,7 +205,7 @@ void Challenges::complete() {
 }
 
 void Challenges::setup() {
-    DayScene& d = d_;
+    Day& d = d_;
     ChallengeRecord& c = d.g.rec.challenge;
     c.showProgress = false;
     evaluated_ = false;
@@ -215,7 +223,7 @@ void Challenges::setup() {
 }
 
 void Challenges::riderDelivered(int floor, int kind) {
-    DayScene& d = d_;
+    Day& d = d_;
     if (!counting(d)) return;
     const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
     if (!e) return;
@@ -231,14 +239,14 @@ void Challenges::riderDelivered(int floor, int kind) {
 }
 
 void Challenges::liftLoaded(int passengers, bool&) {
-    DayScene& d = d_;
+    Day& d = d_;
     if (!counting(d)) return;
     const ChallengeEntry* e = challengeEntry(d.g.rec.challenge.num);
     if (e && liftLoadCompletes(*e, passengers, d.g.rec.boosters)) complete();
 }
 
 void Challenges::arrivalDue() {
-    DayScene& d = d_;
+    Day& d = d_;
     if (d.sky.ship().active && d.sky.ship().state == 2) return;
     if (ccDone_ || !completed_ || d.clock.ended()) return;
     ccDone_ = true;
@@ -248,7 +256,7 @@ void Challenges::arrivalDue() {
 }
 
 void Challenges::advance() {
-    DayScene& d = d_;
+    Day& d = d_;
     if (!completed_) return;
     ChallengeRecord& c = d.g.rec.challenge;
     if (c.num <= kNumChallenges) c.num += 1;

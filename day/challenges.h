@@ -5,7 +5,10 @@
 #pragma once
 
 #include "day/day_events.h"
-#include "day/day_part.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
+#include "day/layers.h"
+#include "game/game.h"
 #include "model/challenges.h"
 #include "platform/core/engine.h"
 
@@ -15,7 +18,16 @@
 
 namespace hl {
 
-class DayScene;
+class Cues;
+class DayClock;
+class DayPause;
+class LessonCard;
+class Lift;
+class Panels;
+class Riders;
+class Scoring;
+class SkyVisitors;
+class Tower;
 
 // ---- counting ------------------------------------------------------------------------------
 
@@ -50,9 +62,33 @@ struct Celebration {
 
 // The day's challenge: its counting against the record's open challenge, the celebration in the
 // tower when it is completed, and the step to the next one.
-class Challenges : public DayPart, public DayEvents {
+//
+// What it needs of the day: the tally and the people in the building (the counting); for the
+// celebration, whether the tower is still (riders, lift, ship, pause, card, panels), and what it
+// holds and moves while it runs (clock, billboard, flyer, the queued riders, the cues).
+struct ChallengeLinks {
+    Engine& eng;
+    Game& g;
+    const DayLayers& layers;
+    const DayFacts& facts;
+    const DaySound& sound;
+    DayClock& clock;
+    const DayPause& pause;
+    const LessonCard& card;
+    const Scoring& scoring;
+    const Lift& lift;
+    const Panels& panels;
+    Riders& riders;
+    Tower& tower;
+    SkyVisitors& sky;
+    Cues& cues;
+};
+
+class Challenges : public DayEvents {
   public:
-    using DayPart::DayPart;
+    explicit Challenges(const ChallengeLinks& links) : d_{links, *this} {}
+    Challenges(const Challenges&) = delete;
+    Challenges& operator=(const Challenges&) = delete;
 
     // Day set-up: loads the open challenge (from day 2, challenge.num at most 60).
     void setup();
@@ -76,8 +112,14 @@ class Challenges : public DayPart, public DayEvents {
 
     const Celebration& celebration() const { return celebration_; }
 
+    // The links and this component, as the celebration's steps in challenges.cpp take them.
+    struct Day : ChallengeLinks {
+        Challenges& challenges;
+    };
+
   private:
     friend struct ChallengesAccess; // the celebration's steps, in challenges.cpp
+    Day d_;
     Celebration celebration_;
     bool completed_ = false, evaluated_ = false, ccDone_ = false;
     int lastFloor_ = 0; // the same-floor run's floor, 0 none

@@ -93,7 +93,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     Visitors visitors{eng, g, layers, *this, sound, pause, card, clock, lift};
     Mood mood{eng, layers, *this, tower, scenery};
     Cues cues{eng, g, layers, *this, challenges, riders, status};
-    Challenges challenges{*this};
+    Challenges challenges{ChallengeLinks{eng, g, layers, *this, sound, clock, pause, card, scoring, lift,
+                                         panels, riders, tower, sky, cues}};
     // The day's events go to its parts in this order (see the constructor).
     DayEventHub events;
     DayPause pause{eng, events};
