@@ -384,7 +384,7 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
         r.type = kind;
         r.curFloor = floor;
         r.destinationY = dest;
-        r.destinationX = unitDoorX(*this);
+        r.destinationX = unitDoorX(*this, tower);
         riders.spawn(r);
         return true;
     }

@@ -104,7 +104,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
 
     // -- lift and riders --
     Lift lift{*this};
-    Riders riders{*this};
+    Riders riders{RiderLinks{
+        eng, g, layers, *this, clock, pause, card, scenery, tower, lift, visitors, sky, cues, challenges,
+        events, [this](int floor, int kind, float x, float y) { riderHome(floor, kind, x, y); }}};
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order

@@ -1,10 +1,13 @@
 #include "day/riders.h"
 
+#include "day/card.h"
 #include "day/challenges.h"
-#include "day/day_scene.h"
+#include "day/clock.h"
+#include "day/cues.h"
 #include "day/lift.h"
-#include "day/panels.h"
-#include "day/scoring.h"
+#include "day/pause.h"
+#include "day/scenery.h"
+#include "day/shared_random.h"
 #include "day/sky_visitors.h"
 #include "day/visitors.h"
 #include "game/settings.h"
@@ -15,18 +18,20 @@
 
 namespace hl {
 
+using Day = Riders::Day;
+
 std::string floorLabel(int floor) {
     if (floor == 1) return "B";
     if (floor == 2) return "G";
     return std::to_string(floor - 1);
 }
 
-float queueX(const DayScene& d, int place) {
-    return d.lift.shaftX() + 34 + place * (kFigureW - 4);
+float queueX(const Lift& lift, int place) {
+    return lift.shaftX() + 34 + place * (kFigureW - 4);
 }
 
-float unitDoorX(const DayScene& d) {
-    return d.W / 2 + d.tower.floorW() / 2 - 80;
+float unitDoorX(const DayFacts& facts, const Tower& tower) {
+    return facts.W / 2 + tower.floorW() / 2 - 80;
 }
 
 namespace {
@@ -34,7 +39,7 @@ namespace {
 // A red cast that keeps the figure readable.
 constexpr Color kRed{1, 0.4f, 0.4f, 1};
 
-std::shared_ptr<const ImageSheet> riderSheet(DayScene& d, int kind, bool away) {
+std::shared_ptr<const ImageSheet> riderSheet(Day& d, int kind, bool away) {
     std::shared_ptr<const ImageSheet> s;
     if (kind >= 1 && kind <= 71) s = away ? d.g.run.sheetaway[kind] : d.g.run.sheet[kind];
     if (!s) {
@@ -49,12 +54,12 @@ std::shared_ptr<const ImageSheet> riderSheet(DayScene& d, int kind, bool away) {
     return s;
 }
 
-Sprite* walkSprite(DayScene& d, int kind) {
+Sprite* walkSprite(Day& d, int kind) {
     return d.eng.newSprite(d.layers[Layer::Walker], riderSheet(d, kind, false),
                            {Sequence{"walk", 1, 4, {}, 100, 0, false}});
 }
 
-Sprite* queueSprite(DayScene& d, Group& queue, int kind) {
+Sprite* queueSprite(Day& d, Group& queue, int kind) {
     return d.eng.newSprite(queue, riderSheet(d, kind, false),
                            {Sequence{"lineup", 5, 4, {}, 1000, 0, false},
                             Sequence{"angry", 9, 4, {}, 1000, 1, false},
@@ -70,11 +75,11 @@ void removeRiderFigures(Rider& r) {
     r.destfloor = nullptr;
 }
 
-void pickIdleAnimation(DayScene& d, Rider& r) {
+void pickIdleAnimation(Day& d, Rider& r) {
     if (!r.figure) return;
-    if (r.patience > d.tuning.T) {
+    if (r.patience > d.facts.tuning.T) {
         r.figure->setSequence("angry");
-    } else if (d.rnd(1, 3) == 1) {
+    } else if (sharedDraw(d.g, 1, 3) == 1) {
         r.figure->setSequence("read");
     } else {
         r.figure->setSequence("lineup");
@@ -104,14 +109,14 @@ void Riders::startStop(int floor) {
 
 // The walker walks to its floor's front place; the walk ends by joining the queue.
 void Riders::walkIn(int minMs) {
-    DayScene& d = d_;
+    Day& d = d_;
     Sprite* fig = walker_.figure;
     if (!fig) return;
     int floor = walker_.curFloor;
-    int ms = d.rnd(minMs, 1000);
+    int ms = sharedDraw(d.g, minMs, 1000);
     doneWalking_ = false;
     Tween tw;
-    tw.x = queueX(d, 0);
+    tw.x = queueX(d.lift, 0);
     tw.time = ms;
     tw.onComplete = [this, floor](Node& n) {
         if (walker_.figure != &n) return;
@@ -122,12 +127,12 @@ void Riders::walkIn(int minMs) {
 }
 
 int Riders::redrawFloor(int start, bool avoidStart, bool avoidBasement) {
-    DayScene& d = d_;
-    int n = d.fixed.numFloors;
+    Day& d = d_;
+    int n = d.facts.fixed.numFloors;
     int f = start;
     // Bounded: a tower always has the floors to satisfy these rules.
     for (int i = 0; i < 10000; ++i) {
-        f = d.rnd(1, n);
+        f = sharedDraw(d.g, 1, n);
         if (avoidStart && f == start) continue;
         if (avoidBasement && f == 1) continue;
         break;
@@ -136,15 +141,15 @@ int Riders::redrawFloor(int start, bool avoidStart, bool avoidBasement) {
 }
 
 void Riders::makeQueueFigure(Rider& r, int floor, int place, bool popBalloon) {
-    DayScene& d = d_;
-    float y = floorY(d, floor) + 3;
+    Day& d = d_;
+    float y = d.tower.floorY(floor) + 3;
     Group& queue = d.layers.queue(floor);
     r.figure = queueSprite(d, queue, r.type);
-    r.figure->x = queueX(d, place);
+    r.figure->x = queueX(d.lift, place);
     r.figure->y = y;
     r.figure->setSequence("lineup");
     r.figure->play();
-    if (r.patience > d.tuning.T) r.figure->setFillColor(kRed);
+    if (r.patience > d.facts.tuning.T) r.figure->setFillColor(kRed);
 
     r.balloon = d.eng.newImageRectNoDimensions(queue, "art/balloon.png");
     r.balloon->x = r.figure->x;
@@ -164,7 +169,7 @@ void Riders::makeQueueFigure(Rider& r, int floor, int place, bool popBalloon) {
 }
 
 void Riders::joinQueue(int floor, Rider r, float x, float y, bool fromWalker) {
-    DayScene& d = d_;
+    Day& d = d_;
     auto& q = queues_[floor];
     int n = static_cast<int>(q.size()) + 1;
     if (fromWalker) {
@@ -190,9 +195,9 @@ void Riders::joinQueue(int floor, Rider r, float x, float y, bool fromWalker) {
 }
 
 void Riders::spawn(Rider r) {
-    DayScene& d = d_;
+    Day& d = d_;
     countIn();
-    joinQueue(r.curFloor, r, queueX(d, 0), floorY(d, r.curFloor) + 3, false);
+    joinQueue(r.curFloor, r, queueX(d.lift, 0), d.tower.floorY(r.curFloor) + 3, false);
 }
 
 std::vector<Rider> Riders::board(int floor, int room) {
@@ -206,13 +211,13 @@ std::vector<Rider> Riders::board(int floor, int room) {
 }
 
 void Riders::closeUpQueue(int floor, std::vector<Rider>& boarded) {
-    DayScene& d = d_;
+    Day& d = d_;
     for (auto& r : boarded)
         removeRiderFigures(r);
     auto& q = queues_[floor];
     for (size_t i = 0; i < q.size(); ++i) {
         Rider& r = q[i];
-        float y = r.figure ? r.figure->y : floorY(d, floor) + 3;
+        float y = r.figure ? r.figure->y : d.tower.floorY(floor) + 3;
         Rider old = r;
         makeQueueFigure(r, floor, static_cast<int>(i), true);
         r.figure->y = y;
@@ -228,40 +233,41 @@ void Riders::arrivalStep() {
 }
 
 std::optional<ArrivalDraft> Riders::draftArrival() {
-    DayScene& d = d_;
+    Day& d = d_;
     Game& g = d.g;
     ProgressRecord& rec = g.rec;
-    int numFloors = d.fixed.numFloors;
+    int numFloors = d.facts.fixed.numFloors;
     bool flyerDown = d.sky.flyer().down;
 
     d.events.emit(&DayEvents::arrivalDue);
 
-    if (!(people_ < d.tuning.arrivalCap || flyerDown)) return std::nullopt;
+    if (!(people_ < d.facts.tuning.arrivalCap || flyerDown)) return std::nullopt;
     if (d.challenges.celebrating() || walker_.figure || !doneWalking_ || d.visitors.waitforFugitive() ||
         d.visitors.waitforPolice())
         return std::nullopt;
     if (!arrivalsEnabled_) return std::nullopt;
 
     ArrivalDraft a;
-    a.startFloor = flyerDown ? numFloors : d.rnd(1, numFloors);
+    a.startFloor = flyerDown ? numFloors : sharedDraw(d.g, 1, numFloors);
     if (static_cast<int>(queues_[a.startFloor].size()) >= kQueueSlots) return std::nullopt;
     a.fromFlyer = flyerDown;
 
     countIn();
-    a.kind = d.rnd(21, d.tuning.highestKind);
-    if (d.bonusDay && d.dayTheme >= 1 && d.dayTheme <= 3 && d.rnd(1, 2) == 1) {
-        int base = 51 + 7 * (d.dayTheme - 1);
-        a.kind = d.rnd(base, base + 6);
+    a.kind = sharedDraw(d.g, 21, d.facts.tuning.highestKind);
+    if (d.facts.bonusDay && d.facts.dayTheme >= 1 && d.facts.dayTheme <= 3 && sharedDraw(d.g, 1, 2) == 1) {
+        int base = 51 + 7 * (d.facts.dayTheme - 1);
+        a.kind = sharedDraw(d.g, base, base + 6);
     }
 
     d.visitors.onArrival(a);
 
     bool caseOut = d.visitors.fugitive().active || d.visitors.police().active;
-    if (d.showCrane && a.startFloor == numFloors && !flyerDown && !caseOut && d.rnd(1, 2) == 1)
-        a.kind = d.rnd(1, 2);
-    else if (d.constructLobby && a.startFloor == 2 && !d.visitors.police().active && !flyerDown &&
-             d.rnd(1, 2) == 1)
-        a.kind = d.rnd(1, 2);
+    if (d.facts.showCrane && a.startFloor == numFloors && !flyerDown && !caseOut &&
+        sharedDraw(d.g, 1, 2) == 1)
+        a.kind = sharedDraw(d.g, 1, 2);
+    else if (d.facts.constructLobby && a.startFloor == 2 && !d.visitors.police().active && !flyerDown &&
+             sharedDraw(d.g, 1, 2) == 1)
+        a.kind = sharedDraw(d.g, 1, 2);
 
     d.sky.onArrival(a);
 
@@ -270,11 +276,11 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
         a.destination = redrawFloor(a.startFloor, true, true);
     } else {
         a.destination = redrawFloor(a.startFloor, true, false);
-        if (rec.event.status == 3 && d.meetup.on && static_cast<int>(queues_[2].size()) < kQueueSlots &&
-            d.visitors.pending() == 0 && d.clock.minute() > d.meetup.start &&
-            d.clock.minute() < d.meetup.end) {
+        if (rec.event.status == 3 && d.facts.meetup.on && static_cast<int>(queues_[2].size()) < kQueueSlots &&
+            d.visitors.pending() == 0 && d.clock.minute() > d.facts.meetup.start &&
+            d.clock.minute() < d.facts.meetup.end) {
             a.startFloor = 2;
-            a.destination = d.meetup.floor;
+            a.destination = d.facts.meetup.floor;
         }
     }
     // Going home after office hours.
@@ -282,14 +288,14 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
         if (a.startFloor <= 2)
             a.destination = redrawFloor(a.startFloor, true, false);
         else
-            a.destination = d.rnd(1, 2);
+            a.destination = sharedDraw(d.g, 1, 2);
     }
     // The flood keeps new riders off the two lowest floors.
     if (d.scenery.flooded()) {
         for (int i = 0; i < 10000 && a.startFloor <= 2; ++i)
-            a.startFloor = d.rnd(1, numFloors);
+            a.startFloor = sharedDraw(d.g, 1, numFloors);
         for (int i = 0; i < 10000 && (a.destination <= 2 || a.destination == a.startFloor); ++i)
-            a.destination = d.rnd(1, numFloors);
+            a.destination = sharedDraw(d.g, 1, numFloors);
     }
     // The first-day lesson's one rider.
     if (rec.numDays == 1 && rec.tutorials.intro == 0) {
@@ -302,19 +308,19 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
 }
 
 void Riders::makeArrivingWalker(const ArrivalDraft& a) {
-    DayScene& d = d_;
+    Day& d = d_;
     ProgressRecord& rec = d.g.rec;
     Rider r;
     r.type = a.kind;
     r.curFloor = a.startFloor;
     r.destinationY = a.destination;
-    r.destinationX = unitDoorX(d);
+    r.destinationX = unitDoorX(d.facts, d.tower);
     r.patience = 0;
     r.figure = walkSprite(d, a.kind);
-    float x = d.W / 2 + d.tower.floorW() / 2 - 80;
+    float x = d.facts.W / 2 + d.tower.floorW() / 2 - 80;
     if (a.fromFlyer && d.sky.flyer().image) x = d.sky.flyer().image->x;
     r.figure->x = x;
-    r.figure->y = floorY(d, a.startFloor) + 3;
+    r.figure->y = d.tower.floorY(a.startFloor) + 3;
     r.figure->setSequence("walk");
     r.figure->play();
     walker_ = r;
@@ -350,12 +356,12 @@ void Riders::makeArrivingWalker(const ArrivalDraft& a) {
 }
 
 void Riders::walkToUnit(int floor, const Rider& p) {
-    DayScene& d = d_;
+    Day& d = d_;
     Rider w = p;
     w.figure = d.eng.newSprite(d.layers.walkers(floor), riderSheet(d, p.type, true),
                                {Sequence{"walk", 1, 4, {}, 100, 0, false}});
     w.figure->x = d.lift.shaftX();
-    w.figure->y = floorY(d, floor) + 3;
+    w.figure->y = d.tower.floorY(floor) + 3;
     w.figure->setSequence("walk");
     w.figure->play();
     walkers_[floor].push_back(w);
@@ -380,11 +386,11 @@ void Riders::walkerArrived(int floor, Node& fig) {
     float x = fig.x, y = fig.y;
     ws.erase(it);
     fig.remove();
-    d_.riderHome(floor, kind, x, y);
+    d_.arrivedHome(floor, kind, x, y);
 }
 
 void Riders::minutePassed() {
-    DayScene& d = d_;
+    Day& d = d_;
     // Queued riders wait only while the lift is not unloading.
     if (d.lift.doneLoading())
         for (auto& q : queues_)
@@ -392,7 +398,7 @@ void Riders::minutePassed() {
                 r.patience += 1;
     for (auto& q : queues_)
         for (auto& r : q)
-            if (r.patience > d.tuning.T && r.figure) r.figure->setFillColor(kRed);
+            if (r.patience > d.facts.tuning.T && r.figure) r.figure->setFillColor(kRed);
 }
 
 void Riders::idleAnimations() {

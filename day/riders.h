@@ -5,8 +5,10 @@
 #pragma once
 
 #include "day/day_events.h"
-#include "day/day_part.h"
+#include "day/day_facts.h"
+#include "day/layers.h"
 #include "day/rider.h"
+#include "game/game.h"
 #include "platform/core/engine.h"
 
 #include <deque>
@@ -17,25 +19,62 @@
 
 namespace hl {
 
-class DayScene;
+class Challenges;
+class Cues;
+class DayClock;
+class DayEventHub;
+class DayPause;
+class LessonCard;
+class Lift;
+class Scenery;
+class SkyVisitors;
+class Tower;
+class Visitors;
 
 // ---- places and labels -----------------------------------------------------------------------
 
 // The label every floor of the day carries: "B", "G", then the floor number less 1.
 std::string floorLabel(int floor);
 // Queue place i (0 = front) of a floor, in points.
-float queueX(const DayScene& d, int place);
+float queueX(const Lift& lift, int place);
 // Door x of the unit on every floor: the screen centre plus half the floor's width minus 80.
-float unitDoorX(const DayScene& d);
+float unitDoorX(const DayFacts& facts, const Tower& tower);
 
 // ---- the riders ------------------------------------------------------------------------------
 
 // The day's riders outside the lift: the one walking in from the street, the queues on every floor,
 // those walking from the lift to their units, and what each stop earned. The rest of the day reads
 // them through the views below and asks things of them through its calls.
-class Riders : public DayPart, public DayEvents {
+//
+// What they need of the day: the clock (the hour's destinations), the pause and the lesson card
+// (the first-time cards), the scenery (the flood), the tower and the lift (where queues and doors
+// stand), the visitors and the sky visitors (who the next rider is), the cues and the challenge
+// (the badges follow the queues), the events, and where a delivered rider reaching its unit goes
+// (`arrivedHome`: floor, kind, x, y).
+struct RiderLinks {
+    Engine& eng;
+    Game& g;
+    const DayLayers& layers;
+    const DayFacts& facts;
+    const DayClock& clock;
+    DayPause& pause;
+    LessonCard& card;
+    const Scenery& scenery;
+    const Tower& tower;
+    Lift& lift;
+    Visitors& visitors;
+    SkyVisitors& sky;
+    Cues& cues;
+    const Challenges& challenges;
+    DayEventHub& events;
+    std::function<void(int floor, int kind, float x, float y)> arrivedHome;
+};
+
+class Riders : public DayEvents {
   public:
-    using DayPart::DayPart;
+    explicit Riders(RiderLinks links) : d_{std::move(links), *this} {}
+    Riders(const Riders&) = delete;
+    Riders& operator=(const Riders&) = delete;
 
     // Built with the day: every floor's lists start empty.
     void build(int numFloors);
@@ -85,6 +124,11 @@ class Riders : public DayPart, public DayEvents {
     // The riders counted in the building: drawn or spawned, not yet at their units.
     int people() const { return people_; }
 
+    // The links and this component, as the helpers in riders.cpp take them.
+    struct Day : RiderLinks {
+        Riders& riders;
+    };
+
   private:
     void makeArrivingWalker(const ArrivalDraft& draft);
     void walkIn(int minMs);
@@ -100,6 +144,7 @@ class Riders : public DayPart, public DayEvents {
     bool doneWalking_ = true;
     bool arrivalsEnabled_ = true; // the driver's `arrivals off|on`
     int people_ = 0;
+    Day d_;
 };
 
 } // namespace hl

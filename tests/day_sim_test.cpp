@@ -131,8 +131,8 @@ TEST_F(DaySim, CapacityThreeTakesTheFirstThreeOfFive) {
     EXPECT_EQ(queueTypes(2), (std::vector<int>{24, 25}));
     // The two left move up to the front places.
     ASSERT_NE(d->riders.queue(2)[0].figure, nullptr);
-    EXPECT_FLOAT_EQ(d->riders.queue(2)[0].figure->x, queueX(*d, 0));
-    EXPECT_FLOAT_EQ(d->riders.queue(2)[1].figure->x, queueX(*d, 1));
+    EXPECT_FLOAT_EQ(d->riders.queue(2)[0].figure->x, queueX(d->lift, 0));
+    EXPECT_FLOAT_EQ(d->riders.queue(2)[1].figure->x, queueX(d->lift, 1));
     EXPECT_EQ(d->lift.imagePath(), "art/lift0_99full.png");
     EXPECT_TRUE(d->lift.doneMoving()) << "boarding keeps the lift at the stop";
     // The next loading step finds the lift full; with a floor remembered it leaves.
