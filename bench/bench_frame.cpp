@@ -380,6 +380,7 @@ struct Bare {
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
     size_t switches = 0, distinct = 0;
+    TextureCache* cache = nullptr; // the engine's renderer's: the same textures and atlas pages
 
     void frame() {
         SDL_RenderSetClipRect(r, nullptr);
@@ -398,9 +399,9 @@ struct Bare {
                     SDL_Point at = packed->at.at(op.tex);
                     src.x += at.x;
                     src.y += at.y;
-                    t = packed->atlas->forRenderer(r);
+                    t = packed->atlas->forRenderer(*cache);
                 } else {
-                    t = op.tex->forRenderer(r);
+                    t = op.tex->forRenderer(*cache);
                     src.x += op.tex->ox; // the engine's atlas page, when it packed the picture
                     src.y += op.tex->oy;
                 }
@@ -459,10 +460,10 @@ struct Row {
 // all three see the same machine; each frame is drawn and presented.
 Row measure(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame& sc, int frames) {
     ren.draw(*sc.root, 320, 568); // rasterises the texts once, as the game's first frame would
-    Bare bare{sdl, {}, nullptr, {}, {}, 0};
+    Bare bare{sdl, {}, nullptr, {}, {}, 0, 0, &ren.textures()};
     flatten(*sc.root, 0, 0, ren.pixelsPerPointX(), ren.pixelsPerPointY(), bare.ops);
     Packed packed = pack(bare.ops);
-    Bare one{sdl, bare.ops, &packed, {}, {}, 0};
+    Bare one{sdl, bare.ops, &packed, {}, {}, 0, 0, &ren.textures()};
     std::vector<double> te, tb, to;
     for (int f = -3; f < frames; ++f) {
         sc.rain.step();
@@ -596,8 +597,7 @@ int main(int argc, char** argv) {
             auto ren = Renderer::onWindow(r);
             print(measure(name, r, *ren, sc, frames),
                   std::strcmp(info.name, "software") == 0 ? 1000.0 / 60 : 1000.0 / 120);
-            Texture::releaseRenderer(r);
-            ren.reset();
+            ren.reset(); // with the textures made on r
             closeGameWindow(win, r);
         } else {
             std::printf("frame [window]: skipped, no window (%s)\n", SDL_GetError());

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         // Raw SDL: the same textures, source frames and pixel destinations.
         std::vector<SDL_Texture*> texs;
         for (auto& sh : sheets)
-            texs.push_back(sh->texture->forRenderer(sdl));
+            texs.push_back(sh->texture->forRenderer(renderer->textures()));
         auto rawFrame = [&] {
             SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
             SDL_RenderClear(sdl);

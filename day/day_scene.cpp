@@ -3,6 +3,7 @@
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
+#include "day/events.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
@@ -25,7 +26,8 @@ namespace hl {
 DayScene::DayScene(Game& game) : g(game), eng(game.eng) {
     // A loading step counts the lift's load for the challenge before the case's catch holds the lift.
     // The queued riders' minute comes before the cues that show their patience.
-    events.listen({&challenges, &visitors, &sky, &riders, &cues});
+    // The day's clock and timers are held before the sky visitors'.
+    events.listen({&panels, &clock, &challenges, &visitors, &sky, &riders, &cues});
 }
 
 DayScene::~DayScene() = default;
@@ -62,8 +64,8 @@ void daySetUp(DayScene& d) {
         if (d.dayTheme == 1 || d.dayTheme == 2) d.makeitRain = true;
     }
 
-    d.clock = kDayStart;
-    d.tally = DayTally{};
+    d.clock.begin();
+    d.scoring.begin(d.fixed.valLobby, d.bonusDay);
 
     if (d.dayTheme != 0) return;
 
@@ -104,7 +106,7 @@ void daySetUp(DayScene& d) {
         }
     }
 
-    if (rec.numDays == 1 && rec.tutorials.intro == 0) d.gamePaused = true;
+    if (rec.numDays == 1 && rec.tutorials.intro == 0) d.pause.setPaused(true);
 
     if (rec.challenge.reseteveryRound) rec.challenge.ctr = 0;
 }
@@ -176,7 +178,7 @@ void DayScene::build() {
     scenery.buildSky();
     tower.build();
     lift.build();
-    status.showCounters(tally);
+    status.showCounters(scoring.tally());
 
     // The per-floor lists start empty.
     riders.build(n);
@@ -186,7 +188,7 @@ void DayScene::build() {
     mood.build();
 
     // Paused under the start panel.
-    gamePaused = true;
+    pause.setPaused(true);
     cues.sync();
     panels.openStart();
 }
@@ -194,20 +196,37 @@ void DayScene::build() {
 void DayScene::destroyed() {
     weather.stop();
     panels.destroyed();
-    eng.cancel(tickTimer);
-    eng.cancel(arrivalTimer);
-    eng.cancel(loadingTimer);
+    clock.stop();
     lift.cancelTimers();
 }
 
-void startDayTimers(DayScene& d) {
-    d.tickTimer = d.eng.timer(
-        100, [&d]() { minuteTick(d); }, 0);
-    d.arrivalTimer = d.eng.timer(
-        d.tuning.TIMERSIM_SPEED, [&d]() { d.riders.arrivalStep(); }, 0);
-    d.eng.cancel(d.loadingTimer);
-    d.loadingTimer = d.eng.timer(
-        d.tuning.loadingPeriod, [&d]() { d.lift.loadingStep(); }, 0);
+void DayScene::startTimers() {
+    clock.start([this]() { minuteTick(); }, [this]() { riders.arrivalStep(); },
+                [this]() { lift.loadingStep(); });
+}
+
+void DayScene::minuteTick() {
+    if (clock.advance()) {
+        status.showClock(clock.minute());
+
+        if (clock.minute() < tuning.closingTime && peopleCtr < tuning.arrivalCap) selectEvent(*this);
+
+        // The lift's passengers, then the queues (the riders' part) wait a minute more.
+        lift.passengersWait();
+        events.emit(&DayEvents::minutePassed);
+
+        if (tower.idleTick()) {
+            riders.idleAnimations();
+            tower.birdIdle();
+        }
+    } else {
+        panels.endOfDay();
+    }
+
+    // Arrivals end with the first tick past closing time.
+    clock.closeArrivalsWhenLate();
+
+    scenery.step();
 }
 
 void removeCard(DayScene& d) {
@@ -246,14 +265,15 @@ nlohmann::json riderJson(const Rider& r) {
 
 void DayScene::dump(nlohmann::json& j) const {
     using nlohmann::json;
-    j["clock"] = clock;
-    j["clockText"] = clockText(clock);
+    j["clock"] = clock.minute();
+    j["clockText"] = clockText(clock.minute());
     j["dayTheme"] = dayTheme;
     j["precipitation"] = precipitation;
     // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
     j["rain"] = {{"falling", makeitRain && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
+    const DayTally& tally = scoring.tally();
     j["score"] = tally.score;
     j["graphgood"] = tally.graphgood;
     j["graphbad"] = tally.graphbad;
@@ -264,12 +284,12 @@ void DayScene::dump(nlohmann::json& j) const {
     j["ratingText"] = ratingText(rating(tally.graphgood, tally.graphbad));
     j["peopleCtr"] = peopleCtr;
     j["pendingVisitor"] = pendingVisitor;
-    j["gamePaused"] = gamePaused;
-    j["tutorialmode"] = tutorialmode;
+    j["gamePaused"] = pause.paused();
+    j["tutorialmode"] = pause.lesson();
     j["doneMoving"] = lift.doneMoving();
     j["doneLoading"] = lift.doneLoading();
     j["doneWalking"] = riders.doneWalking();
-    j["stillProgressing"] = stillProgressing;
+    j["stillProgressing"] = panels.stillProgressing();
     j["evaluated"] = challenges.evaluated();
     j["ccDone"] = challenges.celebrated();
     j["ccActive"] = challenges.celebrating();
@@ -286,7 +306,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["triggerKaiju"] = sky.kaiju().due;
     j["kaijuActive"] = sky.kaiju().active;
     j["shake"] = sky.kaiju().shake;
-    j["ended"] = ended;
+    j["ended"] = clock.ended();
     j["arrivalsEnabled"] = riders.arrivalsEnabled();
     j["tuning"] = {{"capacity", tuning.capacity},           {"floorTravelTime", tuning.floorTravelTime},
                    {"loadingPeriod", tuning.loadingPeriod}, {"TIMERSIM_SPEED", tuning.TIMERSIM_SPEED},

@@ -1,6 +1,6 @@
 // The day scene `game`: the records every part of the day shares, and the scene itself.
 //
-// Sections: tally and tuning; the scene.
+// Sections: the day's fixed values; the scene.
 //
 // The day is moving from plain records on one struct to components that own their state (each a
 // DayPart, in its own file): the layers (day/layers.h: one group per layer, made first, in the draw
@@ -19,15 +19,18 @@
 #pragma once
 
 #include "day/challenges.h"
+#include "day/clock.h"
 #include "day/cues.h"
 #include "day/day_events.h"
 #include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
+#include "day/pause.h"
 #include "day/rider.h"
 #include "day/riders.h"
 #include "day/scenery.h"
+#include "day/scoring.h"
 #include "day/sky_visitors.h"
 #include "day/status_bar.h"
 #include "day/visitors.h"
@@ -51,12 +54,7 @@ namespace hl {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-// ---- tally and tuning ------------------------------------------------------------------------
-
-struct DayTally {
-    int score = 0, graphgood = 0, graphbad = 0, graphglength = 0, graphblength = 0, bonus = 0;
-    int startfloor = 2;
-};
+// ---- the day's fixed values ----------------------------------------------------------------
 
 // The values fixed for the day when the scene is built.
 struct FloorEntry {
@@ -79,6 +77,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     void destroyed() override;
     std::string dumpKey() const override { return "day"; }
     void dump(nlohmann::json& out) const override;
+    // Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
+    void startTimers();
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
     bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
                       std::string& error) override;
@@ -93,7 +93,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     float W = 320, H = 568;
 
     // -- the day state record --
-    bool gamePaused = false, tutorialmode = false, stillProgressing = false;
     bool showCrane = false, constructLobby = false;
     bool makeitRain = false, createFlood = false, floodActive = false;
     bool ended = false; // End the day has run (it runs once)
@@ -110,11 +109,11 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     Challenges challenges{*this};
     // The day's events go to its parts in this order (see the constructor).
     DayEventHub events;
+    DayPause pause{eng, events};
 
-    // -- tally, clock, tuning --
-    DayTally tally;
-    int clock = 420;
+    // -- tuning, clock --
     Tuning tuning;
+    DayClock clock{eng, tuning};
     // Record values the day is built from, copied once: a change to the record during the day (a
     // purchase elsewhere, the driver's set) reaches the next day, never this one's queues and art.
     struct Fixed {
@@ -130,10 +129,6 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     // -- lift and riders --
     Lift lift{*this};
     Riders riders{*this};
-    bool arrivalsStopped = false; // stopped for good after closing time
-
-    // -- timers --
-    TimerId tickTimer, arrivalTimer, loadingTimer;
 
     // -- tutorial card --
     Ref<Image> card;
@@ -146,6 +141,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     Scenery scenery{*this};
     Tower tower{*this};
     Panels panels{*this};
+    Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.
@@ -153,6 +149,10 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool panelOpen() const { return panels.open(); }
     // Whether the display is one of the 480-point screens (960, 1024 or 2048 pixels high).
     bool shortScreen() const;
+
+  private:
+    // One minute tick (every 100 ms while the day runs).
+    void minuteTick();
 };
 
 // Vertical centre of floor n's band, by the tower's layout rule.
@@ -168,7 +168,5 @@ inline float floorY(const DayScene& d, int n) {
 void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease);
 // Removes the card now up, if any (no callback).
 void removeCard(DayScene& d);
-// Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
-void startDayTimers(DayScene& d);
 
 } // namespace hl

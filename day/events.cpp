@@ -72,7 +72,7 @@ void selectEvent(DayScene& d) {
     if (g.svc.system) sharedReseed(g, static_cast<uint32_t>(g.svc.system->wallSeconds()));
     int r = d.rnd(1, 6);
 
-    const EventDay day{d.dayTheme, rec.numDays, d.fixed.numFloors, d.clock, d.sky.kaiju().due};
+    const EventDay day{d.dayTheme, rec.numDays, d.fixed.numFloors, d.clock.minute(), d.sky.kaiju().due};
     ForcedInputs fi;
     static_cast<EventDay&>(fi) = day;
     fi.firstVIP = rec.tutorials.firstVIP;

@@ -270,13 +270,13 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
     } else {
         a.destination = redrawFloor(a.startFloor, true, false);
         if (rec.event.status == 3 && d.meetup.on && static_cast<int>(queues_[2].size()) < kQueueSlots &&
-            d.pendingVisitor == 0 && d.clock > d.meetup.start && d.clock < d.meetup.end) {
+            d.pendingVisitor == 0 && d.clock.minute() > d.meetup.start && d.clock.minute() < d.meetup.end) {
             a.startFloor = 2;
             a.destination = d.meetup.floor;
         }
     }
     // Going home after office hours.
-    if (d.clock >= 1020) {
+    if (d.clock.minute() >= 1020) {
         if (a.startFloor <= 2)
             a.destination = redrawFloor(a.startFloor, true, false);
         else
@@ -338,15 +338,12 @@ void Riders::makeArrivingWalker(const ArrivalDraft& a) {
     }
     // The walker stands still under the card.
     r.figure->pause();
-    d.tutorialmode = true;
-    d.gamePaused = true;
-    d.panels.pauseAll();
+    d.pause.holdForLesson();
     showCard(d, cardPath, [this, &d]() {
         if (walker_.figure) walker_.figure->play();
         walkIn(walkInMinAfterCard(d.g.rec.challenge.num));
-        d.gamePaused = false;
-        d.panels.resumeAll();
-        d.eng.timer(100, [&d]() { d.tutorialmode = false; });
+        d.pause.release();
+        d.pause.endLessonSoon();
     });
 }
 

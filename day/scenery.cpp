@@ -413,7 +413,7 @@ void Tower::freezeBillboard(bool crane) {
 
 void Tower::thawBillboard(bool crane) {
     if (crane && crane_) crane_->play();
-    if (billboardPhase_ == kBillboardIdle || d_.ended) return;
+    if (billboardPhase_ == kBillboardIdle || d_.clock.ended()) return;
     // An exit cut short by the pause is not finished: the current advert simply shows again.
     raiseAdverts();
     if (Sprite* cur = advert(adCtr_)) {

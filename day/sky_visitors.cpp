@@ -151,14 +151,11 @@ void flyerLanded(DayScene& d) {
     if (rec.tutorials.firstchopper == 0) {
         rec.tutorials.firstchopper = 1;
         writeKey(rec, d.g.settings, "tutorials.firstchopper");
-        d.tutorialmode = true;
-        d.gamePaused = true;
-        d.panels.pauseAll();
+        d.pause.holdForLesson();
         showCard(d, "art/tut_chopper.png", [&d]() {
-            d.tutorialmode = false;
-            d.gamePaused = false;
-            // Resume all restarts the current leg: the 2000 ms on the roof.
-            d.panels.resumeAll();
+            d.pause.setLesson(false);
+            // The release restarts the current leg: the 2000 ms on the roof.
+            d.pause.release();
         });
         return;
     }
@@ -232,7 +229,7 @@ void passengerLanded(DayScene& d) {
     s.state = 3;
     s.down = true;
     d.events.emit(&DayEvents::visitorLanded);
-    d.eng.resume(d.arrivalTimer);
+    d.clock.holdArrivals(false);
     visitorLeg(d, kShip, 3);
 }
 
@@ -262,7 +259,7 @@ void shipEnter(DayScene& d) {
     AlienShip& s = shipOf(d);
     Engine& eng = d.eng;
     // Nobody comes while the ship is on its way down.
-    eng.pause(d.arrivalTimer);
+    d.clock.holdArrivals(true);
     if (s.image) s.image->remove();
     if (s.alienmask) s.alienmask->remove();
     if (s.beam) s.beam->remove();
@@ -334,7 +331,7 @@ const VisitorKind kShip{
     4, shipSound, shipEnter, shipLeg,
     // Resume all let the arrival timer go: it stays held until the passenger is on the roof.
     [](DayScene& d) {
-        if (shipOf(d).state == 1 || shipOf(d).state == 2) d.eng.pause(d.arrivalTimer);
+        if (shipOf(d).state == 1 || shipOf(d).state == 2) d.clock.holdArrivals(true);
     },
     shipLeave, [](DayScene& d) -> SkyVisitor& { return shipOf(d); }};
 

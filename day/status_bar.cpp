@@ -21,7 +21,8 @@ void StatusBar::build() {
     makeControl(*bar, std::move(pause));
     bar_ = bar;
     const float barMid = bar->height() / 2;
-    score_ = eng.newText(d.layers[Layer::Counters], std::to_string(d.tally.score), d.g.run.fontName, 22);
+    score_ =
+        eng.newText(d.layers[Layer::Counters], std::to_string(d.scoring.tally().score), d.g.run.fontName, 22);
     anchor::CenterLeft(*score_);
     score_->x = 30;
     score_->y = barMid + 1;

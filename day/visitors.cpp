@@ -37,7 +37,7 @@ void Visitors::endCatch() {
     caseActive_ = false;
     fugitive_.counter = 0;
     // A card that came up meanwhile keeps the day paused until it is released.
-    if (!d.tutorialmode && !d.card && !d.ended) d.gamePaused = false;
+    if (!d.pause.lesson() && !d.card && !d.clock.ended()) d.pause.setPaused(false);
     d.lift.unloadCaseHere();
 }
 
@@ -132,7 +132,7 @@ bool Visitors::tryCatch() {
     fugitive_.text = balloon;
     d.lift.stopLoading();
     // Floor taps are ignored; the clock and the arrivals go on.
-    d.gamePaused = true;
+    d.pause.setPaused(true);
     catchTimer_ = d.eng.timer(kCatchMs, [this]() { endCatch(); });
     return true;
 }

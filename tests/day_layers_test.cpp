@@ -57,7 +57,7 @@ TEST_F(DayLayersTest, WhatIsMadeJustBeforeThePauseStaysUnderThePausePicture) {
         const Node* made = c.make(*d);
         ASSERT_NE(made, nullptr) << c.what;
         tap("statbar");
-        ASSERT_TRUE(d->gamePaused) << c.what;
+        ASSERT_TRUE(d->pause.paused()) << c.what;
         const Node* picture = d->panels.pausePicture();
         ASSERT_NE(picture, nullptr) << c.what;
         ASSERT_GE(test::drawIndex(*d->view, made), 0) << c.what;

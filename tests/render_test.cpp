@@ -2,6 +2,7 @@
 // tint and opacity, clipping, texts, and the texture-switch count.
 #include "platform/core/engine.h"
 #include "platform/core/text_cache.h"
+#include "platform/sdl/fonts.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/texture.h"
 
@@ -268,7 +269,8 @@ TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize)
     // put, through a copy to the output at its own size.
     auto r = Renderer::offscreen(320, 320);
     SDL_Renderer* sr = r->sdl();
-    Texture::setPacking(sr, true);
+    TextureCache& cache = r->textures();
+    cache.setPacking(true);
     auto colour = [](int i) {
         return Uint32(0xFF000000u | (Uint32(i * 53 % 256) << 16) | Uint32(i * 97 % 256) << 8 | 77u);
     };
@@ -285,7 +287,7 @@ TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize)
         return t;
     };
     auto readBack = [&](Texture& t, int i) {
-        SDL_Texture* tex = t.forRenderer(sr);
+        SDL_Texture* tex = t.forRenderer(cache);
         ASSERT_NE(tex, nullptr) << i;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         const SDL_Rect src{t.ox, t.oy, t.w, t.h}, dst{0, 0, t.w, t.h};
@@ -305,11 +307,11 @@ TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize)
     std::vector<std::shared_ptr<Texture>> pics;
     for (int i = 0; i < 320; ++i) {
         pics.push_back(picture(i, 12 + (i * 37) % 114, 8 + (i * 53) % 118));
-        ASSERT_NE(pics.back()->forRenderer(sr), nullptr) << i;
+        ASSERT_NE(pics.back()->forRenderer(cache), nullptr) << i;
     }
     std::set<SDL_Texture*> pages;
     for (size_t i = 0; i < pics.size(); ++i) {
-        pages.insert(pics[i]->forRenderer(sr));
+        pages.insert(pics[i]->forRenderer(cache));
         readBack(*pics[i], int(i));
     }
     EXPECT_GE(pages.size(), 2u) << "more than a page of pictures starts another page";
@@ -317,7 +319,7 @@ TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize)
 
     // A larger picture than a rider's sheet: a texture of exactly its size, its pixels at the origin.
     auto big = picture(999, 310, 290);
-    SDL_Texture* own = big->forRenderer(sr);
+    SDL_Texture* own = big->forRenderer(cache);
     ASSERT_NE(own, nullptr);
     int w = 0, h = 0;
     SDL_QueryTexture(own, nullptr, nullptr, &w, &h);
@@ -333,7 +335,7 @@ TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize)
     std::vector<SDL_Texture*> sheetPages;
     for (int i = 0; i < 30 && std::set<SDL_Texture*>(sheetPages.begin(), sheetPages.end()).size() < 2; ++i) {
         sheets.push_back(picture(500 + i, 240, 280));
-        sheetPages.push_back(sheets.back()->forRenderer(sr));
+        sheetPages.push_back(sheets.back()->forRenderer(cache));
         ASSERT_NE(sheetPages.back(), nullptr);
     }
     SDL_Texture* first = sheetPages.front();
@@ -346,26 +348,77 @@ TEST_F(RenderTest, SmallPicturesSharePagesAndLargeOnesGetTexturesOfTheirOwnSize)
     // A small picture first drawn after a sheet goes into the sheet's page; drawn after a sheet of
     // another page, it gets a copy there, and the right pixels come from each.
     auto balloon = picture(77, 28, 40);
-    ASSERT_EQ(balloon->forRenderer(sr, second), second);
+    ASSERT_EQ(balloon->forRenderer(cache, second), second);
     readBack(*balloon, 77);
     const int ox = balloon->ox, oy = balloon->oy;
-    ASSERT_EQ(balloon->forRenderer(sr, first), first);
+    ASSERT_EQ(balloon->forRenderer(cache, first), first);
     readBack(*balloon, 77);
-    ASSERT_EQ(balloon->forRenderer(sr, second), second);
+    ASSERT_EQ(balloon->forRenderer(cache, second), second);
     EXPECT_EQ(balloon->ox, ox);
     EXPECT_EQ(balloon->oy, oy);
     readBack(*balloon, 77);
     // Drawn after anything else, or with nothing before it, it stays where it last was drawn from.
-    EXPECT_EQ(balloon->forRenderer(sr, own), second);
-    EXPECT_EQ(balloon->forRenderer(sr), second);
+    EXPECT_EQ(balloon->forRenderer(cache, own), second);
+    EXPECT_EQ(balloon->forRenderer(cache), second);
 
     // A text's pixels go after its upload (its owner rasterises it again): it gets no copies.
     auto label = picture(88, 20, 26);
     label->keepPixels = false;
-    ASSERT_EQ(label->forRenderer(sr, first), first);
+    ASSERT_EQ(label->forRenderer(cache, first), first);
     EXPECT_EQ(label->surface, nullptr);
-    EXPECT_EQ(label->forRenderer(sr, second), first);
+    EXPECT_EQ(label->forRenderer(cache, second), first);
     readBack(*label, 88);
+}
+
+TEST_F(RenderTest, ACanvasTakesItsTexturesAlongAndTheNextShowsThePicturesAgain) {
+    // One picture packed into a page, one with a texture of its own; their canvas goes, and a new
+    // one shows both from their pixels.
+    auto small = quadrants(40, 40), big = quadrants(400, 400);
+    for (const auto& [t, at] : {std::pair{small, 0.f}, std::pair{big, 30.f}}) {
+        Image* im = root->add(std::make_unique<Image>(eng, t, t->w / 2.f, t->h / 2.f));
+        anchor::TopLeft(*im);
+        im->x = im->y = at;
+    }
+    {
+        auto first = Renderer::offscreen(640, 1136);
+        first->textures().setPacking(true);
+        first->draw(*root, 320, 568);
+        const TextureCache::Usage u = first->textures().usage();
+        EXPECT_EQ(u.pictures, 2u);
+        EXPECT_EQ(u.pages, 1u);
+        EXPECT_EQ(u.ownBytes, size_t(400 * 400 * 4));
+        EXPECT_EQ(small->owner, &first->textures());
+    }
+    for (const auto& t : {small, big}) {
+        EXPECT_EQ(t->tex, nullptr);
+        EXPECT_EQ(t->owner, nullptr);
+        EXPECT_NE(t->surface, nullptr) << "pixels with no file to read them from again stay";
+    }
+    auto next = Renderer::offscreen(640, 1136);
+    next->draw(*root, 320, 568);
+    expectNear(pixel(*next, 5, 5), {255, 0, 0}, 0, "small, top left");
+    expectNear(pixel(*next, 35, 35), {255, 255, 255}, 0, "small, bottom right");
+    expectNear(pixel(*next, 70, 70), {255, 0, 0}, 0, "big, top left");
+    expectNear(pixel(*next, 450, 450), {255, 255, 255}, 0, "big, bottom right");
+}
+
+TEST(Fonts, EachOwnerKeepsItsFontsWhenAnotherGoes) {
+    auto first = std::make_unique<Fonts>();
+    Fonts second;
+    first->setAssetRoot(HOISTLING_ASSET_ROOT);
+    second.setAssetRoot(HOISTLING_ASSET_ROOT);
+    EXPECT_GT(first->measure("Lift", "Ackbar", 24, 0).w, 0);
+    const TextMetrics lift = second.measure("Lift", "Ackbar", 24, 0);
+    ASSERT_GT(lift.w, 0);
+    EXPECT_EQ(first->openCount(), 1u);
+    first.reset();
+    // SDL_ttf stays up for the owner left: its open font measures, a new size opens and draws.
+    EXPECT_GT(second.measure("Lifts", "Ackbar", 24, 0).w, lift.w);
+    SDL_Surface* s = second.rasterise("Tower", "Ackbar", 30, 0, Align::Left, 2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(s->w, 0);
+    SDL_FreeSurface(s);
+    EXPECT_EQ(second.openCount(), 2u);
 }
 
 } // namespace

@@ -8,11 +8,12 @@
 #include "platform/core/fnv.h"
 #include "platform/core/services.h"
 #include "platform/core/text_cache.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/sdl_drawing.h"
 #include "platform/sdl/texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +29,6 @@ namespace hl {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Texts are measured as they are drawn on the reference display (two pixels per point), so layout
-// does not depend on the window's size.
-constexpr float kMeasurePixelsPerPoint = 2;
 
 // A point through the engine's map, as SDL takes it.
 SDL_FPoint at(const Affine& m, float x, float y) {
@@ -50,165 +48,7 @@ Color mul(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// ---- fonts ------------------------------------------------------------------------------------
-
-std::string& assetRoot() {
-    static std::string root = "assets";
-    return root;
-}
-bool& assetRootSet() {
-    static bool set = false;
-    return set;
-}
-// Family name -> font file, found once per asset root.
-std::map<std::string, std::string>& resolvedFonts() {
-    static std::map<std::string, std::string> resolved;
-    return resolved;
-}
-
-bool fileExists(const std::string& p) {
-    if (p.empty()) return false;
-    if (FILE* f = std::fopen(p.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
-}
-
-// Asks fontconfig for the file of a family (the Debian font packages register theirs).
-std::string fcMatch(const std::string& pattern) {
-    std::string cmd = "fc-match -f '%{file}' '" + pattern + "' 2>/dev/null";
-    for (char ch : pattern)
-        if (ch == '\'') return "";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return fileExists(out) ? out : "";
-}
-
-struct FontFamily {
-    const char* name;
-    const char* file;
-    const char* debianPath;
-    const char* fcPattern;
-};
-const FontFamily kFamilies[] = {
-    {"Ackbar", "BebasNeue-Regular.otf", "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf",
-     "Bebas Neue:style=Regular"},
-    {"SuplexmentaryComicNC", "ComicNeue-Bold.otf", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
-     "Comic Neue:style=Bold"},
-};
-
-// The font file for a family name: the asset root's fonts/ first, then the system's.
-const std::string& fontFile(const std::string& family) {
-    auto& resolved = resolvedFonts();
-    auto it = resolved.find(family);
-    if (it != resolved.end()) return it->second;
-    std::string file;
-    const FontFamily* fam = nullptr;
-    for (const auto& f : kFamilies)
-        if (family == f.name) fam = &f;
-    if (fam) {
-        std::string local = assetRoot() + "/fonts/" + fam->file;
-        if (fileExists(local))
-            file = local;
-        else if (fileExists(fam->debianPath))
-            file = fam->debianPath;
-        else
-            file = fcMatch(fam->fcPattern);
-    } else if (fileExists(family)) {
-        file = family;
-    } else {
-        file = fcMatch(family);
-    }
-    if (file.empty() && fam != &kFamilies[1]) file = fontFile(kFamilies[1].name);
-    if (file.empty()) SDL_Log("No font file found for \"%s\"", family.c_str());
-    return resolved[family] = file;
-}
-
-TTF_Font* openFont(const std::string& family, int pixelSize) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static bool ready = false;
-    if (!ready) {
-        if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-            SDL_Log("TTF_Init failed: %s", TTF_GetError());
-            return nullptr;
-        }
-        ready = true;
-    }
-    pixelSize = std::clamp(pixelSize, 1, 1000);
-    const std::string& file = fontFile(family);
-    if (file.empty()) return nullptr;
-    auto key = std::make_pair(file, pixelSize);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!f) SDL_Log("Couldn't open font %s: %s", file.c_str(), TTF_GetError());
-    return fonts[key] = f;
-}
-
-int wrapAlign(Align a) {
-    switch (a) {
-    case Align::Center:
-        return TTF_WRAPPED_ALIGN_CENTER;
-    case Align::Right:
-        return TTF_WRAPPED_ALIGN_RIGHT;
-    default:
-        return TTF_WRAPPED_ALIGN_LEFT;
-    }
-}
-
-// White glyphs on transparent; the colour is applied as a colour mod when drawn, so colour changes
-// cost nothing. Null for an empty string.
-SDL_Surface* rasterise(const std::string& text, const std::string& family, float size, float wrapPoints,
-                       Align align, float ppp) {
-    if (text.empty()) return nullptr;
-    TTF_Font* f = openFont(family, static_cast<int>(std::lround(size * ppp)));
-    if (!f) return nullptr;
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s;
-    if (wrapPoints > 0 || text.find('\n') != std::string::npos) {
-        TTF_SetFontWrappedAlign(f, wrapAlign(align));
-        Uint32 wrapPx = wrapPoints > 0 ? static_cast<Uint32>(std::max(1.f, wrapPoints * ppp)) : 0;
-        s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapPx);
-    } else {
-        s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
-    }
-    return s;
-}
-
 } // namespace
-
-TextMetrics measureText(const std::string& text, const std::string& font, float size, float wrapWidth) {
-    const float ppp = kMeasurePixelsPerPoint;
-    TTF_Font* f = openFont(font, static_cast<int>(std::lround(size * ppp)));
-    if (!f) return {};
-    if (text.empty()) return {0, TTF_FontLineSkip(f) / ppp};
-    // Layout is the library's and costs a shaping pass; the same strings (clock, scores, labels)
-    // come back again and again, so remember the answers.
-    static std::unordered_map<std::string, TextMetrics> memo;
-    std::string key =
-        font + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(wrapWidth) + '\x1f' + text;
-    auto it = memo.find(key);
-    if (it != memo.end()) return it->second;
-    TextMetrics m;
-    if (wrapWidth <= 0 && text.find('\n') == std::string::npos) {
-        int w = 0, h = 0;
-        TTF_SizeUTF8(f, text.c_str(), &w, &h);
-        m = {w / ppp, h / ppp};
-    } else if (SDL_Surface* s = rasterise(text, font, size, wrapWidth, Align::Left, ppp)) {
-        // Wrapped: measure the surface it makes.
-        m = {s->w / ppp, s->h / ppp};
-        SDL_FreeSurface(s);
-    }
-    if (memo.size() > 4096) memo.clear();
-    return memo[key] = m;
-}
 
 // ---- the renderer -------------------------------------------------------------------------------
 
@@ -361,6 +201,8 @@ class ScaledCopies {
 
 struct Renderer::State {
     ScaledCopies scaled;
+    std::unique_ptr<TextureCache> textures; // what is made on the renderer; goes before it does
+    Fonts* fonts = nullptr;                 // the drawing object's
     std::vector<SDL_FPoint> outer, inner;
     std::vector<DrawItem> items;
     std::vector<SDL_Vertex> verts;
@@ -371,21 +213,28 @@ struct Renderer::State {
     bool preserved = false, whole = true;
 };
 
-Renderer::Renderer() : st_(std::make_unique<State>()) {}
+Renderer::Renderer(SDL_Renderer* r, Fonts* fonts) : r_(r), st_(std::make_unique<State>()) {
+    st_->textures = std::make_unique<TextureCache>(r);
+    st_->fonts = fonts ? fonts : &fontsOf(sdlDrawing());
+}
+
+TextureCache& Renderer::textures() {
+    return *st_->textures;
+}
+
+Fonts& Renderer::fonts() {
+    return *st_->fonts;
+}
 
 Renderer::~Renderer() {
     st_->scaled.clear(); // its textures belong to r_
-    // Textures made for an offscreen renderer go with it (SDL frees them; forget them first).
-    if (owned_ && r_) {
-        Texture::releaseRenderer(r_);
-        SDL_DestroyRenderer(r_);
-    } else if (releases_ && r_) {
-        Texture::releaseRenderer(r_);
-    }
+    // The pictures' textures on r_ go with this canvas, before r_ does.
+    st_->textures.reset();
+    if (owned_ && r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-std::unique_ptr<Renderer> Renderer::offscreen(int w, int h) {
+std::unique_ptr<Renderer> Renderer::offscreen(int w, int h, Fonts* fonts) {
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
@@ -398,24 +247,19 @@ std::unique_ptr<Renderer> Renderer::offscreen(int w, int h) {
         SDL_FreeSurface(s);
         return nullptr;
     }
-    std::unique_ptr<Renderer> out(new Renderer());
-    out->r_ = r;
+    std::unique_ptr<Renderer> out(new Renderer(r, fonts));
     out->surface_ = s;
     out->owned_ = true;
     return out;
 }
 
-std::unique_ptr<Renderer> Renderer::onWindow(SDL_Renderer* r) {
+std::unique_ptr<Renderer> Renderer::onWindow(SDL_Renderer* r, Fonts* fonts) {
     if (!r) return nullptr;
-    std::unique_ptr<Renderer> out(new Renderer());
-    out->r_ = r;
-    return out;
+    return std::unique_ptr<Renderer>(new Renderer(r, fonts));
 }
 
 void Renderer::attach(Engine& eng, SDL_Renderer* r) {
-    std::unique_ptr<Renderer> c = onWindow(r);
-    if (c) c->releases_ = true;
-    eng.setCanvas(std::move(c));
+    eng.setCanvas(onWindow(r, &fontsOf(eng.drawing())));
 }
 
 Renderer* Renderer::of(const Engine& eng) {
@@ -430,13 +274,6 @@ SDL_Renderer* Renderer::sdlOf(const Engine& eng) {
 void Renderer::outputSize(int& w, int& h) const {
     w = h = 0;
     if (r_) SDL_GetRendererOutputSize(r_, &w, &h);
-}
-
-void Renderer::setAssetRoot(const std::string& root) {
-    assetRootSet() = true;
-    if (root == assetRoot()) return;
-    assetRoot() = root;
-    resolvedFonts().clear();
 }
 
 void Renderer::present() {
@@ -792,7 +629,7 @@ struct Walk {
     }
 
     // The text's rasterised texture, rebuilt when its content or the output's scale changed.
-    const Text::Cache* textCache(const Text& n, SDL_Renderer* r) {
+    const Text::Cache* textCache(const Text& n) {
         char num[96];
         std::snprintf(num, sizeof num, "\x1f%g\x1f%g\x1f%d\x1f%g\x1f", n.fontSize(), n.wrapWidth(),
                       int(n.align), ppp);
@@ -800,12 +637,13 @@ struct Walk {
         if (!n.cache()) n.setCache(std::make_unique<Text::Cache>());
         Text::Cache* cache = n.cache();
         // Its pixels live only in the renderer that drew it last: another one rasterises again.
-        const bool usable = cache->tex && (cache->tex->owner == r || cache->tex->surface);
+        const bool usable = cache->tex && (cache->tex->owner == st.textures.get() || cache->tex->surface);
         if (cache->key == key && (usable || n.text().empty())) return cache;
         cache->key = key;
         cache->tex.reset();
         cache->w = cache->h = 0;
-        if (SDL_Surface* s = rasterise(n.text(), n.font(), n.fontSize(), n.wrapWidth(), n.align, ppp)) {
+        if (SDL_Surface* s =
+                st.fonts->rasterise(n.text(), n.font(), n.fontSize(), n.wrapWidth(), n.align, ppp)) {
             auto tex = std::make_shared<Texture>();
             tex->w = s->w;
             tex->h = s->h;
@@ -825,26 +663,26 @@ struct Walk {
         return nullptr;
     }
 
-    void drawText(const Text& n, const Affine& m, float alpha, SDL_Renderer* r) {
+    void drawText(const Text& n, const Affine& m, float alpha) {
         if (n.text().empty()) return;
-        const Text::Cache* cache = textCache(n, r);
+        const Text::Cache* cache = textCache(n);
         if (!cache || !cache->tex) return;
-        SDL_Texture* t = cache->tex->forRenderer(r, lastTexture());
+        SDL_Texture* t = cache->tex->forRenderer(*st.textures, lastTexture());
         SDL_Rect src{cache->tex->ox, cache->tex->oy, cache->tex->w, cache->tex->h};
         drawTexture(t, cache->tex->serial, src, -n.anchorX * cache->w, -n.anchorY * cache->h, cache->w,
                     cache->h, m, mul(n.color, n.tint), alpha);
     }
 
-    void drawImage(const Image& n, const Affine& m, float alpha, SDL_Renderer* r) {
+    void drawImage(const Image& n, const Affine& m, float alpha) {
         if (!n.texture) return;
-        SDL_Texture* t = n.texture->forRenderer(r, lastTexture());
+        SDL_Texture* t = n.texture->forRenderer(*st.textures, lastTexture());
         SDL_Rect src{n.texture->ox, n.texture->oy, n.texture->w, n.texture->h};
         const float w = n.width(), h = n.height();
         drawTexture(t, n.texture->serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha,
                     n.texture->opaque, &n.texture->shown);
     }
 
-    void drawSprite(const Sprite& n, const Affine& m, float alpha, SDL_Renderer* r) {
+    void drawSprite(const Sprite& n, const Affine& m, float alpha) {
         const ImageSheet& sh = n.sheet();
         if (!sh.texture || sh.frameW <= 0 || sh.frameH <= 0) return;
         Texture& tx = *sh.texture;
@@ -859,7 +697,7 @@ struct Walk {
                 tx.frameDiffs = diffs = FrameDiffs::compute(tx.pixels(), sh.frameW, sh.frameH, cols, frames);
             }
         }
-        SDL_Texture* t = tx.forRenderer(r, lastTexture());
+        SDL_Texture* t = tx.forRenderer(*st.textures, lastTexture());
         SDL_Rect src{tx.ox + (f % cols) * sh.frameW, tx.oy + (f / cols) * sh.frameH, sh.frameW, sh.frameH};
         const float w = n.width(), h = n.height();
         spriteFrame = f;
@@ -993,13 +831,13 @@ struct Walk {
         const Affine m = parent * placement(n);
         switch (n.kind()) {
         case NodeKind::Image:
-            drawImage(static_cast<const Image&>(n), m, alpha, r);
+            drawImage(static_cast<const Image&>(n), m, alpha);
             break;
         case NodeKind::Sprite:
-            drawSprite(static_cast<const Sprite&>(n), m, alpha, r);
+            drawSprite(static_cast<const Sprite&>(n), m, alpha);
             break;
         case NodeKind::Text:
-            drawText(static_cast<const Text&>(n), m, alpha, r);
+            drawText(static_cast<const Text&>(n), m, alpha);
             break;
         case NodeKind::Rect:
             drawRect(static_cast<const RectShape&>(n), m, alpha);
@@ -1492,7 +1330,7 @@ const std::vector<SDL_Rect>& Renderer::damage() const {
 void Renderer::draw(Group& stage, float contentW, float contentH) {
     if (!r_) return;
     // Until told otherwise, fonts come from the asset root of the engine that owns the tree.
-    if (!assetRootSet()) setAssetRoot(stage.engine().config().assetRoot);
+    if (!st_->fonts->assetRootSet()) st_->fonts->setAssetRoot(stage.engine().config().assetRoot);
     switches_ = 0;
     int pw = 0, ph = 0;
     if (SDL_GetRendererOutputSize(r_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
@@ -1502,7 +1340,7 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     ppx_ = contentW > 0 ? view.w / contentW : 1;
     ppy_ = contentH > 0 ? view.h / contentH : 1;
     State& st = *st_;
-    Texture::countFrame();
+    st.textures->countFrame();
     st.items.clear();
     st.verts.clear();
     st.indices.clear();

@@ -17,14 +17,17 @@ struct SDL_Surface;
 namespace hl {
 
 class Engine;
+class Fonts;
+class TextureCache;
 
 class Renderer : public Canvas {
   public:
-    // Offscreen: a software renderer on a surface of w x h pixels (headless, screenshots).
-    static std::unique_ptr<Renderer> offscreen(int w, int h);
-    // On a window's renderer (not owned).
-    static std::unique_ptr<Renderer> onWindow(SDL_Renderer* r);
-    // The same as the engine's canvas: the textures made for r go when it does.
+    // Offscreen: a software renderer on a surface of w x h pixels (headless, screenshots). Texts
+    // are drawn with `fonts` (null: those of the SDL drawing object).
+    static std::unique_ptr<Renderer> offscreen(int w, int h, Fonts* fonts = nullptr);
+    // On a window's renderer (not owned; the textures made on it go with this canvas).
+    static std::unique_ptr<Renderer> onWindow(SDL_Renderer* r, Fonts* fonts = nullptr);
+    // The same as the engine's canvas, with the fonts of the engine's drawing object.
     static void attach(Engine& eng, SDL_Renderer* r);
     // The engine's canvas as a renderer, and its SDL renderer (null when it has none).
     static Renderer* of(const Engine& eng);
@@ -57,10 +60,9 @@ class Renderer : public Canvas {
     void outputSize(int& w, int& h) const override;
     size_t lastStateChanges() const { return changes_; }
     void present();
-
-    // Font lookup by family name ("Ackbar", "SuplexmentaryComicNC") in the asset root's fonts/,
-    // falling back to the system's fonts through fontconfig.
-    static void setAssetRoot(const std::string& root);
+    // The pictures' textures on this renderer, and the fonts its texts are drawn with.
+    TextureCache& textures();
+    Fonts& fonts();
 
     // Pixels per content point of the last draw (x, y).
     float pixelsPerPointX() const { return ppx_; }
@@ -69,11 +71,10 @@ class Renderer : public Canvas {
     struct State; // scratch buffers and per-draw state (renderer.cpp)
 
   private:
-    Renderer();
+    Renderer(SDL_Renderer* r, Fonts* fonts);
     SDL_Renderer* r_ = nullptr;
     SDL_Surface* surface_ = nullptr; // offscreen target, owned
     bool owned_ = false;
-    bool releases_ = false; // the engine's canvas on a window: frees what was made for r_
     size_t switches_ = 0, changes_ = 0;
     size_t budget_ = 0;
     std::function<void()> finish_;
@@ -82,8 +83,5 @@ class Renderer : public Canvas {
     SDL_Color bars_{0, 0, 0, 255};
     std::unique_ptr<State> st_;
 };
-
-// Measures a text as the renderer would draw it (points), for layout and hit tests.
-TextMetrics measureText(const std::string& text, const std::string& font, float size, float wrapWidth);
 
 } // namespace hl

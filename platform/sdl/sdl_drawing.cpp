@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_drawing.h"
 
+#include "platform/sdl/fonts.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/texture.h"
 
@@ -60,10 +61,15 @@ class SdlDrawing : public Drawing {
 
     TextMetrics measureText(const std::string& text, const std::string& font, float size,
                             float wrapWidth) override {
-        return hl::measureText(text, font, size, wrapWidth);
+        return fonts_.measure(text, font, size, wrapWidth);
     }
 
-    std::unique_ptr<Canvas> offscreen(int w, int h) override { return Renderer::offscreen(w, h); }
+    std::unique_ptr<Canvas> offscreen(int w, int h) override { return Renderer::offscreen(w, h, &fonts_); }
+
+    Fonts& fonts() { return fonts_; }
+
+  private:
+    Fonts fonts_;
 };
 
 } // namespace
@@ -71,6 +77,11 @@ class SdlDrawing : public Drawing {
 Drawing& sdlDrawing() {
     static SdlDrawing d;
     return d;
+}
+
+Fonts& fontsOf(Drawing& d) {
+    auto* sdl = dynamic_cast<SdlDrawing*>(&d);
+    return (sdl ? *sdl : static_cast<SdlDrawing&>(sdlDrawing())).fonts();
 }
 
 } // namespace hl

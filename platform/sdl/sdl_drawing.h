@@ -6,6 +6,11 @@
 
 namespace hl {
 
+class Fonts;
+
+// The SDL drawing object of this process (what the SDL backends give their engines).
 Drawing& sdlDrawing();
+// The fonts a drawing object draws texts with: its own for an SDL one, else sdlDrawing()'s.
+Fonts& fontsOf(Drawing& d);
 
 } // namespace hl

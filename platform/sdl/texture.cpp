@@ -19,20 +19,12 @@
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace hl {
 
 namespace {
-
-// Every texture holding an SDL texture, so one renderer's can be freed before it goes.
-// Never freed, so textures kept in static objects may still be destroyed at exit.
-std::unordered_set<Texture*>& withGpu() {
-    static auto* set = new std::unordered_set<Texture*>;
-    return *set;
-}
 
 // Whether every pixel of s is fully opaque, and the box of the pixels that are not fully
 // transparent. Opaque pictures (skies, the city, floors) can be drawn without reading back what is
@@ -67,10 +59,6 @@ Coverage coverage(SDL_Surface* s) {
     c.shown = r >= l ? SDL_Rect{l, t, r - l + 1, b - t + 1} : SDL_Rect{0, 0, 0, 0};
     return c;
 }
-
-// Frames drawn so far, for telling which pictures have not been drawn for a while (from 1: a
-// picture never drawn has 0).
-unsigned long long frameCount = 1;
 
 // ---- decoding on worker threads ---------------------------------------------------------------
 
@@ -354,12 +342,9 @@ bool Texture::holdsPixels() const {
     return surface || pending_;
 }
 
-void Texture::countFrame() {
-    ++frameCount;
-}
-
 void Texture::releaseIdle(unsigned idleFrames) {
-    if (file.empty() || (usedAt_ && frameCount - usedAt_ < idleFrames)) return;
+    // Frames are counted by the renderer that drew it; with none (it went), it is idle.
+    if (file.empty() || (owner && usedAt_ && owner->frames() - usedAt_ < idleFrames)) return;
     if (!pending_ && !surface && !tex) return;
     if (pending_) {
         std::lock_guard<std::mutex> lock(pending_->m);
@@ -378,7 +363,7 @@ void Texture::dropGpu() {
         dropSlot();
     else
         SDL_DestroyTexture(tex);
-    withGpu().erase(this);
+    if (owner) owner->live_.erase(this);
     tex = nullptr;
     owner = nullptr;
     ox = oy = 0;
@@ -406,7 +391,7 @@ constexpr int kMaxCopyCell = 96; // pictures copied into further pages: cells up
 constexpr size_t kMaxCopies = 8; // per picture
 
 struct Page {
-    SDL_Renderer* r = nullptr;
+    TextureCache::Pages* home = nullptr; // null once its cache is gone
     SDL_Texture* tex = nullptr;
     int live = 0;
     int side = kPageSide; // square
@@ -486,30 +471,6 @@ struct Page {
     }
 };
 
-std::vector<std::shared_ptr<Page>>& pages() {
-    static auto* v = new std::vector<std::shared_ptr<Page>>;
-    return *v;
-}
-
-// Per renderer: whether it packs (hardware renderers do; the software one draws each copy by itself
-// and gains nothing from it).
-std::unordered_map<SDL_Renderer*, bool>& packs() {
-    static auto* m = new std::unordered_map<SDL_Renderer*, bool>;
-    return *m;
-}
-
-bool packsFor(SDL_Renderer* r) {
-    auto it = packs().find(r);
-    if (it != packs().end()) return it->second;
-    SDL_RendererInfo info{};
-    bool yes = SDL_GetRendererInfo(r, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
-               std::strcmp(info.name, "software") != 0 &&
-               (info.max_texture_width == 0 || info.max_texture_width >= kPageSide) &&
-               (info.max_texture_height == 0 || info.max_texture_height >= kPageSide);
-    if (std::getenv("HOISTLING_NO_ATLAS")) yes = false; // for comparing with and without
-    return packs()[r] = yes;
-}
-
 // SDL's OpenGL renderer switches texturing off while it makes a texture, yet goes on believing it is
 // on when the last thing it drew was a picture: without shaders (as the game draws) every picture
 // after that came out as a plain block of its tint, until something untextured was drawn. Unbinding
@@ -521,23 +482,33 @@ SDL_Texture* made(SDL_Renderer* r, SDL_Texture* t) {
     return t;
 }
 
-std::shared_ptr<Page> newPage(SDL_Renderer* r, int side) {
+} // namespace
+
+struct TextureCache::Pages {
+    std::vector<std::shared_ptr<Page>> list;
+};
+
+namespace {
+
+std::shared_ptr<Page> newPage(SDL_Renderer* r, TextureCache::Pages& home, int side) {
     SDL_Texture* t =
         made(r, SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side));
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     auto p = std::make_shared<Page>(side);
-    p->r = r;
+    p->home = &home;
     p->tex = t;
-    pages().push_back(p);
+    home.list.push_back(p);
     return p;
 }
 
 void dropPage(const std::shared_ptr<Page>& p) {
     if (p->tex) SDL_DestroyTexture(p->tex);
     p->tex = nullptr;
-    auto& v = pages();
+    if (!p->home) return;
+    auto& v = p->home->list;
     v.erase(std::remove(v.begin(), v.end(), p), v.end());
+    p->home = nullptr;
 }
 
 } // namespace
@@ -605,10 +576,10 @@ void freeCell(const Texture::Slot& s) {
     if (--p->live == 0) dropPage(p);
 }
 
-std::shared_ptr<Page> pageOf(SDL_Renderer* r, SDL_Texture* t) {
+std::shared_ptr<Page> pageOf(const TextureCache::Pages& home, SDL_Texture* t) {
     if (!t) return nullptr;
-    for (auto& p : pages())
-        if (p->r == r && p->tex == t) return p;
+    for (auto& p : home.list)
+        if (p->tex == t) return p;
     return nullptr;
 }
 
@@ -636,7 +607,7 @@ bool Texture::copyInto(SDL_Texture* pageTex) {
     if (!slot_ || copies_.size() >= kMaxCopies || slot_->cell.w > kMaxCopyCell ||
         slot_->cell.h > kMaxCopyCell)
         return false;
-    std::shared_ptr<Page> p = pageOf(owner, pageTex);
+    std::shared_ptr<Page> p = owner ? pageOf(*owner->pages_, pageTex) : nullptr;
     SDL_Point at{};
     if (!p || !p->find(slot_->cell.w, slot_->cell.h, at)) return false;
     // The pixels went after the first upload; a file gives them back (a small one, once a page).
@@ -659,19 +630,20 @@ Texture::~Texture() {
     if (surface) SDL_FreeSurface(surface);
 }
 
-SDL_Texture* Texture::forRenderer(SDL_Renderer* r, SDL_Texture* near) {
+SDL_Texture* Texture::forRenderer(TextureCache& c, SDL_Texture* near) {
+    SDL_Renderer* r = c.sdl();
     if (!r) return nullptr;
-    usedAt_ = frameCount;
-    if (tex && owner == r) {
+    usedAt_ = c.frames();
+    if (tex && owner == &c) {
         if (!slot_ || !near || near == tex) return tex;
         // Drawn after a picture of another page: its copy there, else its own cell.
         if (slot_->page->tex == near) {
             select(*slot_);
             return tex;
         }
-        for (auto& c : copies_)
-            if (c->page->tex == near) {
-                select(*c);
+        for (auto& cp : copies_)
+            if (cp->page->tex == near) {
+                select(*cp);
                 return tex;
             }
         if (!copyInto(near)) select(*slot_);
@@ -681,28 +653,28 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* r, SDL_Texture* near) {
     SDL_Surface* s = pixels();
     if (!s) return nullptr;
     ox = oy = 0;
-    if (s->w + 2 * kPad <= kMaxCell && s->h + 2 * kPad <= kMaxCell && packsFor(r)) {
+    if (s->w + 2 * kPad <= kMaxCell && s->h + 2 * kPad <= kMaxCell && c.packs()) {
         const int cw = roundUp(s->w + 2 * kPad), ch = roundUp(s->h + 2 * kPad);
         // The page drawn just before, else the first with room, else a new page.
+        TextureCache::Pages& home = *c.pages_;
         std::vector<std::shared_ptr<Page>> mine;
-        if (auto p = pageOf(r, near)) mine.push_back(p);
-        for (auto& p : pages())
-            if (p->r == r && p->tex && p->tex != near) mine.push_back(p);
+        if (auto p = pageOf(home, near)) mine.push_back(p);
+        for (auto& p : home.list)
+            if (p->tex && p->tex != near) mine.push_back(p);
         SDL_Point at{};
         for (auto& p : mine)
             if (p->find(cw, ch, at) && (slot_ = place(p, cw, ch, s))) break;
         if (!slot_ && int(mine.size()) < kMaxPages)
-            if (auto p = newPage(r, ch > kSmallCell ? kPageSide : kSmallPage);
+            if (auto p = newPage(r, home, ch > kSmallCell ? kPageSide : kSmallPage);
                 p && !(slot_ = place(p, cw, ch, s)) && p->live == 0)
                 dropPage(p);
         if (slot_) select(*slot_);
     }
     if (!tex) tex = made(r, SDL_CreateTextureFromSurface(r, s));
-    owner = tex ? r : nullptr;
-    static unsigned long long uploads = 0;
-    serial = ++uploads;
+    owner = tex ? &c : nullptr;
+    serial = ++c.uploads_;
     if (tex) {
-        withGpu().insert(this);
+        c.live_.insert(this);
         // Pictures from files can be read again for another renderer: keep one copy, not two.
         if (!file.empty() || !keepPixels) {
             SDL_FreeSurface(surface);
@@ -712,16 +684,10 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* r, SDL_Texture* near) {
     return tex;
 }
 
-void Texture::setPacking(SDL_Renderer* r, bool pack) {
-    packs()[r] = pack;
-}
+TextureCache::TextureCache(SDL_Renderer* r) : r_(r), pages_(std::make_unique<Pages>()) {}
 
-void Texture::releaseRenderer(SDL_Renderer* r) {
-    if (!r) return;
-    std::vector<Texture*> mine;
-    for (Texture* t : withGpu())
-        if (t->owner == r) mine.push_back(t);
-    for (Texture* t : mine) {
+TextureCache::~TextureCache() {
+    for (Texture* t : live_) {
         t->copies_.clear(); // their pages go below
         if (t->slot_)
             t->slot_.reset();
@@ -730,14 +696,40 @@ void Texture::releaseRenderer(SDL_Renderer* r) {
         t->tex = nullptr;
         t->owner = nullptr;
         t->ox = t->oy = 0;
-        withGpu().erase(t);
     }
-    std::vector<std::shared_ptr<Page>> gone;
-    for (auto& p : pages())
-        if (p->r == r) gone.push_back(p);
+    live_.clear();
+    const std::vector<std::shared_ptr<Page>> gone = pages_->list;
     for (auto& p : gone)
         dropPage(p);
-    packs().erase(r);
+}
+
+void TextureCache::setPacking(bool pack) {
+    packs_ = pack;
+}
+
+bool TextureCache::packs() {
+    if (packs_ >= 0) return packs_;
+    SDL_RendererInfo info{};
+    bool yes = r_ && SDL_GetRendererInfo(r_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+               std::strcmp(info.name, "software") != 0 &&
+               (info.max_texture_width == 0 || info.max_texture_width >= kPageSide) &&
+               (info.max_texture_height == 0 || info.max_texture_height >= kPageSide);
+    if (std::getenv("HOISTLING_NO_ATLAS")) yes = false; // for comparing with and without
+    packs_ = yes;
+    return yes;
+}
+
+TextureCache::Usage TextureCache::usage() const {
+    Usage u;
+    for (const Texture* t : live_) {
+        ++u.pictures;
+        if (!t->slot_) u.ownBytes += size_t(t->w) * size_t(t->h) * 4;
+    }
+    for (const auto& p : pages_->list) {
+        ++u.pages;
+        u.pageBytes += size_t(p->side) * size_t(p->side) * 4;
+    }
+    return u;
 }
 
 } // namespace hl

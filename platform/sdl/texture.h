@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Surface;
@@ -33,13 +34,15 @@ struct FrameDiffs {
     const std::vector<SDL_Rect>* between(int a, int b) const;
 };
 
+class TextureCache;
+
 struct Texture {
     std::string path;               // the file it came from ("" for generated ones)
     std::string file;               // where its pixels can be read again ("" when only `surface` has them)
     int w = 0, h = 0;               // pixels
     SDL_Surface* surface = nullptr; // the decoded pixels; dropped after upload when `file` can give them back
     SDL_Texture* tex = nullptr;     // made lazily for `owner` (an atlas page shared with others, or its own)
-    SDL_Renderer* owner = nullptr;
+    TextureCache* owner = nullptr;
     int ox = 0, oy = 0;  // where its pixels sit in `tex`
     bool opaque = false; // every pixel fully opaque (known once decoded): drawn without blending
     // The box of its pixels that are not fully transparent, once decoded (until then w < 0: all).
@@ -47,8 +50,8 @@ struct Texture {
     // Whether `surface` stays after upload when there is no file to read it from again (a text's
     // owner can rasterise it again instead).
     bool keepPixels = true;
-    // Changes whenever `tex` gets new pixels for this picture (never reused), so a frame that draws
-    // the same cell of an atlas page can tell whether it still shows the same picture.
+    // Changes whenever `tex` gets new pixels for this picture (never reused within its owner), so a
+    // frame that draws the same cell of an atlas page can tell whether it still shows the same picture.
     unsigned long long serial = 0;
     // For the sheet last cut from it (made on its first draw, while its pixels are at hand).
     std::shared_ptr<const FrameDiffs> frameDiffs;
@@ -58,10 +61,10 @@ struct Texture {
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // The SDL texture for this renderer, made (or remade) on demand; src rects add ox, oy. `near` is
-    // the texture drawn just before: a small picture goes into (or gets a copy in) that atlas page
-    // when it can, so a run of pictures drawn together binds one texture.
-    SDL_Texture* forRenderer(SDL_Renderer* r, SDL_Texture* near = nullptr);
+    // The SDL texture on the cache's renderer, made (or remade) on demand; src rects add ox, oy.
+    // `near` is the texture drawn just before: a small picture goes into (or gets a copy in) that
+    // atlas page when it can, so a run of pictures drawn together binds one texture.
+    SDL_Texture* forRenderer(TextureCache& c, SDL_Texture* near = nullptr);
     // The pixels, decoded now if they are not yet (waits for a decode already under way); null when
     // the file cannot be decoded.
     SDL_Surface* pixels();
@@ -70,16 +73,9 @@ struct Texture {
     // Whether decoded pixels are held in memory, or are being decoded, apart from any GPU copy.
     bool holdsPixels() const;
     // Frees the GPU copy and the decoded pixels of a picture that can be read again from its file,
-    // unless it was drawn in the last `idleFrames` frames or a decode of it is still under way. Its
-    // size, whether it is opaque and its frame differences are kept.
+    // unless it was drawn in the last `idleFrames` frames of its owner or a decode of it is still
+    // under way. Its size, whether it is opaque and its frame differences are kept.
     void releaseIdle(unsigned idleFrames);
-    // Counts a frame drawn, for releaseIdle.
-    static void countFrame();
-    // Frees every SDL texture made for r (call before r is destroyed; the pixels stay or can be
-    // read again).
-    static void releaseRenderer(SDL_Renderer* r);
-    // Whether small pictures share atlas pages on r (by default: on hardware renderers only).
-    static void setPacking(SDL_Renderer* r, bool pack);
 
     // Decodes a picture file into the renderers' pixel layout, refusing pictures over kMaxSide.
     static SDL_Surface* decode(const std::string& file, std::string& error);
@@ -89,6 +85,7 @@ struct Texture {
 
     struct Pending;
     struct Slot;
+    friend class TextureCache;
 
   private:
     std::shared_ptr<Pending> pending_;          // a decode on a worker thread
@@ -100,6 +97,44 @@ struct Texture {
     void select(const Slot& s); // draws from that page's copy
     bool copyInto(SDL_Texture* page);
     void dropGpu(); // frees the GPU copy, if any
+};
+
+// What one SDL renderer holds of the pictures: their textures, its atlas pages, whether it packs, and
+// the frames drawn on it. Made with the canvas that draws on the renderer; its destructor frees every
+// texture made here (the pictures keep their sizes, and their pixels stay or can be read again), so
+// it must go before the renderer does.
+class TextureCache {
+  public:
+    explicit TextureCache(SDL_Renderer* r);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    SDL_Renderer* sdl() const { return r_; }
+    // Counts a frame drawn, for Texture::releaseIdle.
+    void countFrame() { ++frames_; }
+    unsigned long long frames() const { return frames_; }
+    // Whether small pictures share atlas pages (by default: on hardware renderers only).
+    void setPacking(bool pack);
+    bool packs();
+    // Pictures holding a texture here, atlas pages, and the bytes of texture those take (four a
+    // texel: what the renderer keeps whether a texel is used or not).
+    struct Usage {
+        size_t pictures = 0, pages = 0;
+        size_t ownBytes = 0, pageBytes = 0;
+    };
+    Usage usage() const;
+
+    struct Pages; // the atlas pages (texture.cpp)
+
+  private:
+    friend struct Texture;
+    SDL_Renderer* r_;
+    unsigned long long frames_ = 1; // from 1: a picture never drawn was drawn at 0
+    unsigned long long uploads_ = 0;
+    int packs_ = -1; // unknown until asked
+    std::unordered_set<Texture*> live_;
+    std::unique_ptr<Pages> pages_;
 };
 
 } // namespace hl

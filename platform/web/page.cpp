@@ -1,7 +1,8 @@
 // The page's lifecycle and start-up calls over SDL (platform/web/page.h).
 #include "platform/web/page.h"
 
-#include "platform/sdl/renderer.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/sdl_drawing.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -16,7 +17,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hl_page_visible(int visible) {
 namespace hl {
 
 void pageAssetRoot(const std::string& root) {
-    Renderer::setAssetRoot(root);
+    fontsOf(sdlDrawing()).setAssetRoot(root);
 }
 
 } // namespace hl
