@@ -36,10 +36,6 @@ int DayScene::rnd(int lo, int hi) {
     return sharedDraw(g, lo, hi);
 }
 
-void DayScene::playSfx(const std::string& name) {
-    if (sfx == 1 && g.svc.audio) g.svc.audio->play(name, -1, 0);
-}
-
 bool DayScene::shortScreen() const {
     int ph = g.svc.system ? g.svc.system->pixelHeight() : eng.config().displayH;
     return Engine::shortScreen(ph);
@@ -123,8 +119,7 @@ void setUpWeather(DayScene& d) {
     float floor = d.H - d.scenery.groundTop();
     auto draw = [&d](int lo, int hi) { return d.rnd(lo, hi); };
 
-    d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sfx == 1 ? d.g.svc.audio.get() : nullptr,
-                    d.precipitation, floor, draw);
+    d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sound.audio(), d.precipitation, floor, draw);
     if (d.precipitation <= 2) {
         d.scenery.setCloudAlpha(0.2f);
     }
@@ -141,7 +136,7 @@ void DayScene::build() {
     card.place(W / 2, H / 2);
 
     // Groups and records.
-    sfx = rec.sfx;
+    sound.switchOn(rec.sfx == 1);
     fixed.numFloors = rec.numFloors;
     layers.build(eng, *view, fixed.numFloors);
     weather.makeGroup(eng, layers[Layer::Backdrop]);
@@ -177,6 +172,8 @@ void DayScene::build() {
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     scenery.buildSky();
+    status.build();
+    scenery.buildLand(tower.layout());
     tower.build();
     lift.build();
     status.showCounters(scoring.tally());
@@ -186,7 +183,7 @@ void DayScene::build() {
 
     // Weather.
     if (weather.raining()) setUpWeather(*this);
-    mood.build();
+    mood.build(scenery.skyStage(), weather.raining());
 
     // Paused under the start panel.
     pause.setPaused(true);
@@ -241,6 +238,7 @@ void DayScene::minuteTick() {
     clock.closeArrivalsWhenLate();
 
     scenery.step();
+    mood.update(scenery.skyStage(), weather.raining());
 }
 
 namespace {
@@ -292,7 +290,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["rain"] = {{"falling", weather.raining() && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
-    j.update(json{{"makeitRain", weather.raining()}, {"floodActive", scenery.flooded()}});
+    j.update(json{{"makeitRain", weather.raining()}, {"floodActive", scenery.floodActive()}});
     j.update(json{{"triggerKaiju", sky.kaiju().due},
                   {"kaijuActive", sky.kaiju().active},
                   {"shake", sky.kaiju().shake}});
@@ -329,7 +327,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["challengeCompleted"] = challenges.completed();
     j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
     j["card"] = card.up() ? json(card.path()) : json();
-    j["skyCtr"] = skyCtr;
+    j["skyCtr"] = scenery.skyStage();
     j["flyer"] = {{"active", sky.flyer().active},
                   {"state", sky.flyer().state},
                   {"down", sky.flyer().down},

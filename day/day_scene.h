@@ -1,6 +1,6 @@
 // The day scene `game`: the values the day is built from, and the scene, which owns its parts.
 //
-// Sections: the day's fixed values; the scene.
+// Sections: the scene.
 //
 // The day is made of components that own their state, each in its own file: the layers (day/layers.h: one
 // group per layer, made first, in the draw order), StatusBar (the bar, score, clock, counters and rising
@@ -13,9 +13,9 @@
 // minute, the three day timers, closing time, the end), Scoring (the tally), EventDraw (the
 // minute's special event) and LessonCard (the card up). The others read a component through its
 // const views and ask things of it through its calls; what happened goes to every part that cares
-// as a day event (day/day_events.h, the scene's `events`). What stays here is set by the day's
-// set-up alone and read by the parts (the fixed values, the theme, the weather's kind), plus the
-// minute tick and a rider's arrival home, whose steps reach several parts. Floors are numbered 1 (basement),
+// as a day event (day/day_events.h, the scene's `events`). What the day's set-up alone writes is
+// its facts (day/day_facts.h), which the parts read; the scene itself keeps the minute tick and a
+// rider's arrival home, whose steps reach several parts. Floors are numbered 1 (basement),
 // 2 (ground floor) and up; every per-floor array is indexed by floor number (index 0 unused).
 #pragma once
 
@@ -24,6 +24,8 @@
 #include "day/clock.h"
 #include "day/cues.h"
 #include "day/day_events.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
 #include "day/events.h"
 #include "day/layers.h"
 #include "day/lift.h"
@@ -57,21 +59,11 @@ namespace hl {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-// ---- the day's fixed values ----------------------------------------------------------------
-
-// The values fixed for the day when the scene is built.
-struct FloorEntry {
-    int type = 0, whichUnit = 0, special = 0;
-};
-
-struct Meetup {
-    bool on = false;
-    int floor = 0, start = 0, end = 0;
-};
-
 // ---- the scene -------------------------------------------------------------------------------
 
-class DayScene : public Scene, public SceneCommands, public PreferencesListener {
+// The scene is the day's facts (day/day_facts.h) as well: the parts are handed them as a const
+// DayFacts&.
+class DayScene : public Scene, public SceneCommands, public PreferencesListener, public DayFacts {
   public:
     explicit DayScene(Game& g);
     ~DayScene() override;
@@ -93,42 +85,21 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     Game& g;
     Engine& eng;
-    int sfx = 0; // copy of the sfx flag, taken when the scene is built
-    void playSfx(const std::string& name);
-    // Content area.
-    float W = 320, H = 568;
-
-    // -- what the set-up drew for the day --
-    bool showCrane = false, constructLobby = false;
-    bool createFlood = false;
-
-    // -- the sky's counters (the scenery's minute step moves them) --
-    int bgCtr = 0, skyCtr = 0;
+    DaySound sound{g}; // switched by the sfx flag when the scene is built
+    void playSfx(const std::string& name) const { sound.play(name); }
 
     // -- visitors --
     SkyVisitors sky{*this};
     Visitors visitors{*this};
-    Mood mood{*this};
-    Cues cues{*this};
+    Mood mood{eng, layers, *this, tower, scenery};
+    Cues cues{eng, g, layers, *this, challenges, riders, status};
     Challenges challenges{*this};
     // The day's events go to its parts in this order (see the constructor).
     DayEventHub events;
     DayPause pause{eng, events};
 
-    // -- tuning, clock --
-    Tuning tuning;
+    // -- clock --
     DayClock clock{eng, tuning};
-    // Record values the day is built from, copied once: a change to the record during the day (a
-    // purchase elsewhere, the driver's set) reaches the next day, never this one's queues and art.
-    struct Fixed {
-        int numFloors = 0;
-        int valRAM = 1, valFeatures = 0, valLobby = 0;
-    } fixed;
-    bool bonusDay = false; // a copy of run.bonuslevel when built
-    int dayTheme = 0;      // 0 normal, 1 Halloween, 2 Christmas, 3 space
-    int precipitation = 0; // 0 none, 1-2 storm, 3 snow
-    Meetup meetup;
-    std::vector<FloorEntry> floorTable; // [floor]
 
     // -- lift and riders --
     Lift lift{*this};
@@ -140,8 +111,15 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
     StatusBar status{*this};
     Weather weather;
-    Scenery scenery{*this};
-    Tower tower{*this};
+    Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnd(*this); }};
+    Tower tower{
+        eng,
+        g,
+        layers,
+        *this,
+        TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
+                   [this] { panels.birdShare(); }},
+        clock};
     Panels panels{*this};
     Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 
@@ -159,10 +137,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
 // Vertical centre of floor n's band, by the tower's layout rule.
 inline float floorY(const DayScene& d, int n) {
-    TowerLayout lay;
-    lay.floorht = d.tower.floorht();
-    lay.bottomflr = d.tower.bottomflr();
-    return lay.floorY(n);
+    return d.tower.floorY(n);
 }
 
 } // namespace hl

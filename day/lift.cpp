@@ -85,7 +85,7 @@ void Lift::tintMarker(const Rider& p, ListMarker& m) {
     }
     if (m.image) m.image->setFillColor(tint);
     if (m.label) m.label->color = text;
-    markerCue(d_, p, m);
+    d_.cues.markerCue(p, m);
 }
 
 // The wait before leaving a stop. A departure that finds the day paused waits for the resume.

@@ -55,8 +55,7 @@ float groundLine(const DayScene& d) {
 }
 
 int playOnce(DayScene& d, const std::string& name) {
-    if (d.sfx != 1 || !d.g.svc.audio) return -1;
-    return d.g.svc.audio->play(name, -1, 0);
+    return d.sound.play(name);
 }
 void stopSound(DayScene& d, int& channel) {
     if (channel >= 0 && d.g.svc.audio) d.g.svc.audio->stop(channel);
