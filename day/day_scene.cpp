@@ -290,7 +290,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["rain"] = {{"falling", weather.raining() && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
-    j.update(json{{"makeitRain", weather.raining()}, {"floodActive", scenery.floodActive()}});
+    j.update(json{{"makeitRain", weather.raining()}, {"floodActive", scenery.flooded()}});
     j.update(json{{"triggerKaiju", sky.kaiju().due},
                   {"kaijuActive", sky.kaiju().active},
                   {"shake", sky.kaiju().shake}});

@@ -476,7 +476,7 @@ void Panels::birdShare() {
         d.eng.capture(shot);
         d.pause.hold();
         s_.share2 = d.eng.timer(100, [this, &d, shot]() {
-            const std::string prefix = sharePrefix(d.scenery.floodActive(), d.sky.kaiju().active,
+            const std::string prefix = sharePrefix(d.scenery.flooded(), d.sky.kaiju().active,
                                                    d.visitors.fugitive().active, d.sky.ship().active);
             d.g.svc.share->share(shareMessage(d.scoring.tally().score, prefix), shot, [this, &d](bool sent) {
                 State& x = s_;

@@ -285,7 +285,7 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
             a.destination = d.rnd(1, 2);
     }
     // The flood keeps new riders off the two lowest floors.
-    if (d.scenery.floodActive()) {
+    if (d.scenery.flooded()) {
         for (int i = 0; i < 10000 && a.startFloor <= 2; ++i)
             a.startFloor = d.rnd(1, numFloors);
         for (int i = 0; i < 10000 && (a.destination <= 2 || a.destination == a.startFloor); ++i)

@@ -388,7 +388,7 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     d->createFlood = true;
     const float rest = d->scenery.floodRestY();
     ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 551; }, 20000));
-    EXPECT_TRUE(d->scenery.floodActive());
+    EXPECT_TRUE(d->scenery.flooded());
     EXPECT_FALSE(d->weather.raining());
     EXPECT_TRUE(d->scenery.flood()->visible);
     wait(1000);
@@ -407,7 +407,7 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
         }
     EXPECT_GE(riders, 5);
     ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 813; }, 3000));
-    EXPECT_FALSE(d->scenery.floodActive());
+    EXPECT_FALSE(d->scenery.flooded());
     wait(1000);
     EXPECT_FLOAT_EQ(d->scenery.flood()->y, rest + d->scenery.flood()->height());
 }
