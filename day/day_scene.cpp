@@ -172,7 +172,7 @@ void DayScene::build() {
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     scenery.buildSky();
-    status.build();
+    status.build(scoring.tally().score);
     scenery.buildLand(tower.layout());
     tower.build();
     lift.build();
@@ -213,6 +213,13 @@ void DayScene::riderHome(int floor, int kind, float x, float y) {
     }
     events.emit(&DayEvents::riderDelivered, floor, kind);
     panels.checkEndOfDay();
+}
+
+void DayScene::stormEnds() {
+    weather.stormEnd(eng, g.svc.audio.get());
+    scenery.setCloudAlpha(1);
+    // Over the sky, under the tower, while the drops fade (the snow stays in front).
+    if (precipitation != 3 && weather.group()) layers.sink(*weather.group());
 }
 
 void DayScene::minuteTick() {

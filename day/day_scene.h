@@ -111,9 +111,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     DayLayers layers; // made first, in the draw order
     EventDraw eventDraw{g, events, clock, sky, visitors, tuning};
     LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
-    StatusBar status{*this};
+    StatusBar status{eng, g.run, layers, *this, [this] { panels.togglePause(); }};
     Weather weather;
-    Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnd(*this); }};
+    Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnds(); }};
     Tower tower{
         eng,
         g,
@@ -135,6 +135,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
   private:
     // One minute tick (every 100 ms while the day runs).
     void minuteTick();
+    // The storm ends at the sky's stage 1 (the flood, which rises then, is the scenery's): the
+    // clouds go, the sky's clouds show whole again, the fading drops sink under the tower.
+    void stormEnds();
 };
 
 // Vertical centre of floor n's band, by the tower's layout rule.
