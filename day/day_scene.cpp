@@ -37,8 +37,7 @@ int DayScene::rnd(int lo, int hi) {
 }
 
 bool DayScene::shortScreen() const {
-    int ph = g.svc.system ? g.svc.system->pixelHeight() : eng.config().displayH;
-    return Engine::shortScreen(ph);
+    return hl::shortScreen(g, eng);
 }
 
 namespace {

@@ -105,7 +105,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     DayClock clock{eng, tuning};
 
     // -- lift and riders --
-    Lift lift{*this};
+    Lift lift{LiftLinks{eng, g, layers, *this, sound, pause, card, clock, events, riders, scoring, cues,
+                        challenges, panels, status, tower}};
     Riders riders{RiderLinks{
         eng, g, layers, *this, clock, pause, card, scenery, tower, lift, visitors, sky, cues, challenges,
         events, [this](int floor, int kind, float x, float y) { riderHome(floor, kind, x, y); }}};

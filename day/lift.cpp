@@ -1,14 +1,16 @@
 #include "day/lift.h"
 
+#include "day/card.h"
 #include "day/challenges.h"
+#include "day/clock.h"
 #include "day/cues.h"
-#include "day/day_scene.h"
-#include "day/mood.h"
 #include "day/panels.h"
+#include "day/pause.h"
 #include "day/riders.h"
 #include "day/scenery.h"
 #include "day/scoring.h"
-#include "day/visitors.h"
+#include "day/shared_random.h"
+#include "day/status_bar.h"
 #include "game/settings.h"
 #include "model/progress.h"
 
@@ -17,6 +19,8 @@
 #include <cstdlib>
 
 namespace hl {
+
+using Day = Lift::Day;
 
 std::string liftLoadSuffix(int load, int capacity) {
     if (load <= 0) return "_active";
@@ -37,14 +41,14 @@ namespace {
 int clampInt(int v, int lo, int hi) {
     return std::max(lo, std::min(hi, v));
 }
-int valRAM(const DayScene& d) {
-    return clampInt(d.fixed.valRAM, 1, 3);
+int valRAM(const Day& d) {
+    return clampInt(d.facts.fixed.valRAM, 1, 3);
 }
-int valFeatures(const DayScene& d) {
-    return clampInt(d.fixed.valFeatures, 0, 5);
+int valFeatures(const Day& d) {
+    return clampInt(d.facts.fixed.valFeatures, 0, 5);
 }
 
-float statbarHeight(const DayScene& d) {
+float statbarHeight(const Day& d) {
     return d.status.height();
 }
 
@@ -77,10 +81,10 @@ void Lift::tintMarker(const Rider& p, ListMarker& m) {
         tint = {1, 1, 0, 1};
     } else if (isCaseKind(p.type)) {
         tint = {0, 1, 0, 1};
-    } else if (p.patience > 2 * d_.tuning.T) {
+    } else if (p.patience > 2 * d_.facts.tuning.T) {
         tint = {0, 0, 0, 1};
         text = {1, 1, 1, 1};
-    } else if (p.patience > d_.tuning.T) {
+    } else if (p.patience > d_.facts.tuning.T) {
         tint = {1, 0, 0, 1};
     }
     if (m.image) m.image->setFillColor(tint);
@@ -120,7 +124,7 @@ void Lift::pausingCard(const std::string& path, std::function<void()> onRelease)
 
 void Lift::build() {
     Engine& eng = d_.eng;
-    int n = d_.fixed.numFloors;
+    int n = d_.facts.fixed.numFloors;
     std::string style = std::to_string(valRAM(d_));
     shaftWalls_.assign(n + 1, nullptr);
     shaftLabels_.assign(n + 1, nullptr);
@@ -130,19 +134,20 @@ void Lift::build() {
         Image* wall = eng.newImageRectNoDimensions(d_.layers.floor(f), "art/shaft" + style + "_wall.png");
         if (wallW == 0) {
             wallW = wall->width() > 0 ? wall->width() : 40;
-            shaftX_ = d_.W / 2 - 1.5f * wallW;
+            shaftX_ = d_.facts.W / 2 - 1.5f * wallW;
         }
         wall->x = shaftX_;
-        wall->y = floorY(d_, f);
+        wall->y = d_.tower.floorY(f);
         shaftWalls_[f] = wall;
-        shaftChips_[f] = floorLabelChip(eng, d_.layers.floor(f), shaftX_ - wallW / 2 - 10, floorY(d_, f));
+        shaftChips_[f] =
+            floorLabelChip(eng, d_.layers.floor(f), shaftX_ - wallW / 2 - 10, d_.tower.floorY(f));
         Text* label = eng.newText(d_.layers.floor(f), floorLabel(f), d_.g.run.fontName, 22);
         label->color = {1, 1, 1, 1};
         label->x = shaftX_ - wallW / 2 - 10;
-        label->y = floorY(d_, f);
+        label->y = d_.tower.floorY(f);
         shaftLabels_[f] = label;
     }
-    if (n < 1) shaftX_ = d_.W / 2 - 60;
+    if (n < 1) shaftX_ = d_.facts.W / 2 - 60;
 
     auto cable = [&](const std::string& file, float y) {
         auto sheet = eng.newImageSheet(file, 40, 20, 4);
@@ -152,22 +157,22 @@ void Lift::build() {
         return s;
     };
     float h = d_.tower.floorht();
-    cableTop_ = cable("art/shaft" + style + "_cont.png", floorY(d_, n) - h / 2 - 10);
-    cableBottom_ = cable("art/shaft" + style + "_cont2.png", floorY(d_, 1) + h / 2 + 10);
+    cableTop_ = cable("art/shaft" + style + "_cont.png", d_.tower.floorY(n) - h / 2 - 10);
+    cableBottom_ = cable("art/shaft" + style + "_cont2.png", d_.tower.floorY(1) + h / 2 + 10);
 
     curFloor_ = d_.scoring.tally().startfloor;
-    capacity_ = d_.tuning.capacity;
+    capacity_ = d_.facts.tuning.capacity;
     imagePath_ = "art/lift" + std::to_string(valFeatures(d_)) + "_active.png";
     image_ = eng.newImageRectNoDimensions(d_.layers[Layer::Lift], imagePath_);
     image_->x = shaftX_;
-    image_->y = floorY(d_, curFloor_);
+    image_->y = d_.tower.floorY(curFloor_);
 
     auto benno = eng.newImageSheet("art/Benno.png", 30, 35, 16);
     benno_ = eng.newSprite(
         d_.layers[Layer::Lift], benno,
         {Sequence{"default", 5, 4, {}, 3000, 0, false}, Sequence{"stretch", 9, 4, {}, 500, 1, false}});
     benno_->x = shaftX_ - 10;
-    benno_->y = floorY(d_, curFloor_) + 5;
+    benno_->y = d_.tower.floorY(curFloor_) + 5;
     benno_->setSequence("default");
     benno_->play();
 }
@@ -195,7 +200,7 @@ void Lift::updateImage() {
 // screens that puts the marker's top under the status bar, so there it starts clear of the bar.
 float Lift::firstMarkerY(float markerH) const {
     const float y = 2 * statbarHeight(d_) - 20;
-    if (d_.H > 480) return y;
+    if (d_.facts.H > 480) return y;
     return std::max(y, statbarHeight(d_) + 3 + markerH / 2);
 }
 
@@ -203,13 +208,13 @@ void Lift::redrawLiftList(bool withSound) {
     clearMarkers(liftList_);
     float y = -1;
     for (auto& p : passengers_) {
-        if (withSound) d_.playSfx("sfx_step");
+        if (withSound) d_.sound.play("sfx_step");
         ListMarker m;
         m.image = d_.eng.newImageRectNoDimensions(d_.layers[Layer::LiftList], "art/balloon_list.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
         float mh = m.image->height() > 0 ? m.image->height() : 30;
         if (y < 0) y = firstMarkerY(mh);
-        m.image->x = d_.W - 3 - mw / 2;
+        m.image->x = d_.facts.W - 3 - mw / 2;
         m.image->y = y;
         m.label =
             d_.eng.newText(d_.layers[Layer::LiftList], floorLabel(p.destinationY), d_.g.run.fontName2, 22);
@@ -233,7 +238,7 @@ void Lift::redrawRequestList() {
     clearMarkers(requestList_);
     float y = -1;
     for (int f : requests_) {
-        d_.playSfx("sfx_step");
+        d_.sound.play("sfx_step");
         ListMarker m;
         m.image = d_.eng.newImageRectNoDimensions(d_.layers[Layer::Requests], "art/floor.png");
         float mw = m.image->width() > 0 ? m.image->width() : 30;
@@ -263,12 +268,12 @@ void Lift::stopLoading() {
 
 bool Lift::moveToFloor(int floor) {
     if (d_.pause.paused() && !d_.pause.lesson()) return false;
-    d_.playSfx(valFeatures(d_) > 3 ? "sfx_elevator2" : "sfx_elevator");
+    d_.sound.play(valFeatures(d_) > 3 ? "sfx_elevator2" : "sfx_elevator");
     int dist = std::abs(curFloor_ - floor);
     if (cableTop_) cableTop_->play();
     if (cableBottom_) cableBottom_->play();
-    int ms = std::max(1, dist * d_.tuning.floorTravelTime);
-    float y = floorY(d_, floor);
+    int ms = std::max(1, dist * d_.facts.tuning.floorTravelTime);
+    float y = d_.tower.floorY(floor);
     d_.eng.cancel(trip_);
     if (image_) {
         Tween tw;
@@ -302,7 +307,7 @@ void Lift::arrival() {
     if (cableBottom_) cableBottom_->pause();
     doneMoving_ = true;
     doneLoading_ = false;
-    d_.playSfx("sfx_stopelev");
+    d_.sound.play("sfx_stopelev");
     if (!requests_.empty()) {
         requests_.erase(requests_.begin());
         redrawRequestList();
@@ -388,7 +393,7 @@ void Lift::loadingStep() {
                     emoji_->setSequence("chika");
                     emoji_->play();
                 }
-                float ly = image_ ? image_->y : floorY(d_, floor);
+                float ly = image_ ? image_->y : d_.tower.floorY(floor);
                 emoji_->x = shaftX_ - 34;
                 emoji_->y = ly - 16;
             }
@@ -398,7 +403,7 @@ void Lift::loadingStep() {
         d_.riders.closeUpQueue(floor, boarded);
         loaded = true;
         if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d_.card.up()) {
-            pausingCard(d_.shortScreen() ? "art/tut6_ip4.png" : "art/tut6.png", [this]() {
+            pausingCard(shortScreen(d_.g, d_.eng) ? "art/tut6_ip4.png" : "art/tut6.png", [this]() {
                 d_.g.rec.tutorials.balloons = 1;
                 writeKey(d_.g.rec, d_.g.settings, "tutorials.balloons");
             });
@@ -449,7 +454,7 @@ void Lift::tapFeedback(Node& band, float x, float y, bool refused) {
 }
 
 TapResult Lift::floorTapped(int floor) {
-    if (floor == curFloor_ || d_.panelOpen()) return TapResult::Ignored;
+    if (floor == curFloor_ || d_.panels.open()) return TapResult::Ignored;
     TapResult res = TapResult::Silent;
     if (doneMoving_ && doneLoading_ && requests_.empty()) {
         stopLoading();
@@ -458,14 +463,14 @@ TapResult Lift::floorTapped(int floor) {
         res = TapResult::Moved;
     }
     auto& req = requests_;
-    if (static_cast<int>(req.size()) < d_.tuning.requestMemory) {
+    if (static_cast<int>(req.size()) < d_.facts.tuning.requestMemory) {
         if (req.empty() || req.back() != floor) {
             req.push_back(floor);
             redrawRequestList();
             if (res != TapResult::Moved) res = TapResult::Remembered;
         }
     } else {
-        d_.playSfx("sfx_notallowed");
+        d_.sound.play("sfx_notallowed");
         res = TapResult::Refused;
     }
     return res;
@@ -480,7 +485,7 @@ bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
     const Bounds box = band.contentBounds();
     const bool tapped = e.phase == Phase::Ended && box.contains(e.xStart, e.yStart) && box.contains(e.x, e.y);
     if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d_.card.up() &&
-        !d_.pause.lesson() && !d_.challenges.celebrating() && !d_.panelOpen()) {
+        !d_.pause.lesson() && !d_.challenges.celebrating() && !d_.panels.open()) {
         auto& req = requests_;
         if (req.empty() || req.back() != floor) {
             req.push_back(floor);
@@ -488,7 +493,7 @@ bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
         redrawRequestList();
         rec.tutorials.destfloor = 1;
         writeKey(rec, d_.g.settings, "tutorials.destfloor");
-        pausingCard(d_.shortScreen() ? "art/tut7_ip4.png" : "art/tut7.png", nullptr);
+        pausingCard(shortScreen(d_.g, d_.eng) ? "art/tut7_ip4.png" : "art/tut7.png", nullptr);
         return true;
     }
     if (d_.pause.lesson() || d_.pause.paused() || d_.challenges.celebrating()) return true;
@@ -555,11 +560,7 @@ void Lift::cancelTimers() {
 }
 
 float Lift::carY() const {
-    return image_ ? image_->y : floorY(d_, curFloor_);
-}
-
-bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e) {
-    return d.lift.floorTouch(floor, band, e);
+    return image_ ? image_->y : d_.tower.floorY(curFloor_);
 }
 
 } // namespace hl

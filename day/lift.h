@@ -4,8 +4,12 @@
 // Sections: rules with a closed form; the lift.
 #pragma once
 
-#include "day/day_part.h"
+#include "day/day_events.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
+#include "day/layers.h"
 #include "day/rider.h"
+#include "game/game.h"
 #include "platform/core/engine.h"
 
 #include <functional>
@@ -14,7 +18,16 @@
 
 namespace hl {
 
-class DayScene;
+class Challenges;
+class Cues;
+class DayClock;
+class DayPause;
+class LessonCard;
+class Panels;
+class Riders;
+class Scoring;
+class StatusBar;
+class Tower;
 
 // ---- rules -----------------------------------------------------------------------------------
 
@@ -39,9 +52,36 @@ struct ListMarker {
 
 // The day's lift. It owns the car, its passengers, the remembered floors and both lists; the rest
 // of the day reads it through the views below and asks things of it through its calls.
-class Lift : public DayPart {
+//
+// What it needs of the day: the pause, the lesson card and the clock (the floor taps, the
+// first-day lessons, the loading timer), the riders (boarding, the queues, the walks to the units),
+// the scoring (a delivered rider's fare), the events, the cues (the list's symbols), the challenge
+// and the panels (when a lesson may come), the status bar (where the list starts) and the tower
+// (where floors stand).
+struct LiftLinks {
+    Engine& eng;
+    Game& g;
+    const DayLayers& layers;
+    const DayFacts& facts;
+    const DaySound& sound;
+    DayPause& pause;
+    LessonCard& card;
+    DayClock& clock;
+    DayEventHub& events;
+    Riders& riders;
+    Scoring& scoring;
+    const Cues& cues;
+    const Challenges& challenges;
+    const Panels& panels;
+    const StatusBar& status;
+    const Tower& tower;
+};
+
+class Lift {
   public:
-    using DayPart::DayPart;
+    explicit Lift(const LiftLinks& links) : d_{links, *this} {}
+    Lift(const Lift&) = delete;
+    Lift& operator=(const Lift&) = delete;
 
     // Built with the day: the shaft walls with their labels, the cables, the car and Benno.
     void build();
@@ -81,6 +121,11 @@ class Lift : public DayPart {
     // The car's centre height: where it stands now, mid-trip too.
     float carY() const;
 
+    // The links and this component, as the helpers in lift.cpp take them.
+    struct Day : LiftLinks {
+        Lift& lift;
+    };
+
   private:
     bool moveToFloor(int floor);
     void arrival();
@@ -118,9 +163,7 @@ class Lift : public DayPart {
     std::vector<Ref<Image>> shaftWalls_;     // [floor]
     std::vector<Ref<Text>> shaftLabels_;     // [floor]
     std::vector<Ref<RectShape>> shaftChips_; // [floor] the dark plate under each label
+    Day d_;
 };
-
-// A touch on floor n's band, for the scenery's bands.
-bool floorTouch(DayScene& d, int floor, Node& band, const TouchEvent& e);
 
 } // namespace hl
