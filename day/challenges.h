@@ -4,11 +4,8 @@
 // Sections: counting rules with a closed form; the day's part.
 #pragma once
 
+#include "day/day_basics.h"
 #include "day/day_events.h"
-#include "day/day_facts.h"
-#include "day/day_sound.h"
-#include "day/layers.h"
-#include "game/game.h"
 #include "model/challenges.h"
 #include "platform/core/engine.h"
 
@@ -66,18 +63,15 @@ struct Celebration {
 // What it needs of the day: the tally and the people in the building (the counting); for the
 // celebration, whether the tower is still (riders, lift, ship, pause, card, panels), and what it
 // holds and moves while it runs (clock, billboard, flyer, the queued riders, the cues).
-struct ChallengeLinks {
-    Engine& eng;
-    Game& g;
-    const DayLayers& layers;
-    const DayFacts& facts;
-    const DaySound& sound;
+struct ChallengeLinks : DayBasics {
+    // counting and the tower's stillness
     DayClock& clock;
     const DayPause& pause;
     const LessonCard& card;
     const Scoring& scoring;
     const Lift& lift;
     const Panels& panels;
+    // what the celebration moves
     Riders& riders;
     Tower& tower;
     SkyVisitors& sky;

@@ -21,7 +21,7 @@ void drop(Ref<Image>& im) {
 } // namespace
 
 Image* Cues::cueImage(Group& layer, const std::string& art, float scale) const {
-    Image* im = eng_.newImageRectNoDimensions(layer, art);
+    Image* im = day_.eng.newImageRectNoDimensions(layer, art);
     im->scale(scale);
     return im;
 }
@@ -36,7 +36,7 @@ std::string markerCueArt(const DayFacts& d, const Rider& p) {
 }
 
 void Cues::markerCue(const Rider& p, ListMarker& m) const {
-    const std::string art = g_.run.prefs.shapeCues && m.image ? markerCueArt(facts_, p) : "";
+    const std::string art = day_.g.run.prefs.shapeCues && m.image ? markerCueArt(day_.facts, p) : "";
     if (art == m.cueArt && (art.empty() || m.cue)) return;
     drop(m.cue);
     m.cueArt = art;
@@ -53,13 +53,13 @@ void Cues::markerCue(const Rider& p, ListMarker& m) const {
 }
 
 void Cues::sync() {
-    const bool on = g_.run.prefs.shapeCues;
-    Group& layer = layers_[Layer::Cues];
+    const bool on = day_.g.run.prefs.shapeCues;
+    Group& layer = day_.layers[Layer::Cues];
     size_t used = 0;
     if (on && !challenges_.celebrating()) {
         for (int f = 1; f < riders_.floors(); ++f)
             for (const Rider& r : riders_.queue(f)) {
-                if (!r.figure || r.patience <= facts_.tuning.T) continue;
+                if (!r.figure || r.patience <= day_.facts.tuning.T) continue;
                 if (used == badges_.size())
                     badges_.push_back(cueImage(layer, "art/cue_impatient.png", kBadgeScale));
                 Image* b = badges_[used++];

@@ -4,10 +4,8 @@
 // wears a "!" badge, and the satisfaction counters get a happy and a sad face.
 #pragma once
 
+#include "day/day_basics.h"
 #include "day/day_events.h"
-#include "day/day_facts.h"
-#include "day/layers.h"
-#include "game/game.h"
 #include "platform/core/engine.h"
 
 #include <string>
@@ -27,10 +25,8 @@ std::string markerCueArt(const DayFacts& d, const Rider& p);
 // The badges on the impatient queued riders and the faces at the counters of one day.
 class Cues : public DayEvents {
   public:
-    Cues(Engine& eng, const Game& g, const DayLayers& layers, const DayFacts& facts,
-         const Challenges& challenges, const Riders& riders, const StatusBar& status)
-        : eng_(eng), g_(g), layers_(layers), facts_(facts), challenges_(challenges), riders_(riders),
-          status_(status) {}
+    Cues(const DayBasics& day, const Challenges& challenges, const Riders& riders, const StatusBar& status)
+        : day_(day), challenges_(challenges), riders_(riders), status_(status) {}
     Cues(const Cues&) = delete;
     Cues& operator=(const Cues&) = delete;
 
@@ -44,10 +40,7 @@ class Cues : public DayEvents {
 
   private:
     Image* cueImage(Group& layer, const std::string& art, float scale) const;
-    Engine& eng_;
-    const Game& g_;
-    const DayLayers& layers_;
-    const DayFacts& facts_;
+    DayBasics day_;
     const Challenges& challenges_;
     const Riders& riders_;
     const StatusBar& status_;

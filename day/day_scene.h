@@ -24,6 +24,7 @@
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
+#include "day/day_basics.h"
 #include "day/day_events.h"
 #include "day/day_facts.h"
 #include "day/day_sound.h"
@@ -87,16 +88,16 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     Game& g;
     Engine& eng;
     DaySound sound{g}; // switched by the sfx flag when the scene is built
+    DayBasics basics{eng, g, layers, *this, sound};
     void playSfx(const std::string& name) const { sound.play(name); }
 
     // -- visitors --
-    SkyVisitors sky{
-        SkyVisitorLinks{eng, g, layers, *this, sound, pause, card, clock, events, visitors, tower, view}};
-    Visitors visitors{eng, g, layers, *this, sound, pause, card, clock, lift};
-    Mood mood{eng, layers, *this, tower, scenery};
-    Cues cues{eng, g, layers, *this, challenges, riders, status};
-    Challenges challenges{ChallengeLinks{eng, g, layers, *this, sound, clock, pause, card, scoring, lift,
-                                         panels, riders, tower, sky, cues}};
+    SkyVisitors sky{SkyVisitorLinks{basics, pause, card, clock, events, visitors, tower, view}};
+    Visitors visitors{basics, pause, card, clock, lift};
+    Mood mood{basics, tower, scenery};
+    Cues cues{basics, challenges, riders, status};
+    Challenges challenges{
+        ChallengeLinks{basics, clock, pause, card, scoring, lift, panels, riders, tower, sky, cues}};
     // The day's events go to its parts in this order (see the constructor).
     DayEventHub events;
     DayPause pause{eng, events};
@@ -105,11 +106,11 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     DayClock clock{eng, tuning};
 
     // -- lift and riders --
-    Lift lift{LiftLinks{eng, g, layers, *this, sound, pause, card, clock, events, riders, scoring, cues,
-                        challenges, panels, status, tower}};
-    Riders riders{RiderLinks{
-        eng, g, layers, *this, clock, pause, card, scenery, tower, lift, visitors, sky, cues, challenges,
-        events, [this](int floor, int kind, float x, float y) { riderHome(floor, kind, x, y); }}};
+    Lift lift{LiftLinks{basics, pause, card, clock, events, riders, scoring, cues, challenges, panels, status,
+                        tower}};
+    Riders riders{
+        RiderLinks{basics, clock, pause, card, scenery, tower, lift, visitors, sky, cues, challenges, events,
+                   [this](int floor, int kind, float x, float y) { riderHome(floor, kind, x, y); }}};
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
@@ -117,12 +118,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
     StatusBar status{eng, g.run, layers, *this, [this] { panels.togglePause(); }};
     Weather weather;
-    Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnds(); }};
+    Scenery scenery{basics, tower, [this] { stormEnds(); }};
     Tower tower{
-        eng,
-        g,
-        layers,
-        *this,
+        basics,
         TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
                    [this] { panels.birdShare(); }},
         clock};

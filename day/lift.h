@@ -4,12 +4,9 @@
 // Sections: rules with a closed form; the lift.
 #pragma once
 
+#include "day/day_basics.h"
 #include "day/day_events.h"
-#include "day/day_facts.h"
-#include "day/day_sound.h"
-#include "day/layers.h"
 #include "day/rider.h"
-#include "game/game.h"
 #include "platform/core/engine.h"
 
 #include <functional>
@@ -58,12 +55,7 @@ struct ListMarker {
 // the scoring (a delivered rider's fare), the events, the cues (the list's symbols), the challenge
 // and the panels (when a lesson may come), the status bar (where the list starts) and the tower
 // (where floors stand).
-struct LiftLinks {
-    Engine& eng;
-    Game& g;
-    const DayLayers& layers;
-    const DayFacts& facts;
-    const DaySound& sound;
+struct LiftLinks : DayBasics {
     DayPause& pause;
     LessonCard& card;
     DayClock& clock;

@@ -27,11 +27,11 @@ MoodTargets moodTargets(int skyStage, bool storm, bool snow) {
 
 void Mood::fadeTo(Node* n, float alpha) {
     if (!n) return;
-    eng_.cancelTransitions(*n);
+    day_.eng.cancelTransitions(*n);
     Tween t;
     t.alpha = alpha;
     t.time = kFadeMs;
-    eng_.to(*n, t);
+    day_.eng.to(*n, t);
 }
 
 // The clouds take the night's blue: white by day, half way at dusk.
@@ -40,18 +40,18 @@ void Mood::tintClouds(float night) {
 }
 
 MoodTargets Mood::targets(int skyStage, bool raining) const {
-    const bool snow = facts_.precipitation == 3;
+    const bool snow = day_.facts.precipitation == 3;
     return moodTargets(skyStage, raining && !snow, snow);
 }
 
 void Mood::build(int skyStage, bool raining) {
-    const DayFacts& d = facts_;
-    Engine& eng = eng_;
+    const DayFacts& d = day_.facts;
+    Engine& eng = day_.eng;
     // Over the sky (its gradients, sun, moon and clouds), under everything else.
-    gloom_ = eng.newRect(layers_[Layer::Backdrop], d.W, d.H);
+    gloom_ = eng.newRect(day_.layers[Layer::Backdrop], d.W, d.H);
     anchor::TopLeft(*gloom_);
     gloom_->fill = rgb(34, 40, 56);
-    soften_ = eng.newRect(layers_[Layer::Backdrop], d.W, d.H);
+    soften_ = eng.newRect(day_.layers[Layer::Backdrop], d.W, d.H);
     anchor::TopLeft(*soften_);
     soften_->setGradient(rgb(72, 117, 255), rgb(254, 211, 113, 0));
     // Over the rooms: the whole stack of bands, and a warm light in each unit's doorway.
@@ -59,7 +59,7 @@ void Mood::build(int skyStage, bool raining) {
     const float h = tower_.floorht();
     if (n >= 1) {
         const float top = tower_.floorY(n) - h / 2, bottom = tower_.floorY(1) + h / 2;
-        rooms_ = eng.newRect(layers_[Layer::Rooms], tower_.floorW(), bottom - top);
+        rooms_ = eng.newRect(day_.layers[Layer::Rooms], tower_.floorW(), bottom - top);
         rooms_->x = d.W / 2;
         rooms_->y = (top + bottom) / 2;
         rooms_->fill = rgb(16, 24, 64);
@@ -67,7 +67,7 @@ void Mood::build(int skyStage, bool raining) {
             // A unit's glass door stands under its sign in the band's last 80 points; the car park
             // has none.
             if (f < static_cast<int>(d.floorTable.size()) && d.floorTable[f].type == 0) continue;
-            RectShape* w = eng.newRect(layers_[Layer::Rooms], 30, h / 2 + 2);
+            RectShape* w = eng.newRect(day_.layers[Layer::Rooms], 30, h / 2 + 2);
             w->x = d.W / 2 + tower_.floorW() / 2 - 43;
             w->y = tower_.floorY(f) + h / 4 - 1;
             w->fill = rgb(255, 214, 120);

@@ -3,8 +3,7 @@
 // change no rule and never draw from the shared random generator, so every rider comes as before.
 #pragma once
 
-#include "day/day_facts.h"
-#include "day/layers.h"
+#include "day/day_basics.h"
 #include "platform/core/engine.h"
 
 #include <vector>
@@ -28,8 +27,8 @@ MoodTargets moodTargets(int skyStage, bool storm, bool snow);
 // the clock's and the weather's targets.
 class Mood {
   public:
-    Mood(Engine& eng, const DayLayers& layers, const DayFacts& facts, const Tower& tower, Scenery& scenery)
-        : eng_(eng), layers_(layers), facts_(facts), tower_(tower), scenery_(scenery) {}
+    Mood(const DayBasics& day, const Tower& tower, Scenery& scenery)
+        : day_(day), tower_(tower), scenery_(scenery) {}
     Mood(const Mood&) = delete;
     Mood& operator=(const Mood&) = delete;
 
@@ -45,9 +44,7 @@ class Mood {
     MoodTargets targets(int skyStage, bool raining) const;
     void fadeTo(Node* n, float alpha);
     void tintClouds(float night);
-    Engine& eng_;
-    const DayLayers& layers_;
-    const DayFacts& facts_;
+    DayBasics day_;
     const Tower& tower_;
     Scenery& scenery_;
     Ref<RectShape> gloom_;

@@ -4,11 +4,9 @@
 // Sections: places and labels; the riders.
 #pragma once
 
+#include "day/day_basics.h"
 #include "day/day_events.h"
-#include "day/day_facts.h"
-#include "day/layers.h"
 #include "day/rider.h"
-#include "game/game.h"
 #include "platform/core/engine.h"
 
 #include <deque>
@@ -51,11 +49,7 @@ float unitDoorX(const DayFacts& facts, const Tower& tower);
 // stand), the visitors and the sky visitors (who the next rider is), the cues and the challenge
 // (the badges follow the queues), the events, and where a delivered rider reaching its unit goes
 // (`arrivedHome`: floor, kind, x, y).
-struct RiderLinks {
-    Engine& eng;
-    Game& g;
-    const DayLayers& layers;
-    const DayFacts& facts;
+struct RiderLinks : DayBasics {
     const DayClock& clock;
     DayPause& pause;
     LessonCard& card;

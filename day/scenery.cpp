@@ -49,9 +49,9 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 // ---- the day's scenery ---------------------------------------------------------------------
 
 void Scenery::buildSky() {
-    Engine& eng = eng_;
-    const DayFacts& d = facts_;
-    Group& backdrop = layers_[Layer::Backdrop];
+    Engine& eng = day_.eng;
+    const DayFacts& d = day_.facts;
+    Group& backdrop = day_.layers[Layer::Backdrop];
     TowerLayout lay = measureTower(eng, backdrop);
     tower_.setLayout(lay.floorht, lay.bottomflr);
     const bool snow = d.precipitation == 3;
@@ -62,28 +62,28 @@ void Scenery::buildSky() {
 
     const std::string suffix = themeSuffix(d.dayTheme);
     sun_ = eng.newImageRectNoDimensions(backdrop, "art/bg_sun" + suffix + ".png");
-    sun_->x = static_cast<float>(sharedDraw(g_, 1, static_cast<int>(d.W)));
+    sun_->x = static_cast<float>(sharedDraw(day_.g, 1, static_cast<int>(d.W)));
     sun_->y = -sun_->height() / 2;
-    const int k = sharedDraw(g_, 1, 4);
+    const int k = sharedDraw(day_.g, 1, 4);
     moon_ = eng.newImageRectNoDimensions(backdrop, "art/bg_moon" + suffix + std::to_string(k) + ".png");
-    moon_->x = static_cast<float>(sharedDraw(g_, 1, static_cast<int>(d.W)));
+    moon_->x = static_cast<float>(sharedDraw(day_.g, 1, static_cast<int>(d.W)));
     moon_->y = -moon_->height() / 2;
-    clouds_ = makeClouds(g_, backdrop, d.dayTheme, lay);
+    clouds_ = makeClouds(day_.g, backdrop, d.dayTheme, lay);
 }
 
 TowerLayout Tower::layout() const {
     TowerLayout lay;
-    lay.W = facts_.W;
-    lay.H = facts_.H;
+    lay.W = day_.facts.W;
+    lay.H = day_.facts.H;
     lay.floorht = floorht_;
     lay.bottomflr = bottomflr_;
     return lay;
 }
 
 void Tower::build() {
-    const DayFacts& d = facts_;
-    Engine& eng = eng_;
-    const DayLayers& layers = layers_;
+    const DayFacts& d = day_.facts;
+    Engine& eng = day_.eng;
+    const DayLayers& layers = day_.layers;
     TowerLayout lay = layout();
     height_ = d.fixed.numFloors;
 
@@ -117,7 +117,7 @@ void Tower::build() {
     const float adX = bboard_->x;
     const float adY = bboard_->y - bboard_->height() / 2 - 4;
     bboardads_.assign(1, nullptr);
-    for (int n = 1; n <= g_.run.numBBAds; ++n) {
+    for (int n = 1; n <= day_.g.run.numBBAds; ++n) {
         auto sheet = eng.newImageSheet("art/tower_bboard_ad" + std::to_string(n) + ".png", 120, 80, 8);
         // Only the first shows soon; the others wait under it, each decoded when its turn comes.
         Sprite* ad = eng.newSprite(
@@ -149,7 +149,7 @@ void Tower::build() {
     }
 
     // The bird, the mid-day share button: iOS, from day 2.
-    if (g_.run.whichPlatform == "iPhone OS" && g_.rec.numDays >= 2) {
+    if (day_.g.run.whichPlatform == "iPhone OS" && day_.g.rec.numDays >= 2) {
         auto sheet = eng.newImageSheet("art/twitter.png", 30, 35, 16);
         bird_ = eng.newSprite(layers[Layer::Bird], sheet,
                               {Sequence{"blink", 5, 4, {}, 2000, 1, false},
@@ -166,18 +166,19 @@ void Tower::build() {
 }
 
 void Scenery::buildLand(const TowerLayout& lay) {
-    const DayFacts& d = facts_;
-    Engine& eng = eng_;
+    const DayFacts& d = day_.facts;
+    Engine& eng = day_.eng;
     const float street = lay.groundTop();
     // The city, the hidden flood parked behind the ground, the ground and its two decorations.
-    city_ = eng.newImageRectNoDimensions(layers_[Layer::City], cityArt(d.dayTheme));
+    city_ = eng.newImageRectNoDimensions(day_.layers[Layer::City], cityArt(d.dayTheme));
     anchor::BottomCenter(*city_);
     city_->x = d.W / 2;
     city_->y = street;
     city_->alpha = 0.5f;
 
     auto floodSheet = eng.newImageSheet("art/flood.png", 320, 28, 8);
-    flood_ = eng.newSprite(layers_[Layer::Tower], floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
+    flood_ =
+        eng.newSprite(day_.layers[Layer::Tower], floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
     anchor::BottomCenter(*flood_);
     flood_->x = d.W / 2;
     floodRestY_ = street;
@@ -185,19 +186,19 @@ void Scenery::buildLand(const TowerLayout& lay) {
     flood_->alpha = 0.75f;
     flood_->visible = false;
 
-    ground_ = eng.newImageRectNoDimensions(layers_[Layer::Ground], groundArt(d.dayTheme));
+    ground_ = eng.newImageRectNoDimensions(day_.layers[Layer::Ground], groundArt(d.dayTheme));
     anchor::TopCenter(*ground_);
     ground_->x = d.W / 2;
     ground_->y = street;
-    placeDecorations(g_, layers_[Layer::Ground], lay, bit1_, bit2_);
+    placeDecorations(day_.g, day_.layers[Layer::Ground], lay, bit1_, bit2_);
 }
 
 void Scenery::sunRise() {
     if (!sun_) return;
     Tween t;
-    t.y = static_cast<float>(sharedDraw(g_, 1, 60));
+    t.y = static_cast<float>(sharedDraw(day_.g, 1, 60));
     t.time = kSkyFadeMs;
-    eng_.to(*sun_, t);
+    day_.eng.to(*sun_, t);
 }
 
 void Scenery::moveFlood(bool risen) {
@@ -212,7 +213,7 @@ void Scenery::moveFlood(bool risen) {
     Tween t;
     t.y = risen ? floodRestY_ : floodRestY_ + fl->height();
     t.time = 1000;
-    eng_.to(*fl, t);
+    day_.eng.to(*fl, t);
 }
 
 void Scenery::setCloudAlpha(float a) {
@@ -256,12 +257,12 @@ float Scenery::groundTop() const {
 void Scenery::step() {
     if (sun_) sun_->rotation += 1;
     if (advanceSkyCounter(bgCtr_, skyCtr_)) skyStage(skyCtr_);
-    driftClouds(clouds_, facts_.W);
+    driftClouds(clouds_, day_.facts.W);
 }
 
 void Scenery::skyStage(int stage) {
-    const DayFacts& d = facts_;
-    Engine& eng = eng_;
+    const DayFacts& d = day_.facts;
+    Engine& eng = day_.eng;
     const bool snow = d.precipitation == 3;
     if (stage >= 1 && stage <= 5) {
         // The one in front fades out; from stage 2 a fresh gradient takes the place of the one that
@@ -270,7 +271,7 @@ void Scenery::skyStage(int stage) {
         Ref<RectShape>& behind = (stage % 2 == 1) ? bgrect2_ : bgrect_;
         if (stage >= 2) {
             if (behind) behind->remove();
-            Group& backdrop = layers_[Layer::Backdrop];
+            Group& backdrop = day_.layers[Layer::Backdrop];
             behind = skyRect(eng, backdrop, tower_.layout(), *skyGradient(d.dayTheme, stage, snow));
             backdrop.insert(behind, 0);
             if (showing) backdrop.insert(showing, 1);
@@ -286,7 +287,7 @@ void Scenery::skyStage(int stage) {
         if (stage % 2 == 0) std::swap(sky[0], sky[1]);
         for (Cloud& c : clouds_)
             sky.push_back(c.image);
-        Group& backdrop = layers_[Layer::Backdrop];
+        Group& backdrop = day_.layers[Layer::Backdrop];
         int at = 0;
         for (Node* n : sky)
             if (n && n->parent() == &backdrop) backdrop.insert(n, at++);
@@ -318,7 +319,7 @@ void Scenery::skyStage(int stage) {
     case 5:
         if (moon_) {
             Tween t;
-            t.y = static_cast<float>(sharedDraw(g_, 1, 60));
+            t.y = static_cast<float>(sharedDraw(day_.g, 1, 60));
             t.time = kSkyFadeMs;
             eng.to(*moon_, t);
         }
@@ -376,7 +377,7 @@ void Tower::onAdvertEnded() {
 void Tower::birdIdle() {
     Sprite* bird = bird_;
     if (!bird || bird->sequence() == "fly") return;
-    bird->setSequence(sharedDraw(g_, 1, 2) == 1 ? "blink" : "whistle");
+    bird->setSequence(sharedDraw(day_.g, 1, 2) == 1 ? "blink" : "whistle");
     bird->play();
 }
 

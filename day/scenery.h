@@ -4,9 +4,7 @@
 // Sections: the sky counter; the billboard rotation; the day's floors; the day's scenery.
 #pragma once
 
-#include "day/day_facts.h"
-#include "day/layers.h"
-#include "game/game.h"
+#include "day/day_basics.h"
 #include "platform/core/engine.h"
 #include "tower/tower.h"
 
@@ -50,9 +48,8 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 class Scenery {
   public:
     // stormEnds: the dawn of a storm day ends the storm.
-    Scenery(Engine& eng, Game& g, const DayLayers& layers, const DayFacts& facts, Tower& tower,
-            std::function<void()> stormEnds)
-        : eng_(eng), g_(g), layers_(layers), facts_(facts), tower_(tower), stormEnds_(std::move(stormEnds)) {}
+    Scenery(const DayBasics& day, Tower& tower, std::function<void()> stormEnds)
+        : day_(day), tower_(tower), stormEnds_(std::move(stormEnds)) {}
     Scenery(const Scenery&) = delete;
     Scenery& operator=(const Scenery&) = delete;
 
@@ -87,10 +84,7 @@ class Scenery {
   private:
     void sunRise();
     void moveFlood(bool risen);
-    Engine& eng_;
-    Game& g_;
-    const DayLayers& layers_;
-    const DayFacts& facts_;
+    DayBasics day_;
     Tower& tower_;
     std::function<void()> stormEnds_;
     int bgCtr_ = 0, skyCtr_ = 0;
@@ -120,9 +114,8 @@ struct TowerLinks {
 class Tower {
   public:
     // The clock: a billboard stays frozen after the day's end.
-    Tower(Engine& eng, Game& g, const DayLayers& layers, const DayFacts& facts, TowerLinks links,
-          const DayClock& clock)
-        : eng_(eng), g_(g), layers_(layers), facts_(facts), links_(std::move(links)), clock_(clock) {}
+    Tower(const DayBasics& day, TowerLinks links, const DayClock& clock)
+        : day_(day), links_(std::move(links)), clock_(clock) {}
     Tower(const Tower&) = delete;
     Tower& operator=(const Tower&) = delete;
 
@@ -171,10 +164,7 @@ class Tower {
   private:
     void raiseAdverts();
     void onAdvertEnded();
-    Engine& eng_;
-    Game& g_;
-    const DayLayers& layers_;
-    const DayFacts& facts_;
+    DayBasics day_;
     TowerLinks links_;
     const DayClock& clock_;
     int height_ = 4;                  // floors, from numFloors

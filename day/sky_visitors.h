@@ -3,11 +3,8 @@
 // Sections: the visitors' timings and looks; the visitors.
 #pragma once
 
+#include "day/day_basics.h"
 #include "day/day_events.h"
-#include "day/day_facts.h"
-#include "day/day_sound.h"
-#include "day/layers.h"
-#include "game/game.h"
 #include "platform/core/engine.h"
 
 #include <string>
@@ -88,12 +85,7 @@ struct KaijuWalk {
 // What they need of the day: the pause and the lesson card (the flyer's first landing), the clock
 // (the ship holds the arrivals), the events (the ship's passenger landed), the visitors (who is
 // pending), the tower (the roof and the ground line) and the scene's view (the kaiju shakes it).
-struct SkyVisitorLinks {
-    Engine& eng;
-    Game& g;
-    const DayLayers& layers;
-    const DayFacts& facts;
-    const DaySound& sound;
+struct SkyVisitorLinks : DayBasics {
     DayPause& pause;
     LessonCard& card;
     DayClock& clock;

@@ -55,10 +55,10 @@ void Visitors::openCase() {
 }
 
 void Visitors::onArrival(ArrivalDraft& a) {
-    ProgressRecord& rec = g_.rec;
+    ProgressRecord& rec = day_.g.rec;
     switch (pending_) {
     case 1: // VIP
-        a.kind = sharedDraw(g_, 11, 17);
+        a.kind = sharedDraw(day_.g, 11, 17);
         if (rec.tutorials.firstVIP == 0) {
             a.startFloor = 1;
             a.wantCard = true;
@@ -72,24 +72,24 @@ void Visitors::onArrival(ArrivalDraft& a) {
         }
         if (relativeStatus_ == 0) {
             relativeStatus_ = 1;
-            a.kind = sharedDraw(g_, 3, 4);
+            a.kind = sharedDraw(day_.g, 3, 4);
         }
         pending_ = 0;
         break;
     case 5: { // the case
         const bool firstEver = rec.tutorials.firstfugitive == 0;
         if (!fugitive_.active) {
-            a.kind = sharedDraw(g_, 5, 6);
-            if (firstEver) a.startFloor = facts_.fixed.numFloors;
+            a.kind = sharedDraw(day_.g, 5, 6);
+            if (firstEver) a.startFloor = day_.facts.fixed.numFloors;
             appear(fugitive_, a);
         } else if (fugitive_.counter >= 3 && !police_.active) {
-            a.kind = sharedDraw(g_, 7, 8);
+            a.kind = sharedDraw(day_.g, 7, 8);
             appear(police_, a);
             pending_ = 0;
         }
         if (firstEver) {
             rec.tutorials.firstfugitive = 1;
-            writeKey(rec, g_.settings, "tutorials.firstfugitive");
+            writeKey(rec, day_.g.settings, "tutorials.firstfugitive");
             a.wantCard = true;
         }
         break;
@@ -119,9 +119,9 @@ bool Visitors::tryCatch() {
     if (!fugitive || !officer) return false;
     catching_ = true;
     lift_.showCatch(true);
-    sound_.play("sfx_whistle");
+    day_.sound.play("sfx_whistle");
     if (fugitive_.text) fugitive_.text->remove();
-    Image* balloon = eng_.newImageRectNoDimensions(layers_[Layer::Catch], "art/balloon_gotcha.png");
+    Image* balloon = day_.eng.newImageRectNoDimensions(day_.layers[Layer::Catch], "art/balloon_gotcha.png");
     const float liftY = lift_.carY();
     const float bw = balloon->width() > 0 ? balloon->width() : 90;
     const float bh = balloon->height() > 0 ? balloon->height() : 50;
@@ -132,7 +132,7 @@ bool Visitors::tryCatch() {
     lift_.stopLoading();
     // Floor taps are ignored; the clock and the arrivals go on.
     pause_.setPaused(true);
-    catchTimer_ = eng_.timer(kCatchMs, [this]() { endCatch(); });
+    catchTimer_ = day_.eng.timer(kCatchMs, [this]() { endCatch(); });
     return true;
 }
 
@@ -142,12 +142,12 @@ void Visitors::riderLeftLift(int kind, int floor) {
         fugitive_.lastfloor = floor;
         fugitive_.active = false;
         waitforFugitive_ = true;
-        eng_.timer(1000, [this]() { waitforFugitive_ = false; });
+        day_.eng.timer(1000, [this]() { waitforFugitive_ = false; });
     } else if (isPolice(kind)) {
         police_.lastfloor = floor;
         police_.active = false;
         waitforPolice_ = true;
-        eng_.timer(1000, [this]() { waitforPolice_ = false; });
+        day_.eng.timer(1000, [this]() { waitforPolice_ = false; });
     } else {
         return;
     }

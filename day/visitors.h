@@ -3,11 +3,8 @@
 // fugitive or officer getting off; the emoji balloon is the loading step's.)
 #pragma once
 
+#include "day/day_basics.h"
 #include "day/day_events.h"
-#include "day/day_facts.h"
-#include "day/day_sound.h"
-#include "day/layers.h"
-#include "game/game.h"
 #include "platform/core/engine.h"
 
 namespace hl {
@@ -38,10 +35,8 @@ class Visitors : public DayEvents {
   public:
     // The lift: the catch holds it, reads who is aboard and takes the pair off. The pause: the catch
     // holds the floor taps; a lesson card or the day's end keeps them held after it.
-    Visitors(Engine& eng, Game& g, const DayLayers& layers, const DayFacts& facts, const DaySound& sound,
-             DayPause& pause, const LessonCard& card, const DayClock& clock, Lift& lift)
-        : eng_(eng), g_(g), layers_(layers), facts_(facts), sound_(sound), pause_(pause), card_(card),
-          clock_(clock), lift_(lift) {}
+    Visitors(const DayBasics& day, DayPause& pause, const LessonCard& card, const DayClock& clock, Lift& lift)
+        : day_(day), pause_(pause), card_(card), clock_(clock), lift_(lift) {}
     Visitors(const Visitors&) = delete;
     Visitors& operator=(const Visitors&) = delete;
 
@@ -87,11 +82,7 @@ class Visitors : public DayEvents {
   private:
     bool tryCatch();
     void endCatch();
-    Engine& eng_;
-    Game& g_;
-    const DayLayers& layers_;
-    const DayFacts& facts_;
-    const DaySound& sound_;
+    DayBasics day_;
     DayPause& pause_;
     const LessonCard& card_;
     const DayClock& clock_;
