@@ -57,7 +57,7 @@ void daySetUp(DayScene& d) {
             d.dayTheme = 2;
         else
             d.dayTheme = d.rnd(1, 3);
-        if (d.dayTheme == 1 || d.dayTheme == 2) d.makeitRain = true;
+        if (d.dayTheme == 1 || d.dayTheme == 2) d.weather.forecast(true);
     }
 
     d.clock.begin();
@@ -68,10 +68,10 @@ void daySetUp(DayScene& d) {
     rec.challenge.showProgress = false;
     if (rec.numDays >= 2 && rec.challenge.num <= 60) d.challenges.setup();
 
-    if (d.rnd(1, 5) == 1) d.makeitRain = true;
-    if (d.makeitRain && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
+    if (d.rnd(1, 5) == 1) d.weather.forecast(true);
+    if (d.weather.raining() && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
     if (const std::string& w = g.run.forcedWeather; !w.empty()) {
-        d.makeitRain = w != "none";
+        d.weather.forecast(w != "none");
         d.createFlood = w == "flood";
     }
 
@@ -133,6 +133,7 @@ void DayScene::build() {
     RunValues& run = g.run;
     W = eng.contentWidth();
     H = eng.contentHeight();
+    card.place(W / 2, H / 2);
 
     // Groups and records.
     sound.switchOn(rec.sfx == 1);
@@ -181,8 +182,8 @@ void DayScene::build() {
     riders.build(n);
 
     // Weather.
-    if (makeitRain) setUpWeather(*this);
-    mood.build(scenery.skyStage(), makeitRain);
+    if (weather.raining()) setUpWeather(*this);
+    mood.build(scenery.skyStage(), weather.raining());
 
     // Paused under the start panel.
     pause.setPaused(true);
@@ -202,11 +203,24 @@ void DayScene::startTimers() {
                 [this]() { lift.loadingStep(); });
 }
 
+void DayScene::riderHome(int floor, int kind, float x, float y) {
+    if (riders.countOut()) status.showScore(scoring.tally().score);
+    bool lastWalker = floor >= 0 && floor < riders.floors() && riders.walkers(floor).empty();
+    int total = riders.stopTotal(floor);
+    if (lastWalker && !status.fareRising() && total > 0) {
+        playSfx("sfx_earnXP");
+        status.riseFare(total, x, y);
+    }
+    events.emit(&DayEvents::riderDelivered, floor, kind);
+    panels.checkEndOfDay();
+}
+
 void DayScene::minuteTick() {
     if (clock.advance()) {
         status.showClock(clock.minute());
 
-        if (clock.minute() < tuning.closingTime && peopleCtr < tuning.arrivalCap) selectEvent(*this);
+        if (clock.minute() < tuning.closingTime && riders.people() < tuning.arrivalCap)
+            eventDraw.draw(dayTheme, fixed.numFloors);
 
         // The lift's passengers, then the queues (the riders' part) wait a minute more.
         lift.passengersWait();
@@ -224,33 +238,7 @@ void DayScene::minuteTick() {
     clock.closeArrivalsWhenLate();
 
     scenery.step();
-    mood.update(scenery.skyStage(), makeitRain);
-}
-
-void removeCard(DayScene& d) {
-    if (d.card) d.card->remove();
-    d.card = nullptr;
-    d.cardPath.clear();
-}
-
-void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease) {
-    removeCard(d);
-    Image* c = d.eng.newImageRectNoDimensions(d.layers[Layer::Card], path);
-    c->x = d.W / 2;
-    c->y = d.H / 2;
-    c->name = baseName(path);
-    auto release = std::make_shared<std::function<void()>>(std::move(onRelease));
-    ControlDef close;
-    close.enabled = [&d, c] { return d.card == c; };
-    close.onPress = [&d] { d.playSfx("sfx_step"); };
-    close.onRelease = [&d, release] {
-        auto fn = release; // the card (and this control) goes now
-        removeCard(d);
-        if (*fn) (*fn)();
-    };
-    makeControl(*c, std::move(close));
-    d.card = c;
-    d.cardPath = path;
+    mood.update(scenery.skyStage(), weather.raining());
 }
 
 namespace {
@@ -268,7 +256,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["dayTheme"] = dayTheme;
     j["precipitation"] = precipitation;
     // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
-    j["rain"] = {{"falling", makeitRain && weather.falling()},
+    j["rain"] = {{"falling", weather.raining() && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
     const DayTally& tally = scoring.tally();
@@ -280,8 +268,8 @@ void DayScene::dump(nlohmann::json& j) const {
     j["bonus"] = tally.bonus;
     j["rating"] = rating(tally.graphgood, tally.graphbad);
     j["ratingText"] = ratingText(rating(tally.graphgood, tally.graphbad));
-    j["peopleCtr"] = peopleCtr;
-    j["pendingVisitor"] = pendingVisitor;
+    j["peopleCtr"] = riders.people();
+    j["pendingVisitor"] = visitors.pending();
     j["gamePaused"] = pause.paused();
     j["tutorialmode"] = pause.lesson();
     j["doneMoving"] = lift.doneMoving();
@@ -298,9 +286,9 @@ void DayScene::dump(nlohmann::json& j) const {
     j["waitforPolice"] = visitors.waitforPolice();
     j["caseactive"] = visitors.caseActive();
     j["casesolved"] = visitors.caseSolved();
-    j["makeitRain"] = makeitRain;
+    j["makeitRain"] = weather.raining();
     j["createFlood"] = createFlood;
-    j["floodActive"] = scenery.floodActive();
+    j["floodActive"] = scenery.flooded();
     j["triggerKaiju"] = sky.kaiju().due;
     j["kaijuActive"] = sky.kaiju().active;
     j["shake"] = sky.kaiju().shake;
@@ -338,7 +326,7 @@ void DayScene::dump(nlohmann::json& j) const {
         meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
     j["challengeCompleted"] = challenges.completed();
     j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
-    j["card"] = card ? json(cardPath) : json();
+    j["card"] = card.up() ? json(card.path()) : json();
     j["skyCtr"] = scenery.skyStage();
     j["flyer"] = {{"active", sky.flyer().active},
                   {"state", sky.flyer().state},
@@ -391,7 +379,6 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
             error = "spawn: floor, destination or kind out of range";
             return false;
         }
-        peopleCtr += 1;
         visitors.riderSpawned(kind, floor);
         Rider r;
         r.type = kind;

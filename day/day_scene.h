@@ -18,12 +18,14 @@
 // array is indexed by floor number (index 0 unused).
 #pragma once
 
+#include "day/card.h"
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
 #include "day/day_events.h"
 #include "day/day_facts.h"
 #include "day/day_sound.h"
+#include "day/events.h"
 #include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
@@ -69,6 +71,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     void destroyed() override;
     std::string dumpKey() const override { return "day"; }
     void dump(nlohmann::json& out) const override;
+    // A delivered rider's walk ended at its unit on floor, at x, y: it leaves the building's count,
+    // the stop's fare rises when it was the last walker there, and the day hears of it.
+    void riderHome(int floor, int kind, float x, float y);
     // Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
     void startTimers();
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
@@ -82,15 +87,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     DaySound sound{g}; // switched by the sfx flag when the scene is built
     void playSfx(const std::string& name) const { sound.play(name); }
 
-    // -- the day state record --
-    bool makeitRain = false;
-    bool ended = false; // End the day has run (it runs once)
-
-    // -- counters --
-    int peopleCtr = 0;
-
     // -- visitors --
-    int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
     SkyVisitors sky{*this};
     Visitors visitors{*this};
     Mood mood{eng, layers, *this, tower, scenery};
@@ -107,17 +104,18 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     Lift lift{*this};
     Riders riders{*this};
 
-    // -- tutorial card --
-    Ref<Image> card;
-    std::string cardPath;
-
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
+    EventDraw eventDraw{g, events, clock, sky, visitors, tuning};
+    LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
     StatusBar status{*this};
     Weather weather;
     Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnd(*this); }};
     Tower tower{
-        eng, g, layers, *this,
+        eng,
+        g,
+        layers,
+        *this,
         TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
                    [this] { panels.birdShare(); }},
         clock};
@@ -140,11 +138,5 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
 inline float floorY(const DayScene& d, int n) {
     return d.tower.floorY(n);
 }
-
-// Shows a tutorial card centred on the screen: a press plays sfx_step, the release removes the card
-// and calls onRelease. Its touchable name is the art file's base name ("tut1").
-void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease);
-// Removes the card now up, if any (no callback).
-void removeCard(DayScene& d);
 
 } // namespace hl

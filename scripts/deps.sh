@@ -10,7 +10,7 @@ pkgs=(cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
 # unpacker, Chromium); Node and npm are scripts/web_deps.sh's to choose.
 [ "${1:-}" = "web" ] && pkgs+=(emscripten dpkg-dev chromium)
 # `deps.sh bench`: also the profiler bench.sh runs.
-[ "${1:-}" = bench ] && pkgs+=(valgrind)
+[ "${1:-}" = bench ] && pkgs+=(linux-perf)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

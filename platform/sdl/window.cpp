@@ -20,6 +20,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <future>
@@ -98,6 +99,31 @@ void setWindowIcon(SDL_Window* win, const WindowConfig& cfg, std::future<SDL_Sur
     SDL_FreeSurface(icon);
 }
 
+// The play window's icon, decoded on a worker once the first frame is shown (until then it would
+// only compete with the first frame's own work for the cores) and set at a frame after it is done.
+class WindowIcon {
+  public:
+    WindowIcon() = default;
+    WindowIcon(const WindowIcon&) = delete;
+    WindowIcon& operator=(const WindowIcon&) = delete;
+    ~WindowIcon() {
+        if (decoding_.valid()) SDL_FreeSurface(decoding_.get());
+    }
+    void start(const WindowConfig& cfg) {
+        if (!started_) decoding_ = decodeWindowIcon(cfg);
+        started_ = true;
+    }
+    // Sets it once decoded (at once without worker threads).
+    void poll(SDL_Window* win, const WindowConfig& cfg) {
+        if (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
+            setWindowIcon(win, cfg, decoding_);
+    }
+
+  private:
+    bool started_ = false;
+    std::future<SDL_Surface*> decoding_;
+};
+
 // The index of SDL's render driver of that name, or -1.
 int renderDriverIndex(const std::string& name) {
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
@@ -109,11 +135,12 @@ int renderDriverIndex(const std::string& name) {
 
 } // namespace
 
-bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren) {
+bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren, bool iconLater) {
     win = nullptr;
     ren = nullptr;
     limitRasteriserThreads();
-    std::future<SDL_Surface*> icon = decodeWindowIcon(cfg);
+    std::future<SDL_Surface*> icon;
+    if (!iconLater) icon = decodeWindowIcon(cfg);
     // Whatever happens below, the decoded icon is not left behind.
     struct IconGuard {
         std::future<SDL_Surface*>& f;
@@ -125,6 +152,7 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
         SDL_Log("Couldn't start the video system: %s", SDL_GetError());
         return false;
     }
+    startupMark("video started");
     // Art is scaled smoothly; texts are drawn at the window's own pixel size, so both stay crisp.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A fullscreen window that loses the focus stays put; the focus rule suspends the game.
@@ -151,6 +179,7 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
         return false;
     }
     SDL_SetWindowMinimumSize(win, 160, 160);
+    startupMark("window made");
     // SDL would hand a software renderer's window surface to the GPU through a renderer of its own
     // (OpenGL: a second rasteriser pass over every frame where the GL is drawn by the CPU); the
     // window system takes the pixels as they are.
@@ -177,7 +206,8 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    setWindowIcon(win, cfg, icon);
+    startupMark("renderer made");
+    if (icon.valid()) setWindowIcon(win, cfg, icon);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(ren, &info) == 0)
         SDL_Log("Drawing with the %s renderer%s", info.name ? info.name : "?",
@@ -201,7 +231,7 @@ class Loop {
 
     int run() {
         startupMark("window loop");
-        if (!openGameWindow(cfg, win, ren)) return 1;
+        if (!openGameWindow(cfg, win, ren, true)) return 1;
         startupMark("window open");
         presenter.start(win, ren, eng);
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
@@ -248,15 +278,22 @@ class Loop {
                 if (span == dtMs) span -= framePhaseCorrection(engineMs + span);
                 engineMs += span;
                 eng.step(engineMs);
+                if (!shownOnce) startupMark("first step");
                 if (cfg.fastForward) cfg.fastForward->update();
             }
             // A window left visible behind another one still shows the frozen frame. A frame that
             // would look as the last one did is not drawn again.
             if (!minimised && eng.frameChanged()) {
                 presenter.frame(eng);
-                if (!shownOnce) startupMark("first frame shown");
+                if (!shownOnce) {
+                    startupMark("first frame shown");
+                    // What the first frame does not need starts now.
+                    icon.start(cfg);
+                    if (hooks.firstFrameShown) hooks.firstFrameShown();
+                }
                 shownOnce = true;
             }
+            icon.poll(win, cfg);
             // Sleep until the next frame's deadline; after a long stall start counting afresh.
             const double after = double(SDL_GetPerformanceCounter());
             if (after > next + 2 * period) next = after;
@@ -284,7 +321,8 @@ class Loop {
     bool running = true, suspended = false, mouseDown = false;
     bool minimised = false, unfocused = false;
     std::string shownTitle = cfg.title;
-    bool shownOnce = false;              // for the start-up trace
+    bool shownOnce = false;
+    WindowIcon icon;
     bool inputPressing = false;          // a touch the game heard began (WindowInput)
     int64_t inputFinger = 0;             // its finger + 1, or 0 for the mouse
     std::map<SDL_FingerID, int> fingers; // SDL finger -> touch id (1, 2, ...)
@@ -472,7 +510,8 @@ class Loop {
             return;
         }
         // The devices this backend made (Backend::makeControllers) take SDL's controller events.
-        if (auto* devices = dynamic_cast<pad::Controllers*>(hooks.controllers);
+        if (auto* devices =
+                dynamic_cast<pad::Controllers*>(hooks.controllers ? hooks.controllers() : nullptr);
             devices && hooks.padFocus && devices->handle(ev, hooks.padFocus()))
             return;
         if (hooks.onInput) {
