@@ -121,7 +121,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
         TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
                    [this] { panels.birdShare(); }},
         clock};
-    Panels panels{*this};
+    Panels panels{PanelsNeeds{eng, g, layers, *this, sound, pause, clock, scoring, status, tower, weather,
+                              challenges, sky, visitors, scenery, riders, card, [this] { startTimers(); },
+                              [this] { return shortScreen(); }}};
     Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 
     // -- shared helpers --
