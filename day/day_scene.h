@@ -108,7 +108,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
-    EventDraw eventDraw{g, events, clock, sky, visitors, tuning};
+    EventDraw eventDraw{g, events, clock, sky, visitors};
     LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
     StatusBar status{eng, g.run, layers, *this, [this] { panels.togglePause(); }};
     Weather weather;

@@ -431,7 +431,7 @@ void Panels::togglePause() {
 
 void Panels::checkEndOfDay() {
     const PanelsNeeds& d = n_;
-    if (d.clock.minute() > d.facts.tuning.closingTime && d.riders.people() == 0) endOfDay();
+    if (d.clock.minute() > d.clock.closingTime() && d.riders.people() == 0) endOfDay();
 }
 
 void Panels::endOfDay() {
