@@ -90,8 +90,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     void playSfx(const std::string& name) const { sound.play(name); }
 
     // -- visitors --
-    SkyVisitors sky{*this};
-    Visitors visitors{*this};
+    SkyVisitors sky{
+        SkyVisitorLinks{eng, g, layers, *this, sound, pause, card, clock, events, visitors, tower, view}};
+    Visitors visitors{eng, g, layers, *this, sound, pause, card, clock, lift};
     Mood mood{eng, layers, *this, tower, scenery};
     Cues cues{eng, g, layers, *this, challenges, riders, status};
     Challenges challenges{*this};
