@@ -6,6 +6,7 @@
 
 #include "day/day_basics.h"
 #include "day/day_events.h"
+#include "day/day_part.h"
 #include "model/challenges.h"
 #include "platform/core/engine.h"
 
@@ -78,11 +79,9 @@ struct ChallengeLinks : DayBasics {
     Cues& cues;
 };
 
-class Challenges : public DayEvents {
+class Challenges : public DayPart, public DayEvents {
   public:
     explicit Challenges(const ChallengeLinks& links) : d_{links, *this} {}
-    Challenges(const Challenges&) = delete;
-    Challenges& operator=(const Challenges&) = delete;
 
     // Day set-up: loads the open challenge (from day 2, challenge.num at most 60).
     void setup();

@@ -6,6 +6,7 @@
 
 #include "day/day_basics.h"
 #include "day/day_events.h"
+#include "day/day_part.h"
 #include "platform/core/engine.h"
 
 #include <string>
@@ -23,12 +24,10 @@ struct Rider;
 std::string markerCueArt(const DayFacts& d, const Rider& p);
 
 // The badges on the impatient queued riders and the faces at the counters of one day.
-class Cues : public DayEvents {
+class Cues : public DayPart, public DayEvents {
   public:
     Cues(const DayBasics& day, const Challenges& challenges, const Riders& riders, const StatusBar& status)
         : day_(day), challenges_(challenges), riders_(riders), status_(status) {}
-    Cues(const Cues&) = delete;
-    Cues& operator=(const Cues&) = delete;
 
     // Puts the symbol on a lift-list marker, or takes it off (cues off, or a plain marker).
     void markerCue(const Rider& p, ListMarker& m) const;

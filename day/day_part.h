@@ -1,20 +1,18 @@
-// What every component of the day shares: it belongs to one day scene, which builds it with the
-// scene and outlives nothing of it, and it is never copied (its callbacks hold its address).
+// What every component of the day shares: the scene builds it with what it needs (its
+// constructor says what), it outlives nothing of the scene, and it is never copied (its callbacks
+// and its links hold its address).
 #pragma once
 
 namespace hl {
 
-class DayScene;
-
 class DayPart {
   public:
-    explicit DayPart(DayScene& d) : d_(d) {}
+    DayPart() = default;
     DayPart(const DayPart&) = delete;
     DayPart& operator=(const DayPart&) = delete;
 
   protected:
     ~DayPart() = default;
-    DayScene& d_;
 };
 
 } // namespace hl

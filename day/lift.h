@@ -6,6 +6,7 @@
 
 #include "day/day_basics.h"
 #include "day/day_events.h"
+#include "day/day_part.h"
 #include "day/rider.h"
 #include "platform/core/engine.h"
 
@@ -69,11 +70,9 @@ struct LiftLinks : DayBasics {
     const Tower& tower;
 };
 
-class Lift {
+class Lift : public DayPart {
   public:
     explicit Lift(const LiftLinks& links) : d_{links, *this} {}
-    Lift(const Lift&) = delete;
-    Lift& operator=(const Lift&) = delete;
 
     // Built with the day: the shaft walls with their labels, the cables, the car and Benno.
     void build();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "day/day_basics.h"
+#include "day/day_part.h"
 #include "platform/core/engine.h"
 
 #include <vector>
@@ -25,12 +26,10 @@ MoodTargets moodTargets(int skyStage, bool storm, bool snow);
 
 // The mood layers of one day: made once the sky, the tower and the weather are built, then faded to
 // the clock's and the weather's targets.
-class Mood {
+class Mood : public DayPart {
   public:
     Mood(const DayBasics& day, const Tower& tower, Scenery& scenery)
         : day_(day), tower_(tower), scenery_(scenery) {}
-    Mood(const Mood&) = delete;
-    Mood& operator=(const Mood&) = delete;
 
     // Makes the layers (after the sky, the tower and the weather are built), as they are at the sky
     // stage with the weather's `raining`.

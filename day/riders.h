@@ -6,6 +6,7 @@
 
 #include "day/day_basics.h"
 #include "day/day_events.h"
+#include "day/day_part.h"
 #include "day/rider.h"
 #include "platform/core/engine.h"
 
@@ -64,11 +65,9 @@ struct RiderLinks : DayBasics {
     std::function<void(int floor, int kind, float x, float y)> arrivedHome;
 };
 
-class Riders : public DayEvents {
+class Riders : public DayPart, public DayEvents {
   public:
     explicit Riders(RiderLinks links) : d_{std::move(links), *this} {}
-    Riders(const Riders&) = delete;
-    Riders& operator=(const Riders&) = delete;
 
     // Built with the day: every floor's lists start empty.
     void build(int numFloors);

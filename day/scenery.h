@@ -5,6 +5,7 @@
 #pragma once
 
 #include "day/day_basics.h"
+#include "day/day_part.h"
 #include "platform/core/engine.h"
 #include "tower/tower.h"
 
@@ -45,13 +46,11 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 
 // The day's sky and land: the two sky gradients, sun, moon and clouds, the city, the flood parked
 // behind the ground, the ground and its decorations, and the sky's stages through the day.
-class Scenery {
+class Scenery : public DayPart {
   public:
     // stormEnds: the dawn of a storm day ends the storm.
     Scenery(const DayBasics& day, Tower& tower, std::function<void()> stormEnds)
         : day_(day), tower_(tower), stormEnds_(std::move(stormEnds)) {}
-    Scenery(const Scenery&) = delete;
-    Scenery& operator=(const Scenery&) = delete;
 
     // Built with the day: both gradients, sun, moon, clouds. Measures the floor height and the
     // ground floor into the tower's layout (Tower::setLayout).
@@ -111,13 +110,11 @@ struct TowerLinks {
 // The tower the day runs: its floor bands (touchable "floor.n", touches passed on to
 // TowerLinks::floorTouched), the roof, the billboard and its adverts, the crane and the bird, and the
 // layout the day measures its floors by.
-class Tower {
+class Tower : public DayPart {
   public:
     // The clock: a billboard stays frozen after the day's end.
     Tower(const DayBasics& day, TowerLinks links, const DayClock& clock)
         : day_(day), links_(std::move(links)), clock_(clock) {}
-    Tower(const Tower&) = delete;
-    Tower& operator=(const Tower&) = delete;
 
     // Built with the day, after the sky and the scenery's land (Scenery::buildLand): the floor
     // bands, roof, billboard, crane and the bird.

@@ -5,6 +5,7 @@
 
 #include "day/day_basics.h"
 #include "day/day_events.h"
+#include "day/day_part.h"
 #include "platform/core/engine.h"
 
 #include <string>
@@ -95,11 +96,9 @@ struct SkyVisitorLinks : DayBasics {
     const Ref<Group>& view;
 };
 
-class SkyVisitors : public DayEvents {
+class SkyVisitors : public DayPart, public DayEvents {
   public:
     explicit SkyVisitors(const SkyVisitorLinks& links) : d_{links, *this} {}
-    SkyVisitors(const SkyVisitors&) = delete;
-    SkyVisitors& operator=(const SkyVisitors&) = delete;
 
     // Started by the event selection. Each sets the pending visitor (3 flyer, 4 ship) or the kaiju
     // flags (triggerKaiju cleared, kaijuActive set).

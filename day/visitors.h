@@ -5,6 +5,7 @@
 
 #include "day/day_basics.h"
 #include "day/day_events.h"
+#include "day/day_part.h"
 #include "platform/core/engine.h"
 
 namespace hl {
@@ -31,14 +32,12 @@ struct PoliceRecord {
 
 // The special visitors who come in at the street: the VIP, the relative and the fugitive case. The
 // day owns one; it keeps the case's pair and its catch, and the rest of the day reads them.
-class Visitors : public DayEvents {
+class Visitors : public DayPart, public DayEvents {
   public:
     // The lift: the catch holds it, reads who is aboard and takes the pair off. The pause: the catch
     // holds the floor taps; a lesson card or the day's end keeps them held after it.
     Visitors(const DayBasics& day, DayPause& pause, const LessonCard& card, const DayClock& clock, Lift& lift)
         : day_(day), pause_(pause), card_(card), clock_(clock), lift_(lift) {}
-    Visitors(const Visitors&) = delete;
-    Visitors& operator=(const Visitors&) = delete;
 
     // At each arrival: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new
     // rider's kind and maybe its start floor; sets draft.wantCard when a first-time card is to
