@@ -20,16 +20,16 @@ using Day = Challenges::Day;
 
 // The component's own state, reached only from this file.
 struct ChallengesAccess {
-    static Celebration& celebration(Day& d) { return d.challenges.celebration_; }
-    static int& lastFloor(Day& d) { return d.challenges.lastFloor_; }
-    static bool& dancing(Day& d) { return d.challenges.dancing_; }
-    static std::vector<std::vector<float>>& heights(Day& d) { return d.challenges.heights_; }
+    static Celebration& celebration(Challenges& c) { return c.celebration_; }
+    static int& lastFloor(Challenges& c) { return c.lastFloor_; }
+    static bool& dancing(Challenges& c) { return c.dancing_; }
+    static std::vector<std::vector<float>>& heights(Challenges& c) { return c.heights_; }
 };
 
 namespace {
 
 Celebration& celebrationOf(Day& d) {
-    return ChallengesAccess::celebration(d);
+    return ChallengesAccess::celebration(d.challenges);
 }
 
 bool counting(const Day& d) {
@@ -51,9 +51,9 @@ void musicPause(Day& d, bool pause) {
 }
 
 void endCelebration(Day& d) {
-    auto& heights = ChallengesAccess::heights(d);
+    auto& heights = ChallengesAccess::heights(d.challenges);
     d.eng.cancel(celebrationOf(d).jump);
-    ChallengesAccess::dancing(d) = false;
+    ChallengesAccess::dancing(d.challenges) = false;
     if (Image* banner = celebrationOf(d).ccText) {
         Tween out;
         out.x = d.facts.W + banner->width() / 2;
@@ -79,7 +79,7 @@ void endCelebration(Day& d) {
 }
 
 void jumpTick(Day& d) {
-    auto& heights = ChallengesAccess::heights(d);
+    auto& heights = ChallengesAccess::heights(d.challenges);
     celebrationOf(d).jumpCtr += 1;
     if (celebrationOf(d).jumpCtr >= kJumpCalls) {
         endCelebration(d);
@@ -94,9 +94,9 @@ void jumpTick(Day& d) {
 }
 
 void beginDance(Day& d) {
-    auto& heights = ChallengesAccess::heights(d);
+    auto& heights = ChallengesAccess::heights(d.challenges);
     Engine& eng = d.eng;
-    ChallengesAccess::dancing(d) = true;
+    ChallengesAccess::dancing(d.challenges) = true;
     d.tower.freezeBillboard(true);
     d.clock.holdTimers(true);
     d.sky.holdFlyer(true);
@@ -235,7 +235,7 @@ void Challenges::riderDelivered(int floor, int kind) {
     f.graphbad = d.scoring.tally().graphbad;
     f.score = d.scoring.tally().score;
     f.clock = d.clock.minute();
-    if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d), f)) complete();
+    if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d.challenges), f)) complete();
 }
 
 void Challenges::liftLoaded(int passengers, bool&) {

@@ -17,9 +17,6 @@
 namespace hl {
 
 class Cues;
-class DayClock;
-class DayPause;
-class LessonCard;
 class Lift;
 class Panels;
 class Riders;
@@ -65,14 +62,12 @@ struct Celebration {
 // celebration, whether the tower is still (riders, lift, ship, pause, card, panels), and what it
 // holds and moves while it runs (clock, billboard, flyer, the queued riders, the cues).
 struct ChallengeLinks : DayBasics {
-    // counting and the tower's stillness
-    DayClock& clock;
     const DayPause& pause;
     const LessonCard& card;
     const Scoring& scoring;
     const Lift& lift;
     const Panels& panels;
-    // what the celebration moves
+    DayClock& clock;
     Riders& riders;
     Tower& tower;
     SkyVisitors& sky;

@@ -4,10 +4,7 @@
 // reference and never needs the scene for them.
 #pragma once
 
-#include "game/game.h"
 #include "model/tuning.h"
-#include "platform/core/engine.h"
-#include "platform/core/services.h"
 
 #include <vector>
 
@@ -39,11 +36,5 @@ struct DayFacts {
     Meetup meetup;
     std::vector<FloorEntry> floorTable; // [floor]
 };
-
-// Whether the display is one of the 480-point screens (960, 1024 or 2048 pixels high).
-inline bool shortScreen(const Game& g, const Engine& eng) {
-    const int ph = g.svc.system ? g.svc.system->pixelHeight() : eng.config().displayH;
-    return Engine::shortScreen(ph);
-}
 
 } // namespace hl

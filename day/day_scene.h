@@ -89,15 +89,16 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     Engine& eng;
     DaySound sound{g}; // switched by the sfx flag when the scene is built
     DayBasics basics{eng, g, layers, *this, sound};
+    DayFlow flow{pause, card, clock, events};
     void playSfx(const std::string& name) const { sound.play(name); }
 
     // -- visitors --
-    SkyVisitors sky{SkyVisitorLinks{basics, pause, card, clock, events, visitors, tower, view}};
+    SkyVisitors sky{SkyVisitorLinks{basics, flow, visitors, tower, view}};
     Visitors visitors{basics, pause, card, clock, lift};
     Mood mood{basics, tower, scenery};
     Cues cues{basics, challenges, riders, status};
     Challenges challenges{
-        ChallengeLinks{basics, clock, pause, card, scoring, lift, panels, riders, tower, sky, cues}};
+        ChallengeLinks{basics, pause, card, scoring, lift, panels, clock, riders, tower, sky, cues}};
     // The day's events go to its parts in this order (see the constructor).
     DayEventHub events;
     DayPause pause{eng, events};
@@ -106,11 +107,10 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     DayClock clock{eng, tuning};
 
     // -- lift and riders --
-    Lift lift{LiftLinks{basics, pause, card, clock, events, riders, scoring, cues, challenges, panels, status,
-                        tower}};
-    Riders riders{
-        RiderLinks{basics, clock, pause, card, scenery, tower, lift, visitors, sky, cues, challenges, events,
-                   [this](int floor, int kind, float x, float y) { riderHome(floor, kind, x, y); }}};
+    Lift lift{LiftLinks{basics, flow, cues, riders, challenges, panels, scoring, status, tower}};
+    Riders riders{RiderLinks{basics, clock, pause, card, scenery, tower, challenges, lift, visitors,
+                             [this](int floor, int kind, float x, float y) { riderHome(floor, kind, x, y); },
+                             sky, cues, events}};
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
@@ -124,8 +124,8 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
         TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
                    [this] { panels.birdShare(); }},
         clock};
-    Panels panels{PanelsNeeds{eng, g, layers, *this, sound, pause, clock, scoring, status, tower, weather,
-                              challenges, sky, visitors, scenery, riders, card, [this] { startTimers(); },
+    Panels panels{PanelsNeeds{basics, pause, clock, scoring, status, tower, weather, challenges, sky,
+                              visitors, scenery, riders, card, [this] { startTimers(); },
                               [this] { return shortScreen(); }}};
     Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 

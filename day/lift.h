@@ -18,9 +18,6 @@ namespace hl {
 
 class Challenges;
 class Cues;
-class DayClock;
-class DayPause;
-class LessonCard;
 class Panels;
 class Riders;
 class Scoring;
@@ -56,16 +53,12 @@ struct ListMarker {
 // the scoring (a delivered rider's fare), the events, the cues (the list's symbols), the challenge
 // and the panels (when a lesson may come), the status bar (where the list starts) and the tower
 // (where floors stand).
-struct LiftLinks : DayBasics {
-    DayPause& pause;
-    LessonCard& card;
-    DayClock& clock;
-    DayEventHub& events;
-    Riders& riders;
-    Scoring& scoring;
+struct LiftLinks : DayBasics, DayFlow {
     const Cues& cues;
+    Riders& riders;
     const Challenges& challenges;
     const Panels& panels;
+    Scoring& scoring;
     const StatusBar& status;
     const Tower& tower;
 };

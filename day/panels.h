@@ -4,6 +4,7 @@
 // Sections: the panels component; rules with a closed form (tests call them directly).
 #pragma once
 
+#include "day/day_basics.h"
 #include "day/day_events.h"
 #include "model/progress.h"
 #include "platform/core/engine.h"
@@ -38,12 +39,7 @@ class Button;
 
 // What the panels reach: the engine and the game, the day's layers, facts and sound, the parts
 // they hold, show or ask, and the scene's own steps they start.
-struct PanelsNeeds {
-    Engine& eng;
-    Game& g;
-    const DayLayers& layers;
-    const DayFacts& facts;
-    const DaySound& sound;
+struct PanelsNeeds : DayBasics {
     DayPause& pause;
     DayClock& clock;
     Scoring& scoring;

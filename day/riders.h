@@ -20,10 +20,6 @@ namespace hl {
 
 class Challenges;
 class Cues;
-class DayClock;
-class DayEventHub;
-class DayPause;
-class LessonCard;
 class Lift;
 class Scenery;
 class SkyVisitors;
@@ -56,13 +52,13 @@ struct RiderLinks : DayBasics {
     LessonCard& card;
     const Scenery& scenery;
     const Tower& tower;
+    const Challenges& challenges;
     Lift& lift;
     Visitors& visitors;
+    std::function<void(int floor, int kind, float x, float y)> arrivedHome;
     SkyVisitors& sky;
     Cues& cues;
-    const Challenges& challenges;
     DayEventHub& events;
-    std::function<void(int floor, int kind, float x, float y)> arrivedHome;
 };
 
 class Riders : public DayPart, public DayEvents {

@@ -13,10 +13,6 @@
 
 namespace hl {
 
-class DayClock;
-class DayEventHub;
-class DayPause;
-class LessonCard;
 class Tower;
 class Visitors;
 struct ArrivalDraft;
@@ -86,11 +82,7 @@ struct KaijuWalk {
 // What they need of the day: the pause and the lesson card (the flyer's first landing), the clock
 // (the ship holds the arrivals), the events (the ship's passenger landed), the visitors (who is
 // pending), the tower (the roof and the ground line) and the scene's view (the kaiju shakes it).
-struct SkyVisitorLinks : DayBasics {
-    DayPause& pause;
-    LessonCard& card;
-    DayClock& clock;
-    DayEventHub& events;
+struct SkyVisitorLinks : DayBasics, DayFlow {
     Visitors& visitors;
     const Tower& tower;
     const Ref<Group>& view;

@@ -10,9 +10,6 @@
 
 namespace hl {
 
-class DayClock;
-class DayPause;
-class LessonCard;
 class Lift;
 struct ArrivalDraft;
 
