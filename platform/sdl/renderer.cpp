@@ -900,7 +900,7 @@ struct Replay {
         resamples = st.preserved && known && std::strcmp(info.name, "software") == 0 &&
                     (info.flags & SDL_RENDERER_TARGETTEXTURE);
         opengl = known && std::strcmp(info.name, "opengl") == 0;
-        splits = opengl && st.pieces;
+        splits = st.pieces && (opengl || (known && std::strcmp(info.name, "software") == 0));
     }
     SDL_Renderer* r;
     const Renderer::State& st;
@@ -1187,7 +1187,9 @@ struct Replay {
             if (int64_t(whole.w) * whole.h - int64_t(c.w) * c.h < kTrimWorth) c = whole;
             // Untrimmed, it is clipped as drawn (the area, its group's clip): items in a row then
             // share one clip, and the renderer sets it once for them.
-            if (splits && inPieces(k, a, c, first)) continue;
+            if (splits && (opengl || (it.kind == DrawItem::Copy && !scaledCopy(it))) &&
+                inPieces(k, a, c, first))
+                continue;
             SDL_Rect clip = c;
             if (same(c, whole) && !(it.clipped && !SDL_IntersectRect(&it.clip, &a, &clip)))
                 clip = it.clipped ? clip : a;
@@ -1195,8 +1197,9 @@ struct Replay {
         }
     }
 
-    // On OpenGL a clip only leaves pixels out, so a picture may be drawn in pieces, each under its
-    // own clip, around the opaque ones drawn over it later (where what is left is no rectangle),
+    // On OpenGL a clip only leaves pixels out, and so it does for an unscaled copy on SDL's software
+    // renderer (not for a scaled one, see `resamples`): such a picture may be drawn in pieces, each
+    // under its own clip, around the opaque ones drawn over it later (where what is left is no rectangle),
     // with every pixel it shows painted once and as it is whole. Worth it only where that saves
     // many pixels; true when it is listed (or wholly covered) that way.
     bool inPieces(size_t k, const SDL_Rect& a, const SDL_Rect& c, size_t first) {

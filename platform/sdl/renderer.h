@@ -56,9 +56,9 @@ class Renderer : public Canvas {
     // same texels as their filter would at a fraction of the cost (on by default); off, every texture
     // keeps the filter it was made with.
     void setExactSampling(bool on);
-    // On OpenGL, a picture partly under opaque ones drawn after it is drawn in pieces around them
-    // where that saves many pixels (on by default); off, it is drawn whole or trimmed to one
-    // rectangle as on the other renderers. The pixels are the same either way.
+    // A picture partly under opaque ones drawn after it is drawn in pieces around them where that
+    // saves many pixels (on by default; on SDL's software renderer only unscaled copies); off, it is
+    // drawn whole or trimmed to one rectangle. The pixels are the same either way.
     void setPieces(bool on);
     // The rectangles the last draw painted, in output pixels.
     const std::vector<SDL_Rect>& damage() const;
