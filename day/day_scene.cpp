@@ -57,7 +57,7 @@ void daySetUp(DayScene& d) {
             d.dayTheme = 2;
         else
             d.dayTheme = d.rnd(1, 3);
-        if (d.dayTheme == 1 || d.dayTheme == 2) d.makeitRain = true;
+        if (d.dayTheme == 1 || d.dayTheme == 2) d.weather.forecast(true);
     }
 
     d.clock.begin();
@@ -68,10 +68,10 @@ void daySetUp(DayScene& d) {
     rec.challenge.showProgress = false;
     if (rec.numDays >= 2 && rec.challenge.num <= 60) d.challenges.setup();
 
-    if (d.rnd(1, 5) == 1) d.makeitRain = true;
-    if (d.makeitRain && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
+    if (d.rnd(1, 5) == 1) d.weather.forecast(true);
+    if (d.weather.raining() && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
     if (const std::string& w = g.run.forcedWeather; !w.empty()) {
-        d.makeitRain = w != "none";
+        d.weather.forecast(w != "none");
         d.createFlood = w == "flood";
     }
 
@@ -133,6 +133,7 @@ void DayScene::build() {
     RunValues& run = g.run;
     W = eng.contentWidth();
     H = eng.contentHeight();
+    card.place(W / 2, H / 2);
 
     // Groups and records.
     sound.switchOn(rec.sfx == 1);
@@ -171,7 +172,7 @@ void DayScene::build() {
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     scenery.buildSky();
-    status.build();
+    status.build(scoring.tally().score);
     scenery.buildLand(tower.layout());
     tower.build();
     lift.build();
@@ -181,8 +182,8 @@ void DayScene::build() {
     riders.build(n);
 
     // Weather.
-    if (makeitRain) setUpWeather(*this);
-    mood.build(scenery.skyStage(), makeitRain);
+    if (weather.raining()) setUpWeather(*this);
+    mood.build(scenery.skyStage(), weather.raining());
 
     // Paused under the start panel.
     pause.setPaused(true);
@@ -202,11 +203,31 @@ void DayScene::startTimers() {
                 [this]() { lift.loadingStep(); });
 }
 
+void DayScene::riderHome(int floor, int kind, float x, float y) {
+    if (riders.countOut()) status.showScore(scoring.tally().score);
+    bool lastWalker = floor >= 0 && floor < riders.floors() && riders.walkers(floor).empty();
+    int total = riders.stopTotal(floor);
+    if (lastWalker && !status.fareRising() && total > 0) {
+        playSfx("sfx_earnXP");
+        status.riseFare(total, x, y);
+    }
+    events.emit(&DayEvents::riderDelivered, floor, kind);
+    panels.checkEndOfDay();
+}
+
+void DayScene::stormEnds() {
+    weather.stormEnd(eng, g.svc.audio.get());
+    scenery.setCloudAlpha(1);
+    // Over the sky, under the tower, while the drops fade (the snow stays in front).
+    if (precipitation != 3 && weather.group()) layers.sink(*weather.group());
+}
+
 void DayScene::minuteTick() {
     if (clock.advance()) {
         status.showClock(clock.minute());
 
-        if (clock.minute() < tuning.closingTime && peopleCtr < tuning.arrivalCap) selectEvent(*this);
+        if (clock.minute() < tuning.closingTime && riders.people() < tuning.arrivalCap)
+            eventDraw.draw(dayTheme, fixed.numFloors);
 
         // The lift's passengers, then the queues (the riders' part) wait a minute more.
         lift.passengersWait();
@@ -224,33 +245,7 @@ void DayScene::minuteTick() {
     clock.closeArrivalsWhenLate();
 
     scenery.step();
-    mood.update(scenery.skyStage(), makeitRain);
-}
-
-void removeCard(DayScene& d) {
-    if (d.card) d.card->remove();
-    d.card = nullptr;
-    d.cardPath.clear();
-}
-
-void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease) {
-    removeCard(d);
-    Image* c = d.eng.newImageRectNoDimensions(d.layers[Layer::Card], path);
-    c->x = d.W / 2;
-    c->y = d.H / 2;
-    c->name = baseName(path);
-    auto release = std::make_shared<std::function<void()>>(std::move(onRelease));
-    ControlDef close;
-    close.enabled = [&d, c] { return d.card == c; };
-    close.onPress = [&d] { d.playSfx("sfx_step"); };
-    close.onRelease = [&d, release] {
-        auto fn = release; // the card (and this control) goes now
-        removeCard(d);
-        if (*fn) (*fn)();
-    };
-    makeControl(*c, std::move(close));
-    d.card = c;
-    d.cardPath = path;
+    mood.update(scenery.skyStage(), weather.raining());
 }
 
 namespace {
@@ -263,49 +258,49 @@ nlohmann::json riderJson(const Rider& r) {
 
 void DayScene::dump(nlohmann::json& j) const {
     using nlohmann::json;
-    j["clock"] = clock.minute();
-    j["clockText"] = clockText(clock.minute());
-    j["dayTheme"] = dayTheme;
-    j["precipitation"] = precipitation;
+    const DayTally& tally = scoring.tally();
+    const double r = rating(tally.graphgood, tally.graphbad);
+    // Each owner's values together: the clock, the set-up's draws, the tally, the pause, the lift
+    // and the riders, the panels and the challenge, the visitors, the weather and the kaiju.
+    j.update(
+        json{{"clock", clock.minute()}, {"clockText", clockText(clock.minute())}, {"ended", clock.ended()}});
+    j.update(json{{"dayTheme", dayTheme},
+                  {"precipitation", precipitation},
+                  {"showCrane", showCrane},
+                  {"constructLobby", constructLobby},
+                  {"createFlood", createFlood}});
+    j.update(json{{"score", tally.score},
+                  {"graphgood", tally.graphgood},
+                  {"graphbad", tally.graphbad},
+                  {"graphglength", tally.graphglength},
+                  {"graphblength", tally.graphblength},
+                  {"bonus", tally.bonus},
+                  {"rating", r},
+                  {"ratingText", ratingText(r)}});
+    j.update(json{{"gamePaused", pause.paused()}, {"tutorialmode", pause.lesson()}});
+    j.update(json{{"doneMoving", lift.doneMoving()},
+                  {"doneLoading", lift.doneLoading()},
+                  {"doneWalking", riders.doneWalking()},
+                  {"peopleCtr", riders.people()},
+                  {"arrivalsEnabled", riders.arrivalsEnabled()}});
+    j.update(json{{"stillProgressing", panels.stillProgressing()},
+                  {"evaluated", challenges.evaluated()},
+                  {"ccDone", challenges.celebrated()},
+                  {"ccActive", challenges.celebrating()}});
+    j.update(json{{"pendingVisitor", visitors.pending()},
+                  {"relativeStatus", visitors.relativeStatus()},
+                  {"waitforFugitive", visitors.waitforFugitive()},
+                  {"waitforPolice", visitors.waitforPolice()},
+                  {"caseactive", visitors.caseActive()},
+                  {"casesolved", visitors.caseSolved()}});
     // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
-    j["rain"] = {{"falling", makeitRain && weather.falling()},
+    j["rain"] = {{"falling", weather.raining() && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
-    const DayTally& tally = scoring.tally();
-    j["score"] = tally.score;
-    j["graphgood"] = tally.graphgood;
-    j["graphbad"] = tally.graphbad;
-    j["graphglength"] = tally.graphglength;
-    j["graphblength"] = tally.graphblength;
-    j["bonus"] = tally.bonus;
-    j["rating"] = rating(tally.graphgood, tally.graphbad);
-    j["ratingText"] = ratingText(rating(tally.graphgood, tally.graphbad));
-    j["peopleCtr"] = peopleCtr;
-    j["pendingVisitor"] = pendingVisitor;
-    j["gamePaused"] = pause.paused();
-    j["tutorialmode"] = pause.lesson();
-    j["doneMoving"] = lift.doneMoving();
-    j["doneLoading"] = lift.doneLoading();
-    j["doneWalking"] = riders.doneWalking();
-    j["stillProgressing"] = panels.stillProgressing();
-    j["evaluated"] = challenges.evaluated();
-    j["ccDone"] = challenges.celebrated();
-    j["ccActive"] = challenges.celebrating();
-    j["showCrane"] = showCrane;
-    j["constructLobby"] = constructLobby;
-    j["relativeStatus"] = visitors.relativeStatus();
-    j["waitforFugitive"] = visitors.waitforFugitive();
-    j["waitforPolice"] = visitors.waitforPolice();
-    j["caseactive"] = visitors.caseActive();
-    j["casesolved"] = visitors.caseSolved();
-    j["makeitRain"] = makeitRain;
-    j["createFlood"] = createFlood;
-    j["floodActive"] = scenery.floodActive();
-    j["triggerKaiju"] = sky.kaiju().due;
-    j["kaijuActive"] = sky.kaiju().active;
-    j["shake"] = sky.kaiju().shake;
-    j["ended"] = clock.ended();
-    j["arrivalsEnabled"] = riders.arrivalsEnabled();
+    j.update(json{{"makeitRain", weather.raining()}, {"floodActive", scenery.flooded()}});
+    j.update(json{{"triggerKaiju", sky.kaiju().due},
+                  {"kaijuActive", sky.kaiju().active},
+                  {"shake", sky.kaiju().shake}});
     j["tuning"] = {{"capacity", tuning.capacity},           {"floorTravelTime", tuning.floorTravelTime},
                    {"loadingPeriod", tuning.loadingPeriod}, {"TIMERSIM_SPEED", tuning.TIMERSIM_SPEED},
                    {"requestMemory", tuning.requestMemory}, {"T", tuning.T},
@@ -338,7 +333,7 @@ void DayScene::dump(nlohmann::json& j) const {
         meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
     j["challengeCompleted"] = challenges.completed();
     j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
-    j["card"] = card ? json(cardPath) : json();
+    j["card"] = card.up() ? json(card.path()) : json();
     j["skyCtr"] = scenery.skyStage();
     j["flyer"] = {{"active", sky.flyer().active},
                   {"state", sky.flyer().state},
@@ -391,7 +386,6 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
             error = "spawn: floor, destination or kind out of range";
             return false;
         }
-        peopleCtr += 1;
         visitors.riderSpawned(kind, floor);
         Rider r;
         r.type = kind;

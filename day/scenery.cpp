@@ -201,7 +201,7 @@ void Scenery::sunRise() {
 }
 
 void Scenery::moveFlood(bool risen) {
-    floodActive_ = risen;
+    flooded_ = risen;
     Sprite* fl = flood_;
     if (!fl) return;
     if (risen) {
@@ -305,7 +305,7 @@ void Scenery::skyStage(int stage) {
         }
         break;
     case 3:
-        if (floodActive_) floodRecede();
+        if (flooded_) floodRecede();
         break;
     case 4:
         if (sun_) {

@@ -76,9 +76,10 @@ class Scenery {
     float groundTop() const;
     // The sky stage: 0 dawn .. 5 night, 6 and on after; it rises every 131 minute ticks.
     int skyStage() const { return skyCtr_; }
-    bool floodActive() const { return floodActive_; }
     const Sprite* flood() const { return flood_; }
     float floodRestY() const { return floodRestY_; }
+    // The flood is up (it keeps riders off the two lowest floors).
+    bool flooded() const { return flooded_; }
     const Image* sun() const { return sun_; }
     const RectShape* bgrect() const { return bgrect_; }
     const RectShape* bgrect2() const { return bgrect2_; }
@@ -93,7 +94,7 @@ class Scenery {
     Tower& tower_;
     std::function<void()> stormEnds_;
     int bgCtr_ = 0, skyCtr_ = 0;
-    bool floodActive_ = false;
+    bool flooded_ = false;
     Ref<RectShape> bgrect_;
     Ref<RectShape> bgrect2_;
     Ref<Image> sun_;

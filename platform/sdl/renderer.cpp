@@ -221,6 +221,8 @@ struct Renderer::State {
     ScaledCopies scaled;
     std::unique_ptr<TextureCache> textures; // what is made on the renderer; goes before it does
     Fonts* fonts = nullptr;                 // the drawing object's
+    std::unordered_map<SDL_Texture*, bool> exact; // per texture: every copy of it drawn pixel for pixel
+    bool exactSampling = true;
     ChangeScratch change;
     std::vector<SDL_Rect> walkCovers; // the walk's stacks (see Walk::group)
     std::vector<size_t> walkHidden;
@@ -927,8 +929,10 @@ struct Replay {
           finish(finish) {
         // Only an output that keeps its pixels is ever painted in parts.
         SDL_RendererInfo info{};
-        resamples = st.preserved && SDL_GetRendererInfo(r, &info) == 0 && info.name &&
-                    std::strcmp(info.name, "software") == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+        const bool known = SDL_GetRendererInfo(r, &info) == 0 && info.name;
+        resamples = st.preserved && known && std::strcmp(info.name, "software") == 0 &&
+                    (info.flags & SDL_RENDERER_TARGETTEXTURE);
+        opengl = known && std::strcmp(info.name, "opengl") == 0;
     }
     SDL_Renderer* r;
     const Renderer::State& st;
@@ -941,6 +945,7 @@ struct Replay {
     // SDL's software renderer, given a clip through a scaled copy, scales the part it keeps afresh
     // from a source rectangle it derives itself, and so samples it otherwise than the whole copy.
     bool resamples = false;
+    bool opengl = false;
     SDL_Rect drawnUnder{0, 0, -1, -1}; // the clip the last item was drawn under
     SDL_Texture* lastTex = nullptr;
     SDL_Rect cur{0, 0, -1, -1};
@@ -1027,6 +1032,40 @@ struct Replay {
         const SDL_Rect all{0, 0, w, h};
         const SDL_FRect at{std::round(it.dst.x), std::round(it.dst.y), float(w), float(h)};
         SDL_RenderCopyF(r, tmp, &all, &at);
+    }
+
+    // On OpenGL, a texture whose every copy in the frame is drawn pixel for pixel (same size, on whole
+    // pixels) is sampled nearest: each pixel then reads its own texel, as bilinear filtering does at
+    // texel centres, for a quarter of the reads (the filter is most of Mesa's software rasteriser's
+    // work). One drawn scaled, turned or as triangles keeps the filter its textures are made with.
+    // SDL sets a texture's filter at once, binding the texture behind its own cache of what is
+    // bound: that happens before anything of the frame is queued, and binding the last one through
+    // SDL afterwards puts the cache right.
+    void chooseSampling(Renderer::State& s) {
+        if (!opengl) return;
+        s.exact.clear();
+        for (const DrawItem& it : s.items) {
+            if (!it.tex) continue;
+            const bool exact = s.exactSampling && it.kind == DrawItem::Copy && it.dst.w == float(it.src.w) &&
+                               it.dst.h == float(it.src.h) && it.dst.x == std::floor(it.dst.x) &&
+                               it.dst.y == std::floor(it.dst.y);
+            auto [at, fresh] = s.exact.try_emplace(it.tex, exact);
+            if (!fresh) at->second = at->second && exact;
+        }
+        const char* q = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+        const SDL_ScaleMode filtered = q && (std::strcmp(q, "0") == 0 || SDL_strcasecmp(q, "nearest") == 0)
+                                           ? SDL_ScaleModeNearest
+                                           : SDL_ScaleModeLinear;
+        SDL_Texture* changed = nullptr;
+        for (const auto& [t, exact] : s.exact) {
+            const SDL_ScaleMode want = exact ? SDL_ScaleModeNearest : filtered;
+            SDL_ScaleMode now = want;
+            if (SDL_GetTextureScaleMode(t, &now) != 0 || now == want) continue;
+            if (!changed) SDL_RenderFlush(r); // what is queued is drawn with the filters it was queued with
+            SDL_SetTextureScaleMode(t, want);
+            changed = t;
+        }
+        if (changed) SDL_GL_BindTexture(changed, nullptr, nullptr);
     }
 
     // Everything inside the areas, each on black. The areas do not overlap, so each pixel is
@@ -1347,6 +1386,10 @@ void Renderer::setStateBudget(size_t changes, std::function<void()> finish) {
     finish_ = std::move(finish);
 }
 
+void Renderer::setExactSampling(bool on) {
+    st_->exactSampling = on;
+}
+
 void Renderer::invalidate() {
     st_->whole = true;
 }
@@ -1403,6 +1446,7 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
 
     changes_ = 0;
     Replay rp(r_, st, st.scaled, all, switches_, changes_, budget_, finish_);
+    rp.chooseSampling(st);
     rp.areas(st.damage);
     st.scaled.endFrame();
     SDL_RenderSetClipRect(r_, nullptr);
