@@ -122,7 +122,7 @@ void beginDance(DayScene& d) {
 bool towerStill(const DayScene& d) {
     return d.riders.doneWalking() && !d.riders.walker().figure && d.lift.doneMoving() &&
            d.lift.doneLoading() && !d.sky.ship().active && !d.pause.paused() && !d.pause.lesson() &&
-           !d.card && !d.panelOpen();
+           !d.card.up() && !d.panelOpen();
 }
 
 void pollTick(DayScene& d) {
@@ -222,7 +222,7 @@ void Challenges::riderDelivered(int floor, int kind) {
     DeliveryFacts f;
     f.floor = floor;
     f.kind = kind;
-    f.peopleCtr = d.peopleCtr;
+    f.peopleCtr = d.riders.people();
     f.graphgood = d.scoring.tally().graphgood;
     f.graphbad = d.scoring.tally().graphbad;
     f.score = d.scoring.tally().score;

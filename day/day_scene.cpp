@@ -36,10 +36,6 @@ int DayScene::rnd(int lo, int hi) {
     return sharedDraw(g, lo, hi);
 }
 
-void DayScene::playSfx(const std::string& name) {
-    if (sfx == 1 && g.svc.audio) g.svc.audio->play(name, -1, 0);
-}
-
 bool DayScene::shortScreen() const {
     int ph = g.svc.system ? g.svc.system->pixelHeight() : eng.config().displayH;
     return Engine::shortScreen(ph);
@@ -61,7 +57,7 @@ void daySetUp(DayScene& d) {
             d.dayTheme = 2;
         else
             d.dayTheme = d.rnd(1, 3);
-        if (d.dayTheme == 1 || d.dayTheme == 2) d.makeitRain = true;
+        if (d.dayTheme == 1 || d.dayTheme == 2) d.weather.forecast(true);
     }
 
     d.clock.begin();
@@ -72,10 +68,10 @@ void daySetUp(DayScene& d) {
     rec.challenge.showProgress = false;
     if (rec.numDays >= 2 && rec.challenge.num <= 60) d.challenges.setup();
 
-    if (d.rnd(1, 5) == 1) d.makeitRain = true;
-    if (d.makeitRain && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
+    if (d.rnd(1, 5) == 1) d.weather.forecast(true);
+    if (d.weather.raining() && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
     if (const std::string& w = g.run.forcedWeather; !w.empty()) {
-        d.makeitRain = w != "none";
+        d.weather.forecast(w != "none");
         d.createFlood = w == "flood";
     }
 
@@ -123,8 +119,7 @@ void setUpWeather(DayScene& d) {
     float floor = d.H - d.scenery.groundTop();
     auto draw = [&d](int lo, int hi) { return d.rnd(lo, hi); };
 
-    d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sfx == 1 ? d.g.svc.audio.get() : nullptr,
-                    d.precipitation, floor, draw);
+    d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sound.audio(), d.precipitation, floor, draw);
     if (d.precipitation <= 2) {
         d.scenery.setCloudAlpha(0.2f);
     }
@@ -138,9 +133,10 @@ void DayScene::build() {
     RunValues& run = g.run;
     W = eng.contentWidth();
     H = eng.contentHeight();
+    card.place(W / 2, H / 2);
 
     // Groups and records.
-    sfx = rec.sfx;
+    sound.switchOn(rec.sfx == 1);
     fixed.numFloors = rec.numFloors;
     layers.build(eng, *view, fixed.numFloors);
     weather.makeGroup(eng, layers[Layer::Backdrop]);
@@ -176,6 +172,8 @@ void DayScene::build() {
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     scenery.buildSky();
+    status.build();
+    scenery.buildLand(tower.layout());
     tower.build();
     lift.build();
     status.showCounters(scoring.tally());
@@ -184,8 +182,8 @@ void DayScene::build() {
     riders.build(n);
 
     // Weather.
-    if (makeitRain) setUpWeather(*this);
-    mood.build();
+    if (weather.raining()) setUpWeather(*this);
+    mood.build(scenery.skyStage(), weather.raining());
 
     // Paused under the start panel.
     pause.setPaused(true);
@@ -205,11 +203,24 @@ void DayScene::startTimers() {
                 [this]() { lift.loadingStep(); });
 }
 
+void DayScene::riderHome(int floor, int kind, float x, float y) {
+    if (riders.countOut()) status.showScore(scoring.tally().score);
+    bool lastWalker = floor >= 0 && floor < riders.floors() && riders.walkers(floor).empty();
+    int total = riders.stopTotal(floor);
+    if (lastWalker && !status.fareRising() && total > 0) {
+        playSfx("sfx_earnXP");
+        status.riseFare(total, x, y);
+    }
+    events.emit(&DayEvents::riderDelivered, floor, kind);
+    panels.checkEndOfDay();
+}
+
 void DayScene::minuteTick() {
     if (clock.advance()) {
         status.showClock(clock.minute());
 
-        if (clock.minute() < tuning.closingTime && peopleCtr < tuning.arrivalCap) selectEvent(*this);
+        if (clock.minute() < tuning.closingTime && riders.people() < tuning.arrivalCap)
+            eventDraw.draw(dayTheme, fixed.numFloors);
 
         // The lift's passengers, then the queues (the riders' part) wait a minute more.
         lift.passengersWait();
@@ -227,32 +238,7 @@ void DayScene::minuteTick() {
     clock.closeArrivalsWhenLate();
 
     scenery.step();
-}
-
-void removeCard(DayScene& d) {
-    if (d.card) d.card->remove();
-    d.card = nullptr;
-    d.cardPath.clear();
-}
-
-void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease) {
-    removeCard(d);
-    Image* c = d.eng.newImageRectNoDimensions(d.layers[Layer::Card], path);
-    c->x = d.W / 2;
-    c->y = d.H / 2;
-    c->name = baseName(path);
-    auto release = std::make_shared<std::function<void()>>(std::move(onRelease));
-    ControlDef close;
-    close.enabled = [&d, c] { return d.card == c; };
-    close.onPress = [&d] { d.playSfx("sfx_step"); };
-    close.onRelease = [&d, release] {
-        auto fn = release; // the card (and this control) goes now
-        removeCard(d);
-        if (*fn) (*fn)();
-    };
-    makeControl(*c, std::move(close));
-    d.card = c;
-    d.cardPath = path;
+    mood.update(scenery.skyStage(), weather.raining());
 }
 
 namespace {
@@ -270,7 +256,7 @@ void DayScene::dump(nlohmann::json& j) const {
     j["dayTheme"] = dayTheme;
     j["precipitation"] = precipitation;
     // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
-    j["rain"] = {{"falling", makeitRain && weather.falling()},
+    j["rain"] = {{"falling", weather.raining() && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
     const DayTally& tally = scoring.tally();
@@ -282,8 +268,8 @@ void DayScene::dump(nlohmann::json& j) const {
     j["bonus"] = tally.bonus;
     j["rating"] = rating(tally.graphgood, tally.graphbad);
     j["ratingText"] = ratingText(rating(tally.graphgood, tally.graphbad));
-    j["peopleCtr"] = peopleCtr;
-    j["pendingVisitor"] = pendingVisitor;
+    j["peopleCtr"] = riders.people();
+    j["pendingVisitor"] = visitors.pending();
     j["gamePaused"] = pause.paused();
     j["tutorialmode"] = pause.lesson();
     j["doneMoving"] = lift.doneMoving();
@@ -300,9 +286,9 @@ void DayScene::dump(nlohmann::json& j) const {
     j["waitforPolice"] = visitors.waitforPolice();
     j["caseactive"] = visitors.caseActive();
     j["casesolved"] = visitors.caseSolved();
-    j["makeitRain"] = makeitRain;
+    j["makeitRain"] = weather.raining();
     j["createFlood"] = createFlood;
-    j["floodActive"] = floodActive;
+    j["floodActive"] = scenery.flooded();
     j["triggerKaiju"] = sky.kaiju().due;
     j["kaijuActive"] = sky.kaiju().active;
     j["shake"] = sky.kaiju().shake;
@@ -340,8 +326,8 @@ void DayScene::dump(nlohmann::json& j) const {
         meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
     j["challengeCompleted"] = challenges.completed();
     j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
-    j["card"] = card ? json(cardPath) : json();
-    j["skyCtr"] = skyCtr;
+    j["card"] = card.up() ? json(card.path()) : json();
+    j["skyCtr"] = scenery.skyStage();
     j["flyer"] = {{"active", sky.flyer().active},
                   {"state", sky.flyer().state},
                   {"down", sky.flyer().down},
@@ -393,7 +379,6 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
             error = "spawn: floor, destination or kind out of range";
             return false;
         }
-        peopleCtr += 1;
         visitors.riderSpawned(kind, floor);
         Rider r;
         r.type = kind;

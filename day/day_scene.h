@@ -1,6 +1,6 @@
 // The day scene `game`: the records every part of the day shares, and the scene itself.
 //
-// Sections: the day's fixed values; the scene.
+// Sections: the scene.
 //
 // The day is moving from plain records on one struct to components that own their state (each a
 // DayPart, in its own file): the layers (day/layers.h: one group per layer, made first, in the draw
@@ -18,10 +18,14 @@
 // array is indexed by floor number (index 0 unused).
 #pragma once
 
+#include "day/card.h"
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
 #include "day/day_events.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
+#include "day/events.h"
 #include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
@@ -54,21 +58,11 @@ namespace hl {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-// ---- the day's fixed values ----------------------------------------------------------------
-
-// The values fixed for the day when the scene is built.
-struct FloorEntry {
-    int type = 0, whichUnit = 0, special = 0;
-};
-
-struct Meetup {
-    bool on = false;
-    int floor = 0, start = 0, end = 0;
-};
-
 // ---- the scene -------------------------------------------------------------------------------
 
-class DayScene : public Scene, public SceneCommands, public PreferencesListener {
+// The scene is the day's facts (day/day_facts.h) as well: the parts are handed them as a const
+// DayFacts&.
+class DayScene : public Scene, public SceneCommands, public PreferencesListener, public DayFacts {
   public:
     explicit DayScene(Game& g);
     ~DayScene() override;
@@ -77,6 +71,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     void destroyed() override;
     std::string dumpKey() const override { return "day"; }
     void dump(nlohmann::json& out) const override;
+    // A delivered rider's walk ended at its unit on floor, at x, y: it leaves the building's count,
+    // the stop's fare rises when it was the last walker there, and the day hears of it.
+    void riderHome(int floor, int kind, float x, float y);
     // Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
     void startTimers();
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
@@ -87,59 +84,41 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     Game& g;
     Engine& eng;
-    int sfx = 0; // copy of the sfx flag, taken when the scene is built
-    void playSfx(const std::string& name);
-    // Content area.
-    float W = 320, H = 568;
-
-    // -- the day state record --
-    bool showCrane = false, constructLobby = false;
-    bool makeitRain = false, createFlood = false, floodActive = false;
-    bool ended = false; // End the day has run (it runs once)
-
-    // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0;
+    DaySound sound{g}; // switched by the sfx flag when the scene is built
+    void playSfx(const std::string& name) const { sound.play(name); }
 
     // -- visitors --
-    int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
     SkyVisitors sky{*this};
     Visitors visitors{*this};
-    Mood mood{*this};
-    Cues cues{*this};
+    Mood mood{eng, layers, *this, tower, scenery};
+    Cues cues{eng, g, layers, *this, challenges, riders, status};
     Challenges challenges{*this};
     // The day's events go to its parts in this order (see the constructor).
     DayEventHub events;
     DayPause pause{eng, events};
 
-    // -- tuning, clock --
-    Tuning tuning;
+    // -- clock --
     DayClock clock{eng, tuning};
-    // Record values the day is built from, copied once: a change to the record during the day (a
-    // purchase elsewhere, the driver's set) reaches the next day, never this one's queues and art.
-    struct Fixed {
-        int numFloors = 0;
-        int valRAM = 1, valFeatures = 0, valLobby = 0;
-    } fixed;
-    bool bonusDay = false; // a copy of run.bonuslevel when built
-    int dayTheme = 0;      // 0 normal, 1 Halloween, 2 Christmas, 3 space
-    int precipitation = 0; // 0 none, 1-2 storm, 3 snow
-    Meetup meetup;
-    std::vector<FloorEntry> floorTable; // [floor]
 
     // -- lift and riders --
     Lift lift{*this};
     Riders riders{*this};
 
-    // -- tutorial card --
-    Ref<Image> card;
-    std::string cardPath;
-
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
+    EventDraw eventDraw{g, events, clock, sky, visitors, tuning};
+    LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
     StatusBar status{*this};
     Weather weather;
-    Scenery scenery{*this};
-    Tower tower{*this};
+    Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnd(*this); }};
+    Tower tower{
+        eng,
+        g,
+        layers,
+        *this,
+        TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
+                   [this] { panels.birdShare(); }},
+        clock};
     Panels panels{*this};
     Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 
@@ -157,16 +136,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
 // Vertical centre of floor n's band, by the tower's layout rule.
 inline float floorY(const DayScene& d, int n) {
-    TowerLayout lay;
-    lay.floorht = d.tower.floorht();
-    lay.bottomflr = d.tower.bottomflr();
-    return lay.floorY(n);
+    return d.tower.floorY(n);
 }
-
-// Shows a tutorial card centred on the screen: a press plays sfx_step, the release removes the card
-// and calls onRelease. Its touchable name is the art file's base name ("tut1").
-void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease);
-// Removes the card now up, if any (no callback).
-void removeCard(DayScene& d);
 
 } // namespace hl

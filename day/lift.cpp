@@ -85,7 +85,7 @@ void Lift::tintMarker(const Rider& p, ListMarker& m) {
     }
     if (m.image) m.image->setFillColor(tint);
     if (m.label) m.label->color = text;
-    markerCue(d_, p, m);
+    d_.cues.markerCue(p, m);
 }
 
 // The wait before leaving a stop. A departure that finds the day paused waits for the resume.
@@ -111,7 +111,7 @@ void Lift::departNow() {
 // A lesson card that pauses the day and gives it back on release.
 void Lift::pausingCard(const std::string& path, std::function<void()> onRelease) {
     d_.pause.holdForLesson();
-    showCard(d_, path, [this, onRelease]() {
+    d_.card.show(path, [this, onRelease]() {
         if (onRelease) onRelease();
         d_.pause.release();
         d_.pause.endLessonSoon();
@@ -343,7 +343,7 @@ void Lift::arrival() {
     // The first-day lesson.
     if (lessonStep_ == 3 && floor == 4) {
         lessonStep_ = 4;
-        showCard(d_, "art/tut3.png", [this]() {
+        d_.card.show("art/tut3.png", [this]() {
             // A quick release must not leave the lesson rider behind.
             if (!d_.riders.queue(4).empty() && numPassengers_ < capacity_) loadingStep();
             stopLoading();
@@ -352,9 +352,9 @@ void Lift::arrival() {
         });
     } else if (lessonStep_ == 4 && floor == 3 && left > 0) {
         lessonStep_ = 5;
-        showCard(d_, "art/tut4.png", [this]() {
+        d_.card.show("art/tut4.png", [this]() {
             stopLoading();
-            showCard(d_, "art/tut5.png", [this]() {
+            d_.card.show("art/tut5.png", [this]() {
                 d_.g.rec.tutorials.intro = 1;
                 writeKey(d_.g.rec, d_.g.settings, "tutorials.intro");
                 lessonStep_ = 0;
@@ -397,7 +397,7 @@ void Lift::loadingStep() {
         updateImage();
         d_.riders.closeUpQueue(floor, boarded);
         loaded = true;
-        if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d_.card) {
+        if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d_.card.up()) {
             pausingCard(d_.shortScreen() ? "art/tut6_ip4.png" : "art/tut6.png", [this]() {
                 d_.g.rec.tutorials.balloons = 1;
                 writeKey(d_.g.rec, d_.g.settings, "tutorials.balloons");
@@ -479,7 +479,7 @@ bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
     // control's does.
     const Bounds box = band.contentBounds();
     const bool tapped = e.phase == Phase::Ended && box.contains(e.xStart, e.yStart) && box.contains(e.x, e.y);
-    if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d_.card &&
+    if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d_.card.up() &&
         !d_.pause.lesson() && !d_.challenges.celebrating() && !d_.panelOpen()) {
         auto& req = requests_;
         if (req.empty() || req.back() != floor) {
@@ -520,9 +520,9 @@ void Lift::beginFirstDayLesson() {
     if (lessonStep_ != 0) return;
     lessonStep_ = 1;
     d_.pause.holdForLesson();
-    showCard(d_, "art/tut1.png", [this]() {
+    d_.card.show("art/tut1.png", [this]() {
         lessonStep_ = 2;
-        showCard(d_, "art/tut2.png", [this]() {
+        d_.card.show("art/tut2.png", [this]() {
             lessonStep_ = 3;
             stopLoading();
             doneMoving_ = false;

@@ -103,7 +103,7 @@ void Panels::closePanel() {
 void Panels::showTwitterTutorial() {
     DayScene& d = d_;
     d.pause.setLesson(true);
-    showCard(d, "art/tut_twitter.png", [this, &d]() {
+    d.card.show("art/tut_twitter.png", [this, &d]() {
         d.pause.setLesson(false);
         startDay();
     });
@@ -420,7 +420,7 @@ void Panels::togglePause() {
 
 void Panels::checkEndOfDay() {
     DayScene& d = d_;
-    if (d.clock.minute() > d.tuning.closingTime && d.peopleCtr == 0) endOfDay();
+    if (d.clock.minute() > d.tuning.closingTime && d.riders.people() == 0) endOfDay();
 }
 
 void Panels::endOfDay() {
@@ -435,7 +435,7 @@ void Panels::endOfDay() {
         rec.tutorials.firstday = 1;
         writeKey(rec, d.g.settings, "tutorials.firstday");
         d.pause.setLesson(true);
-        showCard(d, d.shortScreen() ? "art/tut8_ip4.png" : "art/tut8.png", [this, &d]() {
+        d.card.show(d.shortScreen() ? "art/tut8_ip4.png" : "art/tut8.png", [this, &d]() {
             d.pause.setLesson(false);
             finishDay();
         });
@@ -467,7 +467,7 @@ void Panels::birdShare() {
     State& x = s_;
     if (d.scoring.tally().score <= 0 || !d.tower.bird() || x.sharing) return;
     // Refused under a card or a panel and after the end; a paused day or the celebration may share.
-    if (d.clock.ended() || d.pause.lesson() || d.card || open()) return;
+    if (d.clock.ended() || d.pause.lesson() || d.card.up() || open()) return;
     x.sharing = true;
     Engine& eng = d.eng;
     const std::string shot = d.g.svc.files->path(Folder::Temporary, "screenshot.png");
@@ -476,7 +476,7 @@ void Panels::birdShare() {
         d.eng.capture(shot);
         d.pause.hold();
         s_.share2 = d.eng.timer(100, [this, &d, shot]() {
-            const std::string prefix = sharePrefix(d.floodActive, d.sky.kaiju().active,
+            const std::string prefix = sharePrefix(d.scenery.flooded(), d.sky.kaiju().active,
                                                    d.visitors.fugitive().active, d.sky.ship().active);
             d.g.svc.share->share(shareMessage(d.scoring.tally().score, prefix), shot, [this, &d](bool sent) {
                 State& x = s_;

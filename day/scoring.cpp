@@ -1,10 +1,12 @@
 #include "day/scoring.h"
 
-#include "day/challenges.h"
-#include "day/day_scene.h"
-#include "day/panels.h"
+#include "day/riders.h"
+#include "day/status_bar.h"
+#include "day/visitors.h"
+#include "game/game.h"
 #include "game/game_service_calls.h"
 #include "model/progress.h"
+#include "model/tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,21 +115,6 @@ void Scoring::count(bool sat) {
 void Scoring::addToScore(int amount) {
     t_.score += amount;
     status_.showScore(t_.score);
-}
-
-void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
-    if (d.peopleCtr > 0) {
-        d.peopleCtr -= 1;
-        d.status.showScore(d.scoring.tally().score);
-    }
-    bool lastWalker = floor >= 0 && floor < d.riders.floors() && d.riders.walkers(floor).empty();
-    int total = d.riders.stopTotal(floor);
-    if (lastWalker && !d.status.fareRising() && total > 0) {
-        d.playSfx("sfx_earnXP");
-        d.status.riseFare(total, x, y);
-    }
-    d.events.emit(&DayEvents::riderDelivered, floor, kind);
-    d.panels.checkEndOfDay();
 }
 
 void Scoring::endOfDay() {

@@ -9,7 +9,6 @@
 
 namespace hl {
 
-class DayScene;
 class Riders;
 class StatusBar;
 class Visitors;
@@ -37,9 +36,6 @@ enum class Band { Low, Middle, High };
 Band ratingBand(double r);
 // The challenge bonus range of a band: low 11..20, middle 21..30, high 41..50.
 void bonusRange(Band b, int* lo, int* hi);
-
-// A delivered rider's walk ended at its unit.
-void riderArrived(DayScene& d, int floor, int kind, float x, float y);
 
 // ---- the tally's owner ---------------------------------------------------------------------
 

@@ -55,8 +55,7 @@ float groundLine(const DayScene& d) {
 }
 
 int playOnce(DayScene& d, const std::string& name) {
-    if (d.sfx != 1 || !d.g.svc.audio) return -1;
-    return d.g.svc.audio->play(name, -1, 0);
+    return d.sound.play(name);
 }
 void stopSound(DayScene& d, int& channel) {
     if (channel >= 0 && d.g.svc.audio) d.g.svc.audio->stop(channel);
@@ -65,7 +64,7 @@ void stopSound(DayScene& d, int& channel) {
 
 // ---- the sky visitors: one machine, the flyer and the ship as data --------------------------
 
-// What tells the two apart: the mark they leave in pendingVisitor, their sound, how they come in,
+// What tells the two apart: the pending mark they leave with the visitors, their sound, how they come in,
 // the moves of each leg and what goes with them at the end.
 struct VisitorKind {
     int pending;
@@ -101,7 +100,7 @@ void visitorStart(DayScene& d, const VisitorKind& k) {
     v.channel = playOnce(d, k.sound(d));
     v.active = true;
     v.paused = false;
-    d.pendingVisitor = k.pending;
+    d.visitors.skyVisitorOut(k.pending);
     visitorLeg(d, k, 1);
 }
 
@@ -112,7 +111,7 @@ void visitorEnd(DayScene& d, const VisitorKind& k) {
     v.active = false;
     v.state = 0;
     // Only the visitor's own pending mark goes: a case made pending meanwhile stays.
-    if (d.pendingVisitor == k.pending) d.pendingVisitor = 0;
+    d.visitors.skyVisitorGone(k.pending);
 }
 
 void visitorPause(DayScene& d, const VisitorKind& k) {
@@ -152,7 +151,7 @@ void flyerLanded(DayScene& d) {
         rec.tutorials.firstchopper = 1;
         writeKey(rec, d.g.settings, "tutorials.firstchopper");
         d.pause.holdForLesson();
-        showCard(d, "art/tut_chopper.png", [&d]() {
+        d.card.show("art/tut_chopper.png", [&d]() {
             d.pause.setLesson(false);
             // The release restarts the current leg: the 2000 ms on the roof.
             d.pause.release();

@@ -37,13 +37,12 @@ void Visitors::endCatch() {
     caseActive_ = false;
     fugitive_.counter = 0;
     // A card that came up meanwhile keeps the day paused until it is released.
-    if (!d.pause.lesson() && !d.card && !d.clock.ended()) d.pause.setPaused(false);
+    if (!d.pause.lesson() && !d.card.up() && !d.clock.ended()) d.pause.setPaused(false);
     d.lift.unloadCaseHere();
 }
 
 void Visitors::openCase() {
-    DayScene& d = d_;
-    d.pendingVisitor = 5;
+    pending_ = 5;
     caseActive_ = true;
     caseSolved_ = false;
     fugitive_.counter = 0;
@@ -56,14 +55,14 @@ void Visitors::openCase() {
 void Visitors::onArrival(ArrivalDraft& a) {
     DayScene& d = d_;
     ProgressRecord& rec = d.g.rec;
-    switch (d.pendingVisitor) {
+    switch (pending_) {
     case 1: // VIP
         a.kind = d.rnd(11, 17);
         if (rec.tutorials.firstVIP == 0) {
             a.startFloor = 1;
             a.wantCard = true;
         }
-        d.pendingVisitor = 0;
+        pending_ = 0;
         break;
     case 2: // relative, at most one a day
         if (rec.tutorials.firstrelative == 0) {
@@ -74,7 +73,7 @@ void Visitors::onArrival(ArrivalDraft& a) {
             relativeStatus_ = 1;
             a.kind = d.rnd(3, 4);
         }
-        d.pendingVisitor = 0;
+        pending_ = 0;
         break;
     case 5: { // the case
         const bool firstEver = rec.tutorials.firstfugitive == 0;
@@ -85,7 +84,7 @@ void Visitors::onArrival(ArrivalDraft& a) {
         } else if (fugitive_.counter >= 3 && !police_.active) {
             a.kind = d.rnd(7, 8);
             appear(police_, a);
-            d.pendingVisitor = 0;
+            pending_ = 0;
         }
         if (firstEver) {
             rec.tutorials.firstfugitive = 1;
@@ -100,8 +99,8 @@ void Visitors::onArrival(ArrivalDraft& a) {
 }
 
 void Visitors::eventBegins(int event) {
-    if (event == kEventVIP) d_.pendingVisitor = 1;
-    if (event == kEventRelative) d_.pendingVisitor = 2;
+    if (event == kEventVIP) pending_ = 1;
+    if (event == kEventRelative) pending_ = 2;
     if (event == kEventCase) openCase();
 }
 
@@ -153,7 +152,7 @@ void Visitors::riderLeftLift(int kind, int floor) {
     } else {
         return;
     }
-    d.pendingVisitor = caseSolved_ ? 0 : 5;
+    pending_ = caseSolved_ ? 0 : 5;
 }
 
 void Visitors::riderBoarded(int kind) {

@@ -34,7 +34,7 @@ class Visitors : public DayPart, public DayEvents {
 
     // At each arrival: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new
     // rider's kind and maybe its start floor; sets draft.wantCard when a first-time card is to
-    // follow, and clears or keeps d.pendingVisitor.
+    // follow, and clears or keeps the pending mark.
     void onArrival(ArrivalDraft& draft);
     // Opens a fugitive case: the next arrivals bring the fugitive, then the officer, each drawn
     // afresh (a case solved earlier today leaves nothing of its pair behind).
@@ -62,6 +62,14 @@ class Visitors : public DayPart, public DayEvents {
     bool waitforPolice() const { return waitforPolice_; }
     // The relative's visit: 0 none today, 1 on his way, 2 aboard or delivered.
     int relativeStatus() const { return relativeStatus_; }
+    // Who is pending: 0 nobody, 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open. While
+    // someone is, the minute tick starts no other event.
+    int pending() const { return pending_; }
+    // A sky visitor (mark 3 or 4) set out, or went; its going leaves any other mark as it is.
+    void skyVisitorOut(int mark) { pending_ = mark; }
+    void skyVisitorGone(int mark) {
+        if (pending_ == mark) pending_ = 0;
+    }
 
   private:
     bool tryCatch();
@@ -73,6 +81,7 @@ class Visitors : public DayPart, public DayEvents {
     bool caseActive_ = false, caseSolved_ = false;
     bool waitforFugitive_ = false, waitforPolice_ = false;
     int relativeStatus_ = 0;
+    int pending_ = 0;
     TimerId catchTimer_;
 };
 

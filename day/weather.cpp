@@ -26,6 +26,7 @@ void Weather::start(Engine& eng, Group& view, Audio* audio, int kind, float floo
 }
 
 void Weather::stormEnd(Engine& eng, Audio* audio) {
+    raining_ = false;
     if (clouds_) {
         Tween up;
         up.y = -clouds_->height();
@@ -53,7 +54,6 @@ bool Weather::cloudsShowing() const {
 void stormEnd(DayScene& d) {
     d.weather.stormEnd(d.eng, d.g.svc.audio.get());
     d.scenery.setCloudAlpha(1);
-    d.makeitRain = false;
     // Over the sky, under the tower, while the drops fade (the snow stays in front).
     if (d.precipitation != 3 && d.weather.group()) d.layers.sink(*d.weather.group());
 }

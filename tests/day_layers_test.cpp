@@ -48,7 +48,7 @@ TEST_F(DayLayersTest, WhatIsMadeJustBeforeThePauseStaysUnderThePausePicture) {
         {"the rising fare",
          [](DayScene& day) {
              day.riders.addToStop(3, 12);
-             riderArrived(day, 3, 30, 200, 300);
+             day.riderHome(3, 30, 200, 300);
              return static_cast<const Node*>(day.status.fare());
          }},
     };

@@ -368,10 +368,10 @@ TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
         const int minute = skyStageMinute(stage);
         while (d.clock.minute() < minute - 1)
             app->wait(100);
-        EXPECT_EQ(d.skyCtr, stage - 1) << "at minute " << d.clock.minute();
+        EXPECT_EQ(d.scenery.skyStage(), stage - 1) << "at minute " << d.clock.minute();
         app->wait(100);
         ASSERT_EQ(d.clock.minute(), minute);
-        EXPECT_EQ(d.skyCtr, stage) << "at minute " << minute;
+        EXPECT_EQ(d.scenery.skyStage(), stage) << "at minute " << minute;
         if (stage == 1 && d.precipitation == 0) {
             app->wait(2100);
             EXPECT_GT(d.scenery.sun()->y, sunY) << "the sun rises on a clear day";

@@ -43,6 +43,13 @@ struct DaySim : test::GameHarness {
         tap("button_play");
         ASSERT_FALSE(d->pause.paused());
     }
+    // Puts the building's count at n, as if that many riders were inside.
+    void setPeople(int n) {
+        while (d->riders.people() < n)
+            d->riders.countIn();
+        while (d->riders.people() > n)
+            d->riders.countOut();
+    }
     json sounds() { return app->state()["sounds"]; }
     static int count(const json& list, const std::string& s) {
         return static_cast<int>(std::count(list.begin(), list.end(), json(s)));
@@ -108,7 +115,7 @@ TEST_F(DaySim, CapacityThreeTakesTheFirstThreeOfFive) {
     for (int kind : {21, 22, 23, 24, 25})
         spawn(2, 4, kind);
     EXPECT_EQ(d->riders.queue(2).size(), 5u);
-    EXPECT_EQ(d->peopleCtr, 5);
+    EXPECT_EQ(d->riders.people(), 5);
     wait(800); // the departure from floor 3 finds nothing remembered: the lift stands
     ASSERT_EQ(d->lift.floorTapped(2), TapResult::Moved);
     wait(1000);
@@ -138,7 +145,7 @@ TEST_F(DaySim, CapacityThreeTakesTheFirstThreeOfFive) {
     EXPECT_EQ(d->scoring.tally().score, 6);
     wait(900);
     EXPECT_EQ(d->riders.walkers(4).size(), 0u);
-    EXPECT_EQ(d->peopleCtr, 2);
+    EXPECT_EQ(d->riders.people(), 2);
 }
 
 TEST_F(DaySim, PassengersForSevenThreeSevenAreListedSevenSevenThree) {
@@ -219,14 +226,15 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     command("arrivals", {"on"});
     // The arrival step's rules once, with no time passing and no walker made.
     auto arrive = [&]() -> std::optional<ArrivalDraft> {
-        int before = d->peopleCtr;
+        int before = d->riders.people();
         auto a = d->riders.draftArrival();
-        EXPECT_EQ(d->peopleCtr, a ? before + 1 : before) << "each rider drawn is counted in the building";
-        d->peopleCtr = before;
+        EXPECT_EQ(d->riders.people(), a ? before + 1 : before)
+            << "each rider drawn is counted in the building";
+        setPeople(before);
         return a;
     };
     // During the flood every new rider goes between floors 3 and 4.
-    d->floodActive = true;
+    d->scenery.floodRise();
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
@@ -236,7 +244,7 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
         EXPECT_GE(r->kind, 21);
         EXPECT_LE(r->kind, 40);
     }
-    d->floodActive = false;
+    d->scenery.floodRecede();
     // From 17:00 riders go home: from the upper floors to B or G, from B and G anywhere else.
     d->clock.jumpTo(1020);
     for (int i = 0; i < 40; ++i) {
@@ -254,7 +262,7 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
         for (int i = 0; i < 6; ++i)
             spawn(f, f == 4 ? 1 : 4, 21);
     command("arrivals", {"on"});
-    d->peopleCtr = 0;
+    setPeople(0);
     int made = 0;
     for (int i = 0; i < 40; ++i)
         if (auto r = arrive()) {
@@ -264,10 +272,10 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     EXPECT_GT(made, 0);
     EXPECT_LT(made, 40);
     // At the arrival cap nobody comes; switched off, nobody either.
-    d->peopleCtr = d->tuning.arrivalCap;
+    setPeople(d->tuning.arrivalCap);
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(arrive());
-    d->peopleCtr = 0;
+    setPeople(0);
     command("arrivals", {"off"});
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(arrive());
@@ -316,7 +324,7 @@ TEST_F(DaySim, ABusyDayRunsToItsEndInAFractionOfASecond) {
     EXPECT_GT(d->clock.minute(), 1020);
     EXPECT_GT(served, 20);
     EXPECT_GT(d->scoring.tally().graphgood + d->scoring.tally().graphbad, 20);
-    EXPECT_EQ(d->peopleCtr, 0) << "the day ended with the building empty";
+    EXPECT_EQ(d->riders.people(), 0) << "the day ended with the building empty";
     EXPECT_LT(secs, 2.0) << "a whole day took " << secs << " s";
     RecordProperty("day_seconds", std::to_string(secs));
 }

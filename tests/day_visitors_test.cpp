@@ -50,11 +50,18 @@ struct VisitorDay : test::GameHarness {
         json s = app->state()["sounds"];
         return static_cast<int>(std::count(s.begin(), s.end(), json(sound)));
     }
+    // Puts the building's count at n, as if that many riders were inside.
+    void setPeople(int n) {
+        while (d->riders.people() < n)
+            d->riders.countIn();
+        while (d->riders.people() > n)
+            d->riders.countOut();
+    }
     // The arrival step's rules once, with no time passing and no walker made.
     std::optional<ArrivalDraft> arriveOnce() {
-        int before = d->peopleCtr;
+        int before = d->riders.people();
         auto a = d->riders.draftArrival();
-        if (a) d->peopleCtr = before;
+        if (a) setPeople(before);
         return a;
     }
 };
@@ -71,8 +78,8 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
                           Case{9, 5, "tutorials.firstfugitive", "art/tut_police.png", 5, 6, 5}}) {
         SCOPED_TRACE(c.flag);
         startDay({{"numDays", c.day}, {"numFloors", c.floors}, {c.flag, 0}}, true);
-        ASSERT_TRUE(waitFor([&] { return d->card != nullptr; }, 4000));
-        EXPECT_EQ(d->cardPath, c.card);
+        ASSERT_TRUE(waitFor([&] { return d->card.image() != nullptr; }, 4000));
+        EXPECT_EQ(d->card.path(), c.card);
         EXPECT_TRUE(d->pause.paused());
         EXPECT_TRUE(d->pause.lesson());
         EXPECT_EQ(app->state()["saved"][c.flag], 1);
@@ -88,7 +95,7 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         // ...and walks in once it is released.
         std::string name = c.card;
         tap(name.substr(4, name.size() - 8));
-        EXPECT_EQ(d->card, nullptr);
+        EXPECT_EQ(d->card.image(), nullptr);
         EXPECT_FALSE(d->pause.paused());
         wait(1100);
         EXPECT_FALSE(d->pause.lesson());
@@ -117,13 +124,13 @@ TEST_F(VisitorDay, FirstHelicopterLandsOnDayFourWithItsCard) {
     wait(100);
     ASSERT_TRUE(d->sky.flyer().active);
     EXPECT_EQ(d->sky.flyer().state, 1);
-    EXPECT_EQ(d->pendingVisitor, 3);
+    EXPECT_EQ(d->visitors.pending(), 3);
     EXPECT_EQ(count("sfx_chopper"), 1);
     wait(3000);
     EXPECT_EQ(d->sky.flyer().state, 2);
     EXPECT_TRUE(d->sky.flyer().down);
-    ASSERT_NE(d->card, nullptr);
-    EXPECT_EQ(d->cardPath, "art/tut_chopper.png");
+    ASSERT_NE(d->card.image(), nullptr);
+    EXPECT_EQ(d->card.path(), "art/tut_chopper.png");
     EXPECT_EQ(app->state()["saved"]["tutorials.firstchopper"], 1);
     EXPECT_TRUE(d->pause.paused());
     // Standing on the roof, right of the centre, under the card.
@@ -144,7 +151,7 @@ TEST_F(VisitorDay, FirstHelicopterLandsOnDayFourWithItsCard) {
     wait(3000);
     EXPECT_FALSE(d->sky.flyer().active);
     EXPECT_EQ(d->sky.flyer().image, nullptr);
-    EXPECT_EQ(d->pendingVisitor, 0);
+    EXPECT_EQ(d->visitors.pending(), 0);
 }
 
 TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
@@ -153,7 +160,7 @@ TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
     wait(3100);
     ASSERT_TRUE(d->sky.flyer().down);
     command("arrivals", {"on"});
-    d->peopleCtr = d->tuning.arrivalCap + 2;
+    setPeople(d->tuning.arrivalCap + 2);
     for (int i = 0; i < 5; ++i) {
         auto a = arriveOnce();
         ASSERT_TRUE(a) << i;
@@ -176,7 +183,7 @@ TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
     EXPECT_EQ(d->sky.flyer().VIPctr, 3);
     // A full top-floor queue takes none: a second flyer lands over it.
     wait(1100);
-    d->peopleCtr = 0;
+    setPeople(0);
     command("arrivals", {"off"});
     for (int i = 0; i < 6; ++i)
         spawn(4, 3, 30);
@@ -212,7 +219,7 @@ TEST_F(VisitorDay, PausingDuringTheApproachGivesAFullLegAfterwards) {
 TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     startDay({}, true);
     d->sky.startShip();
-    EXPECT_EQ(d->pendingVisitor, 4);
+    EXPECT_EQ(d->visitors.pending(), 4);
     // A pause on the way down gives back neither the arrivals nor the time spent.
     wait(1000);
     d->pause.hold();
@@ -225,7 +232,7 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     EXPECT_EQ(d->sky.ship().state, 2);
     ASSERT_NE(d->sky.ship().beam, nullptr);
     EXPECT_EQ(d->sky.ship().beam->rotation, 15);
-    EXPECT_EQ(d->peopleCtr, 0) << "nobody came while the ship came down";
+    EXPECT_EQ(d->riders.people(), 0) << "nobody came while the ship came down";
     wait(3000);
     // The passenger is on the roof: it is the next rider, from the top floor.
     EXPECT_EQ(d->sky.ship().state, 3);
@@ -234,14 +241,14 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     EXPECT_GE(d->riders.walker().type, 18);
     EXPECT_LE(d->riders.walker().type, 20);
     EXPECT_EQ(d->riders.walker().curFloor, 4);
-    EXPECT_EQ(d->peopleCtr, 1);
+    EXPECT_EQ(d->riders.people(), 1);
     wait(3000);
     EXPECT_FALSE(d->sky.ship().active);
     EXPECT_EQ(d->sky.ship().image, nullptr);
     EXPECT_EQ(d->sky.ship().alienmask, nullptr);
-    EXPECT_EQ(d->pendingVisitor, 0);
+    EXPECT_EQ(d->visitors.pending(), 0);
     wait(5000);
-    EXPECT_GT(d->peopleCtr, 1) << "arrivals go on";
+    EXPECT_GT(d->riders.people(), 1) << "arrivals go on";
 }
 
 TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
@@ -320,7 +327,7 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     EXPECT_EQ(d->visitors.fugitive().text, nullptr);
     EXPECT_TRUE(d->visitors.caseSolved());
     EXPECT_FALSE(d->visitors.caseActive());
-    EXPECT_EQ(d->pendingVisitor, 0);
+    EXPECT_EQ(d->visitors.pending(), 0);
     EXPECT_EQ(d->visitors.fugitive().lastfloor, 4);
     EXPECT_EQ(d->visitors.police().lastfloor, 4);
     EXPECT_TRUE(d->visitors.waitforFugitive());
@@ -377,12 +384,12 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     wait(2000);
     // Flood day: the storm ends at 9:11 and the water rises.
     d->precipitation = 1;
-    d->makeitRain = true;
+    d->weather.forecast(true);
     d->createFlood = true;
     const float rest = d->scenery.floodRestY();
     ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 551; }, 20000));
-    EXPECT_TRUE(d->floodActive);
-    EXPECT_FALSE(d->makeitRain);
+    EXPECT_TRUE(d->scenery.flooded());
+    EXPECT_FALSE(d->weather.raining());
     EXPECT_TRUE(d->scenery.flood()->visible);
     wait(1000);
     EXPECT_FLOAT_EQ(d->scenery.flood()->y, rest);
@@ -400,7 +407,7 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
         }
     EXPECT_GE(riders, 5);
     ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 813; }, 3000));
-    EXPECT_FALSE(d->floodActive);
+    EXPECT_FALSE(d->scenery.flooded());
     wait(1000);
     EXPECT_FLOAT_EQ(d->scenery.flood()->y, rest + d->scenery.flood()->height());
 }

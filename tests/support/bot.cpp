@@ -113,7 +113,7 @@ bool Invariants::check(App& app, const std::string& step) {
     }
 
     if (DayScene* d = dayScene(app)) {
-        if (d->peopleCtr < 0) return fail("peopleCtr " + std::to_string(d->peopleCtr), step);
+        if (d->riders.people() < 0) return fail("peopleCtr " + std::to_string(d->riders.people()), step);
         if (d != lastDay_) {
             // A day has just been built: every floor from the ground floor up holds a unit.
             lastDay_ = d;
@@ -202,7 +202,7 @@ void Bot::step() {
         for (const std::string& n : touchableNames(app_))
             names += " " + n;
         std::printf("%s step %d clock %d people %d panel '%s' paused %d lift %d pass %d |%s\n", scene.c_str(),
-                    sceneSteps_, d ? d->clock.minute() : -1, d ? d->peopleCtr : -1,
+                    sceneSteps_, d ? d->clock.minute() : -1, d ? d->riders.people() : -1,
                     d ? d->panels.kind().c_str() : "", d ? d->pause.paused() : -1, d ? d->lift.floor() : -1,
                     d ? d->lift.load() : -1, names.c_str());
     }
