@@ -85,7 +85,7 @@ double maxOf(const std::vector<double>& v) {
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    const int rounds = quick ? 1 : 21;
+    const int rounds = quick ? 1 : 41; // a shared disk's flushes vary tenfold from one to the next
 
     // Beside the build, on the disk the game's data folder would be on (not a tmpfs).
     std::filesystem::path root = std::filesystem::current_path() / "bench-save.tmp";
