@@ -268,6 +268,16 @@ TEST(Audio, ADeviceMadeToWaitTakesUpTheMusicAskedForMeanwhile) {
     paused->openDevice();
     EXPECT_TRUE(paused->musicPaused());
     EXPECT_NE(Mix_PausedMusic(), 0);
+
+    // Two tracks asked for: the one started last streams, whatever their channels.
+    auto two = makeAudio(o, {});
+    paused.reset();
+    ASSERT_TRUE(two->load("mus_maintrack", "track_xw.mp3"));
+    ASSERT_TRUE(two->load("mus_roundtrack", "track_xwround.mp3"));
+    two->play("mus_maintrack", 5, -1);
+    two->play("mus_roundtrack", 1, -1);
+    two->openDevice();
+    EXPECT_EQ(two->loopingMusic().value_or(""), "mus_roundtrack");
 }
 
 TEST(Audio, MusicStreamsOneTrackAtATimeOnTheChannelItWasGiven) {

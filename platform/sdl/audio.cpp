@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace hl {
 
@@ -284,9 +285,18 @@ class MixerAudio final : public SoundDevice {
         if (!device_) return; // no device after all: silent, as it has been
         for (const auto& [name, file] : loaded)
             load(name, file);
+        // In the order they were started, so the track started last is the one that streams.
+        std::vector<int> order;
         for (int i = 0; i < count(); ++i) {
+            order.push_back(i);
+            const float volume = channels_[static_cast<size_t>(i)].volume;
+            Mix_Volume(i, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+        }
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return channels_[static_cast<size_t>(a)].seq < channels_[static_cast<size_t>(b)].seq;
+        });
+        for (int i : order) {
             const Channel was = channels_[static_cast<size_t>(i)];
-            Mix_Volume(i, static_cast<int>(std::lround(was.volume * MIX_MAX_VOLUME)));
             // A sound played a fixed number of times is over, as it was silently; a loop lasts.
             if (!was.busy || was.loops >= 0 || !loaded.count(was.name)) continue;
             play(was.name, i, was.loops);
