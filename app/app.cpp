@@ -13,6 +13,7 @@
 #include "platform/core/fast_forward.h"
 #include "platform/core/keys.h"
 #include "platform/core/pad.h"
+#include "platform/core/startup_trace.h"
 #include "platform/core/window.h"
 
 #include <nlohmann/json.hpp>
@@ -269,8 +270,10 @@ struct App::Impl {
     Recorder recorder;
     bool recording() const { return recorder.isOpen(); }
     std::vector<std::string> keysHeld; // keys held (the driver's keydown), so a second one repeats
+    bool shownFirstFrame = false;      // the play window's first frame is on the screen
 
     explicit Impl(const GameOptions& o) : opts(o) {
+        startupMark("app set-up");
         if (!opts.record.empty() && !opts.headless) {
             if (recorder.open(opts.record)) {
                 // What decides the run is fixed at its start, so the script can give it back.
@@ -350,6 +353,8 @@ struct App::Impl {
         so.otherAudio = opts.otherAudio;
         so.refuseSignin = opts.refuseSignin;
         so.mute = opts.mute;
+        // The play window opens the sound device once its first frame is shown (firstFrameShown).
+        so.deferSound = !opts.headless && opts.script.empty() && !shownFirstFrame;
         // Headless, the device's clock is the driver's virtual time, which runs on across a
         // restart as it would for a new process: the wall clock reads the start date plus it.
         // A recorded run keeps the same clock in the window, so that its replay reads it the same;
@@ -371,7 +376,9 @@ struct App::Impl {
             so.elapsedMs = [this] { return clock.now(); };
         else
             so.elapsedMs = [this] { return clock.realNow(); };
+        startupMark("engine made");
         x.svc = makeServices(*x.eng, so);
+        startupMark("services made");
 
         x.settings = std::make_unique<Settings>(
             *x.svc.files, [eng = x.eng.get()](const std::string& line) { eng->log(line); });
@@ -397,6 +404,7 @@ struct App::Impl {
         fastForward.attach(x.eng.get(), !opts.headless || opts.fastForwardControl);
         x.game = std::unique_ptr<Game>(new Game{*x.eng, x.svc, *x.settings, x.rec, x.run, opts});
         registerGameScenes(*x.eng, *x.game);
+        startupMark("game made");
     }
 
     Game& game() {
@@ -473,6 +481,7 @@ struct App::Impl {
         // The anchor helpers are plain functions (platform/core/display.h); the sound table.
         for (const AssetEntry* e : soundEntries())
             if (!svc.audio->load(e->name, e->path)) eng.log("Couldn't load sound " + e->path);
+        startupMark("sounds asked for");
 
         // Listeners and the badge.
         if (!run.amazonBuild) {
@@ -490,6 +499,7 @@ struct App::Impl {
             startedFrom = pre.document();
         }
         st.load();
+        startupMark("save read");
         if (!st.keptAsideAs().empty()) svc.alerts->show("Hoistling", kUnreadableSaveText, {"OK"});
         int lobby = 1;
         if (auto v = storedValue(st, "valLobby"))
@@ -549,6 +559,7 @@ struct App::Impl {
             run.sheetaway[k] = eng.newImageSheet(base + "_away.png", 30, 35, 4);
         }
 
+        startupMark("rider sheets asked for");
         // The first scene.
         auto days = storedValue(st, "numDays");
         std::optional<double> numDays = days ? toNumber(*days) : std::nullopt;
@@ -563,6 +574,7 @@ struct App::Impl {
             w->eng->gotoScene("title", "none");
         }
         x.started = true;
+        startupMark("first scene set");
 
         // The platform's start event, with its listener now registered.
         deliver(LifecycleEvent::Start);
@@ -1025,7 +1037,6 @@ int App::runWindow() {
     WindowConfig cfg = windowConfig(impl_->opts, engine().config().assetRoot);
     cfg.fastForward = &impl_->fastForward;
     WindowHooks hooks;
-    impl_->controllers();
     if (impl_->recording()) {
         impl_->padFocus().onButton = [this](pad::Button b, bool down, bool fromStick) {
             Impl& I = *impl_;
@@ -1050,7 +1061,14 @@ int App::runWindow() {
             quit();
         };
     }
-    hooks.controllers = impl_->controllers();
+    hooks.controllers = [this] { return impl_->pads.get(); };
+    // The controllers and the sound wait for the first frame: neither is needed to show it.
+    hooks.firstFrameShown = [this] {
+        impl_->shownFirstFrame = true;
+        impl_->w->svc.audio->openDevice();
+        impl_->controllers();
+        startupMark("sound and controllers open");
+    };
     hooks.padFocus = [this]() -> pad::Focus& { return impl_->padFocus(); };
     hooks.onInput = [this](const WindowInput& in) {
         // The highlight is the controller's: a touch, a key or the wheel hides it (the driver's

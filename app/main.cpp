@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "platform/core/backend.h"
 #include "platform/core/driver.h"
+#include "platform/core/startup_trace.h"
 
 #include <filesystem>
 #include <system_error>
@@ -26,6 +27,7 @@ std::string defaultAssets(const char* argv0) {
 } // namespace
 
 int main(int argc, char** argv) {
+    hl::startupMark("main");
     int exitCode = 0;
     auto opts = hl::parseOptions(argc, argv, &exitCode);
     if (!opts) return exitCode;

@@ -373,6 +373,18 @@ Packed pack(const std::vector<Op>& ops) {
     return p;
 }
 
+// The filter SDL gives a texture it makes (the window code's scale-quality hint).
+SDL_ScaleMode madeFilter() {
+    const char* q = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    return q && (std::strcmp(q, "0") == 0 || SDL_strcasecmp(q, "nearest") == 0) ? SDL_ScaleModeNearest
+                                                                                : SDL_ScaleModeLinear;
+}
+
+bool isOpenGL(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0;
+}
+
 struct Bare {
     SDL_Renderer* r;
     std::vector<Op> ops;
@@ -381,6 +393,17 @@ struct Bare {
     std::vector<int> idx;
     size_t switches = 0, distinct = 0;
     TextureCache* cache = nullptr; // the engine's renderer's: the same textures and atlas pages
+    std::vector<SDL_Texture*> used;
+
+    // A plain program's textures keep the filter SDL made them with; the engine shares these and
+    // may have chosen another for its own frame. Not timed: a plain program never does this.
+    void ownFilters() {
+        if (!isOpenGL(r) || used.empty()) return;
+        SDL_RenderFlush(r);
+        for (SDL_Texture* t : used)
+            SDL_SetTextureScaleMode(t, madeFilter());
+        SDL_GL_BindTexture(used.back(), nullptr, nullptr); // SDL's cache of the bound texture
+    }
 
     void frame() {
         SDL_RenderSetClipRect(r, nullptr);
@@ -389,7 +412,7 @@ struct Bare {
         SDL_RenderClear(r);
         SDL_Texture* last = nullptr;
         switches = 0;
-        std::vector<SDL_Texture*> used;
+        used.clear();
         for (const Op& op : ops) {
             switch (op.kind) {
             case Op::Copy: {
@@ -452,35 +475,117 @@ struct Bare {
 
 struct Row {
     std::string renderer;
-    double engP50, engP99, bareP50, bareP99, oneP50, oneP99;
+    double engP50, engP99, bareP50, bareP99, oneP50, oneP99, filteredP50;
     size_t engSwitches, bareSwitches, oneSwitches, distinct;
 };
 
+// The pixels of what the renderer drew (before it is presented).
+std::vector<Uint32> readBack(SDL_Renderer* r) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    std::vector<Uint32> px(size_t(w) * size_t(h));
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0) px.clear();
+    return px;
+}
+
+// Where an OpenGL frame's time goes: issuing it, the GL's own work until it is done (glFinish), the
+// present; and a frame that only clears, for the fixed cost.
+void frameParts(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame& sc, int frames) {
+    using Finish = void (*)();
+    auto glFinish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+    if (!glFinish) return;
+    std::vector<double> issue, work, present, empty;
+    for (int f = -3; f < frames; ++f) {
+        sc.rain.step();
+        const double t0 = nowMs();
+        ren.draw(*sc.root, 320, 568);
+        const double t1 = nowMs();
+        SDL_RenderFlush(sdl);
+        glFinish();
+        const double t2 = nowMs();
+        SDL_RenderPresent(sdl);
+        const double t3 = nowMs();
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_RenderPresent(sdl);
+        const double t4 = nowMs();
+        if (f < 0) continue;
+        issue.push_back(t1 - t0);
+        work.push_back(t2 - t1);
+        present.push_back(t3 - t2);
+        empty.push_back(t4 - t3);
+    }
+    std::printf(
+        "frame parts [%s]: issuing the draws p50 %.2f ms, the GL's own work %.2f ms, present %.2f ms; "
+        "a frame that only clears %.2f ms\n",
+        name.c_str(), percentile(issue, 0.5), percentile(work, 0.5), percentile(present, 0.5),
+        percentile(empty, 0.5));
+}
+
 // Draws the scene with the engine, the bare loop and the bare loop on one texture, interleaved so
-// all three see the same machine; each frame is drawn and presented.
-Row measure(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame& sc, int frames) {
+// all three see the same machine; each frame is drawn and presented. On OpenGL also the engine with
+// every texture filtered as made (no nearest sampling of pixel-for-pixel copies), and how many
+// pixels that changes.
+Row measure(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame& sc, int frames,
+            const std::vector<Uint32>& software = {}) {
     ren.draw(*sc.root, 320, 568); // rasterises the texts once, as the game's first frame would
-    Bare bare{sdl, {}, nullptr, {}, {}, 0, 0, &ren.textures()};
+    Bare bare{sdl, {}, nullptr, {}, {}, 0, 0, &ren.textures(), {}};
     flatten(*sc.root, 0, 0, ren.pixelsPerPointX(), ren.pixelsPerPointY(), bare.ops);
     Packed packed = pack(bare.ops);
-    Bare one{sdl, bare.ops, &packed, {}, {}, 0, 0, &ren.textures()};
-    std::vector<double> te, tb, to;
+    Bare one{sdl, bare.ops, &packed, {}, {}, 0, 0, &ren.textures(), {}};
+    const bool gl = isOpenGL(sdl);
+    if (gl) {
+        ren.setExactSampling(false);
+        ren.draw(*sc.root, 320, 568);
+        const std::vector<Uint32> filtered = readBack(sdl);
+        ren.setExactSampling(true);
+        ren.draw(*sc.root, 320, 568);
+        const std::vector<Uint32> exact = readBack(sdl);
+        auto differ = [](const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+            size_t n = 0;
+            for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+                n += a[i] != b[i];
+            return n;
+        };
+        std::printf("exact sampling [%s]: %zu of %zu pixels differ from the frame with every texture "
+                    "filtered%s",
+                    name.c_str(), differ(filtered, exact), exact.size(),
+                    exact.empty() ? " (no read-back)" : "");
+        if (software.size() == exact.size())
+            std::printf("; from the software renderer's frame: %zu filtered, %zu exact",
+                        differ(software, filtered), differ(software, exact));
+        std::printf("\n");
+        SDL_RenderPresent(sdl);
+        frameParts(name, sdl, ren, sc, std::min(frames, 60));
+    }
+    std::vector<double> te, tb, to, tf;
     for (int f = -3; f < frames; ++f) {
         sc.rain.step();
         double t0 = nowMs();
         ren.draw(*sc.root, 320, 568);
         SDL_RenderPresent(sdl);
         double t1 = nowMs();
+        bare.ownFilters();
+        one.ownFilters();
+        t1 = nowMs();
         bare.frame();
         SDL_RenderPresent(sdl);
         double t2 = nowMs();
         one.frame();
         SDL_RenderPresent(sdl);
-        double t3 = nowMs();
+        double t3 = nowMs(), t4 = t3;
+        if (gl) {
+            ren.setExactSampling(false);
+            ren.draw(*sc.root, 320, 568);
+            SDL_RenderPresent(sdl);
+            t4 = nowMs();
+            ren.setExactSampling(true);
+        }
         if (f < 0) continue; // warm-up: textures uploaded
         te.push_back(t1 - t0);
         tb.push_back(t2 - t1);
         to.push_back(t3 - t2);
+        tf.push_back(t4 - t3);
     }
     return {name,
             percentile(te, 0.5),
@@ -489,6 +594,7 @@ Row measure(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame&
             percentile(tb, 0.99),
             percentile(to, 0.5),
             percentile(to, 0.99),
+            gl ? percentile(tf, 0.5) : 0,
             ren.lastSwitches(),
             bare.switches,
             one.switches,
@@ -504,6 +610,11 @@ void print(const Row& r, double budgetMs) {
         "%.2f ms; ratio p50 %.2fx (target <= 0.50x) %s; p99 %.2f ms (target <= %.1f ms) %s\n",
         r.renderer.c_str(), r.engP50, r.engP99, r.bareP50, r.bareP99, ratio, verdict(ratio <= 0.5), r.engP99,
         budgetMs, verdict(r.engP99 <= budgetMs));
+    if (r.filteredP50 > 0)
+        std::printf(
+            "frame [%s]: with every texture filtered as made, engine p50 %.2f ms (%.2fx the bare loop); "
+            "exact sampling %.2fx that\n",
+            r.renderer.c_str(), r.filteredP50, r.filteredP50 / r.bareP50, r.engP50 / r.filteredP50);
     const double sw = double(r.engSwitches) / double(std::max<size_t>(1, r.distinct));
     std::printf(
         "switches [%s]: engine %zu a frame; floor: the %zu distinct textures it draws from; ratio %.2fx "
@@ -574,10 +685,13 @@ int main(int argc, char** argv) {
     buildScene(eng, sc, quick);
     std::printf("busiest day: %zu objects drawn at 640x1136, %d frames each\n", sc.objects, frames);
 
+    std::vector<Uint32> software; // the software renderer's last frame, to compare the window's with
     {
         auto soft = Renderer::offscreen(640, 1136);
         if (!soft) return 1;
         print(measure("software", soft->sdl(), *soft, sc, frames), 1000.0 / 60);
+        soft->draw(*sc.root, 320, 568);
+        software = readBack(soft->sdl());
     }
 
     const char* display = std::getenv("DISPLAY");
@@ -595,7 +709,7 @@ int main(int argc, char** argv) {
             SDL_GetRendererInfo(r, &info);
             std::string name = std::string("window: ") + info.name;
             auto ren = Renderer::onWindow(r);
-            print(measure(name, r, *ren, sc, frames),
+            print(measure(name, r, *ren, sc, frames, software),
                   std::strcmp(info.name, "software") == 0 ? 1000.0 / 60 : 1000.0 / 120);
             ren.reset(); // with the textures made on r
             closeGameWindow(win, r);

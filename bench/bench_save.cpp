@@ -168,17 +168,27 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     auto row = [&](const char* n, const Burst& b) {
-        double g = median(b.game), bare = median(b.bare), ratio = bare > 0 ? g / bare : 0;
-        double longest = maxOf(b.game);
+        // Each round's game step against the bare replace beside it: a slow flush of the shared disk
+        // then colours both halves of one pair, not the median of one side only.
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(b.game.size(), b.bare.size()); ++i)
+            if (b.bare[i] > 0) ratios.push_back(b.game[i] / b.bare[i]);
+        std::vector<double> sorted = ratios;
+        std::sort(sorted.begin(), sorted.end());
+        double ratio = median(ratios);
+        double lo = sorted.empty() ? 0 : sorted[sorted.size() / 4];
+        double hi = sorted.empty() ? 0 : sorted[sorted.size() * 3 / 4];
+        double longest = maxOf(b.game), bare = median(b.bare);
         bool good = ratio <= 1.3 && longest < 33 && b.replaces == 1;
         ok = ok && good;
-        std::printf(
-            "6 %s: %zu keys in %zu replace, game %.2f ms, one bare replace %.2f ms, ratio %.2fx "
-            "(target <= 1.30x); longest step %.1f ms (target < 33 ms) %s; key by key %.2f ms (%.1fx)\n",
-            n, b.keys, b.replaces, g, bare, ratio, longest, good ? "ok" : "MISS", median(b.perKey),
-            bare > 0 ? median(b.perKey) / bare : 0);
+        std::printf("6 %s: %zu keys in %zu replace, game %.2f ms, one bare replace %.2f ms, ratio %.2fx "
+                    "(middle half of %zu pairs %.2f-%.2fx; target <= 1.30x); longest step %.1f ms "
+                    "(target < 33 ms) %s; key by key %.2f ms (%.1fx)\n",
+                    n, b.keys, b.replaces, median(b.game), bare, ratio, ratios.size(), lo, hi, longest,
+                    good ? "ok" : "MISS", median(b.perKey), bare > 0 ? median(b.perKey) / bare : 0);
     };
-    std::printf("save bursts, median of %d, files on %s\n", rounds, root.parent_path().c_str());
+    std::printf("save bursts, median of %d interleaved pairs, files on %s\n", rounds,
+                root.parent_path().c_str());
     row("end-of-day save", day);
     row("planner exit", planner);
     // A quick run only checks that the benchmark still builds and runs: one round of fsyncs on a

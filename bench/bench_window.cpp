@@ -24,6 +24,7 @@
 #include "platform/core/display.h"
 #include "platform/core/driver.h"
 #include "platform/core/engine.h"
+#include "platform/core/startup_trace.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/texture.h"
@@ -31,11 +32,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h> // bench_profile counts the steady state only
-#else
-#define CALLGRIND_TOGGLE_COLLECT
-#endif
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -51,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -158,6 +155,18 @@ double median(std::vector<double> v) {
 
 // ---- one run's figures --------------------------------------------------------------------------
 
+// bench_profile runs a scene under `perf record --control`, its events off until the steady state
+// begins: HOISTLING_PROFILE_CONTROL names the fifo that takes "enable" and "disable".
+void profileControl(const char* what) {
+    const char* fifo = std::getenv("HOISTLING_PROFILE_CONTROL");
+    if (!fifo || !*fifo) return;
+    const int fd = ::open(fifo, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::string line = std::string(what) + "\n";
+    if (::write(fd, line.data(), line.size()) < 0) std::perror("profile control");
+    ::close(fd);
+}
+
 // Frame times seen by the loop, turned into the figures every CPU run prints.
 struct Pacing {
     std::vector<double> frames;
@@ -165,7 +174,7 @@ struct Pacing {
     bool started = false;
 
     void begin(double t) {
-        CALLGRIND_TOGGLE_COLLECT;
+        profileControl("enable");
         started = true;
         cpuStart = cpuMs();
         xStart = cpuOfPid(xServerPid());
@@ -328,8 +337,8 @@ void describeFrame(Engine& eng, const std::string& file) {
     if (!win || !ren) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(win, &w, &h);
-    const Uint32 flags = SDL_GetWindowFlags(win) &
-                         (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const Uint32 flags = SDL_GetWindowFlags(win) & (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                                    SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_OPENGL);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl, &info);
     out << "window " << w << ' ' << h << ' ' << flags << ' ' << (info.name ? info.name : "opengl") << "\n";
@@ -378,6 +387,7 @@ int prepareSave(const std::string& dir) {
 // parent times it from the trace the window loop writes. With a frame file, that frame is written
 // down (which delays it: such a run is not timed).
 int gameRun(const std::string& mode, double seconds, const std::string& saved, const std::string& frameFile) {
+    startupMark("main");
     auto dir = mode == "startup"
                    ? std::filesystem::path(saved)
                    : std::filesystem::temp_directory_path() / ("hl-bench-" + std::to_string(getpid()));
@@ -418,6 +428,7 @@ int gameRun(const std::string& mode, double seconds, const std::string& saved, c
                 if (!pace.started) pace.begin(t);
                 pace.frames.push_back(t);
                 if (t - pace.wallStart >= seconds * 1000) {
+                    profileControl("disable");
                     SDL_Event q{};
                     q.type = SDL_QUIT;
                     SDL_PushEvent(&q);
@@ -461,13 +472,26 @@ double traced(const Started& r, const std::string& mark) {
     return -1;
 }
 
-struct Best {
+// One figure's runs: every run's value (negative: the run gave none), in run order.
+struct Runs {
     std::vector<double> runs;
-    void add(double v) {
-        if (v >= 0) runs.push_back(v);
+    void add(double v) { runs.push_back(v); }
+    std::vector<double> valid() const {
+        std::vector<double> v;
+        for (double r : runs)
+            if (r >= 0) v.push_back(r);
+        return v;
     }
-    double best() const { return runs.empty() ? -1 : *std::min_element(runs.begin(), runs.end()); }
-    double worst() const { return runs.empty() ? -1 : *std::max_element(runs.begin(), runs.end()); }
+    bool complete() const { return !runs.empty() && valid().size() == runs.size(); }
+    double mid() const { return median(valid()); }
+    double low() const {
+        auto v = valid();
+        return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
+    }
+    double high() const {
+        auto v = valid();
+        return v.empty() ? -1 : *std::max_element(v.begin(), v.end());
+    }
 };
 
 // False when a run gave no figure.
@@ -495,43 +519,66 @@ bool startupRows(bool quick) {
         for (const auto& f : files)
             out << f << "\n";
     }
-    // Best of three for each, interleaved, as the first runs also warm the file cache.
-    Best game, cold, bare, decode, empty;
+    // Each round runs every case once, in turn, so a change of the machine's load is shared; the
+    // figures are medians of the rounds, and the ratio the median of each round's own ratio.
+    const int rounds = quick ? 1 : std::max(1, int(envNumber("HOISTLING_STARTUP_RUNS", 7)));
+    Runs game, cold, bare, decode, empty, ratios;
     double bytes = 0;
-    for (int i = 0; i < (quick ? 1 : 3); ++i) {
-        freshSave();
-        game.add(traced(startOnTwoCores({self, "--run", "startup", run, "-"}, trace), "first frame shown"));
-        // The same without its window warm-up (platform/sdl/window_warmup.h), to see what it gives.
-        freshSave();
-        cold.add(traced(
-            startOnTwoCores({self, "--run", "startup", run, "-"}, {trace[0], "HOISTLING_WINDOW_WARMUP=0"}),
-            "first frame shown"));
-        const Started b = startOnTwoCores({bareExe, frame});
-        double at = 0, ms = 0;
-        if (b.ok && std::sscanf(b.out.c_str(), "%lf", &at) == 1) bare.add(at - b.at);
-        const Started d = startOnTwoCores({self, "--run", "bare", list});
-        int n = 0;
-        if (d.ok && std::sscanf(d.out.c_str(), "%lf %lf %d", &ms, &bytes, &n) == 3) decode.add(ms);
-        const Started e = startOnTwoCores({self, "--run", "floor", "opengl", "0"});
-        if (e.ok && std::sscanf(e.out.c_str(), "%lf", &at) == 1) empty.add(at - e.at);
+    for (int i = 0; i < rounds; ++i) {
+        std::vector<std::function<void()>> cases = {
+            [&] {
+                freshSave();
+                game.add(traced(startOnTwoCores({self, "--run", "startup", run, "-"}, trace),
+                                "first frame shown"));
+            },
+            [&] {
+                double at = 0;
+                const Started b = startOnTwoCores({bareExe, frame});
+                bare.add(b.ok && std::sscanf(b.out.c_str(), "%lf", &at) == 1 ? at - b.at : -1);
+            },
+            [&] {
+                // The same without its window warm-up (platform/sdl/window_warmup.h), to see what it gives.
+                freshSave();
+                cold.add(traced(startOnTwoCores({self, "--run", "startup", run, "-"},
+                                                {trace[0], "HOISTLING_WINDOW_WARMUP=0"}),
+                                "first frame shown"));
+            },
+            [&] {
+                double ms = 0;
+                int n = 0;
+                const Started d = startOnTwoCores({self, "--run", "bare", list});
+                decode.add(d.ok && std::sscanf(d.out.c_str(), "%lf %lf %d", &ms, &bytes, &n) == 3 ? ms : -1);
+            },
+            [&] {
+                double at = 0;
+                const Started e = startOnTwoCores({self, "--run", "floor", "opengl", "0"});
+                empty.add(e.ok && std::sscanf(e.out.c_str(), "%lf", &at) == 1 ? at - e.at : -1);
+            },
+        };
+        // Every other round in the other order: neither the game nor its floor always goes first.
+        if (i % 2) std::reverse(cases.begin(), cases.end());
+        for (auto& c : cases)
+            c();
+        const double g = game.runs.back(), f = bare.runs.back();
+        ratios.add(g >= 0 && f > 0 ? g / f : -1);
     }
     std::filesystem::remove_all(dir, ec);
-    if (game.runs.empty() || cold.runs.empty() || bare.runs.empty() || decode.runs.empty() ||
-        empty.runs.empty() || files.empty()) {
+    if (!game.complete() || !cold.complete() || !bare.complete() || !decode.complete() || !empty.complete() ||
+        files.empty()) {
         std::printf("start-up: no figures (a child failed)\n");
         return false;
     }
-    const double ratio = game.best() / bare.best();
-    std::printf(
-        "start-up, 2 cores, exec to first present: first title frame %.0f ms (runs %.0f-%.0f; target < 300 "
-        "ms) %s; floor: a bare SDL program opening the same window, decoding the %zu files the frame draws "
-        "one after another, drawing it and presenting %.0f ms (runs %.0f-%.0f); ratio %.2fx (target <= "
-        "0.80x) %s\n",
-        game.best(), game.best(), game.worst(), verdict(game.best() < 300), files.size(), bare.best(),
-        bare.best(), bare.worst(), ratio, verdict(ratio <= 0.8));
+    const double ratio = ratios.mid();
+    std::printf("start-up, 2 cores, exec to first present, median of %d interleaved runs: first title frame "
+                "%.0f ms (runs %.0f-%.0f; target < 300 ms) %s; floor: a bare SDL program opening the same "
+                "window, decoding the %zu files the frame draws one after another, drawing it and "
+                "presenting %.0f ms (runs %.0f-%.0f); ratio %.2fx (runs %.2f-%.2fx; target <= 0.80x) %s\n",
+                rounds, game.mid(), game.low(), game.high(), verdict(game.mid() < 300), files.size(),
+                bare.mid(), bare.low(), bare.high(), ratio, ratios.low(), ratios.high(),
+                verdict(ratio <= 0.8));
     std::printf("start-up context: the game without its window warm-up %.0f ms (runs %.0f-%.0f); a bare "
                 "sequential decode of those files (%.1f MB) %.0f ms; an empty window's first frame %.0f ms\n",
-                cold.best(), cold.best(), cold.worst(), bytes / 1e6, decode.best(), empty.best());
+                cold.mid(), cold.low(), cold.high(), bytes / 1e6, decode.mid(), empty.mid());
     return true;
 }
 

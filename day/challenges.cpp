@@ -63,12 +63,10 @@ void endCelebration(DayScene& d) {
     d.riders.showBalloons(true);
     celebrationOf(d).active = false;
     // A day that ended meanwhile keeps its report; nothing of the day moves again.
-    if (d.ended) return;
+    if (d.clock.ended()) return;
     musicPause(d, false);
     if (!d.panelOpen()) d.tower.thawBillboard(true);
-    d.eng.resume(d.tickTimer);
-    d.eng.resume(d.arrivalTimer);
-    d.eng.resume(d.loadingTimer);
+    d.clock.holdTimers(false);
     d.sky.holdFlyer(false);
 }
 
@@ -92,9 +90,7 @@ void beginDance(DayScene& d) {
     Engine& eng = d.eng;
     ChallengesAccess::dancing(d) = true;
     d.tower.freezeBillboard(true);
-    eng.pause(d.tickTimer);
-    eng.pause(d.arrivalTimer);
-    eng.pause(d.loadingTimer);
+    d.clock.holdTimers(true);
     d.sky.holdFlyer(true);
     musicPause(d, true);
     d.playSfx("sfx_yay");
@@ -125,12 +121,12 @@ void beginDance(DayScene& d) {
 // ship about, and no card, panel or pause in the way.
 bool towerStill(const DayScene& d) {
     return d.riders.doneWalking() && !d.riders.walker().figure && d.lift.doneMoving() &&
-           d.lift.doneLoading() && !d.sky.ship().active && !d.gamePaused && !d.tutorialmode && !d.card &&
-           !d.panelOpen();
+           d.lift.doneLoading() && !d.sky.ship().active && !d.pause.paused() && !d.pause.lesson() &&
+           !d.card.up() && !d.panelOpen();
 }
 
 void pollTick(DayScene& d) {
-    if (d.ended) {
+    if (d.clock.ended()) {
         d.eng.cancel(celebrationOf(d).poll);
         celebrationOf(d).active = false;
         return;
@@ -226,11 +222,11 @@ void Challenges::riderDelivered(int floor, int kind) {
     DeliveryFacts f;
     f.floor = floor;
     f.kind = kind;
-    f.peopleCtr = d.peopleCtr;
-    f.graphgood = d.tally.graphgood;
-    f.graphbad = d.tally.graphbad;
-    f.score = d.tally.score;
-    f.clock = d.clock;
+    f.peopleCtr = d.riders.people();
+    f.graphgood = d.scoring.tally().graphgood;
+    f.graphbad = d.scoring.tally().graphbad;
+    f.score = d.scoring.tally().score;
+    f.clock = d.clock.minute();
     if (countDelivery(*e, d.g.rec.challenge.ctr, ChallengesAccess::lastFloor(d), f)) complete();
 }
 
@@ -244,7 +240,7 @@ void Challenges::liftLoaded(int passengers, bool&) {
 void Challenges::arrivalDue() {
     DayScene& d = d_;
     if (d.sky.ship().active && d.sky.ship().state == 2) return;
-    if (ccDone_ || !completed_ || d.ended) return;
+    if (ccDone_ || !completed_ || d.clock.ended()) return;
     ccDone_ = true;
     celebration_.active = true;
     celebrationOf(d).poll = d.eng.timer(

@@ -1,41 +1,55 @@
 #include "day/clock.h"
 
-#include "day/day_scene.h"
-#include "day/events.h"
-#include "day/lift.h"
-#include "day/panels.h"
-#include "day/scenery.h"
-
-#include <cstdio>
+#include "model/tuning.h"
 
 namespace hl {
 
-void minuteTick(DayScene& d) {
-    if (d.clock < kMidnight) {
-        d.clock += 1;
-        d.status.showClock(d.clock);
+void DayClock::start(Step tick, Step arrival, Step loading) {
+    tick_ = eng_.timer(100, std::move(tick), 0);
+    arrival_ = eng_.timer(tuning_.TIMERSIM_SPEED, std::move(arrival), 0);
+    eng_.cancel(loading_);
+    loading_ = eng_.timer(tuning_.loadingPeriod, std::move(loading), 0);
+}
 
-        if (d.clock < d.tuning.closingTime && d.peopleCtr < d.tuning.arrivalCap) selectEvent(d);
+bool DayClock::advance() {
+    if (minute_ >= kMidnight) return false;
+    minute_ += 1;
+    return true;
+}
 
-        // The lift's passengers, then the queues (the riders' part) wait a minute more.
-        d.lift.passengersWait();
-        d.events.emit(&DayEvents::minutePassed);
-
-        if (d.tower.idleTick()) {
-            d.riders.idleAnimations();
-            d.tower.birdIdle();
-        }
-    } else {
-        d.panels.endOfDay();
+void DayClock::closeArrivalsWhenLate() {
+    if (minute_ > tuning_.closingTime && !arrivalsStopped_) {
+        arrivalsStopped_ = true;
+        eng_.cancel(arrival_);
     }
+}
 
-    // Arrivals end with the first tick past closing time.
-    if (d.clock > d.tuning.closingTime && !d.arrivalsStopped) {
-        d.arrivalsStopped = true;
-        d.eng.cancel(d.arrivalTimer);
-    }
+void DayClock::startLoading(Step loading, bool held) {
+    if (ended_ || eng_.active(loading_)) return;
+    loading_ = eng_.timer(tuning_.loadingPeriod, std::move(loading), 0);
+    if (held) eng_.pause(loading_);
+}
 
-    d.scenery.step();
+void DayClock::holdArrivals(bool held) {
+    held ? eng_.pause(arrival_) : eng_.resume(arrival_);
+}
+
+void DayClock::holdTimers(bool held) {
+    for (TimerId t : {tick_, arrival_, loading_})
+        held ? eng_.pause(t) : eng_.resume(t);
+}
+
+void DayClock::end() {
+    ended_ = true;
+    eng_.cancel(tick_);
+    eng_.cancel(loading_);
+    eng_.cancel(arrival_);
+}
+
+void DayClock::stop() {
+    eng_.cancel(tick_);
+    eng_.cancel(arrival_);
+    eng_.cancel(loading_);
 }
 
 } // namespace hl

@@ -1,6 +1,9 @@
 #include "day/cues.h"
 
-#include "day/day_scene.h"
+#include "day/challenges.h"
+#include "day/lift.h"
+#include "day/riders.h"
+#include "day/status_bar.h"
 
 #include <algorithm>
 
@@ -10,12 +13,6 @@ namespace {
 
 constexpr float kBadgeScale = 0.85f, kFaceScale = 0.75f;
 
-Image* cueImage(DayScene& d, Group& layer, const std::string& art, float scale) {
-    Image* im = d.eng.newImageRectNoDimensions(layer, art);
-    im->scale(scale);
-    return im;
-}
-
 void drop(Ref<Image>& im) {
     if (im) im->remove();
     im = nullptr;
@@ -23,7 +20,13 @@ void drop(Ref<Image>& im) {
 
 } // namespace
 
-std::string markerCueArt(const DayScene& d, const Rider& p) {
+Image* Cues::cueImage(Group& layer, const std::string& art, float scale) const {
+    Image* im = eng_.newImageRectNoDimensions(layer, art);
+    im->scale(scale);
+    return im;
+}
+
+std::string markerCueArt(const DayFacts& d, const Rider& p) {
     // The same order as the marker's tint.
     if (isRelative(p.type)) return "art/cue_relative.png";
     if (isCaseKind(p.type)) return "art/cue_case.png";
@@ -32,15 +35,15 @@ std::string markerCueArt(const DayScene& d, const Rider& p) {
     return "";
 }
 
-void markerCue(DayScene& d, const Rider& p, ListMarker& m) {
-    const std::string art = d.g.run.prefs.shapeCues && m.image ? markerCueArt(d, p) : "";
+void Cues::markerCue(const Rider& p, ListMarker& m) const {
+    const std::string art = g_.run.prefs.shapeCues && m.image ? markerCueArt(facts_, p) : "";
     if (art == m.cueArt && (art.empty() || m.cue)) return;
     drop(m.cue);
     m.cueArt = art;
     if (art.empty()) return;
     // In the marker's own layer, right over its label.
     Group& layer = *m.image->parent();
-    m.cue = cueImage(d, layer, art, 1);
+    m.cue = cueImage(layer, art, 1);
     if (m.label && m.label->parent() == &layer) layer.insert(m.cue, layer.indexOf(m.label) + 1);
     const float mw = m.image->width() > 0 ? m.image->width() : 36;
     const float mh = m.image->height() > 0 ? m.image->height() : 30;
@@ -50,16 +53,15 @@ void markerCue(DayScene& d, const Rider& p, ListMarker& m) {
 }
 
 void Cues::sync() {
-    DayScene& d = d_;
-    const bool on = d.g.run.prefs.shapeCues;
-    Group& layer = d.layers[Layer::Cues];
+    const bool on = g_.run.prefs.shapeCues;
+    Group& layer = layers_[Layer::Cues];
     size_t used = 0;
-    if (on && !d.challenges.celebrating()) {
-        for (int f = 1; f < d.riders.floors(); ++f)
-            for (const Rider& r : d.riders.queue(f)) {
-                if (!r.figure || r.patience <= d.tuning.T) continue;
+    if (on && !challenges_.celebrating()) {
+        for (int f = 1; f < riders_.floors(); ++f)
+            for (const Rider& r : riders_.queue(f)) {
+                if (!r.figure || r.patience <= facts_.tuning.T) continue;
                 if (used == badges_.size())
-                    badges_.push_back(cueImage(d, layer, "art/cue_impatient.png", kBadgeScale));
+                    badges_.push_back(cueImage(layer, "art/cue_impatient.png", kBadgeScale));
                 Image* b = badges_[used++];
                 // On the rider's chest, where the red cast shows, off to the side: the balloon of
                 // a rider on the floor below rises over that chest, and its floor must stay legible.
@@ -78,11 +80,11 @@ void Cues::sync() {
     }
 
     // The faces sit left of the two counters' bars.
-    const RectShape* good = d.status.goodBar();
-    const RectShape* bad = d.status.badBar();
+    const RectShape* good = status_.goodBar();
+    const RectShape* bad = status_.badBar();
     if (on && good && bad) {
         auto place = [&](Ref<Image>& face, const char* art, const RectShape* bar) {
-            if (!face) face = cueImage(d, layer, art, kFaceScale);
+            if (!face) face = cueImage(layer, art, kFaceScale);
             face->x = bar->x - 7;
             face->y = bar->y + 5;
             face->toFront();

@@ -3,6 +3,7 @@
 #include "day/challenges.h"
 #include "day/clock.h"
 #include "day/cues.h"
+#include "day/events.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
@@ -25,17 +26,14 @@ namespace hl {
 DayScene::DayScene(Game& game) : g(game), eng(game.eng) {
     // A loading step counts the lift's load for the challenge before the case's catch holds the lift.
     // The queued riders' minute comes before the cues that show their patience.
-    events.listen({&challenges, &visitors, &sky, &riders, &cues});
+    // The day's clock and timers are held before the sky visitors'.
+    events.listen({&panels, &clock, &challenges, &visitors, &sky, &riders, &cues});
 }
 
 DayScene::~DayScene() = default;
 
 int DayScene::rnd(int lo, int hi) {
     return sharedDraw(g, lo, hi);
-}
-
-void DayScene::playSfx(const std::string& name) {
-    if (sfx == 1 && g.svc.audio) g.svc.audio->play(name, -1, 0);
 }
 
 bool DayScene::shortScreen() const {
@@ -59,21 +57,21 @@ void daySetUp(DayScene& d) {
             d.dayTheme = 2;
         else
             d.dayTheme = d.rnd(1, 3);
-        if (d.dayTheme == 1 || d.dayTheme == 2) d.makeitRain = true;
+        if (d.dayTheme == 1 || d.dayTheme == 2) d.weather.forecast(true);
     }
 
-    d.clock = kDayStart;
-    d.tally = DayTally{};
+    d.clock.begin();
+    d.scoring.begin(d.fixed.valLobby, d.bonusDay);
 
     if (d.dayTheme != 0) return;
 
     rec.challenge.showProgress = false;
     if (rec.numDays >= 2 && rec.challenge.num <= 60) d.challenges.setup();
 
-    if (d.rnd(1, 5) == 1) d.makeitRain = true;
-    if (d.makeitRain && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
+    if (d.rnd(1, 5) == 1) d.weather.forecast(true);
+    if (d.weather.raining() && rec.numDays >= 16 && d.rnd(1, 3) == 1) d.createFlood = true;
     if (const std::string& w = g.run.forcedWeather; !w.empty()) {
-        d.makeitRain = w != "none";
+        d.weather.forecast(w != "none");
         d.createFlood = w == "flood";
     }
 
@@ -104,7 +102,7 @@ void daySetUp(DayScene& d) {
         }
     }
 
-    if (rec.numDays == 1 && rec.tutorials.intro == 0) d.gamePaused = true;
+    if (rec.numDays == 1 && rec.tutorials.intro == 0) d.pause.setPaused(true);
 
     if (rec.challenge.reseteveryRound) rec.challenge.ctr = 0;
 }
@@ -121,8 +119,7 @@ void setUpWeather(DayScene& d) {
     float floor = d.H - d.scenery.groundTop();
     auto draw = [&d](int lo, int hi) { return d.rnd(lo, hi); };
 
-    d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sfx == 1 ? d.g.svc.audio.get() : nullptr,
-                    d.precipitation, floor, draw);
+    d.weather.start(d.eng, d.layers[Layer::StormClouds], d.sound.audio(), d.precipitation, floor, draw);
     if (d.precipitation <= 2) {
         d.scenery.setCloudAlpha(0.2f);
     }
@@ -136,9 +133,10 @@ void DayScene::build() {
     RunValues& run = g.run;
     W = eng.contentWidth();
     H = eng.contentHeight();
+    card.place(W / 2, H / 2);
 
     // Groups and records.
-    sfx = rec.sfx;
+    sound.switchOn(rec.sfx == 1);
     fixed.numFloors = rec.numFloors;
     layers.build(eng, *view, fixed.numFloors);
     weather.makeGroup(eng, layers[Layer::Backdrop]);
@@ -174,19 +172,21 @@ void DayScene::build() {
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     scenery.buildSky();
+    status.build(scoring.tally().score);
+    scenery.buildLand(tower.layout());
     tower.build();
     lift.build();
-    status.showCounters(tally);
+    status.showCounters(scoring.tally());
 
     // The per-floor lists start empty.
     riders.build(n);
 
     // Weather.
-    if (makeitRain) setUpWeather(*this);
-    mood.build();
+    if (weather.raining()) setUpWeather(*this);
+    mood.build(scenery.skyStage(), weather.raining());
 
     // Paused under the start panel.
-    gamePaused = true;
+    pause.setPaused(true);
     cues.sync();
     panels.openStart();
 }
@@ -194,46 +194,58 @@ void DayScene::build() {
 void DayScene::destroyed() {
     weather.stop();
     panels.destroyed();
-    eng.cancel(tickTimer);
-    eng.cancel(arrivalTimer);
-    eng.cancel(loadingTimer);
+    clock.stop();
     lift.cancelTimers();
 }
 
-void startDayTimers(DayScene& d) {
-    d.tickTimer = d.eng.timer(
-        100, [&d]() { minuteTick(d); }, 0);
-    d.arrivalTimer = d.eng.timer(
-        d.tuning.TIMERSIM_SPEED, [&d]() { d.riders.arrivalStep(); }, 0);
-    d.eng.cancel(d.loadingTimer);
-    d.loadingTimer = d.eng.timer(
-        d.tuning.loadingPeriod, [&d]() { d.lift.loadingStep(); }, 0);
+void DayScene::startTimers() {
+    clock.start([this]() { minuteTick(); }, [this]() { riders.arrivalStep(); },
+                [this]() { lift.loadingStep(); });
 }
 
-void removeCard(DayScene& d) {
-    if (d.card) d.card->remove();
-    d.card = nullptr;
-    d.cardPath.clear();
+void DayScene::riderHome(int floor, int kind, float x, float y) {
+    if (riders.countOut()) status.showScore(scoring.tally().score);
+    bool lastWalker = floor >= 0 && floor < riders.floors() && riders.walkers(floor).empty();
+    int total = riders.stopTotal(floor);
+    if (lastWalker && !status.fareRising() && total > 0) {
+        playSfx("sfx_earnXP");
+        status.riseFare(total, x, y);
+    }
+    events.emit(&DayEvents::riderDelivered, floor, kind);
+    panels.checkEndOfDay();
 }
 
-void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease) {
-    removeCard(d);
-    Image* c = d.eng.newImageRectNoDimensions(d.layers[Layer::Card], path);
-    c->x = d.W / 2;
-    c->y = d.H / 2;
-    c->name = baseName(path);
-    auto release = std::make_shared<std::function<void()>>(std::move(onRelease));
-    ControlDef close;
-    close.enabled = [&d, c] { return d.card == c; };
-    close.onPress = [&d] { d.playSfx("sfx_step"); };
-    close.onRelease = [&d, release] {
-        auto fn = release; // the card (and this control) goes now
-        removeCard(d);
-        if (*fn) (*fn)();
-    };
-    makeControl(*c, std::move(close));
-    d.card = c;
-    d.cardPath = path;
+void DayScene::stormEnds() {
+    weather.stormEnd(eng, g.svc.audio.get());
+    scenery.setCloudAlpha(1);
+    // Over the sky, under the tower, while the drops fade (the snow stays in front).
+    if (precipitation != 3 && weather.group()) layers.sink(*weather.group());
+}
+
+void DayScene::minuteTick() {
+    if (clock.advance()) {
+        status.showClock(clock.minute());
+
+        if (clock.minute() < tuning.closingTime && riders.people() < tuning.arrivalCap)
+            eventDraw.draw(dayTheme, fixed.numFloors);
+
+        // The lift's passengers, then the queues (the riders' part) wait a minute more.
+        lift.passengersWait();
+        events.emit(&DayEvents::minutePassed);
+
+        if (tower.idleTick()) {
+            riders.idleAnimations();
+            tower.birdIdle();
+        }
+    } else {
+        panels.endOfDay();
+    }
+
+    // Arrivals end with the first tick past closing time.
+    clock.closeArrivalsWhenLate();
+
+    scenery.step();
+    mood.update(scenery.skyStage(), weather.raining());
 }
 
 namespace {
@@ -246,48 +258,49 @@ nlohmann::json riderJson(const Rider& r) {
 
 void DayScene::dump(nlohmann::json& j) const {
     using nlohmann::json;
-    j["clock"] = clock;
-    j["clockText"] = clockText(clock);
-    j["dayTheme"] = dayTheme;
-    j["precipitation"] = precipitation;
+    const DayTally& tally = scoring.tally();
+    const double r = rating(tally.graphgood, tally.graphbad);
+    // Each owner's values together: the clock, the set-up's draws, the tally, the pause, the lift
+    // and the riders, the panels and the challenge, the visitors, the weather and the kaiju.
+    j.update(
+        json{{"clock", clock.minute()}, {"clockText", clockText(clock.minute())}, {"ended", clock.ended()}});
+    j.update(json{{"dayTheme", dayTheme},
+                  {"precipitation", precipitation},
+                  {"showCrane", showCrane},
+                  {"constructLobby", constructLobby},
+                  {"createFlood", createFlood}});
+    j.update(json{{"score", tally.score},
+                  {"graphgood", tally.graphgood},
+                  {"graphbad", tally.graphbad},
+                  {"graphglength", tally.graphglength},
+                  {"graphblength", tally.graphblength},
+                  {"bonus", tally.bonus},
+                  {"rating", r},
+                  {"ratingText", ratingText(r)}});
+    j.update(json{{"gamePaused", pause.paused()}, {"tutorialmode", pause.lesson()}});
+    j.update(json{{"doneMoving", lift.doneMoving()},
+                  {"doneLoading", lift.doneLoading()},
+                  {"doneWalking", riders.doneWalking()},
+                  {"peopleCtr", riders.people()},
+                  {"arrivalsEnabled", riders.arrivalsEnabled()}});
+    j.update(json{{"stillProgressing", panels.stillProgressing()},
+                  {"evaluated", challenges.evaluated()},
+                  {"ccDone", challenges.celebrated()},
+                  {"ccActive", challenges.celebrating()}});
+    j.update(json{{"pendingVisitor", visitors.pending()},
+                  {"relativeStatus", visitors.relativeStatus()},
+                  {"waitforFugitive", visitors.waitforFugitive()},
+                  {"waitforPolice", visitors.waitforPolice()},
+                  {"caseactive", visitors.caseActive()},
+                  {"casesolved", visitors.caseSolved()}});
     // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
-    j["rain"] = {{"falling", makeitRain && weather.falling()},
+    j["rain"] = {{"falling", weather.raining() && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
-    j["score"] = tally.score;
-    j["graphgood"] = tally.graphgood;
-    j["graphbad"] = tally.graphbad;
-    j["graphglength"] = tally.graphglength;
-    j["graphblength"] = tally.graphblength;
-    j["bonus"] = tally.bonus;
-    j["rating"] = rating(tally.graphgood, tally.graphbad);
-    j["ratingText"] = ratingText(rating(tally.graphgood, tally.graphbad));
-    j["peopleCtr"] = peopleCtr;
-    j["pendingVisitor"] = pendingVisitor;
-    j["gamePaused"] = gamePaused;
-    j["tutorialmode"] = tutorialmode;
-    j["doneMoving"] = lift.doneMoving();
-    j["doneLoading"] = lift.doneLoading();
-    j["doneWalking"] = riders.doneWalking();
-    j["stillProgressing"] = stillProgressing;
-    j["evaluated"] = challenges.evaluated();
-    j["ccDone"] = challenges.celebrated();
-    j["ccActive"] = challenges.celebrating();
-    j["showCrane"] = showCrane;
-    j["constructLobby"] = constructLobby;
-    j["relativeStatus"] = visitors.relativeStatus();
-    j["waitforFugitive"] = visitors.waitforFugitive();
-    j["waitforPolice"] = visitors.waitforPolice();
-    j["caseactive"] = visitors.caseActive();
-    j["casesolved"] = visitors.caseSolved();
-    j["makeitRain"] = makeitRain;
-    j["createFlood"] = createFlood;
-    j["floodActive"] = floodActive;
-    j["triggerKaiju"] = sky.kaiju().due;
-    j["kaijuActive"] = sky.kaiju().active;
-    j["shake"] = sky.kaiju().shake;
-    j["ended"] = ended;
-    j["arrivalsEnabled"] = riders.arrivalsEnabled();
+    j.update(json{{"makeitRain", weather.raining()}, {"floodActive", scenery.flooded()}});
+    j.update(json{{"triggerKaiju", sky.kaiju().due},
+                  {"kaijuActive", sky.kaiju().active},
+                  {"shake", sky.kaiju().shake}});
     j["tuning"] = {{"capacity", tuning.capacity},           {"floorTravelTime", tuning.floorTravelTime},
                    {"loadingPeriod", tuning.loadingPeriod}, {"TIMERSIM_SPEED", tuning.TIMERSIM_SPEED},
                    {"requestMemory", tuning.requestMemory}, {"T", tuning.T},
@@ -320,8 +333,8 @@ void DayScene::dump(nlohmann::json& j) const {
         meetup.on ? json{{"floor", meetup.floor}, {"start", meetup.start}, {"end", meetup.end}} : json();
     j["challengeCompleted"] = challenges.completed();
     j["panel"] = panels.kind().empty() ? json() : json(panels.kind());
-    j["card"] = card ? json(cardPath) : json();
-    j["skyCtr"] = skyCtr;
+    j["card"] = card.up() ? json(card.path()) : json();
+    j["skyCtr"] = scenery.skyStage();
     j["flyer"] = {{"active", sky.flyer().active},
                   {"state", sky.flyer().state},
                   {"down", sky.flyer().down},
@@ -373,7 +386,6 @@ bool DayScene::sceneCommand(const std::string& name, const std::vector<std::stri
             error = "spawn: floor, destination or kind out of range";
             return false;
         }
-        peopleCtr += 1;
         visitors.riderSpawned(kind, floor);
         Rider r;
         r.type = kind;

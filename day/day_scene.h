@@ -1,33 +1,42 @@
-// The day scene `game`: the records every part of the day shares, and the scene itself.
+// The day scene `game`: the values the day is built from, and the scene, which owns its parts.
 //
-// Sections: tally and tuning; the scene.
+// Sections: the scene.
 //
-// The day is moving from plain records on one struct to components that own their state (each a
-// DayPart, in its own file): the layers (day/layers.h: one group per layer, made first, in the draw
-// order), StatusBar (the bar, score, clock, counters and rising fare), Scenery (the sky and land),
-// Tower (the bands, roof, billboard, crane and bird), Panels (start panel, pause, report, share),
-// Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer, the alien ship and the
-// kaiju), Visitors (the fugitive case), Challenges (the day's challenge and its celebration), Mood
-// (the night and weather layers), Cues (the shape cues), Lift (the car, its passengers, the
-// remembered floors and both lists) and Riders (the walker coming in, the queues, the walk to the
-// units and the stop totals). The others read a component through its const views and ask things of
-// it through its calls; what happened goes to every part that cares as a day event
-// (day/day_events.h, the scene's `events`). The rest is still shared records here, with its
-// behaviour in the files beside this one (clock, events, scoring), each taking the scene by
-// reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor
-// array is indexed by floor number (index 0 unused).
+// The day is made of components that own their state, each in its own file: the layers
+// (day/layers.h: one group per layer, made first, in the draw order), StatusBar (the bar, score,
+// clock, counters and rising fare), Scenery (the sky and land), Tower (the bands, roof, billboard,
+// crane and bird), Panels (start panel, pause, report, share), Weather (storm clouds, rain, the
+// rain sound), SkyVisitors (the flyer, the alien ship and the kaiju), Visitors (the fugitive case),
+// Challenges (the day's challenge and its celebration), Mood (the night and weather layers), Cues
+// (the shape cues), Lift (the car, its passengers, the remembered floors and both lists) and Riders
+// (the walker coming in, the queues, the walk to the units, the stop totals and the building's
+// count), DayPause (paused, a lesson up), DayClock (the minute, the three day timers, closing time,
+// the end), Scoring (the tally), EventDraw (the minute's special event) and LessonCard (the card
+// up). The others read a component through its const views and ask things of it through its calls;
+// what happened goes to every part that cares as a day event (day/day_events.h, the scene's
+// `events`). What the day's set-up alone writes is its facts (day/day_facts.h), which the parts
+// read; the scene itself keeps the minute tick and a rider's arrival home, whose steps reach
+// several parts. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor array
+// is indexed by floor number (index 0 unused).
 #pragma once
 
+#include "day/card.h"
 #include "day/challenges.h"
+#include "day/clock.h"
 #include "day/cues.h"
 #include "day/day_events.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
+#include "day/events.h"
 #include "day/layers.h"
 #include "day/lift.h"
 #include "day/mood.h"
 #include "day/panels.h"
+#include "day/pause.h"
 #include "day/rider.h"
 #include "day/riders.h"
 #include "day/scenery.h"
+#include "day/scoring.h"
 #include "day/sky_visitors.h"
 #include "day/status_bar.h"
 #include "day/visitors.h"
@@ -51,26 +60,11 @@ namespace hl {
 
 // ---- visitors (run by the visitor, sky-visitor and challenge code) ----------------------------
 
-// ---- tally and tuning ------------------------------------------------------------------------
-
-struct DayTally {
-    int score = 0, graphgood = 0, graphbad = 0, graphglength = 0, graphblength = 0, bonus = 0;
-    int startfloor = 2;
-};
-
-// The values fixed for the day when the scene is built.
-struct FloorEntry {
-    int type = 0, whichUnit = 0, special = 0;
-};
-
-struct Meetup {
-    bool on = false;
-    int floor = 0, start = 0, end = 0;
-};
-
 // ---- the scene -------------------------------------------------------------------------------
 
-class DayScene : public Scene, public SceneCommands, public PreferencesListener {
+// The scene is the day's facts (day/day_facts.h) as well: the parts are handed them as a const
+// DayFacts&.
+class DayScene : public Scene, public SceneCommands, public PreferencesListener, public DayFacts {
   public:
     explicit DayScene(Game& g);
     ~DayScene() override;
@@ -79,6 +73,11 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     void destroyed() override;
     std::string dumpKey() const override { return "day"; }
     void dump(nlohmann::json& out) const override;
+    // A delivered rider's walk ended at its unit on floor, at x, y: it leaves the building's count,
+    // the stop's fare rises when it was the last walker there, and the day hears of it.
+    void riderHome(int floor, int kind, float x, float y);
+    // Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
+    void startTimers();
     // The driver's scene commands: `spawn FLOOR DEST KIND`, `arrivals off|on`.
     bool sceneCommand(const std::string& name, const std::vector<std::string>& args,
                       std::string& error) override;
@@ -87,65 +86,44 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
 
     Game& g;
     Engine& eng;
-    int sfx = 0; // copy of the sfx flag, taken when the scene is built
-    void playSfx(const std::string& name);
-    // Content area.
-    float W = 320, H = 568;
-
-    // -- the day state record --
-    bool gamePaused = false, tutorialmode = false, stillProgressing = false;
-    bool showCrane = false, constructLobby = false;
-    bool makeitRain = false, createFlood = false, floodActive = false;
-    bool ended = false; // End the day has run (it runs once)
-
-    // -- counters --
-    int bgCtr = 0, skyCtr = 0, peopleCtr = 0;
+    DaySound sound{g}; // switched by the sfx flag when the scene is built
+    void playSfx(const std::string& name) const { sound.play(name); }
 
     // -- visitors --
-    int pendingVisitor = 0; // 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open
-    SkyVisitors sky{*this};
-    Visitors visitors{*this};
-    Mood mood{*this};
-    Cues cues{*this};
+    SkyVisitors sky{
+        SkyVisitorLinks{eng, g, layers, *this, sound, pause, card, clock, events, visitors, tower, view}};
+    Visitors visitors{eng, g, layers, *this, sound, pause, card, clock, lift};
+    Mood mood{eng, layers, *this, tower, scenery};
+    Cues cues{eng, g, layers, *this, challenges, riders, status};
     Challenges challenges{*this};
     // The day's events go to its parts in this order (see the constructor).
     DayEventHub events;
+    DayPause pause{eng, events};
 
-    // -- tally, clock, tuning --
-    DayTally tally;
-    int clock = 420;
-    Tuning tuning;
-    // Record values the day is built from, copied once: a change to the record during the day (a
-    // purchase elsewhere, the driver's set) reaches the next day, never this one's queues and art.
-    struct Fixed {
-        int numFloors = 0;
-        int valRAM = 1, valFeatures = 0, valLobby = 0;
-    } fixed;
-    bool bonusDay = false; // a copy of run.bonuslevel when built
-    int dayTheme = 0;      // 0 normal, 1 Halloween, 2 Christmas, 3 space
-    int precipitation = 0; // 0 none, 1-2 storm, 3 snow
-    Meetup meetup;
-    std::vector<FloorEntry> floorTable; // [floor]
+    // -- clock --
+    DayClock clock{eng, tuning};
 
     // -- lift and riders --
     Lift lift{*this};
     Riders riders{*this};
-    bool arrivalsStopped = false; // stopped for good after closing time
-
-    // -- timers --
-    TimerId tickTimer, arrivalTimer, loadingTimer;
-
-    // -- tutorial card --
-    Ref<Image> card;
-    std::string cardPath;
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
-    StatusBar status{*this};
+    EventDraw eventDraw{g, events, clock, sky, visitors, tuning};
+    LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
+    StatusBar status{eng, g.run, layers, *this, [this] { panels.togglePause(); }};
     Weather weather;
-    Scenery scenery{*this};
-    Tower tower{*this};
+    Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnds(); }};
+    Tower tower{
+        eng,
+        g,
+        layers,
+        *this,
+        TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
+                   [this] { panels.birdShare(); }},
+        clock};
     Panels panels{*this};
+    Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 
     // -- shared helpers --
     // Random draw from lo to hi, both included, from the game's shared generator.
@@ -153,22 +131,18 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener 
     bool panelOpen() const { return panels.open(); }
     // Whether the display is one of the 480-point screens (960, 1024 or 2048 pixels high).
     bool shortScreen() const;
+
+  private:
+    // One minute tick (every 100 ms while the day runs).
+    void minuteTick();
+    // The storm ends at the sky's stage 1 (the flood, which rises then, is the scenery's): the
+    // clouds go, the sky's clouds show whole again, the fading drops sink under the tower.
+    void stormEnds();
 };
 
 // Vertical centre of floor n's band, by the tower's layout rule.
 inline float floorY(const DayScene& d, int n) {
-    TowerLayout lay;
-    lay.floorht = d.tower.floorht();
-    lay.bottomflr = d.tower.bottomflr();
-    return lay.floorY(n);
+    return d.tower.floorY(n);
 }
-
-// Shows a tutorial card centred on the screen: a press plays sfx_step, the release removes the card
-// and calls onRelease. Its touchable name is the art file's base name ("tut1").
-void showCard(DayScene& d, const std::string& path, std::function<void()> onRelease);
-// Removes the card now up, if any (no callback).
-void removeCard(DayScene& d);
-// Starts the day's three repeating timers: the minute tick, the arrival timer and the loading timer.
-void startDayTimers(DayScene& d);
 
 } // namespace hl

@@ -1,9 +1,14 @@
 #include "day/events.h"
 
-#include "day/day_scene.h"
+#include "day/clock.h"
+#include "day/day_events.h"
 #include "day/shared_random.h"
+#include "day/sky_visitors.h"
+#include "day/visitors.h"
+#include "game/game.h"
 #include "game/settings.h"
 #include "model/progress.h"
+#include "model/tuning.h"
 
 namespace hl {
 
@@ -65,14 +70,14 @@ EventOdds eventOdds(int event, bool booster4) {
     }
 }
 
-void selectEvent(DayScene& d) {
-    Game& g = d.g;
+void EventDraw::draw(int dayTheme, int numFloors) {
+    Game& g = g_;
     ProgressRecord& rec = g.rec;
     // Reseeded by the wall clock: every tick of one wall-clock second draws alike.
     if (g.svc.system) sharedReseed(g, static_cast<uint32_t>(g.svc.system->wallSeconds()));
-    int r = d.rnd(1, 6);
+    int r = sharedDraw(g, 1, 6);
 
-    const EventDay day{d.dayTheme, rec.numDays, d.fixed.numFloors, d.clock, d.sky.kaiju().due};
+    const EventDay day{dayTheme, rec.numDays, numFloors, clock_.minute(), sky_.kaiju().due};
     ForcedInputs fi;
     static_cast<EventDay&>(fi) = day;
     fi.firstVIP = rec.tutorials.firstVIP;
@@ -83,19 +88,19 @@ void selectEvent(DayScene& d) {
     bool forced = false;
     r = applyForcedEvents(r, fi, &forced);
     if (r == kEventNone) return;
-    if (d.pendingVisitor != 0) return;
+    if (visitors_.pending() != 0) return;
 
     EventConditions c;
     static_cast<EventDay&>(c) = day;
-    c.closingTime = d.tuning.closingTime;
-    c.flyerActive = d.sky.flyer().active;
-    c.shipActive = d.sky.ship().active;
-    c.kaijuActive = d.sky.kaiju().active;
+    c.closingTime = tuning_.closingTime;
+    c.flyerActive = sky_.flyer().active;
+    c.shipActive = sky_.ship().active;
+    c.kaijuActive = sky_.kaiju().active;
     if (!eventConditionsHold(r, c)) return;
 
     if (r != kEventKaiju) {
         EventOdds odds = eventOdds(r, rec.boosters[4] == 1);
-        int draw = d.rnd(1, odds.range);
+        int draw = sharedDraw(g, 1, odds.range);
         if (forced) draw = odds.hit;
         if (draw != odds.hit) return;
     }
@@ -104,7 +109,7 @@ void selectEvent(DayScene& d) {
         rec.tutorials.firstAlien = 1;
         writeKey(rec, g.settings, "tutorials.firstAlien");
     }
-    d.events.emit(&DayEvents::eventBegins, r);
+    events_.emit(&DayEvents::eventBegins, r);
 }
 
 } // namespace hl

@@ -1,9 +1,18 @@
 // The event selection of the minute tick: which special event starts.
+//
+// Sections: the rules (tests call them directly); the draw.
 #pragma once
 
 namespace hl {
 
-class DayScene;
+class DayClock;
+class DayEventHub;
+class SkyVisitors;
+class Visitors;
+struct Game;
+struct Tuning;
+
+// ---- the rules -------------------------------------------------------------------------------
 
 enum EventKind {
     kEventNone = 0,
@@ -43,8 +52,29 @@ struct EventOdds {
 };
 EventOdds eventOdds(int event, bool booster4);
 
-// The minute tick's event draw: maybe starts one of the day's events (the caller has checked the
-// clock and the arrival cap).
-void selectEvent(DayScene& d);
+// ---- the draw ------------------------------------------------------------------------------
+
+// The minute tick's event draw: maybe starts one of the day's events, which goes to every part as
+// the day's `eventBegins`.
+class EventDraw {
+  public:
+    EventDraw(Game& g, DayEventHub& events, const DayClock& clock, const SkyVisitors& sky,
+              const Visitors& visitors, const Tuning& tuning)
+        : g_(g), events_(events), clock_(clock), sky_(sky), visitors_(visitors), tuning_(tuning) {}
+    EventDraw(const EventDraw&) = delete;
+    EventDraw& operator=(const EventDraw&) = delete;
+
+    // One draw for a day of `dayTheme` in a tower of `numFloors` (the caller has checked the clock
+    // and the arrival cap).
+    void draw(int dayTheme, int numFloors);
+
+  private:
+    Game& g_;
+    DayEventHub& events_;
+    const DayClock& clock_;
+    const SkyVisitors& sky_;
+    const Visitors& visitors_;
+    const Tuning& tuning_;
+};
 
 } // namespace hl

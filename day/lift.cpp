@@ -57,10 +57,6 @@ void clearMarkers(std::vector<ListMarker>& list) {
     list.clear();
 }
 
-void unlessTutorialClear(DayScene& d) {
-    d.eng.timer(100, [&d]() { d.tutorialmode = false; });
-}
-
 } // namespace
 
 void Lift::popIn(Node& n) {
@@ -89,7 +85,7 @@ void Lift::tintMarker(const Rider& p, ListMarker& m) {
     }
     if (m.image) m.image->setFillColor(tint);
     if (m.label) m.label->color = text;
-    markerCue(d_, p, m);
+    d_.cues.markerCue(p, m);
 }
 
 // The wait before leaving a stop. A departure that finds the day paused waits for the resume.
@@ -105,7 +101,7 @@ void Lift::departNow() {
         return;
     }
     if (moveToFloor(requests_.front())) return;
-    if (d_.ended) {
+    if (d_.clock.ended()) {
         doneMoving_ = true;
         return;
     }
@@ -114,14 +110,11 @@ void Lift::departNow() {
 
 // A lesson card that pauses the day and gives it back on release.
 void Lift::pausingCard(const std::string& path, std::function<void()> onRelease) {
-    d_.tutorialmode = true;
-    d_.gamePaused = true;
-    d_.panels.pauseAll();
-    showCard(d_, path, [this, onRelease]() {
+    d_.pause.holdForLesson();
+    d_.card.show(path, [this, onRelease]() {
         if (onRelease) onRelease();
-        d_.gamePaused = false;
-        d_.panels.resumeAll();
-        unlessTutorialClear(d_);
+        d_.pause.release();
+        d_.pause.endLessonSoon();
     });
 }
 
@@ -162,7 +155,7 @@ void Lift::build() {
     cableTop_ = cable("art/shaft" + style + "_cont.png", floorY(d_, n) - h / 2 - 10);
     cableBottom_ = cable("art/shaft" + style + "_cont2.png", floorY(d_, 1) + h / 2 + 10);
 
-    curFloor_ = d_.tally.startfloor;
+    curFloor_ = d_.scoring.tally().startfloor;
     capacity_ = d_.tuning.capacity;
     imagePath_ = "art/lift" + std::to_string(valFeatures(d_)) + "_active.png";
     image_ = eng.newImageRectNoDimensions(d_.layers[Layer::Lift], imagePath_);
@@ -260,19 +253,16 @@ void Lift::redrawRequestList() {
 }
 
 void Lift::startLoading() {
-    if (d_.ended || d_.eng.active(d_.loadingTimer)) return;
-    d_.loadingTimer = d_.eng.timer(
-        d_.tuning.loadingPeriod, [this]() { loadingStep(); }, 0);
     // Started while the day is paused (not by a lesson card): it waits for the resume like the others.
-    if (d_.gamePaused && !d_.tutorialmode) d_.eng.pause(d_.loadingTimer);
+    d_.clock.startLoading([this]() { loadingStep(); }, d_.pause.paused() && !d_.pause.lesson());
 }
 
 void Lift::stopLoading() {
-    d_.eng.cancel(d_.loadingTimer);
+    d_.clock.stopLoading();
 }
 
 bool Lift::moveToFloor(int floor) {
-    if (d_.gamePaused && !d_.tutorialmode) return false;
+    if (d_.pause.paused() && !d_.pause.lesson()) return false;
     d_.playSfx(valFeatures(d_) > 3 ? "sfx_elevator2" : "sfx_elevator");
     int dist = std::abs(curFloor_ - floor);
     if (cableTop_) cableTop_->play();
@@ -324,7 +314,7 @@ void Lift::arrival() {
         std::vector<Rider> stay;
         std::vector<Rider> out;
         for (auto& p : passengers_) {
-            bool leaves = p.destinationY == floor && !(isRelative(p.type) && d_.clock <= 1020);
+            bool leaves = p.destinationY == floor && !(isRelative(p.type) && d_.clock.minute() <= 1020);
             (leaves ? out : stay).push_back(p);
         }
         passengers_ = stay;
@@ -335,7 +325,7 @@ void Lift::arrival() {
             }
             d_.events.emit(&DayEvents::riderLeftLift, p.type, floor);
             d_.riders.walkToUnit(floor, p);
-            creditRider(d_, p.type, p.patience, floor);
+            d_.scoring.creditRider(p.type, p.patience, floor);
             ++left;
         }
         numPassengers_ -= left;
@@ -353,7 +343,7 @@ void Lift::arrival() {
     // The first-day lesson.
     if (lessonStep_ == 3 && floor == 4) {
         lessonStep_ = 4;
-        showCard(d_, "art/tut3.png", [this]() {
+        d_.card.show("art/tut3.png", [this]() {
             // A quick release must not leave the lesson rider behind.
             if (!d_.riders.queue(4).empty() && numPassengers_ < capacity_) loadingStep();
             stopLoading();
@@ -362,16 +352,15 @@ void Lift::arrival() {
         });
     } else if (lessonStep_ == 4 && floor == 3 && left > 0) {
         lessonStep_ = 5;
-        showCard(d_, "art/tut4.png", [this]() {
+        d_.card.show("art/tut4.png", [this]() {
             stopLoading();
-            showCard(d_, "art/tut5.png", [this]() {
+            d_.card.show("art/tut5.png", [this]() {
                 d_.g.rec.tutorials.intro = 1;
                 writeKey(d_.g.rec, d_.g.settings, "tutorials.intro");
                 lessonStep_ = 0;
-                d_.gamePaused = false;
-                d_.panels.resumeAll();
+                d_.pause.release();
                 startLoading();
-                unlessTutorialClear(d_);
+                d_.pause.endLessonSoon();
             });
         });
     }
@@ -408,7 +397,7 @@ void Lift::loadingStep() {
         updateImage();
         d_.riders.closeUpQueue(floor, boarded);
         loaded = true;
-        if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d_.card) {
+        if (rec.tutorials.intro == 1 && rec.tutorials.balloons == 0 && !d_.card.up()) {
             pausingCard(d_.shortScreen() ? "art/tut6_ip4.png" : "art/tut6.png", [this]() {
                 d_.g.rec.tutorials.balloons = 1;
                 writeKey(d_.g.rec, d_.g.settings, "tutorials.balloons");
@@ -483,15 +472,15 @@ TapResult Lift::floorTapped(int floor) {
 }
 
 bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
-    if (d_.ended) return true;
+    if (d_.clock.ended()) return true;
     ProgressRecord& rec = d_.g.rec;
     // The destination lesson, once.
     // A release counts only for a touch that began on this floor and ends over it, as every
     // control's does.
     const Bounds box = band.contentBounds();
     const bool tapped = e.phase == Phase::Ended && box.contains(e.xStart, e.yStart) && box.contains(e.x, e.y);
-    if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d_.card &&
-        !d_.tutorialmode && !d_.challenges.celebrating() && !d_.panelOpen()) {
+    if (tapped && rec.tutorials.balloons == 1 && rec.tutorials.destfloor == 0 && !d_.card.up() &&
+        !d_.pause.lesson() && !d_.challenges.celebrating() && !d_.panelOpen()) {
         auto& req = requests_;
         if (req.empty() || req.back() != floor) {
             req.push_back(floor);
@@ -502,7 +491,7 @@ bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
         pausingCard(d_.shortScreen() ? "art/tut7_ip4.png" : "art/tut7.png", nullptr);
         return true;
     }
-    if (d_.tutorialmode || d_.gamePaused || d_.challenges.celebrating()) return true;
+    if (d_.pause.lesson() || d_.pause.paused() || d_.challenges.celebrating()) return true;
     switch (e.phase) {
     case Phase::Began:
         band.setFillColor({1, 1, 1, 0.5f});
@@ -530,12 +519,10 @@ bool Lift::floorTouch(int floor, Node& band, const TouchEvent& e) {
 void Lift::beginFirstDayLesson() {
     if (lessonStep_ != 0) return;
     lessonStep_ = 1;
-    d_.tutorialmode = true;
-    d_.gamePaused = true;
-    d_.panels.pauseAll();
-    showCard(d_, "art/tut1.png", [this]() {
+    d_.pause.holdForLesson();
+    d_.card.show("art/tut1.png", [this]() {
         lessonStep_ = 2;
-        showCard(d_, "art/tut2.png", [this]() {
+        d_.card.show("art/tut2.png", [this]() {
             lessonStep_ = 3;
             stopLoading();
             doneMoving_ = false;

@@ -1,6 +1,6 @@
 #include "day/mood.h"
 
-#include "day/day_scene.h"
+#include "day/scenery.h"
 
 #include <algorithm>
 
@@ -9,24 +9,6 @@ namespace hl {
 namespace {
 
 constexpr int kFadeMs = 2000; // as the sky's own stages fade
-
-void fadeTo(DayScene& d, Node* n, float alpha) {
-    if (!n) return;
-    d.eng.cancelTransitions(*n);
-    Tween t;
-    t.alpha = alpha;
-    t.time = kFadeMs;
-    d.eng.to(*n, t);
-}
-
-// The clouds take the night's blue: white by day, half way at dusk.
-void tintClouds(DayScene& d, float night) {
-    d.scenery.tintClouds({1 - 0.55f * night, 1 - 0.5f * night, 1 - 0.35f * night, 1});
-}
-
-bool storming(const DayScene& d) {
-    return d.makeitRain && d.precipitation != 3;
-}
 
 } // namespace
 
@@ -43,22 +25,41 @@ MoodTargets moodTargets(int skyStage, bool storm, bool snow) {
     return t;
 }
 
-void Mood::build() {
-    DayScene& d = d_;
-    Engine& eng = d.eng;
+void Mood::fadeTo(Node* n, float alpha) {
+    if (!n) return;
+    eng_.cancelTransitions(*n);
+    Tween t;
+    t.alpha = alpha;
+    t.time = kFadeMs;
+    eng_.to(*n, t);
+}
+
+// The clouds take the night's blue: white by day, half way at dusk.
+void Mood::tintClouds(float night) {
+    scenery_.tintClouds({1 - 0.55f * night, 1 - 0.5f * night, 1 - 0.35f * night, 1});
+}
+
+MoodTargets Mood::targets(int skyStage, bool raining) const {
+    const bool snow = facts_.precipitation == 3;
+    return moodTargets(skyStage, raining && !snow, snow);
+}
+
+void Mood::build(int skyStage, bool raining) {
+    const DayFacts& d = facts_;
+    Engine& eng = eng_;
     // Over the sky (its gradients, sun, moon and clouds), under everything else.
-    gloom_ = eng.newRect(d.layers[Layer::Backdrop], d.W, d.H);
+    gloom_ = eng.newRect(layers_[Layer::Backdrop], d.W, d.H);
     anchor::TopLeft(*gloom_);
     gloom_->fill = rgb(34, 40, 56);
-    soften_ = eng.newRect(d.layers[Layer::Backdrop], d.W, d.H);
+    soften_ = eng.newRect(layers_[Layer::Backdrop], d.W, d.H);
     anchor::TopLeft(*soften_);
     soften_->setGradient(rgb(72, 117, 255), rgb(254, 211, 113, 0));
     // Over the rooms: the whole stack of bands, and a warm light in each unit's doorway.
-    const int n = d.tower.height();
-    const float h = d.tower.floorht();
+    const int n = tower_.height();
+    const float h = tower_.floorht();
     if (n >= 1) {
-        const float top = floorY(d, n) - h / 2, bottom = floorY(d, 1) + h / 2;
-        rooms_ = eng.newRect(d.layers[Layer::Rooms], d.tower.floorW(), bottom - top);
+        const float top = tower_.floorY(n) - h / 2, bottom = tower_.floorY(1) + h / 2;
+        rooms_ = eng.newRect(layers_[Layer::Rooms], tower_.floorW(), bottom - top);
         rooms_->x = d.W / 2;
         rooms_->y = (top + bottom) / 2;
         rooms_->fill = rgb(16, 24, 64);
@@ -66,9 +67,9 @@ void Mood::build() {
             // A unit's glass door stands under its sign in the band's last 80 points; the car park
             // has none.
             if (f < static_cast<int>(d.floorTable.size()) && d.floorTable[f].type == 0) continue;
-            RectShape* w = eng.newRect(d.layers[Layer::Rooms], 30, h / 2 + 2);
-            w->x = d.W / 2 + d.tower.floorW() / 2 - 43;
-            w->y = floorY(d, f) + h / 4 - 1;
+            RectShape* w = eng.newRect(layers_[Layer::Rooms], 30, h / 2 + 2);
+            w->x = d.W / 2 + tower_.floorW() / 2 - 43;
+            w->y = tower_.floorY(f) + h / 4 - 1;
             w->fill = rgb(255, 214, 120);
             w->cornerRadius = 3;
             windows_.push_back(w);
@@ -79,27 +80,26 @@ void Mood::build() {
     for (RectShape* w : windows_)
         w->alpha = 0;
     // Straight to the start's look, without a fade.
-    const MoodTargets t = moodTargets(d.skyCtr, storming(d), d.precipitation == 3);
+    const MoodTargets t = targets(skyStage, raining);
     gloom_->alpha = t.gloom;
     soften_->alpha = t.soften;
     if (rooms_) rooms_->alpha = t.rooms;
     for (RectShape* w : windows_)
         w->alpha = t.windows;
-    tintClouds(d, t.night);
+    tintClouds(t.night);
     shown_ = t;
 }
 
-void Mood::update() {
-    DayScene& d = d_;
+void Mood::update(int skyStage, bool raining) {
     if (!gloom_) return; // not built yet
-    const MoodTargets t = moodTargets(d.skyCtr, storming(d), d.precipitation == 3);
-    if (t.gloom != shown_.gloom) fadeTo(d, gloom_, t.gloom);
-    if (t.soften != shown_.soften) fadeTo(d, soften_, t.soften);
-    if (t.rooms != shown_.rooms) fadeTo(d, rooms_, t.rooms);
+    const MoodTargets t = targets(skyStage, raining);
+    if (t.gloom != shown_.gloom) fadeTo(gloom_, t.gloom);
+    if (t.soften != shown_.soften) fadeTo(soften_, t.soften);
+    if (t.rooms != shown_.rooms) fadeTo(rooms_, t.rooms);
     if (t.windows != shown_.windows)
         for (RectShape* w : windows_)
-            fadeTo(d, w, t.windows);
-    if (t.night != shown_.night) tintClouds(d, t.night);
+            fadeTo(w, t.windows);
+    if (t.night != shown_.night) tintClouds(t.night);
     shown_ = t;
 }
 

@@ -102,9 +102,9 @@ void Panels::closePanel() {
 
 void Panels::showTwitterTutorial() {
     DayScene& d = d_;
-    d.tutorialmode = true;
-    showCard(d, "art/tut_twitter.png", [this, &d]() {
-        d.tutorialmode = false;
+    d.pause.setLesson(true);
+    d.card.show("art/tut_twitter.png", [this, &d]() {
+        d.pause.setLesson(false);
         startDay();
     });
 }
@@ -113,7 +113,7 @@ void Panels::playReleased() {
     DayScene& d = d_;
     d.playSfx("sfx_step");
     closePanel();
-    d.tutorialmode = false;
+    d.pause.setLesson(false);
     ProgressRecord& rec = d.g.rec;
     if (iOS(d) && rec.numDays == 2 && rec.tutorials.twitter == 0) {
         rec.tutorials.twitter = 1;
@@ -145,35 +145,37 @@ void Panels::placeBonusIcon() {
 void Panels::countUpTick() {
     DayScene& d = d_;
     State& x = s_;
-    if (d.tally.bonus < s_.bonusTarget) {
+    if (d.scoring.tally().bonus < s_.bonusTarget) {
         d.playSfx("sfx_pbar");
-        d.tally.bonus = bonusStep(d.tally.bonus, s_.bonusTarget);
-        if (x.bonusLine) x.bonusLine->setText("BONUS:         " + std::to_string(d.tally.bonus));
+        d.scoring.setBonus(bonusStep(d.scoring.tally().bonus, s_.bonusTarget));
+        if (x.bonusLine) x.bonusLine->setText("BONUS:         " + std::to_string(d.scoring.tally().bonus));
         placeBonusIcon();
         return;
     }
     // Nothing left to add: the bonus is paid and the next challenge opens.
     d.eng.cancel(s_.countUp);
     showClose();
-    d.g.rec.curXP += d.tally.bonus;
-    d.g.rec.netWorth += d.tally.bonus;
+    d.g.rec.curXP += d.scoring.tally().bonus;
+    d.g.rec.netWorth += d.scoring.tally().bonus;
     d.challenges.advance();
-    d.stillProgressing = false;
+    s_.stillProgressing = false;
     advertCadence();
 }
 
 void Panels::runTally() {
     DayScene& d = d_;
     State& x = s_;
-    endOfDayTally(d);
+    d.scoring.endOfDay();
     x.tallied = true;
-    if (x.reportScore) x.reportScore->setText(std::to_string(d.tally.score));
+    if (x.reportScore) x.reportScore->setText(std::to_string(d.scoring.tally().score));
     if (d.challenges.completed()) {
         int lo = 0, hi = 0;
         if (!d.bonusDay)
-            bonusRange(ratingBand(roundedRating(rating(d.tally.graphgood, d.tally.graphbad))), &lo, &hi);
+            bonusRange(
+                ratingBand(roundedRating(rating(d.scoring.tally().graphgood, d.scoring.tally().graphbad))),
+                &lo, &hi);
         s_.bonusTarget = d.bonusDay ? 0 : d.rnd(lo, hi);
-        d.tally.bonus = 0;
+        d.scoring.setBonus(0);
         if (x.message && x.root) {
             x.message->setText("Challenge complete!");
             x.message->setWrap(175);
@@ -201,7 +203,7 @@ void Panels::runTally() {
     }
     if (x.message) x.message->visible = true;
     showClose();
-    d.stillProgressing = false;
+    s_.stillProgressing = false;
     advertCadence();
 }
 
@@ -215,7 +217,7 @@ void Panels::closeReleased() {
     DayScene& d = d_;
     State& x = s_;
     if (x.leaving) return;
-    if (d.stillProgressing || !x.closeShown) {
+    if (x.stillProgressing || !x.closeShown) {
         d.playSfx("sfx_notallowed");
         return;
     }
@@ -248,12 +250,12 @@ void Panels::reportShare() {
     d.playSfx("sfx_step");
     // Before the tally the reward would reach the balance twice (once here, once with the score).
     if (!x.tallied || !x.twitterBtn) return;
-    d.g.svc.share->share(shareMessage(d.tally.score, ""), "", [this, &d](bool sent) {
+    d.g.svc.share->share(shareMessage(d.scoring.tally().score, ""), "", [this, &d](bool sent) {
         State& x = s_;
         if (!sent || !x.twitterBtn) return;
         d.playSfx("sfx_earnXP");
-        addShareReward(d, ShareKind::Report);
-        if (x.reportScore) x.reportScore->setText(std::to_string(d.tally.score));
+        d.scoring.addShareReward(ShareKind::Report);
+        if (x.reportScore) x.reportScore->setText(std::to_string(d.scoring.tally().score));
         x.twitterBtn->remove();
         x.twitterBtn = nullptr;
     });
@@ -282,10 +284,10 @@ void Panels::openReport() {
     text(d, root, d.bonusDay ? "Bonus!" : "Day " + std::to_string(d.g.rec.numDays), f1, 40, cx, top + 52);
 
     // The day's money on the left, the rating on the right.
-    const double r = rating(d.tally.graphgood, d.tally.graphbad);
+    const double r = rating(d.scoring.tally().graphgood, d.scoring.tally().graphbad);
     Image* post = picture(d, root, "art/postpanel.png", cx, top + 125);
     const float pw = post->width();
-    x.reportScore = text(d, root, std::to_string(d.tally.score), f1, 30, cx - pw / 4, post->y);
+    x.reportScore = text(d, root, std::to_string(d.scoring.tally().score), f1, 30, cx - pw / 4, post->y);
     text(d, root, ratingText(r), f1, 30, cx + pw / 4, post->y);
 
     // Benno's face and the message by the band.
@@ -303,7 +305,7 @@ void Panels::openReport() {
     x.mainButton = panelButton(d, root, "close", cx, top + bg->height() - 50, [this]() { closeReleased(); });
     x.mainButton->view()->visible = false;
     x.closeShown = false;
-    d.stillProgressing = true;
+    s_.stillProgressing = true;
 
     s_.tally = d.eng.timer(500, [this]() { runTally(); });
 }
@@ -321,7 +323,7 @@ void Panels::finishDay() {
 
 void Panels::openStart() {
     DayScene& d = d_;
-    d.gamePaused = true;
+    d.pause.setPaused(true);
     Game& g = d.g;
     ProgressRecord& rec = g.rec;
     Group& root = openPanel("start");
@@ -385,82 +387,56 @@ void Panels::openStart() {
 
 void Panels::startDay() {
     DayScene& d = d_;
-    d.gamePaused = false;
-    startDayTimers(d);
+    d.pause.setPaused(false);
+    d.startTimers();
     d.tower.startBillboard();
 }
 
 // ---- pause ---------------------------------------------------------------------------------
 
-namespace {
-
-// The minute tick, arrival and loading timers and the sky visitors stop or go on together.
-void holdDayTimers(DayScene& d, bool held) {
-    for (TimerId t : {d.tickTimer, d.arrivalTimer, d.loadingTimer})
-        held ? d.eng.pause(t) : d.eng.resume(t);
-    d.events.emit(&DayEvents::dayHeld, held);
-}
-
-} // namespace
-
-void Panels::pauseAll() {
+void Panels::dayHeld(bool held) {
     DayScene& d = d_;
-    d.status.showPaused();
-    d.tower.freezeBillboard();
-    holdDayTimers(d, true);
-    if (!d.tutorialmode && !s_.pausePicture) {
-        Image* p = picture(d, panelLayer(), "art/pausegame.png", d.W / 2, d.H / 2);
-        s_.pausePicture = p;
+    if (!held) {
+        if (s_.pausePicture) s_.pausePicture->remove();
+        s_.pausePicture = nullptr;
     }
-}
-
-void Panels::resumeAll() {
-    DayScene& d = d_;
-    if (s_.pausePicture) s_.pausePicture->remove();
-    s_.pausePicture = nullptr;
-    d.status.showClock(d.clock);
-    d.tower.thawBillboard();
-    holdDayTimers(d, false);
+    held ? d.status.showPaused() : d.status.showClock(d.clock.minute());
+    held ? d.tower.freezeBillboard() : d.tower.thawBillboard();
+    if (held && !d.pause.lesson() && !s_.pausePicture)
+        s_.pausePicture = picture(d, panelLayer(), "art/pausegame.png", d.W / 2, d.H / 2);
 }
 
 void Panels::togglePause() {
     DayScene& d = d_;
-    if (d.g.rec.tutorials.intro != 1 || d.tutorialmode || d.challenges.celebrating() || open() || d.ended)
+    if (d.g.rec.tutorials.intro != 1 || d.pause.lesson() || d.challenges.celebrating() || open() ||
+        d.clock.ended())
         return;
     if (s_.sharing) return;
     d.playSfx("sfx_step");
-    d.gamePaused = !d.gamePaused;
-    if (d.gamePaused)
-        pauseAll();
-    else
-        resumeAll();
+    d.pause.paused() ? d.pause.release() : d.pause.hold();
 }
 
 // ---- the end of the day --------------------------------------------------------------------
 
 void Panels::checkEndOfDay() {
     DayScene& d = d_;
-    if (d.clock > d.tuning.closingTime && d.peopleCtr == 0) endOfDay();
+    if (d.clock.minute() > d.tuning.closingTime && d.riders.people() == 0) endOfDay();
 }
 
 void Panels::endOfDay() {
     DayScene& d = d_;
-    if (d.ended) return;
-    d.ended = true;
-    Engine& eng = d.eng;
-    d.gamePaused = true;
+    if (d.clock.ended()) return;
+    d.clock.end();
+    d.pause.setPaused(true);
     d.tower.freezeBillboard();
-    eng.cancel(d.tickTimer);
-    eng.cancel(d.loadingTimer);
-    eng.cancel(d.arrivalTimer);
 
     ProgressRecord& rec = d.g.rec;
     if (rec.tutorials.destfloor == 1 && rec.tutorials.firstday == 0) {
         rec.tutorials.firstday = 1;
         writeKey(rec, d.g.settings, "tutorials.firstday");
-        d.tutorialmode = true;
-        showCard(d, d.shortScreen() ? "art/tut8_ip4.png" : "art/tut8.png", [this, &d]() {
-            d.tutorialmode = false;
+        d.pause.setLesson(true);
+        d.card.show(d.shortScreen() ? "art/tut8_ip4.png" : "art/tut8.png", [this, &d]() {
+            d.pause.setLesson(false);
             finishDay();
         });
         return;
@@ -489,30 +465,28 @@ void Panels::destroyed() {
 void Panels::birdShare() {
     DayScene& d = d_;
     State& x = s_;
-    if (d.tally.score <= 0 || !d.tower.bird() || x.sharing) return;
+    if (d.scoring.tally().score <= 0 || !d.tower.bird() || x.sharing) return;
     // Refused under a card or a panel and after the end; a paused day or the celebration may share.
-    if (d.ended || d.tutorialmode || d.card || open()) return;
+    if (d.clock.ended() || d.pause.lesson() || d.card.up() || open()) return;
     x.sharing = true;
     Engine& eng = d.eng;
     const std::string shot = d.g.svc.files->path(Folder::Temporary, "screenshot.png");
     // The capture comes first, so that neither the pause picture nor the sheet is on it.
     x.share1 = eng.timer(100, [this, &d, shot]() {
         d.eng.capture(shot);
-        d.gamePaused = true;
-        pauseAll();
+        d.pause.hold();
         s_.share2 = d.eng.timer(100, [this, &d, shot]() {
-            const std::string prefix = sharePrefix(d.floodActive, d.sky.kaiju().active,
+            const std::string prefix = sharePrefix(d.scenery.flooded(), d.sky.kaiju().active,
                                                    d.visitors.fugitive().active, d.sky.ship().active);
-            d.g.svc.share->share(shareMessage(d.tally.score, prefix), shot, [this, &d](bool sent) {
+            d.g.svc.share->share(shareMessage(d.scoring.tally().score, prefix), shot, [this, &d](bool sent) {
                 State& x = s_;
                 x.sharing = false;
                 if (!sent) {
-                    d.gamePaused = false;
-                    resumeAll();
+                    d.pause.release();
                     return;
                 }
                 d.playSfx("sfx_earnXP");
-                const int reward = addShareReward(d, ShareKind::MidDay);
+                const int reward = d.scoring.addShareReward(ShareKind::MidDay);
                 Sprite* bird = d.tower.releaseBird();
                 if (bird) {
                     Text* rise = d.eng.newText(d.layers[Layer::Bird], "+" + std::to_string(reward),
@@ -525,8 +499,7 @@ void Panels::birdShare() {
                     up.onComplete = [](Node& n) { n.remove(); };
                     d.eng.to(*rise, up);
                 }
-                d.gamePaused = false;
-                resumeAll();
+                d.pause.release();
                 if (bird) {
                     bird->setSequence("fly");
                     bird->play();

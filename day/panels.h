@@ -4,6 +4,7 @@
 // Sections: the panels component; rules with a closed form (tests call them directly).
 #pragma once
 
+#include "day/day_events.h"
 #include "day/day_part.h"
 #include "model/progress.h"
 #include "platform/core/engine.h"
@@ -25,23 +26,22 @@ class Button;
 // The day's panels and what goes with them: the start panel and its play button, the pause picture,
 // the report with its tally, bonus count-up and close button, the mid-day share from the bird. All
 // of it lives in the day's top layer; a panel is open exactly while its mask exists.
-class Panels : public DayPart {
+class Panels : public DayPart, public DayEvents {
   public:
     using DayPart::DayPart;
 
     // Opens the day-start panel (the day is paused and no timer runs yet). Called last by the set-up.
     void openStart();
-    // The play button's "starting the day": clears gamePaused, startDayTimers, starts the billboard.
+    // The play button's "starting the day": not paused, the day's timers, starts the billboard.
     void startDay();
-    // Pause all / resume all: the clock text, the billboard, the minute tick, arrival, loading and
-    // kaiju timers, the sky visitors (the day's dayHeld event), the pause picture.
-    void pauseAll();
-    void resumeAll();
+    // The day held or going on again: the clock text, the billboard, the pause picture (not under a
+    // lesson card).
+    void dayHeld(bool held) override;
     // A release on the status bar.
     void togglePause();
     // After a delivered rider reached its unit: past closing time with nobody left -> endOfDay.
     void checkEndOfDay();
-    // End the day (once only: sets d.ended), the first-day card 8, then the report.
+    // End the day (once only: the clock ends), the first-day card 8, then the report.
     void endOfDay();
     // A release on the bird: the mid-day share when the day's score is above 0.
     void birdShare();
@@ -54,6 +54,8 @@ class Panels : public DayPart {
     // The report is up and its close button shown.
     bool reportReady() const;
     const Image* pausePicture() const { return s_.pausePicture; }
+    // The report's tally or bonus count-up is still running.
+    bool stillProgressing() const { return s_.stillProgressing; }
     // The report's bonus, drawn when the challenge was completed (0 before).
     int bonusTarget() const { return s_.bonusTarget; }
     // What the panels show, for a look at their objects.
@@ -79,6 +81,7 @@ class Panels : public DayPart {
         bool closeShown = false;               // the report's close button is up
         bool leaving = false;                  // the close button was released
         bool sharing = false;                  // a mid-day share is under way
+        bool stillProgressing = false;         // the report's tally or bonus is still counting
         TimerId share1, share2;
         TimerId riseRemove;
     };

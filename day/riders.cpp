@@ -191,6 +191,7 @@ void Riders::joinQueue(int floor, Rider r, float x, float y, bool fromWalker) {
 
 void Riders::spawn(Rider r) {
     DayScene& d = d_;
+    countIn();
     joinQueue(r.curFloor, r, queueX(d, 0), floorY(d, r.curFloor) + 3, false);
 }
 
@@ -235,7 +236,7 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
 
     d.events.emit(&DayEvents::arrivalDue);
 
-    if (!(d.peopleCtr < d.tuning.arrivalCap || flyerDown)) return std::nullopt;
+    if (!(people_ < d.tuning.arrivalCap || flyerDown)) return std::nullopt;
     if (d.challenges.celebrating() || walker_.figure || !doneWalking_ || d.visitors.waitforFugitive() ||
         d.visitors.waitforPolice())
         return std::nullopt;
@@ -246,7 +247,7 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
     if (static_cast<int>(queues_[a.startFloor].size()) >= kQueueSlots) return std::nullopt;
     a.fromFlyer = flyerDown;
 
-    d.peopleCtr += 1;
+    countIn();
     a.kind = d.rnd(21, d.tuning.highestKind);
     if (d.bonusDay && d.dayTheme >= 1 && d.dayTheme <= 3 && d.rnd(1, 2) == 1) {
         int base = 51 + 7 * (d.dayTheme - 1);
@@ -270,20 +271,21 @@ std::optional<ArrivalDraft> Riders::draftArrival() {
     } else {
         a.destination = redrawFloor(a.startFloor, true, false);
         if (rec.event.status == 3 && d.meetup.on && static_cast<int>(queues_[2].size()) < kQueueSlots &&
-            d.pendingVisitor == 0 && d.clock > d.meetup.start && d.clock < d.meetup.end) {
+            d.visitors.pending() == 0 && d.clock.minute() > d.meetup.start &&
+            d.clock.minute() < d.meetup.end) {
             a.startFloor = 2;
             a.destination = d.meetup.floor;
         }
     }
     // Going home after office hours.
-    if (d.clock >= 1020) {
+    if (d.clock.minute() >= 1020) {
         if (a.startFloor <= 2)
             a.destination = redrawFloor(a.startFloor, true, false);
         else
             a.destination = d.rnd(1, 2);
     }
     // The flood keeps new riders off the two lowest floors.
-    if (d.floodActive) {
+    if (d.scenery.flooded()) {
         for (int i = 0; i < 10000 && a.startFloor <= 2; ++i)
             a.startFloor = d.rnd(1, numFloors);
         for (int i = 0; i < 10000 && (a.destination <= 2 || a.destination == a.startFloor); ++i)
@@ -338,15 +340,12 @@ void Riders::makeArrivingWalker(const ArrivalDraft& a) {
     }
     // The walker stands still under the card.
     r.figure->pause();
-    d.tutorialmode = true;
-    d.gamePaused = true;
-    d.panels.pauseAll();
-    showCard(d, cardPath, [this, &d]() {
+    d.pause.holdForLesson();
+    d.card.show(cardPath, [this, &d]() {
         if (walker_.figure) walker_.figure->play();
         walkIn(walkInMinAfterCard(d.g.rec.challenge.num));
-        d.gamePaused = false;
-        d.panels.resumeAll();
-        d.eng.timer(100, [&d]() { d.tutorialmode = false; });
+        d.pause.release();
+        d.pause.endLessonSoon();
     });
 }
 
@@ -367,6 +366,12 @@ void Riders::walkToUnit(int floor, const Rider& p) {
     d.eng.to(*w.figure, tw);
 }
 
+bool Riders::countOut() {
+    if (people_ == 0) return false;
+    people_ -= 1;
+    return true;
+}
+
 void Riders::walkerArrived(int floor, Node& fig) {
     auto& ws = walkers_[floor];
     auto it = std::find_if(ws.begin(), ws.end(), [&](const Rider& r) { return r.figure == &fig; });
@@ -375,7 +380,7 @@ void Riders::walkerArrived(int floor, Node& fig) {
     float x = fig.x, y = fig.y;
     ws.erase(it);
     fig.remove();
-    riderArrived(d_, floor, kind, x, y);
+    d_.riderHome(floor, kind, x, y);
 }
 
 void Riders::minutePassed() {

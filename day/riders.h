@@ -42,10 +42,14 @@ class Riders : public DayPart, public DayEvents {
     // The arrival step, run by the arrival timer.
     void arrivalStep();
     // The arrival step's rules without the walker: who would come now, drawn and counted in the
-    // building (peopleCtr), or nobody (no draw, nothing counted).
+    // building, or nobody (no draw, nothing counted).
     std::optional<ArrivalDraft> draftArrival();
-    // The driver's spawn: the rider joins its floor's queue at once.
+    // The driver's spawn: the rider, counted in the building, joins its floor's queue at once.
     void spawn(Rider r);
+    // One rider more in the building's count, or one fewer (a delivered rider reached its unit;
+    // false when nobody was counted).
+    void countIn() { people_ += 1; }
+    bool countOut();
     // The driver's `arrivals off|on`.
     void setArrivals(bool on) { arrivalsEnabled_ = on; }
 
@@ -78,6 +82,8 @@ class Riders : public DayPart, public DayEvents {
     const Rider& walker() const { return walker_; } // the arriving walker (figure null when none)
     bool doneWalking() const { return doneWalking_; }
     bool arrivalsEnabled() const { return arrivalsEnabled_; }
+    // The riders counted in the building: drawn or spawned, not yet at their units.
+    int people() const { return people_; }
 
   private:
     void makeArrivingWalker(const ArrivalDraft& draft);
@@ -93,6 +99,7 @@ class Riders : public DayPart, public DayEvents {
     Rider walker_;                            // the arriving walker (figure null when none)
     bool doneWalking_ = true;
     bool arrivalsEnabled_ = true; // the driver's `arrivals off|on`
+    int people_ = 0;
 };
 
 } // namespace hl

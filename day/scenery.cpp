@@ -1,12 +1,7 @@
 #include "day/scenery.h"
 
-#include "day/day_scene.h"
-#include "day/lift.h"
-#include "day/mood.h"
-#include "day/panels.h"
-#include "day/riders.h"
-#include "day/sky_visitors.h"
-#include "day/weather.h"
+#include "day/clock.h"
+#include "day/shared_random.h"
 #include "platform/core/widgets.h"
 
 namespace hl {
@@ -14,15 +9,6 @@ namespace hl {
 namespace {
 
 constexpr int kSkyFadeMs = 2000;
-
-TowerLayout layoutOf(const DayScene& d) {
-    TowerLayout lay;
-    lay.W = d.W;
-    lay.H = d.H;
-    lay.floorht = d.tower.floorht();
-    lay.bottomflr = d.tower.bottomflr();
-    return lay;
-}
 
 // Puts the nodes, in order, just above the lowest of them in their group, leaving every other
 // object where it stands.
@@ -63,11 +49,11 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 // ---- the day's scenery ---------------------------------------------------------------------
 
 void Scenery::buildSky() {
-    DayScene& d = d_;
-    Engine& eng = d.eng;
-    Group& backdrop = d.layers[Layer::Backdrop];
+    Engine& eng = eng_;
+    const DayFacts& d = facts_;
+    Group& backdrop = layers_[Layer::Backdrop];
     TowerLayout lay = measureTower(eng, backdrop);
-    d.tower.setLayout(lay.floorht, lay.bottomflr);
+    tower_.setLayout(lay.floorht, lay.bottomflr);
     const bool snow = d.precipitation == 3;
 
     // The morning first, the dawn over it: dawn is what shows at 7:00.
@@ -76,26 +62,30 @@ void Scenery::buildSky() {
 
     const std::string suffix = themeSuffix(d.dayTheme);
     sun_ = eng.newImageRectNoDimensions(backdrop, "art/bg_sun" + suffix + ".png");
-    sun_->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
+    sun_->x = static_cast<float>(sharedDraw(g_, 1, static_cast<int>(d.W)));
     sun_->y = -sun_->height() / 2;
-    const int k = d.rnd(1, 4);
+    const int k = sharedDraw(g_, 1, 4);
     moon_ = eng.newImageRectNoDimensions(backdrop, "art/bg_moon" + suffix + std::to_string(k) + ".png");
-    moon_->x = static_cast<float>(d.rnd(1, static_cast<int>(d.W)));
+    moon_->x = static_cast<float>(sharedDraw(g_, 1, static_cast<int>(d.W)));
     moon_->y = -moon_->height() / 2;
-    clouds_ = makeClouds(d.g, backdrop, d.dayTheme, lay);
+    clouds_ = makeClouds(g_, backdrop, d.dayTheme, lay);
+}
 
-    // The status bar across the top.
-    d.status.build();
+TowerLayout Tower::layout() const {
+    TowerLayout lay;
+    lay.W = facts_.W;
+    lay.H = facts_.H;
+    lay.floorht = floorht_;
+    lay.bottomflr = bottomflr_;
+    return lay;
 }
 
 void Tower::build() {
-    DayScene& d = d_;
-    Engine& eng = d.eng;
-    const DayLayers& layers = d.layers;
-    TowerLayout lay = layoutOf(d);
+    const DayFacts& d = facts_;
+    Engine& eng = eng_;
+    const DayLayers& layers = layers_;
+    TowerLayout lay = layout();
     height_ = d.fixed.numFloors;
-
-    d.scenery.buildLand(lay);
 
     // The floor bands, basement up; each steers the lift.
     floors_.assign(static_cast<size_t>(height_) + 1, nullptr);
@@ -107,7 +97,9 @@ void Tower::build() {
         band->x = d.W / 2;
         band->y = lay.floorY(n);
         band->name = "floor." + std::to_string(n);
-        band->onTouch = [&d, n](Node& self, const TouchEvent& e) { return floorTouch(d, n, self, e); };
+        band->onTouch = [this, n](Node& self, const TouchEvent& e) {
+            return links_.floorTouched(n, self, e);
+        };
         floors_[n] = band;
         floorW_ = band->width();
     }
@@ -125,7 +117,7 @@ void Tower::build() {
     const float adX = bboard_->x;
     const float adY = bboard_->y - bboard_->height() / 2 - 4;
     bboardads_.assign(1, nullptr);
-    for (int n = 1; n <= d.g.run.numBBAds; ++n) {
+    for (int n = 1; n <= g_.run.numBBAds; ++n) {
         auto sheet = eng.newImageSheet("art/tower_bboard_ad" + std::to_string(n) + ".png", 120, 80, 8);
         // Only the first shows soon; the others wait under it, each decoded when its turn comes.
         Sprite* ad = eng.newSprite(
@@ -157,7 +149,7 @@ void Tower::build() {
     }
 
     // The bird, the mid-day share button: iOS, from day 2.
-    if (d.g.run.whichPlatform == "iPhone OS" && d.g.rec.numDays >= 2) {
+    if (g_.run.whichPlatform == "iPhone OS" && g_.rec.numDays >= 2) {
         auto sheet = eng.newImageSheet("art/twitter.png", 30, 35, 16);
         bird_ = eng.newSprite(layers[Layer::Bird], sheet,
                               {Sequence{"blink", 5, 4, {}, 2000, 1, false},
@@ -168,24 +160,24 @@ void Tower::build() {
         bird_->y = roofTop + 4;
         bird_->name = "twitter";
         ControlDef share;
-        share.onRelease = [&d] { d.panels.birdShare(); };
+        share.onRelease = [this] { links_.birdShared(); };
         makeControl(*bird_, std::move(share));
     }
 }
 
 void Scenery::buildLand(const TowerLayout& lay) {
-    DayScene& d = d_;
-    Engine& eng = d.eng;
+    const DayFacts& d = facts_;
+    Engine& eng = eng_;
     const float street = lay.groundTop();
     // The city, the hidden flood parked behind the ground, the ground and its two decorations.
-    city_ = eng.newImageRectNoDimensions(d.layers[Layer::City], cityArt(d.dayTheme));
+    city_ = eng.newImageRectNoDimensions(layers_[Layer::City], cityArt(d.dayTheme));
     anchor::BottomCenter(*city_);
     city_->x = d.W / 2;
     city_->y = street;
     city_->alpha = 0.5f;
 
     auto floodSheet = eng.newImageSheet("art/flood.png", 320, 28, 8);
-    flood_ = eng.newSprite(d.layers[Layer::Tower], floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
+    flood_ = eng.newSprite(layers_[Layer::Tower], floodSheet, {Sequence{"wave", 1, 8, {}, 1000, 0, false}});
     anchor::BottomCenter(*flood_);
     flood_->x = d.W / 2;
     floodRestY_ = street;
@@ -193,25 +185,23 @@ void Scenery::buildLand(const TowerLayout& lay) {
     flood_->alpha = 0.75f;
     flood_->visible = false;
 
-    ground_ = eng.newImageRectNoDimensions(d.layers[Layer::Ground], groundArt(d.dayTheme));
+    ground_ = eng.newImageRectNoDimensions(layers_[Layer::Ground], groundArt(d.dayTheme));
     anchor::TopCenter(*ground_);
     ground_->x = d.W / 2;
     ground_->y = street;
-    placeDecorations(d.g, d.layers[Layer::Ground], lay, bit1_, bit2_);
+    placeDecorations(g_, layers_[Layer::Ground], lay, bit1_, bit2_);
 }
 
 void Scenery::sunRise() {
-    DayScene& d = d_;
     if (!sun_) return;
     Tween t;
-    t.y = static_cast<float>(d.rnd(1, 60));
+    t.y = static_cast<float>(sharedDraw(g_, 1, 60));
     t.time = kSkyFadeMs;
-    d.eng.to(*sun_, t);
+    eng_.to(*sun_, t);
 }
 
 void Scenery::moveFlood(bool risen) {
-    DayScene& d = d_;
-    d.floodActive = risen;
+    flooded_ = risen;
     Sprite* fl = flood_;
     if (!fl) return;
     if (risen) {
@@ -222,7 +212,7 @@ void Scenery::moveFlood(bool risen) {
     Tween t;
     t.y = risen ? floodRestY_ : floodRestY_ + fl->height();
     t.time = 1000;
-    d.eng.to(*fl, t);
+    eng_.to(*fl, t);
 }
 
 void Scenery::setCloudAlpha(float a) {
@@ -259,22 +249,19 @@ Sprite* Tower::releaseBird() {
 }
 
 float Scenery::groundTop() const {
-    const DayScene& d = d_;
     if (ground_) return ground_->contentBounds().yMin;
-    return floorY(d, 2) + d.tower.floorht() / 2;
+    return tower_.floorY(2) + tower_.floorht() / 2;
 }
 
 void Scenery::step() {
-    DayScene& d = d_;
     if (sun_) sun_->rotation += 1;
-    if (advanceSkyCounter(d.bgCtr, d.skyCtr)) skyStage(d.skyCtr);
-    d.mood.update();
-    driftClouds(clouds_, d.W);
+    if (advanceSkyCounter(bgCtr_, skyCtr_)) skyStage(skyCtr_);
+    driftClouds(clouds_, facts_.W);
 }
 
 void Scenery::skyStage(int stage) {
-    DayScene& d = d_;
-    Engine& eng = d.eng;
+    const DayFacts& d = facts_;
+    Engine& eng = eng_;
     const bool snow = d.precipitation == 3;
     if (stage >= 1 && stage <= 5) {
         // The one in front fades out; from stage 2 a fresh gradient takes the place of the one that
@@ -283,8 +270,8 @@ void Scenery::skyStage(int stage) {
         Ref<RectShape>& behind = (stage % 2 == 1) ? bgrect2_ : bgrect_;
         if (stage >= 2) {
             if (behind) behind->remove();
-            Group& backdrop = d.layers[Layer::Backdrop];
-            behind = skyRect(eng, backdrop, layoutOf(d), *skyGradient(d.dayTheme, stage, snow));
+            Group& backdrop = layers_[Layer::Backdrop];
+            behind = skyRect(eng, backdrop, tower_.layout(), *skyGradient(d.dayTheme, stage, snow));
             backdrop.insert(behind, 0);
             if (showing) backdrop.insert(showing, 1);
         }
@@ -299,7 +286,7 @@ void Scenery::skyStage(int stage) {
         if (stage % 2 == 0) std::swap(sky[0], sky[1]);
         for (Cloud& c : clouds_)
             sky.push_back(c.image);
-        Group& backdrop = d.layers[Layer::Backdrop];
+        Group& backdrop = layers_[Layer::Backdrop];
         int at = 0;
         for (Node* n : sky)
             if (n && n->parent() == &backdrop) backdrop.insert(n, at++);
@@ -308,7 +295,7 @@ void Scenery::skyStage(int stage) {
     switch (stage) {
     case 1:
         if (d.precipitation == 1 || d.precipitation == 2) {
-            stormEnd(d);
+            stormEnds_();
             if (d.createFlood)
                 floodRise();
             else
@@ -318,7 +305,7 @@ void Scenery::skyStage(int stage) {
         }
         break;
     case 3:
-        if (d.floodActive) floodRecede();
+        if (flooded_) floodRecede();
         break;
     case 4:
         if (sun_) {
@@ -331,7 +318,7 @@ void Scenery::skyStage(int stage) {
     case 5:
         if (moon_) {
             Tween t;
-            t.y = static_cast<float>(d.rnd(1, 60));
+            t.y = static_cast<float>(sharedDraw(g_, 1, 60));
             t.time = kSkyFadeMs;
             eng.to(*moon_, t);
         }
@@ -387,10 +374,9 @@ void Tower::onAdvertEnded() {
 }
 
 void Tower::birdIdle() {
-    DayScene& d = d_;
     Sprite* bird = bird_;
     if (!bird || bird->sequence() == "fly") return;
-    bird->setSequence(d.rnd(1, 2) == 1 ? "blink" : "whistle");
+    bird->setSequence(sharedDraw(g_, 1, 2) == 1 ? "blink" : "whistle");
     bird->play();
 }
 
@@ -413,7 +399,7 @@ void Tower::freezeBillboard(bool crane) {
 
 void Tower::thawBillboard(bool crane) {
     if (crane && crane_) crane_->play();
-    if (billboardPhase_ == kBillboardIdle || d_.ended) return;
+    if (billboardPhase_ == kBillboardIdle || clock_.ended()) return;
     // An exit cut short by the pause is not finished: the current advert simply shows again.
     raiseAdverts();
     if (Sprite* cur = advert(adCtr_)) {

@@ -4,19 +4,22 @@
 // Sections: the sky counter; the billboard rotation; the day's floors; the day's scenery.
 #pragma once
 
-#include "day/day_part.h"
+#include "day/day_facts.h"
+#include "day/layers.h"
 #include "game/game.h"
 #include "platform/core/engine.h"
 #include "tower/tower.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace hl {
 
-struct FloorEntry;
+class DayClock;
+class Tower;
 
 // ---- the sky counter -----------------------------------------------------------------------
 
@@ -44,20 +47,26 @@ std::string floorArt(const FloorEntry& unit, int floor, int height, bool showCra
 
 // The day's sky and land: the two sky gradients, sun, moon and clouds, the city, the flood parked
 // behind the ground, the ground and its decorations, and the sky's stages through the day.
-class Scenery : public DayPart {
+class Scenery {
   public:
-    using DayPart::DayPart;
+    // stormEnds: the dawn of a storm day ends the storm.
+    Scenery(Engine& eng, Game& g, const DayLayers& layers, const DayFacts& facts, Tower& tower,
+            std::function<void()> stormEnds)
+        : eng_(eng), g_(g), layers_(layers), facts_(facts), tower_(tower), stormEnds_(std::move(stormEnds)) {}
+    Scenery(const Scenery&) = delete;
+    Scenery& operator=(const Scenery&) = delete;
 
-    // Built with the day: both gradients, sun, moon, clouds, then the status bar (d.status). Measures
-    // the floor height and the ground floor into the tower's layout (Tower::setLayout).
+    // Built with the day: both gradients, sun, moon, clouds. Measures the floor height and the
+    // ground floor into the tower's layout (Tower::setLayout).
     void buildSky();
     // Built with the tower, before its bands: the city, the flood, the ground and its decorations.
     void buildLand(const TowerLayout& lay);
-    // Once per minute tick: the sun turns, the sky stage advances, the mood follows, the clouds drift.
+    // Once per minute tick: the sun turns, the sky stage advances, the clouds drift (the mood
+    // follows the new stage after this).
     void step();
     // The sky stage change to `stage` (the minute tick reaches it through step).
     void skyStage(int stage);
-    // The flood rises to the street, or goes back behind the ground (sets d.floodActive).
+    // The flood rises to the street, or goes back behind the ground.
     void floodRise() { moveFlood(true); }
     void floodRecede() { moveFlood(false); }
     void setCloudAlpha(float a);
@@ -65,8 +74,12 @@ class Scenery : public DayPart {
 
     // The street's line: the ground's top edge, or the ground floor's bottom while it has no art.
     float groundTop() const;
+    // The sky stage: 0 dawn .. 5 night, 6 and on after; it rises every 131 minute ticks.
+    int skyStage() const { return skyCtr_; }
     const Sprite* flood() const { return flood_; }
     float floodRestY() const { return floodRestY_; }
+    // The flood is up (it keeps riders off the two lowest floors).
+    bool flooded() const { return flooded_; }
     const Image* sun() const { return sun_; }
     const RectShape* bgrect() const { return bgrect_; }
     const RectShape* bgrect2() const { return bgrect2_; }
@@ -74,6 +87,14 @@ class Scenery : public DayPart {
   private:
     void sunRise();
     void moveFlood(bool risen);
+    Engine& eng_;
+    Game& g_;
+    const DayLayers& layers_;
+    const DayFacts& facts_;
+    Tower& tower_;
+    std::function<void()> stormEnds_;
+    int bgCtr_ = 0, skyCtr_ = 0;
+    bool flooded_ = false;
     Ref<RectShape> bgrect_;
     Ref<RectShape> bgrect2_;
     Ref<Image> sun_;
@@ -87,18 +108,33 @@ class Scenery : public DayPart {
     float floodRestY_ = 0;
 };
 
-// The tower the day runs: its floor bands (touchable "floor.n", touches passed to floorTouch of
-// day/lift.h), the roof, the billboard and its adverts, the crane and the bird, and the layout the
-// day measures its floors by.
-class Tower : public DayPart {
-  public:
-    using DayPart::DayPart;
+// What the tower hands on: a touch on floor n's band (the lift's) and the bird's share.
+struct TowerLinks {
+    std::function<bool(int floor, Node& band, const TouchEvent& e)> floorTouched;
+    std::function<void()> birdShared;
+};
 
-    // Built with the day, after the sky: the scenery's land (Scenery::buildLand), the floor bands,
-    // roof, billboard, crane and the bird.
+// The tower the day runs: its floor bands (touchable "floor.n", touches passed on to
+// TowerLinks::floorTouched), the roof, the billboard and its adverts, the crane and the bird, and the
+// layout the day measures its floors by.
+class Tower {
+  public:
+    // The clock: a billboard stays frozen after the day's end.
+    Tower(Engine& eng, Game& g, const DayLayers& layers, const DayFacts& facts, TowerLinks links,
+          const DayClock& clock)
+        : eng_(eng), g_(g), layers_(layers), facts_(facts), links_(std::move(links)), clock_(clock) {}
+    Tower(const Tower&) = delete;
+    Tower& operator=(const Tower&) = delete;
+
+    // Built with the day, after the sky and the scenery's land (Scenery::buildLand): the floor
+    // bands, roof, billboard, crane and the bird.
     void build();
     // The floor band height and the ground floor's centre, as measured (before build()).
     void setLayout(float floorht, float bottomflr);
+    // The layout as measured, over the whole content area.
+    TowerLayout layout() const;
+    // Vertical centre of floor n's band.
+    float floorY(int n) const { return layout().floorY(n); }
     // Counts a minute tick; true on every thirtieth, when the idle animations are due.
     bool idleTick();
     // The bird plays "blink" or "whistle".
@@ -135,6 +171,12 @@ class Tower : public DayPart {
   private:
     void raiseAdverts();
     void onAdvertEnded();
+    Engine& eng_;
+    Game& g_;
+    const DayLayers& layers_;
+    const DayFacts& facts_;
+    TowerLinks links_;
+    const DayClock& clock_;
     int height_ = 4;                  // floors, from numFloors
     float floorht_ = 40;              // floor band height, points
     float bottomflr_ = 444;           // vertical centre of the ground floor

@@ -1,10 +1,12 @@
 #include "day/scoring.h"
 
-#include "day/challenges.h"
-#include "day/day_scene.h"
-#include "day/panels.h"
+#include "day/riders.h"
+#include "day/status_bar.h"
+#include "day/visitors.h"
+#include "game/game.h"
 #include "game/game_service_calls.h"
 #include "model/progress.h"
+#include "model/tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,67 +75,65 @@ void bonusRange(Band b, int* lo, int* hi) {
     }
 }
 
-void creditRider(DayScene& d, int kind, int patience, int floor) {
-    const ProgressRecord& rec = d.g.rec;
-    int T = d.tuning.T;
-    int a = fareAmount(kind, patience, T, d.visitors.caseSolved(), d.fixed.valLobby, d.bonusDay,
-                       rec.boosters[3] == 1);
-    d.riders.addToStop(floor, a);
-    d.tally.score += a;
+void Scoring::begin(int valLobby, bool bonusDay) {
+    t_ = DayTally{};
+    valLobby_ = valLobby;
+    bonusDay_ = bonusDay;
+}
+
+void Scoring::creditRider(int kind, int patience, int floor) {
+    int T = tuning_.T;
+    int a =
+        fareAmount(kind, patience, T, visitors_.caseSolved(), valLobby_, bonusDay_, g_.rec.boosters[3] == 1);
+    riders_.addToStop(floor, a);
+    t_.score += a;
     bool sat = satisfied(patience, T);
-    if (sat) {
-        d.tally.graphgood += 1;
-        d.tally.graphglength = std::min(50, d.tally.graphglength + 1);
-    } else {
-        d.tally.graphbad += 1;
-        d.tally.graphblength = std::min(50, d.tally.graphblength + 1);
-    }
-    d.status.showCounters(d.tally);
+    count(sat);
     if (sat) {
         if (kind == 64)
-            d.playSfx("sfx_santa");
+            sound_("sfx_santa");
         else if (kind == 71)
-            d.playSfx("sfx_robot");
+            sound_("sfx_robot");
         else if (kind == 57)
-            d.playSfx("sfx_hallow");
+            sound_("sfx_hallow");
         else if (isVIP(kind))
-            d.playSfx("sfx_vip");
+            sound_("sfx_vip");
     }
 }
 
-void riderArrived(DayScene& d, int floor, int kind, float x, float y) {
-    if (d.peopleCtr > 0) {
-        d.peopleCtr -= 1;
-        d.status.showScore(d.tally.score);
+void Scoring::count(bool sat) {
+    if (sat) {
+        t_.graphgood += 1;
+        t_.graphglength = std::min(50, t_.graphglength + 1);
+    } else {
+        t_.graphbad += 1;
+        t_.graphblength = std::min(50, t_.graphblength + 1);
     }
-    bool lastWalker = floor >= 0 && floor < d.riders.floors() && d.riders.walkers(floor).empty();
-    int total = d.riders.stopTotal(floor);
-    if (lastWalker && !d.status.fareRising() && total > 0) {
-        d.playSfx("sfx_earnXP");
-        d.status.riseFare(total, x, y);
-    }
-    d.events.emit(&DayEvents::riderDelivered, floor, kind);
-    d.panels.checkEndOfDay();
+    status_.showCounters(t_);
 }
 
-void endOfDayTally(DayScene& d) {
-    Game& g = d.g;
-    g.rec.curXP += d.tally.score;
-    g.rec.netWorth += d.tally.score;
-    if (d.tally.score >= 1000 && g.run.loggedIntoGC) unlockAchievement(g, "XW7", 100);
+void Scoring::addToScore(int amount) {
+    t_.score += amount;
+    status_.showScore(t_.score);
+}
+
+void Scoring::endOfDay() {
+    Game& g = g_;
+    g.rec.curXP += t_.score;
+    g.rec.netWorth += t_.score;
+    if (t_.score >= 1000 && g.run.loggedIntoGC) unlockAchievement(g, "XW7", 100);
     // Posted before the challenge bonus is added.
     if (g.run.loggedIntoGC) postScore(g);
-    if (!d.bonusDay) g.rec.event.status = 0;
+    if (!bonusDay_) g.rec.event.status = 0;
 }
 
-int addShareReward(DayScene& d, ShareKind k) {
-    bool doubled = d.g.rec.boosters[3] == 1;
+int Scoring::addShareReward(ShareKind k) {
+    bool doubled = g_.rec.boosters[3] == 1;
     int reward = k == ShareKind::MidDay ? (doubled ? 50 : 25) : (doubled ? 20 : 10);
-    d.tally.score += reward;
-    d.status.showScore(d.tally.score);
+    addToScore(reward);
     if (k == ShareKind::Report) {
-        d.g.rec.curXP += reward;
-        d.g.rec.netWorth += reward;
+        g_.rec.curXP += reward;
+        g_.rec.netWorth += reward;
     }
     return reward;
 }

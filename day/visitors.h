@@ -4,12 +4,18 @@
 #pragma once
 
 #include "day/day_events.h"
-#include "day/day_part.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
+#include "day/layers.h"
+#include "game/game.h"
 #include "platform/core/engine.h"
 
 namespace hl {
 
-class DayScene;
+class DayClock;
+class DayPause;
+class LessonCard;
+class Lift;
 struct ArrivalDraft;
 
 // How long the catch holds the lift before the pair is taken off, in ms.
@@ -28,13 +34,20 @@ struct PoliceRecord {
 
 // The special visitors who come in at the street: the VIP, the relative and the fugitive case. The
 // day owns one; it keeps the case's pair and its catch, and the rest of the day reads them.
-class Visitors : public DayPart, public DayEvents {
+class Visitors : public DayEvents {
   public:
-    using DayPart::DayPart;
+    // The lift: the catch holds it, reads who is aboard and takes the pair off. The pause: the catch
+    // holds the floor taps; a lesson card or the day's end keeps them held after it.
+    Visitors(Engine& eng, Game& g, const DayLayers& layers, const DayFacts& facts, const DaySound& sound,
+             DayPause& pause, const LessonCard& card, const DayClock& clock, Lift& lift)
+        : eng_(eng), g_(g), layers_(layers), facts_(facts), sound_(sound), pause_(pause), card_(card),
+          clock_(clock), lift_(lift) {}
+    Visitors(const Visitors&) = delete;
+    Visitors& operator=(const Visitors&) = delete;
 
     // At each arrival: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new
     // rider's kind and maybe its start floor; sets draft.wantCard when a first-time card is to
-    // follow, and clears or keeps d.pendingVisitor.
+    // follow, and clears or keeps the pending mark.
     void onArrival(ArrivalDraft& draft);
     // Opens a fugitive case: the next arrivals bring the fugitive, then the officer, each drawn
     // afresh (a case solved earlier today leaves nothing of its pair behind).
@@ -62,10 +75,27 @@ class Visitors : public DayPart, public DayEvents {
     bool waitforPolice() const { return waitforPolice_; }
     // The relative's visit: 0 none today, 1 on his way, 2 aboard or delivered.
     int relativeStatus() const { return relativeStatus_; }
+    // Who is pending: 0 nobody, 1 VIP, 2 relative, 3 flyer out, 4 ship out, 5 case open. While
+    // someone is, the minute tick starts no other event.
+    int pending() const { return pending_; }
+    // A sky visitor (mark 3 or 4) set out, or went; its going leaves any other mark as it is.
+    void skyVisitorOut(int mark) { pending_ = mark; }
+    void skyVisitorGone(int mark) {
+        if (pending_ == mark) pending_ = 0;
+    }
 
   private:
     bool tryCatch();
     void endCatch();
+    Engine& eng_;
+    Game& g_;
+    const DayLayers& layers_;
+    const DayFacts& facts_;
+    const DaySound& sound_;
+    DayPause& pause_;
+    const LessonCard& card_;
+    const DayClock& clock_;
+    Lift& lift_;
 
     FugitiveRecord fugitive_;
     PoliceRecord police_;
@@ -73,6 +103,7 @@ class Visitors : public DayPart, public DayEvents {
     bool caseActive_ = false, caseSolved_ = false;
     bool waitforFugitive_ = false, waitforPolice_ = false;
     int relativeStatus_ = 0;
+    int pending_ = 0;
     TimerId catchTimer_;
 };
 

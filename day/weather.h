@@ -8,7 +8,6 @@
 namespace hl {
 
 class Audio;
-class DayScene;
 
 class Weather {
   public:
@@ -21,13 +20,18 @@ class Weather {
     // A day with precipitation: kind 1-2 a storm (clouds over the top of the screen, rain and its
     // sound when `audio` is given), 3 snow. `floor` is the rain floor's distance from the bottom.
     void start(Engine& eng, Group& view, Audio* audio, int kind, float floor, const RandomInt& rnd);
-    // The storm is over: the clouds rise out of sight and the frozen drops fade with them.
+    // The set-up's draw: the day has rain or snow (its kind is drawn when it starts).
+    void forecast(bool raining) { raining_ = raining; }
+    // The storm is over: the clouds rise out of sight and the frozen drops fade with them; it no
+    // longer rains.
     void stormEnd(Engine& eng, Audio* audio);
     // The drops stop where they are (the snow at the end of the day).
     void freeze() { rain_.pause(); }
     // The scene goes: the rain lets go of the engine.
     void stop() { rain_.stop(); }
 
+    // Rain or snow is on for the day (until a storm ends).
+    bool raining() const { return raining_; }
     bool falling() const { return rain_.running(); }
     bool soundOn() const { return channel_ >= 0; }
     bool cloudsShowing() const;
@@ -39,9 +43,7 @@ class Weather {
     Ref<Group> group_;
     Ref<Sprite> clouds_;
     int channel_ = -1; // the storm's rain sound
+    bool raining_ = false;
 };
-
-// The storm ends at the sky's stage 1 (the flood, which rises then, is the scenery's).
-void stormEnd(DayScene& d);
 
 } // namespace hl

@@ -61,7 +61,7 @@ TEST_F(Pad, InTheDayTheHighlightWalksTheFloorsAndAStartBAndTheTriggerAct) {
     EXPECT_NEAR(app->engine().now() - t0, 1000, 1);
     // Start is the status bar's tap: the pause toggle.
     press("start");
-    EXPECT_TRUE(d->gamePaused);
+    EXPECT_TRUE(d->pause.paused());
 }
 
 TEST_F(Pad, AlertsAndListsAreWalkedAndBIsEscape) {

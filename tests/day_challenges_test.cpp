@@ -261,7 +261,7 @@ struct ChallengeDay : test::GameHarness {
     void startDay(std::vector<std::pair<std::string, json>> values) {
         buildDay(std::move(values));
         tap("button_play");
-        ASSERT_FALSE(d->gamePaused);
+        ASSERT_FALSE(d->pause.paused());
     }
     static bool has(const json& list, const std::string& s) {
         return std::find(list.begin(), list.end(), json(s)) != list.end();
@@ -335,15 +335,15 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     app->wait(200);
     EXPECT_EQ(r.figure->y, base);
     EXPECT_FLOAT_EQ(d->challenges.celebration().ccText->x, d->W / 2);
-    const int clock = d->clock;
+    const int clock = d->clock.minute();
     tap("floor.4");
     EXPECT_TRUE(d->lift.requests().empty());
     tap("statbar");
-    EXPECT_FALSE(d->gamePaused);
+    EXPECT_FALSE(d->pause.paused());
     // Call 13, 2600 ms after it began, ends it: balloons back, the day moves on, the banner leaves.
     app->wait(1600);
     EXPECT_TRUE(d->challenges.celebrating());
-    EXPECT_EQ(d->clock, clock);
+    EXPECT_EQ(d->clock.minute(), clock);
     app->wait(200);
     EXPECT_FALSE(d->challenges.celebrating());
     EXPECT_TRUE(r.balloon->visible);
@@ -351,7 +351,7 @@ TEST_F(ChallengeDay, FiveAboardCompletesEntry24AndTheTowerCelebrates) {
     ASSERT_NE(d->challenges.celebration().ccText, nullptr);
     app->wait(300);
     EXPECT_EQ(d->challenges.celebration().ccText, nullptr);
-    EXPECT_GT(d->clock, clock);
+    EXPECT_GT(d->clock.minute(), clock);
     // Once a day only.
     app->wait(5000);
     EXPECT_FALSE(d->challenges.celebrating());
@@ -364,7 +364,7 @@ TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {
         d->challenges.complete(); // completed today, as by the rules above
         // The last rider leaves after closing time: the day ends with its report.
         spawn(2, 3, 30);
-        d->clock = 1100;
+        d->clock.jumpTo(1100);
         app->wait(500);
         d->lift.floorTapped(3);
         app->wait(1000 + 900);
@@ -372,7 +372,7 @@ TEST_F(ChallengeDay, ReportPaysTheBonusAndOpensTheNextChallenge) {
         app->wait(600 + 50 * 20);
         EXPECT_TRUE(has(texts(), "Challenge complete!"));
         ASSERT_TRUE(d->panels.reportReady());
-        EXPECT_GE(d->tally.bonus, 41) << "one satisfied rider: the high band";
+        EXPECT_GE(d->scoring.tally().bonus, 41) << "one satisfied rider: the high band";
         EXPECT_EQ(d->g.rec.challenge.num, num + 1);
         tap("button_close");
         EXPECT_EQ(app->state()["saved"]["challenge.num"], num + 1);

@@ -74,14 +74,14 @@ TEST_F(DayDrawOrder, EveryDayKeepsWhatItMakesInsideItsLayers) {
         const int floors = d->fixed.numFloors;
         bool cardSeen = false, paused = false, reported = false;
         for (int step = 0; step < 600 && !reported; ++step) {
-            if (d->card) {
+            if (d->card.image()) {
                 cardSeen = true;
-                ASSERT_TRUE(inLayer(*d, d->card, Layer::Card));
-                tapIfShown(d->cardPath.substr(d->cardPath.rfind('/') + 1,
-                                              d->cardPath.rfind('.') - d->cardPath.rfind('/') - 1));
+                ASSERT_TRUE(inLayer(*d, d->card.image(), Layer::Card));
+                tapIfShown(d->card.path().substr(d->card.path().rfind('/') + 1,
+                                                 d->card.path().rfind('.') - d->card.path().rfind('/') - 1));
             } else if (step % 40 == 39 && !d->panelOpen()) {
                 tap("statbar");
-                ASSERT_TRUE(d->gamePaused);
+                ASSERT_TRUE(d->pause.paused());
                 ASSERT_NE(d->panels.pausePicture(), nullptr);
                 ASSERT_TRUE(inLayer(*d, d->panels.pausePicture(), Layer::Panels));
                 paused = true;
@@ -91,7 +91,7 @@ TEST_F(DayDrawOrder, EveryDayKeepsWhatItMakesInsideItsLayers) {
                 tapIfShown("floor." + std::to_string(1 + step % floors));
             }
             wait(400);
-            ASSERT_EQ(layersIntact(*d), "") << "at step " << step << ", clock " << d->clock;
+            ASSERT_EQ(layersIntact(*d), "") << "at step " << step << ", clock " << d->clock.minute();
             reported = state()["day"]["panel"] == "report";
         }
         EXPECT_TRUE(reported) << "the day never ended";

@@ -48,7 +48,7 @@ TEST_F(DayLayersTest, WhatIsMadeJustBeforeThePauseStaysUnderThePausePicture) {
         {"the rising fare",
          [](DayScene& day) {
              day.riders.addToStop(3, 12);
-             riderArrived(day, 3, 30, 200, 300);
+             day.riderHome(3, 30, 200, 300);
              return static_cast<const Node*>(day.status.fare());
          }},
     };
@@ -57,7 +57,7 @@ TEST_F(DayLayersTest, WhatIsMadeJustBeforeThePauseStaysUnderThePausePicture) {
         const Node* made = c.make(*d);
         ASSERT_NE(made, nullptr) << c.what;
         tap("statbar");
-        ASSERT_TRUE(d->gamePaused) << c.what;
+        ASSERT_TRUE(d->pause.paused()) << c.what;
         const Node* picture = d->panels.pausePicture();
         ASSERT_NE(picture, nullptr) << c.what;
         ASSERT_GE(test::drawIndex(*d->view, made), 0) << c.what;

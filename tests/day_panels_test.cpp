@@ -355,23 +355,23 @@ struct DayFixture : test::GameHarness {
 TEST_F(DayFixture, PlayStartsTheClockAndTheSkyChangesOnItsMinutes) {
     enterDay(5);
     DayScene& d = day();
-    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(d.pause.paused());
     EXPECT_EQ(d.panels.kind(), "start");
     app->wait(1000);
-    EXPECT_EQ(d.clock, 420) << "nothing runs under the start panel";
+    EXPECT_EQ(d.clock.minute(), 420) << "nothing runs under the start panel";
     ASSERT_TRUE(tap("button_play"));
-    EXPECT_FALSE(d.gamePaused);
+    EXPECT_FALSE(d.pause.paused());
     EXPECT_FALSE(d.panelOpen());
 
     const float sunY = d.scenery.sun()->y;
     for (int stage = 1; stage <= 5; ++stage) {
         const int minute = skyStageMinute(stage);
-        while (d.clock < minute - 1)
+        while (d.clock.minute() < minute - 1)
             app->wait(100);
-        EXPECT_EQ(d.skyCtr, stage - 1) << "at minute " << d.clock;
+        EXPECT_EQ(d.scenery.skyStage(), stage - 1) << "at minute " << d.clock.minute();
         app->wait(100);
-        ASSERT_EQ(d.clock, minute);
-        EXPECT_EQ(d.skyCtr, stage) << "at minute " << minute;
+        ASSERT_EQ(d.clock.minute(), minute);
+        EXPECT_EQ(d.scenery.skyStage(), stage) << "at minute " << minute;
         if (stage == 1 && d.precipitation == 0) {
             app->wait(2100);
             EXPECT_GT(d.scenery.sun()->y, sunY) << "the sun rises on a clear day";
@@ -408,12 +408,12 @@ TEST_F(DayFixture, BillboardRotatesThroughNineAndStartsOver) {
 
     // Pausing freezes it; resuming restarts the current advert's display.
     ASSERT_TRUE(tap("statbar"));
-    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(d.pause.paused());
     EXPECT_TRUE(showing("PAUSED"));
     app->wait(20000);
     EXPECT_EQ(d.tower.currentAdvert(), 1);
     ASSERT_TRUE(tap("statbar"));
-    EXPECT_FALSE(d.gamePaused);
+    EXPECT_FALSE(d.pause.paused());
     EXPECT_EQ(cur->sequence(), "display");
     EXPECT_TRUE(cur->isPlaying());
 }
@@ -423,23 +423,23 @@ TEST_F(DayFixture, TheDayEndsOnceAndTheReportTalliesOnce) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(500);
-    d.tally.score = 40;
+    d.scoring.addToScore(40);
     const double before = app->game().rec.curXP;
     d.panels.endOfDay();
     d.panels.endOfDay();
-    EXPECT_TRUE(d.ended);
+    EXPECT_TRUE(d.clock.ended());
     EXPECT_EQ(d.panels.kind(), "report");
-    EXPECT_TRUE(d.stillProgressing);
+    EXPECT_TRUE(d.panels.stillProgressing());
     EXPECT_FALSE(app->engine().findTouchable("button_close")) << "hidden while tallying";
     app->wait(100);
     d.panels.endOfDay();
     app->wait(600);
     EXPECT_EQ(app->game().rec.curXP, before + 40);
-    EXPECT_FALSE(d.stillProgressing);
+    EXPECT_FALSE(d.panels.stillProgressing());
     EXPECT_TRUE(d.panels.reportReady());
-    const int clockAtEnd = d.clock;
+    const int clockAtEnd = d.clock.minute();
     app->wait(3000);
-    EXPECT_EQ(d.clock, clockAtEnd) << "the minute tick stopped";
+    EXPECT_EQ(d.clock.minute(), clockAtEnd) << "the minute tick stopped";
 }
 
 TEST_F(DayFixture, CloseWritesTheSaveInOrderAndOpensTheShop) {
@@ -449,7 +449,7 @@ TEST_F(DayFixture, CloseWritesTheSaveInOrderAndOpensTheShop) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(300);
-    d.tally.score = 12;
+    d.scoring.addToScore(12);
     d.panels.endOfDay();
     ASSERT_FALSE(tap("button_close")) << "not on screen while tallying";
     app->wait(600);
@@ -576,7 +576,7 @@ TEST_F(DayFixture, ChallengeBonusCountsUpInStepsOfThree) {
     EXPECT_EQ(lines, expected);
     app->wait(50);
     EXPECT_TRUE(d.panels.reportReady());
-    EXPECT_FALSE(d.stillProgressing);
+    EXPECT_FALSE(d.panels.stillProgressing());
     EXPECT_EQ(app->game().rec.curXP, before + target);
 }
 
@@ -586,22 +586,22 @@ TEST_F(DayFixture, PauseToggleIsRefusedUnderThePanelAndTheDayTwoShareCard) {
     DayScene& d = day();
     // Under the start panel the mask takes the touch.
     tap("statbar");
-    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(d.pause.paused());
     EXPECT_EQ(d.panels.kind(), "start");
     ASSERT_TRUE(tap("button_play"));
     // Day 2 on iOS: the share card first, saved as shown; the day waits for it.
     EXPECT_EQ(app->game().rec.tutorials.twitter, 1);
     EXPECT_EQ(app->state()["saved"]["tutorials.twitter"], 1);
-    EXPECT_TRUE(d.gamePaused);
-    EXPECT_TRUE(d.tutorialmode);
+    EXPECT_TRUE(d.pause.paused());
+    EXPECT_TRUE(d.pause.lesson());
     app->wait(1000);
-    EXPECT_EQ(d.clock, 420);
+    EXPECT_EQ(d.clock.minute(), 420);
     ASSERT_TRUE(tap("tut_twitter"));
-    EXPECT_FALSE(d.gamePaused);
-    EXPECT_FALSE(d.tutorialmode);
+    EXPECT_FALSE(d.pause.paused());
+    EXPECT_FALSE(d.pause.lesson());
     EXPECT_EQ(d.tower.currentAdvert(), 1);
     app->wait(1000);
-    EXPECT_EQ(d.clock, 430);
+    EXPECT_EQ(d.clock.minute(), 430);
     ASSERT_TRUE(app->engine().findTouchable("twitter")) << "the bird sits on the roof from day 2";
 }
 
@@ -614,23 +614,23 @@ TEST_F(DayFixture, BirdShareCapturesPausesAndPaysOnce) {
     app->wait(300);
     EXPECT_FALSE(app->game().svc.share->isOpen()) << "a score of 0 shares nothing";
 
-    d.tally.score = 30;
+    d.scoring.addToScore(30);
     ASSERT_TRUE(tap("twitter"));
     app->wait(100);
-    EXPECT_TRUE(d.gamePaused);
+    EXPECT_TRUE(d.pause.paused());
     // In the run's private folder inside the temporary one.
     const fs::path shot = app->game().svc.files->path(Folder::Temporary, "screenshot.png");
     EXPECT_EQ(shot.parent_path().parent_path(), tmp.path / "temp");
     EXPECT_TRUE(fs::exists(shot));
     app->wait(100);
     ASSERT_TRUE(app->game().svc.share->isOpen());
-    const int clock = d.clock;
+    const int clock = d.clock.minute();
     app->game().svc.share->press(1); // Post
-    EXPECT_FALSE(d.gamePaused);
-    EXPECT_EQ(d.tally.score, 55);
+    EXPECT_FALSE(d.pause.paused());
+    EXPECT_EQ(d.scoring.tally().score, 55);
     app->wait(2100);
     EXPECT_FALSE(app->engine().findTouchable("twitter")) << "the bird flew off";
-    EXPECT_GT(d.clock, clock);
+    EXPECT_GT(d.clock.minute(), clock);
 }
 
 // The bird shares whenever the score is above 0: also while the player has paused the day and
@@ -640,14 +640,14 @@ TEST_F(DayFixture, BirdShareWorksOnAPausedDayAndDuringTheCelebration) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(200);
-    d.tally.score = 30;
+    d.scoring.addToScore(30);
     ASSERT_TRUE(tap("statbar"));
-    ASSERT_TRUE(d.gamePaused);
+    ASSERT_TRUE(d.pause.paused());
     ASSERT_TRUE(tap("twitter"));
     app->wait(200);
     ASSERT_TRUE(app->game().svc.share->isOpen()) << "a paused day shares";
     app->game().svc.share->press(2); // Cancel
-    EXPECT_FALSE(d.gamePaused);
+    EXPECT_FALSE(d.pause.paused());
 
     // The celebration is up: the day's challenge is completed and the next arrival step starts it.
     d.challenges.complete();
@@ -665,7 +665,7 @@ TEST_F(DayFixture, ReportShareWithDoubleMoneyPaysTwentyOnceAfterTheTally) {
     DayScene& d = day();
     ASSERT_TRUE(tap("button_play"));
     app->wait(300);
-    d.tally.score = 7;
+    d.scoring.addToScore(7);
     d.panels.endOfDay();
     // Before the tally the post is not offered: the reward would reach the balance twice.
     ASSERT_TRUE(tap("button_posttweet"));
@@ -675,7 +675,7 @@ TEST_F(DayFixture, ReportShareWithDoubleMoneyPaysTwentyOnceAfterTheTally) {
     ASSERT_TRUE(tap("button_posttweet"));
     ASSERT_TRUE(app->game().svc.share->isOpen());
     app->game().svc.share->press(1);
-    EXPECT_EQ(d.tally.score, 27);
+    EXPECT_EQ(d.scoring.tally().score, 27);
     EXPECT_EQ(app->game().rec.curXP, xp + 20);
     EXPECT_EQ(app->game().rec.netWorth, worth + 20);
     EXPECT_TRUE(showing("27"));

@@ -6,6 +6,7 @@
 #include "day/scoring.h"
 #include "model/progress.h"
 #include "model/tuning.h"
+#include "platform/core/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,51 @@ TEST(DayRiders, FloorLabels) {
     EXPECT_EQ(floorLabel(3), "2");
     EXPECT_EQ(floorLabel(7), "6");
     EXPECT_EQ(floorLabel(10), "9");
+}
+
+// The day's clock on a bare engine: its ticks, closing time, holds, the loading timer and the end.
+TEST(DayClockTimers, ArrivalsCloseHoldsWaitAndTheEndStopsEverything) {
+    EngineConfig cfg;
+    cfg.assetRoot = HOISTLING_ASSET_ROOT;
+    Engine eng(cfg);
+    Tuning tuning;
+    tuning.TIMERSIM_SPEED = 200;
+    tuning.loadingPeriod = 300;
+    tuning.closingTime = kDayStart + 4;
+    DayClock clock(eng, tuning);
+    int arrivals = 0, loads = 0;
+    auto load = [&loads]() { ++loads; };
+    clock.start([&clock]() { clock.advance(), clock.closeArrivalsWhenLate(); }, [&arrivals]() { ++arrivals; },
+                load);
+    eng.step(1000);
+    EXPECT_EQ(clock.minute(), kDayStart + 10);
+    EXPECT_TRUE(clock.arrivalsStopped());
+    EXPECT_EQ(arrivals, 2) << "the arrival timer goes with the first tick past closing time";
+    EXPECT_EQ(loads, 3);
+
+    clock.startLoading(load, false);
+    eng.step(1300);
+    EXPECT_EQ(loads, 4) << "a running loading timer is not started twice";
+
+    clock.holdTimers(true);
+    eng.step(2000);
+    EXPECT_EQ(clock.minute(), kDayStart + 13);
+    EXPECT_EQ(loads, 4);
+    clock.holdTimers(false);
+    eng.step(2100);
+    EXPECT_EQ(clock.minute(), kDayStart + 14);
+
+    clock.end();
+    clock.startLoading(load, false);
+    EXPECT_FALSE(clock.loading()) << "no loading after the end";
+    eng.step(3000);
+    EXPECT_TRUE(clock.ended());
+    EXPECT_EQ(clock.minute(), kDayStart + 14);
+    EXPECT_EQ(loads, 4);
+
+    clock.jumpTo(kMidnight);
+    EXPECT_FALSE(clock.advance());
+    EXPECT_EQ(clock.minute(), kMidnight);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "day/lift.h"
 #include "day/panels.h"
 #include "day/riders.h"
+#include "day/scoring.h"
 #include "tests/support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,14 @@ struct DaySim : test::GameHarness {
         ASSERT_NE(d, nullptr);
         command("arrivals", {"off"});
         tap("button_play");
-        ASSERT_FALSE(d->gamePaused);
+        ASSERT_FALSE(d->pause.paused());
+    }
+    // Puts the building's count at n, as if that many riders were inside.
+    void setPeople(int n) {
+        while (d->riders.people() < n)
+            d->riders.countIn();
+        while (d->riders.people() > n)
+            d->riders.countOut();
     }
     json sounds() { return app->state()["sounds"]; }
     static int count(const json& list, const std::string& s) {
@@ -107,7 +115,7 @@ TEST_F(DaySim, CapacityThreeTakesTheFirstThreeOfFive) {
     for (int kind : {21, 22, 23, 24, 25})
         spawn(2, 4, kind);
     EXPECT_EQ(d->riders.queue(2).size(), 5u);
-    EXPECT_EQ(d->peopleCtr, 5);
+    EXPECT_EQ(d->riders.people(), 5);
     wait(800); // the departure from floor 3 finds nothing remembered: the lift stands
     ASSERT_EQ(d->lift.floorTapped(2), TapResult::Moved);
     wait(1000);
@@ -134,10 +142,10 @@ TEST_F(DaySim, CapacityThreeTakesTheFirstThreeOfFive) {
     EXPECT_EQ(d->lift.floor(), 4);
     EXPECT_EQ(d->lift.load(), 0);
     EXPECT_EQ(d->riders.walkers(4).size(), 3u);
-    EXPECT_EQ(d->tally.score, 6);
+    EXPECT_EQ(d->scoring.tally().score, 6);
     wait(900);
     EXPECT_EQ(d->riders.walkers(4).size(), 0u);
-    EXPECT_EQ(d->peopleCtr, 2);
+    EXPECT_EQ(d->riders.people(), 2);
 }
 
 TEST_F(DaySim, PassengersForSevenThreeSevenAreListedSevenSevenThree) {
@@ -182,14 +190,14 @@ TEST_F(DaySim, RelativeStaysAboardUntilAfterFive) {
     EXPECT_EQ(c.g, 1);
     EXPECT_EQ(c.b, 0);
     // From 17:01 it leaves at its floor and earns 10 more.
-    d->clock = 1021;
+    d->clock.jumpTo(1021);
     d->lift.floorTapped(2);
     wait(1100 + 700);
     d->lift.floorTapped(3);
     wait(1100);
     EXPECT_EQ(d->lift.load(), 0);
     EXPECT_EQ(d->lift.emoji(), nullptr);
-    EXPECT_EQ(d->tally.score, 12);
+    EXPECT_EQ(d->scoring.tally().score, 12);
 }
 
 TEST_F(DaySim, DepartureDueDuringAPauseHappensOnResume) {
@@ -199,12 +207,10 @@ TEST_F(DaySim, DepartureDueDuringAPauseHappensOnResume) {
     wait(1000 + 500 + 100); // at floor 3; the loading step decided to leave for 4
     ASSERT_EQ(d->lift.floor(), 3);
     ASSERT_FALSE(d->lift.doneMoving());
-    d->gamePaused = true;
-    d->panels.pauseAll();
+    d->pause.hold();
     wait(3000);
     EXPECT_EQ(d->lift.floor(), 3) << "a paused day does not set off";
-    d->gamePaused = false;
-    d->panels.resumeAll();
+    d->pause.release();
     wait(250);
     EXPECT_EQ(d->lift.floor(), 4);
     EXPECT_FALSE(d->lift.doneMoving());
@@ -220,14 +226,15 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     command("arrivals", {"on"});
     // The arrival step's rules once, with no time passing and no walker made.
     auto arrive = [&]() -> std::optional<ArrivalDraft> {
-        int before = d->peopleCtr;
+        int before = d->riders.people();
         auto a = d->riders.draftArrival();
-        EXPECT_EQ(d->peopleCtr, a ? before + 1 : before) << "each rider drawn is counted in the building";
-        d->peopleCtr = before;
+        EXPECT_EQ(d->riders.people(), a ? before + 1 : before)
+            << "each rider drawn is counted in the building";
+        setPeople(before);
         return a;
     };
     // During the flood every new rider goes between floors 3 and 4.
-    d->floodActive = true;
+    d->scenery.floodRise();
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
@@ -237,9 +244,9 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
         EXPECT_GE(r->kind, 21);
         EXPECT_LE(r->kind, 40);
     }
-    d->floodActive = false;
+    d->scenery.floodRecede();
     // From 17:00 riders go home: from the upper floors to B or G, from B and G anywhere else.
-    d->clock = 1020;
+    d->clock.jumpTo(1020);
     for (int i = 0; i < 40; ++i) {
         auto r = arrive();
         ASSERT_TRUE(r);
@@ -248,14 +255,14 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
         }
         EXPECT_NE(r->destination, r->startFloor);
     }
-    d->clock = 600;
+    d->clock.jumpTo(600);
     // A full queue on the drawn floor means nobody this time, even with room elsewhere.
     command("arrivals", {"off"});
     for (int f = 1; f <= 3; ++f)
         for (int i = 0; i < 6; ++i)
             spawn(f, f == 4 ? 1 : 4, 21);
     command("arrivals", {"on"});
-    d->peopleCtr = 0;
+    setPeople(0);
     int made = 0;
     for (int i = 0; i < 40; ++i)
         if (auto r = arrive()) {
@@ -265,13 +272,29 @@ TEST_F(DaySim, ArrivalStepRulesForStartAndDestination) {
     EXPECT_GT(made, 0);
     EXPECT_LT(made, 40);
     // At the arrival cap nobody comes; switched off, nobody either.
-    d->peopleCtr = d->tuning.arrivalCap;
+    setPeople(d->tuning.arrivalCap);
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(arrive());
-    d->peopleCtr = 0;
+    setPeople(0);
     command("arrivals", {"off"});
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(arrive());
+}
+
+TEST_F(DaySim, TheCountersBarsStopAtFiftyWhileTheCountsGoOn) {
+    startDay();
+    const int T = d->tuning.T;
+    for (int i = 0; i < 55; ++i)
+        d->scoring.creditRider(1, 0, 3);
+    d->scoring.creditRider(1, 2 * T + 1, 3); // furious: counted, paid nothing
+    const DayTally& t = d->scoring.tally();
+    EXPECT_EQ(t.graphgood, 55);
+    EXPECT_EQ(t.graphglength, 50);
+    EXPECT_EQ(t.graphbad, 1);
+    EXPECT_EQ(t.graphblength, 1);
+    EXPECT_EQ(t.score, 55 * fareAmount(1, 0, T, false, 1, false, false));
+    EXPECT_EQ(d->riders.stopTotal(3), t.score);
+    EXPECT_EQ(app->state()["day"]["score"], t.score);
 }
 
 TEST_F(DaySim, ABusyDayRunsToItsEndInAFractionOfASecond) {
@@ -280,9 +303,10 @@ TEST_F(DaySim, ABusyDayRunsToItsEndInAFractionOfASecond) {
     // A simple lift operator: go where the first passenger wants, else to the longest queue.
     auto start = std::chrono::steady_clock::now();
     int served = 0;
-    for (int step = 0; step < 2400 && !d->ended; ++step) {
+    for (int step = 0; step < 2400 && !d->clock.ended(); ++step) {
         wait(50);
-        if (d->ended || !d->lift.doneMoving() || !d->lift.doneLoading() || !d->lift.requests().empty())
+        if (d->clock.ended() || !d->lift.doneMoving() || !d->lift.doneLoading() ||
+            !d->lift.requests().empty())
             continue;
         int target = 0;
         if (!d->lift.passengers().empty()) {
@@ -296,11 +320,11 @@ TEST_F(DaySim, ABusyDayRunsToItsEndInAFractionOfASecond) {
         if (target && d->lift.floorTapped(target) == TapResult::Moved) ++served;
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(d->ended);
-    EXPECT_GT(d->clock, 1020);
+    EXPECT_TRUE(d->clock.ended());
+    EXPECT_GT(d->clock.minute(), 1020);
     EXPECT_GT(served, 20);
-    EXPECT_GT(d->tally.graphgood + d->tally.graphbad, 20);
-    EXPECT_EQ(d->peopleCtr, 0) << "the day ended with the building empty";
+    EXPECT_GT(d->scoring.tally().graphgood + d->scoring.tally().graphbad, 20);
+    EXPECT_EQ(d->riders.people(), 0) << "the day ended with the building empty";
     EXPECT_LT(secs, 2.0) << "a whole day took " << secs << " s";
     RecordProperty("day_seconds", std::to_string(secs));
 }

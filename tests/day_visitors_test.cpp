@@ -36,7 +36,7 @@ struct VisitorDay : test::GameHarness {
         ASSERT_NE(d, nullptr);
         if (!arrivals) command("arrivals", {"off"});
         tap("button_play");
-        ASSERT_FALSE(d->gamePaused);
+        ASSERT_FALSE(d->pause.paused());
     }
     // Waits in 100 ms steps, at most `ms`, until pred holds.
     template <typename Pred> bool waitFor(Pred pred, double ms) {
@@ -50,11 +50,18 @@ struct VisitorDay : test::GameHarness {
         json s = app->state()["sounds"];
         return static_cast<int>(std::count(s.begin(), s.end(), json(sound)));
     }
+    // Puts the building's count at n, as if that many riders were inside.
+    void setPeople(int n) {
+        while (d->riders.people() < n)
+            d->riders.countIn();
+        while (d->riders.people() > n)
+            d->riders.countOut();
+    }
     // The arrival step's rules once, with no time passing and no walker made.
     std::optional<ArrivalDraft> arriveOnce() {
-        int before = d->peopleCtr;
+        int before = d->riders.people();
         auto a = d->riders.draftArrival();
-        if (a) d->peopleCtr = before;
+        if (a) setPeople(before);
         return a;
     }
 };
@@ -71,10 +78,10 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
                           Case{9, 5, "tutorials.firstfugitive", "art/tut_police.png", 5, 6, 5}}) {
         SCOPED_TRACE(c.flag);
         startDay({{"numDays", c.day}, {"numFloors", c.floors}, {c.flag, 0}}, true);
-        ASSERT_TRUE(waitFor([&] { return d->card != nullptr; }, 4000));
-        EXPECT_EQ(d->cardPath, c.card);
-        EXPECT_TRUE(d->gamePaused);
-        EXPECT_TRUE(d->tutorialmode);
+        ASSERT_TRUE(waitFor([&] { return d->card.image() != nullptr; }, 4000));
+        EXPECT_EQ(d->card.path(), c.card);
+        EXPECT_TRUE(d->pause.paused());
+        EXPECT_TRUE(d->pause.lesson());
         EXPECT_EQ(app->state()["saved"][c.flag], 1);
         Rider w = d->riders.walker();
         ASSERT_NE(w.figure, nullptr);
@@ -88,10 +95,10 @@ TEST_F(VisitorDay, FirstTimeVisitorsComeOnTheirDaysWithTheirCards) {
         // ...and walks in once it is released.
         std::string name = c.card;
         tap(name.substr(4, name.size() - 8));
-        EXPECT_EQ(d->card, nullptr);
-        EXPECT_FALSE(d->gamePaused);
+        EXPECT_EQ(d->card.image(), nullptr);
+        EXPECT_FALSE(d->pause.paused());
         wait(1100);
-        EXPECT_FALSE(d->tutorialmode);
+        EXPECT_FALSE(d->pause.lesson());
         ASSERT_FALSE(d->riders.queue(c.startFloor).empty());
         EXPECT_EQ(d->riders.queue(c.startFloor).back().type, w.type);
         if (c.kindLo == 3) {
@@ -117,22 +124,22 @@ TEST_F(VisitorDay, FirstHelicopterLandsOnDayFourWithItsCard) {
     wait(100);
     ASSERT_TRUE(d->sky.flyer().active);
     EXPECT_EQ(d->sky.flyer().state, 1);
-    EXPECT_EQ(d->pendingVisitor, 3);
+    EXPECT_EQ(d->visitors.pending(), 3);
     EXPECT_EQ(count("sfx_chopper"), 1);
     wait(3000);
     EXPECT_EQ(d->sky.flyer().state, 2);
     EXPECT_TRUE(d->sky.flyer().down);
-    ASSERT_NE(d->card, nullptr);
-    EXPECT_EQ(d->cardPath, "art/tut_chopper.png");
+    ASSERT_NE(d->card.image(), nullptr);
+    EXPECT_EQ(d->card.path(), "art/tut_chopper.png");
     EXPECT_EQ(app->state()["saved"]["tutorials.firstchopper"], 1);
-    EXPECT_TRUE(d->gamePaused);
+    EXPECT_TRUE(d->pause.paused());
     // Standing on the roof, right of the centre, under the card.
     const float x = d->sky.flyer().image->x;
     EXPECT_FLOAT_EQ(x, d->W / 2 + 90);
     wait(3000);
     EXPECT_EQ(d->sky.flyer().state, 2);
     tap("tut_chopper");
-    EXPECT_FALSE(d->gamePaused);
+    EXPECT_FALSE(d->pause.paused());
     // 2000 ms on the roof, then the lift-off and the way out, 3000 ms each.
     wait(1950);
     EXPECT_EQ(d->sky.flyer().state, 2);
@@ -144,7 +151,7 @@ TEST_F(VisitorDay, FirstHelicopterLandsOnDayFourWithItsCard) {
     wait(3000);
     EXPECT_FALSE(d->sky.flyer().active);
     EXPECT_EQ(d->sky.flyer().image, nullptr);
-    EXPECT_EQ(d->pendingVisitor, 0);
+    EXPECT_EQ(d->visitors.pending(), 0);
 }
 
 TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
@@ -153,7 +160,7 @@ TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
     wait(3100);
     ASSERT_TRUE(d->sky.flyer().down);
     command("arrivals", {"on"});
-    d->peopleCtr = d->tuning.arrivalCap + 2;
+    setPeople(d->tuning.arrivalCap + 2);
     for (int i = 0; i < 5; ++i) {
         auto a = arriveOnce();
         ASSERT_TRUE(a) << i;
@@ -176,7 +183,7 @@ TEST_F(VisitorDay, LandedFlyerBringsAtMostThreeVIPsFromTheTopFloorPastTheCap) {
     EXPECT_EQ(d->sky.flyer().VIPctr, 3);
     // A full top-floor queue takes none: a second flyer lands over it.
     wait(1100);
-    d->peopleCtr = 0;
+    setPeople(0);
     command("arrivals", {"off"});
     for (int i = 0; i < 6; ++i)
         spawn(4, 3, 30);
@@ -196,12 +203,12 @@ TEST_F(VisitorDay, PausingDuringTheApproachGivesAFullLegAfterwards) {
     const float x = d->sky.flyer().image->x;
     EXPECT_LT(x, d->W + 52);
     tap("statbar");
-    ASSERT_TRUE(d->gamePaused);
+    ASSERT_TRUE(d->pause.paused());
     wait(5000);
     EXPECT_EQ(d->sky.flyer().image->x, x);
     EXPECT_EQ(d->sky.flyer().state, 1);
     tap("statbar");
-    ASSERT_FALSE(d->gamePaused);
+    ASSERT_FALSE(d->pause.paused());
     EXPECT_EQ(count("sfx_chopper"), 2) << "its sound starts again";
     wait(2950);
     EXPECT_EQ(d->sky.flyer().state, 1);
@@ -212,14 +219,12 @@ TEST_F(VisitorDay, PausingDuringTheApproachGivesAFullLegAfterwards) {
 TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     startDay({}, true);
     d->sky.startShip();
-    EXPECT_EQ(d->pendingVisitor, 4);
+    EXPECT_EQ(d->visitors.pending(), 4);
     // A pause on the way down gives back neither the arrivals nor the time spent.
     wait(1000);
-    d->gamePaused = true;
-    d->panels.pauseAll();
+    d->pause.hold();
     wait(2000);
-    d->gamePaused = false;
-    d->panels.resumeAll();
+    d->pause.release();
     wait(2950);
     EXPECT_EQ(d->sky.ship().state, 1);
     EXPECT_NEAR(d->sky.ship().alienmask->alpha, 0.5f, 0.01f);
@@ -227,7 +232,7 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     EXPECT_EQ(d->sky.ship().state, 2);
     ASSERT_NE(d->sky.ship().beam, nullptr);
     EXPECT_EQ(d->sky.ship().beam->rotation, 15);
-    EXPECT_EQ(d->peopleCtr, 0) << "nobody came while the ship came down";
+    EXPECT_EQ(d->riders.people(), 0) << "nobody came while the ship came down";
     wait(3000);
     // The passenger is on the roof: it is the next rider, from the top floor.
     EXPECT_EQ(d->sky.ship().state, 3);
@@ -236,14 +241,14 @@ TEST_F(VisitorDay, AlienShipHoldsArrivalsAndBeamsItsPassengerDown) {
     EXPECT_GE(d->riders.walker().type, 18);
     EXPECT_LE(d->riders.walker().type, 20);
     EXPECT_EQ(d->riders.walker().curFloor, 4);
-    EXPECT_EQ(d->peopleCtr, 1);
+    EXPECT_EQ(d->riders.people(), 1);
     wait(3000);
     EXPECT_FALSE(d->sky.ship().active);
     EXPECT_EQ(d->sky.ship().image, nullptr);
     EXPECT_EQ(d->sky.ship().alienmask, nullptr);
-    EXPECT_EQ(d->pendingVisitor, 0);
+    EXPECT_EQ(d->visitors.pending(), 0);
     wait(5000);
-    EXPECT_GT(d->peopleCtr, 1) << "arrivals go on";
+    EXPECT_GT(d->riders.people(), 1) << "arrivals go on";
 }
 
 TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
@@ -267,14 +272,12 @@ TEST_F(VisitorDay, KaijuWalksInRisesAndLeavesBehindTheTowerWithTwoShakes) {
         // A pause holds it where it is.
         if (!paused && d->sky.kaiju().frame == 5) {
             paused = true;
-            d->gamePaused = true;
-            d->panels.pauseAll();
+            d->pause.hold();
             float x = d->sky.kaiju().image->x;
             wait(2000);
             EXPECT_EQ(d->sky.kaiju().frame, 5);
             EXPECT_EQ(d->sky.kaiju().image->x, x);
-            d->gamePaused = false;
-            d->panels.resumeAll();
+            d->pause.release();
         }
     }
     EXPECT_FALSE(d->sky.kaiju().active);
@@ -302,14 +305,14 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     ASSERT_EQ(d->lift.floorTapped(3), TapResult::Moved);
     wait(1000 + 500 + 50);
     ASSERT_EQ(d->lift.load(), 1);
-    EXPECT_FALSE(d->gamePaused) << "a fugitive alone is no catch";
+    EXPECT_FALSE(d->pause.paused()) << "a fugitive alone is no catch";
     ASSERT_EQ(d->lift.floorTapped(4), TapResult::Moved);
     ASSERT_EQ(d->lift.floorTapped(5), TapResult::Remembered);
     app->afterDump();
     wait(1000 + 500);
     // The officer boarded at this stop: caught here.
     ASSERT_EQ(d->lift.load(), 2);
-    EXPECT_TRUE(d->gamePaused);
+    EXPECT_TRUE(d->pause.paused());
     EXPECT_FLOAT_EQ(d->lift.car()->xScale, 1.2f);
     ASSERT_NE(d->visitors.fugitive().text, nullptr);
     EXPECT_EQ(count("sfx_whistle"), 1);
@@ -319,12 +322,12 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     wait(150);
     // Both got off here; the floor remembered before the catch is still to come.
     EXPECT_EQ(d->lift.load(), 0);
-    EXPECT_FALSE(d->gamePaused);
+    EXPECT_FALSE(d->pause.paused());
     EXPECT_FLOAT_EQ(d->lift.car()->xScale, 1);
     EXPECT_EQ(d->visitors.fugitive().text, nullptr);
     EXPECT_TRUE(d->visitors.caseSolved());
     EXPECT_FALSE(d->visitors.caseActive());
-    EXPECT_EQ(d->pendingVisitor, 0);
+    EXPECT_EQ(d->visitors.pending(), 0);
     EXPECT_EQ(d->visitors.fugitive().lastfloor, 4);
     EXPECT_EQ(d->visitors.police().lastfloor, 4);
     EXPECT_TRUE(d->visitors.waitforFugitive());
@@ -332,7 +335,7 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
     EXPECT_EQ(d->lift.requests(), std::vector<int>{5});
     wait(1000);
     EXPECT_FALSE(d->visitors.waitforFugitive());
-    EXPECT_EQ(d->tally.score, 40) << "20 each once caught";
+    EXPECT_EQ(d->scoring.tally().score, 40) << "20 each once caught";
     wait(1500);
     EXPECT_EQ(d->lift.floor(), 5);
 
@@ -356,7 +359,7 @@ TEST_F(VisitorDay, CatchWhenTheOfficerBoardsAtALaterStop) {
 
 TEST_F(VisitorDay, RelativePassingHisFloorAtHalfPastFourRidesOnUntilAfterFive) {
     startDay({{"valRAM", 2}});
-    d->clock = 990; // 16:30
+    d->clock.jumpTo(990); // 16:30
     spawn(2, 3, 4);
     wait(500);
     ASSERT_EQ(d->lift.load(), 1);
@@ -367,7 +370,7 @@ TEST_F(VisitorDay, RelativePassingHisFloorAtHalfPastFourRidesOnUntilAfterFive) {
     EXPECT_EQ(d->lift.load(), 1) << "passes his floor before 17:01";
     d->lift.floorTapped(4);
     wait(1000 + 600);
-    EXPECT_GT(d->clock, 1020);
+    EXPECT_GT(d->clock.minute(), 1020);
     d->lift.floorTapped(3);
     wait(1000);
     EXPECT_EQ(d->lift.load(), 0) << "the next stop there after 17:00";
@@ -381,17 +384,17 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
     wait(2000);
     // Flood day: the storm ends at 9:11 and the water rises.
     d->precipitation = 1;
-    d->makeitRain = true;
+    d->weather.forecast(true);
     d->createFlood = true;
     const float rest = d->scenery.floodRestY();
-    ASSERT_TRUE(waitFor([&] { return d->clock >= 551; }, 20000));
-    EXPECT_TRUE(d->floodActive);
-    EXPECT_FALSE(d->makeitRain);
+    ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 551; }, 20000));
+    EXPECT_TRUE(d->scenery.flooded());
+    EXPECT_FALSE(d->weather.raining());
     EXPECT_TRUE(d->scenery.flood()->visible);
     wait(1000);
     EXPECT_FLOAT_EQ(d->scenery.flood()->y, rest);
     command("arrivals", {"on"});
-    ASSERT_TRUE(waitFor([&] { return d->clock >= 800; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 800; }, 30000));
     ASSERT_NE(d->weather.group(), nullptr);
     EXPECT_FLOAT_EQ(d->weather.group()->alpha, 0) << "the storm's frozen drops fade out with its clouds";
     EXPECT_TRUE(d->riders.queue(1).empty());
@@ -403,8 +406,8 @@ TEST_F(VisitorDay, FloodKeepsNewRidersBetweenFloorsThreeAndFourUntil1333) {
             EXPECT_EQ(r.destinationY, 7 - f);
         }
     EXPECT_GE(riders, 5);
-    ASSERT_TRUE(waitFor([&] { return d->clock >= 813; }, 3000));
-    EXPECT_FALSE(d->floodActive);
+    ASSERT_TRUE(waitFor([&] { return d->clock.minute() >= 813; }, 3000));
+    EXPECT_FALSE(d->scenery.flooded());
     wait(1000);
     EXPECT_FLOAT_EQ(d->scenery.flood()->y, rest + d->scenery.flood()->height());
 }

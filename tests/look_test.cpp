@@ -141,12 +141,12 @@ TEST_F(Look, MoodFollowsTheSkyAndWeatherAndDrawsNoSharedNumber) {
 
     DayScene* d = startDay();
     ASSERT_NE(d, nullptr);
+    // The clock stands still, so its own minute does not fade the layers back to the morning's.
+    d->clock.holdTimers(true);
     for (int stage = 0; stage <= 5; ++stage)
         for (bool rain : {true, false}) {
-            d->skyCtr = stage;
-            d->makeitRain = rain;
             const std::mt19937 before = app->game().run.rng;
-            d->mood.update();
+            d->mood.update(stage, rain);
             EXPECT_TRUE(app->game().run.rng == before) << stage;
             wait(2100);
         }

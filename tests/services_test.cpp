@@ -2,6 +2,7 @@
 // alerts, notifications, the local game service, the house advert and the share dialog.
 #include "platform/core/services.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -225,6 +226,48 @@ TEST(Audio, LoadsMp3SoundsWholeOnADevice) {
     ASSERT_TRUE(audio->load("sfx_step", file)) << (logs.empty() ? "" : logs.back());
     EXPECT_EQ(audio->play("sfx_step", 3), 3);
     EXPECT_NE(audio->findFreeChannel(), 3); // playing for real now
+}
+
+// A window opens its device after the first frame: what the game asked for before carries over.
+TEST(Audio, ADeviceMadeToWaitTakesUpTheMusicAskedForMeanwhile) {
+    const std::string root = HOISTLING_ASSET_ROOT;
+    if (!fs::exists(root + "/track_xw.mp3")) GTEST_SKIP() << "no generated music at " << root;
+    AudioOptions o;
+    o.real = true;
+    o.deferDevice = true;
+    o.assetRoot = root;
+    std::vector<std::string> logs;
+    auto audio = makeAudio(o, [&](const std::string& l) { logs.push_back(l); });
+    EXPECT_FALSE(audio->audible());
+    ASSERT_TRUE(audio->load("mus_maintrack", "track_xw.mp3"));
+    ASSERT_TRUE(audio->load("sfx_step", "sfx_step.mp3"));
+    EXPECT_FALSE(audio->load("sfx_gone", "no_such_sound.mp3")); // still checked at once
+    EXPECT_EQ(audio->play("mus_maintrack", 2, -1), 2);
+    audio->setVolume(2, 0.5f);
+    EXPECT_EQ(audio->play("sfx_step", 0), 0); // over at once, as silently
+    EXPECT_EQ(audio->findFreeChannel(), 0);
+
+    audio->openDevice();
+    if (!audio->audible()) GTEST_SKIP() << (logs.empty() ? "" : logs.back());
+    EXPECT_EQ(audio->loopingMusic().value_or(""), "mus_maintrack");
+    EXPECT_NE(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(Mix_Playing(0), 0); // the one-shot is not played late
+    // Sounds loaded while waiting play for real now.
+    EXPECT_EQ(audio->play("sfx_step", 3), 3);
+    EXPECT_NE(audio->findFreeChannel(), 3);
+    audio->openDevice(); // once only
+    EXPECT_EQ(audio->loopingMusic().value_or(""), "mus_maintrack");
+
+    // Paused while waiting: it opens paused.
+    auto paused = makeAudio(o, {});
+    audio.reset();
+    ASSERT_TRUE(paused->load("mus_maintrack", "track_xw.mp3"));
+    paused->play("mus_maintrack", 4, -1);
+    paused->pause(-1);
+    paused->openDevice();
+    EXPECT_TRUE(paused->musicPaused());
+    EXPECT_NE(Mix_PausedMusic(), 0);
 }
 
 TEST(Audio, MusicStreamsOneTrackAtATimeOnTheChannelItWasGiven) {

@@ -128,7 +128,7 @@ TEST_F(WaysToPlay, ShapeCuesMarkEveryColourMeaningAndFollowTheChoiceAtOnce) {
     EXPECT_EQ(shownImages("art/cue_impatient.png"), impatientMarkers() + 2);
 
     // Switched off: every symbol goes at once, also while the day is paused; and back.
-    d->gamePaused = true;
+    d->pause.setPaused(true);
     toggleShapeCues(app->game());
     for (const std::string& c : markerCues())
         EXPECT_EQ(c, "");
@@ -423,8 +423,10 @@ TEST_F(WaysToPlay, BusyDayMeaningsStayApartUnderThreeKindsOfColourBlindness) {
         opts.shapeCues = shapes;
         startDay(5, false);
         boardOneOfEachMeaning();
-        d->tally.graphglength = d->tally.graphblength = 20;
-        d->status.showCounters(d->tally);
+        for (int i = 0; i < 20; ++i) {
+            d->scoring.count(true);
+            d->scoring.count(false);
+        }
         wait(100);
         std::string which;
         double worst = worstPair(*this, (dir / "busy.png").string(), &which);

@@ -170,5 +170,66 @@ TEST_F(WindowGl, ALandscapeWindowShowsTheContentInShapeBetweenBars) {
     }
 }
 
+// A picture drawn pixel for pixel is sampled nearest on OpenGL and one drawn scaled stays filtered,
+// from frame to frame as that changes; a filter changed between frames leaves every picture drawn with
+// its own texture. (SDL binds a texture to set its filter and goes on believing the one before is
+// bound, so the first picture of the next frame came out with another's pixels.)
+TEST_F(WindowGl, PicturesChangingBetweenScaledAndUnscaledKeepTheirPixelsAndFilters) {
+    NEED_WINDOW();
+    // The renderer straight on the window's, each frame drawn whole and presented.
+    WindowConfig cfg;
+    cfg.windowW = 320;
+    cfg.windowH = 568;
+    cfg.assetRoot = HOISTLING_ASSET_ROOT;
+    cfg.renderer = "opengl";
+    SDL_Window* window = nullptr;
+    SDL_Renderer* r = nullptr;
+    ASSERT_TRUE(openGameWindow(cfg, window, r)) << SDL_GetError();
+    auto ren = Renderer::onWindow(r);
+    // Too large for an atlas page, so each has a texture of its own: a red band over a blue one, and
+    // plain green.
+    auto bands = solid(310, 4, 0xffd02020);
+    const SDL_Rect lower{0, 2, 310, 2};
+    SDL_FillRect(bands->surface, &lower, 0xff2020d0);
+    auto green = solid(310, 20, 0xff20c040);
+    Group& layer = *eng.newGroup(eng.stage());
+    Image* tall = addImage(layer, bands, 0, 100, 310, 40);
+    Image* plain = addImage(layer, green, 0, 300, 310, 40);
+    // Both uploaded and drawn scaled first: an upload makes SDL forget what is bound, which would
+    // hide its mistake.
+    ren->draw(eng.stage(), 320, 568);
+    SDL_RenderPresent(r);
+    plain->visible = false;
+    plain->setSize(310, 20);
+    // The middle rows of the bands stretched tenfold blend red into blue; their ends are pure.
+    auto expectBands = [&](const char* when) {
+        EXPECT_EQ(pixelAt(r, 150, 102), 0xffd02020u) << when;
+        EXPECT_EQ(pixelAt(r, 150, 137), 0xff2020d0u) << when;
+        const Uint32 mid = pixelAt(r, 150, 120);
+        EXPECT_NE(mid, 0xffd02020u) << when << ": drawn without its filter";
+        EXPECT_NE(mid, 0xff2020d0u) << when << ": drawn without its filter";
+    };
+    ren->draw(eng.stage(), 320, 568); // the bands alone, scaled
+    expectBands("first frame");
+    SDL_RenderPresent(r);
+    // The green one comes, pixel for pixel: its filter changes before the bands are drawn first.
+    plain->visible = true;
+    ren->draw(eng.stage(), 320, 568);
+    expectBands("second frame");
+    EXPECT_EQ(pixelAt(r, 150, 310), 0xff20c040u) << "second frame, the green one";
+    SDL_RenderPresent(r);
+    // Now the bands pixel for pixel and the green one scaled again.
+    tall->setSize(310, 4);
+    plain->setSize(310, 40);
+    ren->draw(eng.stage(), 320, 568);
+    EXPECT_EQ(pixelAt(r, 150, 101), 0xffd02020u) << "third frame";
+    EXPECT_EQ(pixelAt(r, 150, 102), 0xff2020d0u) << "third frame";
+    EXPECT_EQ(pixelAt(r, 150, 320), 0xff20c040u) << "third frame, the green one scaled";
+    SDL_RenderPresent(r);
+    layer.remove();
+    ren.reset(); // with the textures made on r
+    closeGameWindow(window, r);
+}
+
 } // namespace
 } // namespace hl

@@ -3,7 +3,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/engine_impl.h"
-#include "platform/core/fnv.h"
+#include "platform/core/word_hash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -985,9 +985,9 @@ void Engine::render() {
 
 namespace {
 
-// FNV-1a over the values that decide what a frame shows.
-struct Signature : Fnv1a {
-    using Fnv1a::add;
+// A hash of the values that decide what a frame shows.
+struct Signature : WordHash {
+    using WordHash::add;
     void add(const std::string& s) {
         add(s.size());
         bytes(s.data(), s.size());

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <signal.h>
 #include <sys/stat.h>
@@ -39,14 +41,25 @@ constexpr size_t kTempRandom = 12;
 // The private folder of a run inside the temporary folder: "hoistling-PID-XXXXXX".
 constexpr const char* kPrivateHead = "hoistling-";
 
-// Letters from the system's generator (std::random_device reads the kernel's, or the browser's
-// crypto source): a name another user cannot guess ahead.
+// Letters from the system's generator: a name another user cannot guess ahead. The kernel's pool
+// is read as a file (the browser's crypto source on the web): the default source on x86 is RDSEED,
+// about 24 us a draw on a virtual machine, which made a save's temporary name cost more than the
+// save's own write. Each draw gives five letters (62^5 < 2^32).
 std::string randomLetters(size_t n) {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device rd;
+    constexpr unsigned kLetters = sizeof kAlphabet - 1;
+    std::optional<std::random_device> rd;
+    try {
+        rd.emplace("/dev/urandom");
+    } catch (const std::exception&) {
+        rd.emplace(); // no such file here: whatever the library has
+    }
     std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s.push_back(kAlphabet[rd() % (sizeof kAlphabet - 1)]);
+    while (s.size() < n) {
+        unsigned word = (*rd)();
+        for (int i = 0; i < 5 && s.size() < n; ++i, word /= kLetters)
+            s.push_back(kAlphabet[word % kLetters]);
+    }
     return s;
 }
 

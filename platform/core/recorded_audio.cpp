@@ -27,6 +27,7 @@ class RecordedAudio final : public Audio {
     std::optional<std::string> loopingMusic() const override { return device_->loopingMusic(); }
     bool musicPaused() const override { return device_->musicPaused(); }
     bool audible() const override { return device_->audible(); }
+    void openDevice() override { device_->openDevice(); }
 
     std::vector<std::string> takePlayed() override {
         std::vector<std::string> out;

@@ -58,6 +58,7 @@ Services makeServices(Engine& eng, const ServiceOptions& o) {
     ao.silentWhy = opts.headless ? "no device (headless)" : "muted";
     ao.otherAudio = opts.otherAudio;
     ao.assetRoot = eng.config().assetRoot;
+    ao.deferDevice = opts.deferSound;
     s.audio = recordedAudio(backend.makeSoundDevice(ao, log));
     s.alerts = makeAlerts(eng);
     s.network = bindToOwners(eng, backend.makeNetwork(opts.network, log));

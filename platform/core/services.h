@@ -138,8 +138,13 @@ class SoundDevice {
     virtual std::optional<std::string> loopingMusic() const = 0;
     // Whether that track is paused (under a video advert, say).
     virtual bool musicPaused() const = 0;
-    // Whether sound really comes out (false headless, muted, or with no audio device).
+    // Whether sound really comes out (false headless, muted, with no audio device, or before a
+    // device made to wait has opened).
     virtual bool audible() const = 0;
+    // A device made to wait (AudioOptions::deferDevice) opens now: the sounds loaded meanwhile
+    // start decoding, and a looping sound played meanwhile (the title's music) starts where it is
+    // still asked for. Until then every call keeps the silent bookkeeping. Otherwise nothing.
+    virtual void openDevice() {}
 };
 
 // The game's sound: a backend's device, and the record the driver reads of what was played (the
@@ -160,6 +165,7 @@ struct AudioOptions {
     bool otherAudio = false;            // another app is playing music (--other-audio)
     std::string assetRoot;              // relative sound files are found here
     int channels = 16;
+    bool deferDevice = false; // opened by openDevice(), not at once (a window's first frame)
 };
 // The linked backend's sound, recorded: never fails; without a device it runs silently (logged
 // once) and keeps its channel bookkeeping.
@@ -357,6 +363,8 @@ struct ServiceOptions {
     bool otherAudio = false;
     bool refuseSignin = false;
     bool mute = false;
+    // The sound device waits for Audio::openDevice() (the play window calls it after its first frame).
+    bool deferSound = false;
     NetworkLimits network;
     // Milliseconds the device has lived since start: the driver's virtual time headless (it runs on
     // while the game is suspended), real time scaled by fast-forward in a window. The wall clock the

@@ -54,8 +54,8 @@ struct WindowHooks {
     // the list under the pointer.
     std::function<bool(const WindowInput&)> onInput;
     // Controller events (devices, buttons, axes) go to these before anything else (the devices
-    // the same backend made: Backend::makeControllers).
-    pad::Devices* controllers = nullptr;
+    // the same backend made: Backend::makeControllers); asked at each event, null while none are open.
+    std::function<pad::Devices*()> controllers;
     std::function<pad::Focus&()> padFocus;
     // The window's title, asked once a frame (unset: the config's, always).
     std::function<std::string()> title;
@@ -66,6 +66,9 @@ struct WindowHooks {
     // When set, each frame's real time (ms, a stall cut to 250) is handed to it instead of the loop
     // stepping the engine itself, also while suspended: a recorded run keeps a clock of its own.
     std::function<void(double realMs)> advance;
+    // Once, right after the first frame is shown: what that frame does not need starts here (the
+    // sound device, the controllers), so it does not hold the first frame back.
+    std::function<void()> firstFrameShown;
 };
 
 // The game's window for a script run without --headless: the same window, renderer and presenter

@@ -68,6 +68,13 @@ class MixerAudio final : public SoundDevice {
             log("Audio: " + opts_.silentWhy + "; running silently");
             return;
         }
+        waiting_ = opts_.deferDevice;
+        if (!waiting_) open();
+    }
+
+    // The device and the mixer. SDL's audio start-up also reaches for the session bus (a fork and
+    // exec where there is none), which is why a window waits with it until its first frame is shown.
+    void open() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             logSilent(SDL_GetError());
             return;
@@ -113,6 +120,10 @@ class MixerAudio final : public SoundDevice {
         if (::access(path.c_str(), R_OK) != 0) {
             log("Audio: couldn't load " + file);
             return false;
+        }
+        if (waiting_) {
+            loaded_[name] = file; // loaded again when the device opens
+            return true;
         }
         if (device_ && isMusic(name)) {
             // Opened when it first plays; a track loaded again is opened afresh.
@@ -264,6 +275,28 @@ class MixerAudio final : public SoundDevice {
 
     bool audible() const override { return device_; }
 
+    void openDevice() override {
+        if (!waiting_) return;
+        waiting_ = false;
+        open();
+        std::map<std::string, std::string> loaded;
+        loaded.swap(loaded_);
+        if (!device_) return; // no device after all: silent, as it has been
+        for (const auto& [name, file] : loaded)
+            load(name, file);
+        for (int i = 0; i < count(); ++i) {
+            const Channel was = channels_[static_cast<size_t>(i)];
+            Mix_Volume(i, static_cast<int>(std::lround(was.volume * MIX_MAX_VOLUME)));
+            // A sound played a fixed number of times is over, as it was silently; a loop lasts.
+            if (!was.busy || was.loops >= 0 || !loaded.count(was.name)) continue;
+            play(was.name, i, was.loops);
+            Channel& now = channels_[static_cast<size_t>(i)];
+            now.seq = was.seq; // still the track started last
+            setVolume(i, was.volume);
+            if (was.paused) pause(i);
+        }
+    }
+
   private:
     struct Channel {
         std::string name;
@@ -400,6 +433,8 @@ class MixerAudio final : public SoundDevice {
     AudioOptions opts_;
     LogFn log_;
     bool device_ = false;
+    bool waiting_ = false;                      // for openDevice()
+    std::map<std::string, std::string> loaded_; // name -> file, loaded while waiting
     bool ambient_ = false;
     std::vector<Channel> channels_;
     std::map<std::string, std::shared_ptr<Decode>> chunks_;

@@ -8,6 +8,7 @@
 #include "platform/core/fnv.h"
 #include "platform/core/services.h"
 #include "platform/core/text_cache.h"
+#include "platform/core/word_hash.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/sdl_drawing.h"
 #include "platform/sdl/texture.h"
@@ -200,10 +201,33 @@ class ScaledCopies {
     }
 };
 
+// What finding a frame's changed boxes works in, kept so that a frame allocates nothing for it.
+struct ChangeScratch {
+    struct Changed {
+        SDL_Rect box;
+        bool inNew; // `at` counts in the new list, else in the old
+        size_t at;
+    };
+    struct Cover {
+        size_t i, j;
+        SDL_Rect box;
+    };
+    std::vector<Changed> changed;
+    std::vector<Cover> covers;
+    std::vector<std::pair<uint64_t, size_t>> inA, inB;
+    std::vector<SDL_Rect> merged;
+};
+
 struct Renderer::State {
     ScaledCopies scaled;
     std::unique_ptr<TextureCache> textures; // what is made on the renderer; goes before it does
     Fonts* fonts = nullptr;                 // the drawing object's
+    std::unordered_map<SDL_Texture*, bool> exact; // per texture: every copy of it drawn pixel for pixel
+    bool exactSampling = true;
+    ChangeScratch change;
+    std::vector<SDL_Rect> walkCovers; // the walk's stacks (see Walk::group)
+    std::vector<size_t> walkHidden;
+    std::string textKey;
     std::vector<SDL_FPoint> outer, inner;
     std::vector<DrawItem> items;
     std::vector<SDL_Vertex> verts;
@@ -310,11 +334,12 @@ bool Renderer::savePNG(const std::string& file) {
 
 namespace {
 
-struct Hash : Fnv1a {
-    using Fnv1a::add;
-    void add(const SDL_Rect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
-    void add(const SDL_FRect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
-    void add(const SDL_Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+struct Hash : WordHash {
+    using WordHash::add;
+    // Whole, as their fields have no padding between them: fewer steps than field by field.
+    void add(const SDL_Rect& r) { bytes(&r, sizeof r); }
+    void add(const SDL_FRect& r) { bytes(&r, sizeof r); }
+    void add(const SDL_Color& c) { bytes(&c, sizeof c); }
 };
 
 // Walks the tree and lists what a frame draws, in order.
@@ -368,7 +393,7 @@ struct Walk {
             h.bytes(st.indices.data() + it.i0, size_t(it.in) * sizeof(int));
         }
         it.hash = h.h;
-        st.items.push_back(it);
+        st.items.push_back(std::move(it));
     }
 
     // Geometry from the vertices and indices added since v0, i0 (indices counted from v0).
@@ -633,10 +658,17 @@ struct Walk {
 
     // The text's rasterised texture, rebuilt when its content or the output's scale changed.
     const Text::Cache* textCache(const Text& n) {
-        char num[96];
-        std::snprintf(num, sizeof num, "\x1f%g\x1f%g\x1f%d\x1f%g\x1f", n.fontSize(), n.wrapWidth(),
-                      int(n.align), ppp);
-        std::string key = n.font() + num + n.text();
+        // The numbers as their bytes (formatting them cost more than the rest of the walk of a
+        // text), and built in place: a frame of unchanged texts allocates nothing.
+        struct {
+            float size, wrap;
+            int align;
+            float ppp;
+        } num{n.fontSize(), n.wrapWidth(), int(n.align), ppp};
+        static_assert(sizeof num == 16);
+        std::string& key = st.textKey;
+        key.assign(n.font()).push_back('\x1f');
+        key.append(reinterpret_cast<const char*>(&num), sizeof num).append(n.text());
         if (!n.cache()) n.setCache(std::make_unique<Text::Cache>());
         Text::Cache* cache = n.cache();
         // Its pixels live only in the renderer that drew it last: another one rasterises again.
@@ -748,18 +780,22 @@ struct Walk {
         // Pictures wholly under an opaque picture drawn after them in the same group are left out:
         // nothing of them could show, so neither their pixels nor a GPU copy are needed for them.
         // Looking from the top down, only pictures that will be drawn are asked whether they cover.
-        std::vector<std::pair<size_t, SDL_Rect>> covers;
-        std::vector<size_t> hidden; // from the top down
+        // Both lists are stacks shared by the groups being walked, so a frame allocates nothing.
+        std::vector<SDL_Rect>& covers = st.walkCovers;
+        std::vector<size_t>& hidden = st.walkHidden; // from the top down, past hiddenFrom
+        const size_t coversFrom = covers.size(), hiddenFrom = hidden.size();
         for (size_t i = kids.size(); kids.size() > 1 && i-- > 0;) {
-            if (!covers.empty() && covered(*kids[i], m, covers)) {
+            if (covers.size() > coversFrom &&
+                covered(*kids[i], m, covers.data() + coversFrom, covers.data() + covers.size())) {
                 hidden.push_back(i);
                 continue;
             }
             SDL_Rect box;
-            if (i > 0 && coverBox(*kids[i], m, alpha, box)) covers.emplace_back(i, box);
+            if (i > 0 && coverBox(*kids[i], m, alpha, box)) covers.push_back(box);
         }
+        covers.resize(coversFrom);
         for (size_t i = 0; i < kids.size(); ++i) {
-            if (!hidden.empty() && hidden.back() == i) {
+            if (hidden.size() > hiddenFrom && hidden.back() == i) {
                 hidden.pop_back();
                 continue;
             }
@@ -815,13 +851,13 @@ struct Walk {
 
     // Whether a picture lies inside one of the covers drawn after it; one left out for a while frees
     // what it holds.
-    static bool covered(const Node& n, const Affine& parent,
-                        const std::vector<std::pair<size_t, SDL_Rect>>& covers) {
+    static bool covered(const Node& n, const Affine& parent, const SDL_Rect* from, const SDL_Rect* to) {
         Texture* tx = pictureOf(n);
         SDL_Rect box;
         if (!tx || !n.visible || n.removed() || !pictureBox(n, parent * placement(n), box)) return false;
-        for (const auto& [at, o] : covers)
-            if (o.x <= box.x && o.y <= box.y && o.x + o.w >= box.x + box.w && o.y + o.h >= box.y + box.h) {
+        for (const SDL_Rect* c = from; c != to; ++c)
+            if (const SDL_Rect& o = *c;
+                o.x <= box.x && o.y <= box.y && o.x + o.w >= box.x + box.w && o.y + o.h >= box.y + box.h) {
                 tx->releaseIdle(kIdleFrames);
                 return true;
             }
@@ -902,8 +938,10 @@ struct Replay {
           finish(finish) {
         // Only an output that keeps its pixels is ever painted in parts.
         SDL_RendererInfo info{};
-        resamples = st.preserved && SDL_GetRendererInfo(r, &info) == 0 && info.name &&
-                    std::strcmp(info.name, "software") == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+        const bool known = SDL_GetRendererInfo(r, &info) == 0 && info.name;
+        resamples = st.preserved && known && std::strcmp(info.name, "software") == 0 &&
+                    (info.flags & SDL_RENDERER_TARGETTEXTURE);
+        opengl = known && std::strcmp(info.name, "opengl") == 0;
     }
     SDL_Renderer* r;
     const Renderer::State& st;
@@ -916,6 +954,7 @@ struct Replay {
     // SDL's software renderer, given a clip through a scaled copy, scales the part it keeps afresh
     // from a source rectangle it derives itself, and so samples it otherwise than the whole copy.
     bool resamples = false;
+    bool opengl = false;
     SDL_Rect drawnUnder{0, 0, -1, -1}; // the clip the last item was drawn under
     SDL_Texture* lastTex = nullptr;
     SDL_Rect cur{0, 0, -1, -1};
@@ -1018,6 +1057,40 @@ struct Replay {
         const SDL_Rect all{0, 0, w, h};
         const SDL_FRect at{std::round(it.dst.x), std::round(it.dst.y), float(w), float(h)};
         SDL_RenderCopyF(r, tmp, &all, &at);
+    }
+
+    // On OpenGL, a texture whose every copy in the frame is drawn pixel for pixel (same size, on whole
+    // pixels) is sampled nearest: each pixel then reads its own texel, as bilinear filtering does at
+    // texel centres, for a quarter of the reads (the filter is most of Mesa's software rasteriser's
+    // work). One drawn scaled, turned or as triangles keeps the filter its textures are made with.
+    // SDL sets a texture's filter at once, binding the texture behind its own cache of what is
+    // bound: that happens before anything of the frame is queued, and binding the last one through
+    // SDL afterwards puts the cache right.
+    void chooseSampling(Renderer::State& s) {
+        if (!opengl) return;
+        s.exact.clear();
+        for (const DrawItem& it : s.items) {
+            if (!it.tex) continue;
+            const bool exact = s.exactSampling && it.kind == DrawItem::Copy && it.dst.w == float(it.src.w) &&
+                               it.dst.h == float(it.src.h) && it.dst.x == std::floor(it.dst.x) &&
+                               it.dst.y == std::floor(it.dst.y);
+            auto [at, fresh] = s.exact.try_emplace(it.tex, exact);
+            if (!fresh) at->second = at->second && exact;
+        }
+        const char* q = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+        const SDL_ScaleMode filtered = q && (std::strcmp(q, "0") == 0 || SDL_strcasecmp(q, "nearest") == 0)
+                                           ? SDL_ScaleModeNearest
+                                           : SDL_ScaleModeLinear;
+        SDL_Texture* changed = nullptr;
+        for (const auto& [t, exact] : s.exact) {
+            const SDL_ScaleMode want = exact ? SDL_ScaleModeNearest : filtered;
+            SDL_ScaleMode now = want;
+            if (SDL_GetTextureScaleMode(t, &now) != 0 || now == want) continue;
+            if (!changed) SDL_RenderFlush(r); // what is queued is drawn with the filters it was queued with
+            SDL_SetTextureScaleMode(t, want);
+            changed = t;
+        }
+        if (changed) SDL_GL_BindTexture(changed, nullptr, nullptr);
     }
 
     // Everything inside the areas, each on black. The areas do not overlap, so each pixel is
@@ -1186,32 +1259,33 @@ constexpr size_t kMaxRects = 24;
 // order (an insertion or removal shifts the rest, which still match), so a region none of the
 // unmatched items touch is covered by the same items, in the same order, as before. A box hidden
 // under an unchanged opaque item drawn after it, in both frames, changes nothing either.
-void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b,
+void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b, ChangeScratch& sc,
                   std::vector<SDL_Rect>& out) {
-    struct Changed {
-        SDL_Rect box;
-        bool inNew; // `at` counts in b, else in a
-        size_t at;
+    using Changed = ChangeScratch::Changed;
+    using Cover = ChangeScratch::Cover;
+    std::vector<Changed>& changed = sc.changed;
+    std::vector<Cover>& covers = sc.covers; // matched occluders, in order
+    changed.clear();
+    covers.clear();
+    // Each hash's positions in either list, sorted by hash and then position; made only when the
+    // lists first part, which in most frames happens at a handful of items or not at all.
+    bool indexed = false;
+    auto index = [&] {
+        sc.inA.resize(a.size());
+        for (size_t k = 0; k < a.size(); ++k)
+            sc.inA[k] = {a[k].hash, k};
+        sc.inB.resize(b.size());
+        for (size_t k = 0; k < b.size(); ++k)
+            sc.inB[k] = {b[k].hash, k};
+        std::sort(sc.inA.begin(), sc.inA.end());
+        std::sort(sc.inB.begin(), sc.inB.end());
+        indexed = true;
     };
-    struct Cover {
-        size_t i, j;
-        SDL_Rect box;
-    };
-    std::vector<Changed> changed;
-    std::vector<Cover> covers; // matched occluders, in order
-    // Each hash's positions in either list, ascending.
-    std::unordered_map<uint64_t, std::vector<size_t>> inA, inB;
-    for (size_t k = 0; k < a.size(); ++k)
-        inA[a[k].hash].push_back(k);
-    for (size_t k = 0; k < b.size(); ++k)
-        inB[b[k].hash].push_back(k);
     // How far past `at` the first position >= from of hash h is, or 0.
-    auto nextAt = [](const std::unordered_map<uint64_t, std::vector<size_t>>& in, uint64_t h, size_t from,
+    auto nextAt = [](const std::vector<std::pair<uint64_t, size_t>>& in, uint64_t h, size_t from,
                      size_t at) -> size_t {
-        auto it = in.find(h);
-        if (it == in.end()) return 0;
-        auto p = std::lower_bound(it->second.begin(), it->second.end(), from);
-        return p == it->second.end() ? 0 : *p - at;
+        auto p = std::lower_bound(in.begin(), in.end(), std::pair<uint64_t, size_t>{h, from});
+        return p == in.end() || p->first != h ? 0 : p->second - at;
     };
     auto old = [&](size_t k) { changed.push_back({a[k].bounds, false, k}); };
     auto now = [&](size_t k) { changed.push_back({b[k].bounds, true, k}); };
@@ -1243,7 +1317,8 @@ void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b
             }
         }
         // Where each list next shows the other's item: skip the fewer items to meet again.
-        const size_t da = nextAt(inA, b[j].hash, i + 1, i), db = nextAt(inB, a[i].hash, j + 1, j);
+        if (!indexed) index();
+        const size_t da = nextAt(sc.inA, b[j].hash, i + 1, i), db = nextAt(sc.inB, a[i].hash, j + 1, j);
         if (da && (!db || da <= db)) {
             for (size_t k = 0; k < da; ++k)
                 old(i + k);
@@ -1275,10 +1350,10 @@ void changedBoxes(const std::vector<DrawMark>& a, const std::vector<DrawItem>& b
 // Few rectangles covering the boxes, none overlapping another: neighbours are joined while that costs
 // fewer pixels than a rectangle of its own would, then the cheapest joins until at most kMaxRects are
 // left.
-void mergeBoxes(std::vector<SDL_Rect>& v) {
+void mergeBoxes(std::vector<SDL_Rect>& v, std::vector<SDL_Rect>& out) {
     for (bool again = true; again;) {
         again = false;
-        std::vector<SDL_Rect> out;
+        out.clear();
         for (const SDL_Rect& b : v) {
             bool joined = false;
             for (SDL_Rect& o : out) {
@@ -1336,6 +1411,10 @@ void Renderer::setStateBudget(size_t changes, std::function<void()> finish) {
     finish_ = std::move(finish);
 }
 
+void Renderer::setExactSampling(bool on) {
+    st_->exactSampling = on;
+}
+
 void Renderer::invalidate() {
     st_->whole = true;
 }
@@ -1379,8 +1458,8 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
     if (!st.preserved || st.whole || pw != st.lastW || ph != st.lastH) {
         st.damage.push_back(all);
     } else {
-        changedBoxes(st.last, st.items, st.damage);
-        mergeBoxes(st.damage);
+        changedBoxes(st.last, st.items, st.change, st.damage);
+        mergeBoxes(st.damage, st.change.merged);
         int64_t sum = 0;
         for (const SDL_Rect& d : st.damage)
             sum += areaOf(d);
@@ -1392,6 +1471,7 @@ void Renderer::draw(Group& stage, float contentW, float contentH) {
 
     changes_ = 0;
     Replay rp(r_, st, st.scaled, all, switches_, changes_, budget_, finish_);
+    rp.chooseSampling(st);
     rp.areas(st.damage);
     st.scaled.endFrame();
     SDL_RenderSetClipRect(r_, nullptr);

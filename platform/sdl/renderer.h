@@ -52,6 +52,10 @@ class Renderer : public Canvas {
     // changes of texture, blend mode or clip within a draw; 0 never. Mesa's software GL keeps some
     // 64 KB for each such change until its next scene, so a busy frame is handed over in parts.
     void setStateBudget(size_t changes, std::function<void()> finish);
+    // On OpenGL, textures drawn only pixel for pixel in a frame are sampled nearest, which reads the
+    // same texels as their filter would at a fraction of the cost (on by default); off, every texture
+    // keeps the filter it was made with.
+    void setExactSampling(bool on);
     // The rectangles the last draw painted, in output pixels.
     const std::vector<SDL_Rect>& damage() const;
     // Texture switches in the last draw (for the benchmarks), and changes of texture, blend mode or

@@ -20,6 +20,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <future>
@@ -98,6 +99,31 @@ void setWindowIcon(SDL_Window* win, const WindowConfig& cfg, std::future<SDL_Sur
     SDL_FreeSurface(icon);
 }
 
+// The play window's icon, decoded on a worker once the first frame is shown (until then it would
+// only compete with the first frame's own work for the cores) and set at a frame after it is done.
+class WindowIcon {
+  public:
+    WindowIcon() = default;
+    WindowIcon(const WindowIcon&) = delete;
+    WindowIcon& operator=(const WindowIcon&) = delete;
+    ~WindowIcon() {
+        if (decoding_.valid()) SDL_FreeSurface(decoding_.get());
+    }
+    void start(const WindowConfig& cfg) {
+        if (!started_) decoding_ = decodeWindowIcon(cfg);
+        started_ = true;
+    }
+    // Sets it once decoded (at once without worker threads).
+    void poll(SDL_Window* win, const WindowConfig& cfg) {
+        if (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
+            setWindowIcon(win, cfg, decoding_);
+    }
+
+  private:
+    bool started_ = false;
+    std::future<SDL_Surface*> decoding_;
+};
+
 // The index of SDL's render driver of that name, or -1.
 int renderDriverIndex(const std::string& name) {
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
@@ -107,13 +133,24 @@ int renderDriverIndex(const std::string& name) {
     return -1;
 }
 
+// Whether the renderer made below will be SDL's OpenGL one: the one asked for, else the hint's,
+// else SDL's first.
+bool rendersWithGl(const std::string& asked) {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::string name = !asked.empty() ? asked : hint ? hint : "";
+    SDL_RendererInfo info{};
+    if (name.empty() && SDL_GetRenderDriverInfo(0, &info) == 0 && info.name) name = info.name;
+    return name == "opengl";
+}
+
 } // namespace
 
-bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren) {
+bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren, bool iconLater) {
     win = nullptr;
     ren = nullptr;
     limitRasteriserThreads();
-    std::future<SDL_Surface*> icon = decodeWindowIcon(cfg);
+    std::future<SDL_Surface*> icon;
+    if (!iconLater) icon = decodeWindowIcon(cfg);
     // Whatever happens below, the decoded icon is not left behind.
     struct IconGuard {
         std::future<SDL_Surface*>& f;
@@ -125,6 +162,7 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
         SDL_Log("Couldn't start the video system: %s", SDL_GetError());
         return false;
     }
+    startupMark("video started");
     // Art is scaled smoothly; texts are drawn at the window's own pixel size, so both stay crisp.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A fullscreen window that loses the focus stays put; the focus rule suspends the game.
@@ -144,13 +182,21 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    win = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // SDL's OpenGL renderer destroys a window made without the flag and makes it again with it;
+    // made for the GL at once, it is made once. Where the GL cannot have it, a plain window.
+    if (rendersWithGl(cfg.renderer))
+        win = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags | SDL_WINDOW_OPENGL);
+    if (!win)
+        win =
+            SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win) {
         SDL_Log("Couldn't open a window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     SDL_SetWindowMinimumSize(win, 160, 160);
+    startupMark("window made");
     // SDL would hand a software renderer's window surface to the GPU through a renderer of its own
     // (OpenGL: a second rasteriser pass over every frame where the GL is drawn by the CPU); the
     // window system takes the pixels as they are.
@@ -177,7 +223,8 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    setWindowIcon(win, cfg, icon);
+    startupMark("renderer made");
+    if (icon.valid()) setWindowIcon(win, cfg, icon);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(ren, &info) == 0)
         SDL_Log("Drawing with the %s renderer%s", info.name ? info.name : "?",
@@ -201,7 +248,7 @@ class Loop {
 
     int run() {
         startupMark("window loop");
-        if (!openGameWindow(cfg, win, ren)) return 1;
+        if (!openGameWindow(cfg, win, ren, true)) return 1;
         startupMark("window open");
         presenter.start(win, ren, eng);
         if (cfg.keyHint) ui.toast("Press F1 for the keys", kHintMs);
@@ -248,15 +295,22 @@ class Loop {
                 if (span == dtMs) span -= framePhaseCorrection(engineMs + span);
                 engineMs += span;
                 eng.step(engineMs);
+                if (!shownOnce) startupMark("first step");
                 if (cfg.fastForward) cfg.fastForward->update();
             }
             // A window left visible behind another one still shows the frozen frame. A frame that
             // would look as the last one did is not drawn again.
             if (!minimised && eng.frameChanged()) {
                 presenter.frame(eng);
-                if (!shownOnce) startupMark("first frame shown");
+                if (!shownOnce) {
+                    startupMark("first frame shown");
+                    // What the first frame does not need starts now.
+                    icon.start(cfg);
+                    if (hooks.firstFrameShown) hooks.firstFrameShown();
+                }
                 shownOnce = true;
             }
+            icon.poll(win, cfg);
             // Sleep until the next frame's deadline; after a long stall start counting afresh.
             const double after = double(SDL_GetPerformanceCounter());
             if (after > next + 2 * period) next = after;
@@ -284,7 +338,8 @@ class Loop {
     bool running = true, suspended = false, mouseDown = false;
     bool minimised = false, unfocused = false;
     std::string shownTitle = cfg.title;
-    bool shownOnce = false;              // for the start-up trace
+    bool shownOnce = false;
+    WindowIcon icon;
     bool inputPressing = false;          // a touch the game heard began (WindowInput)
     int64_t inputFinger = 0;             // its finger + 1, or 0 for the mouse
     std::map<SDL_FingerID, int> fingers; // SDL finger -> touch id (1, 2, ...)
@@ -472,7 +527,8 @@ class Loop {
             return;
         }
         // The devices this backend made (Backend::makeControllers) take SDL's controller events.
-        if (auto* devices = dynamic_cast<pad::Controllers*>(hooks.controllers);
+        if (auto* devices =
+                dynamic_cast<pad::Controllers*>(hooks.controllers ? hooks.controllers() : nullptr);
             devices && hooks.padFocus && devices->handle(ev, hooks.padFocus()))
             return;
         if (hooks.onInput) {

@@ -36,8 +36,9 @@ bool contentPoint(const Engine& eng, int winW, int winH, int outW, int outH, flo
 
 // The game's window of the display's shape and its renderer (software when nothing faster is
 // there), with the game's hints; false when none could be made. The window loop and the benchmarks'
-// empty window both open it here, so they compare like with like.
-bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren);
+// empty window both open it here, so they compare like with like. With iconLater the icon is left
+// to the caller (the play loop sets it once its first frame is shown: WindowIcon).
+bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren, bool iconLater = false);
 void closeGameWindow(SDL_Window*& win, SDL_Renderer*& ren);
 
 // Opens the window and runs until it is closed (onExit is called, then 0 is returned). The engine

@@ -113,7 +113,7 @@ bool Invariants::check(App& app, const std::string& step) {
     }
 
     if (DayScene* d = dayScene(app)) {
-        if (d->peopleCtr < 0) return fail("peopleCtr " + std::to_string(d->peopleCtr), step);
+        if (d->riders.people() < 0) return fail("peopleCtr " + std::to_string(d->riders.people()), step);
         if (d != lastDay_) {
             // A day has just been built: every floor from the ground floor up holds a unit.
             lastDay_ = d;
@@ -202,8 +202,9 @@ void Bot::step() {
         for (const std::string& n : touchableNames(app_))
             names += " " + n;
         std::printf("%s step %d clock %d people %d panel '%s' paused %d lift %d pass %d |%s\n", scene.c_str(),
-                    sceneSteps_, d ? d->clock : -1, d ? d->peopleCtr : -1, d ? d->panels.kind().c_str() : "",
-                    d ? d->gamePaused : -1, d ? d->lift.floor() : -1, d ? d->lift.load() : -1, names.c_str());
+                    sceneSteps_, d ? d->clock.minute() : -1, d ? d->riders.people() : -1,
+                    d ? d->panels.kind().c_str() : "", d ? d->pause.paused() : -1, d ? d->lift.floor() : -1,
+                    d ? d->lift.load() : -1, names.c_str());
     }
     if (answerAlert() || dismissCards()) {
         app_.wait(100);
@@ -246,12 +247,13 @@ void Bot::playDay() {
     if (d->panels.kind() == "report") {
         if (std::getenv("HOISTLING_BOT_TRACE") && sceneSteps_ % 20 == 1)
             std::printf("day %d report: score %d good %d bad %d clock %d\n", app_.game().rec.numDays,
-                        d->tally.score, d->tally.graphgood, d->tally.graphbad, d->clock);
-        if (!d->ended || !tapNamed(app_, "button_close")) app_.wait(500);
+                        d->scoring.tally().score, d->scoring.tally().graphgood, d->scoring.tally().graphbad,
+                        d->clock.minute());
+        if (!d->clock.ended() || !tapNamed(app_, "button_close")) app_.wait(500);
         if (app_.engine().sceneName() != "game") ++daysPlayed_;
         return app_.wait(100);
     }
-    if (!d->panels.kind().empty() || d->gamePaused) {
+    if (!d->panels.kind().empty() || d->pause.paused()) {
         auto names = touchableNames(app_);
         if (!names.empty() && sceneSteps_ % 10 == 0) tapNamed(app_, names.back());
         return app_.wait(200);
