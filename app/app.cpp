@@ -1030,6 +1030,9 @@ bool App::openScriptWindow() {
     std::unique_ptr<DrivenWindow> win = b.makeScriptWindow();
     if (!win || !win->open(engine(), windowConfig(impl_->opts, engine().config().assetRoot))) return false;
     impl_->scriptWindow = std::move(win);
+    // Its frames are shown as it is driven: the sound opens now, and at once after a restart.
+    impl_->shownFirstFrame = true;
+    impl_->w->svc.audio->openDevice();
     return true;
 }
 

@@ -109,7 +109,7 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
-    EventDraw eventDraw{g, events, clock, sky, visitors, tuning};
+    EventDraw eventDraw{g, events, clock, sky, visitors};
     LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
     StatusBar status{eng, g.run, layers, *this, [this] { panels.togglePause(); }};
     Weather weather;
@@ -122,7 +122,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
         TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
                    [this] { panels.birdShare(); }},
         clock};
-    Panels panels{*this};
+    Panels panels{PanelsNeeds{eng, g, layers, *this, sound, pause, clock, scoring, status, tower, weather,
+                              challenges, sky, visitors, scenery, riders, card, [this] { startTimers(); },
+                              [this] { return shortScreen(); }}};
     Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 
     // -- shared helpers --
