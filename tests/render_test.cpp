@@ -452,6 +452,74 @@ TEST_F(RenderTest, ACanvasTakesItsTexturesAlongAndTheNextShowsThePicturesAgain) 
     expectNear(pixel(*next, 450, 450), {255, 255, 255}, 0, "big, bottom right");
 }
 
+TEST_F(RenderTest, SmallPicturesDrawnAfterALargeOneComeToShareItsTexture) {
+    // A large picture with a texture of its own, then two small ones from a shared page: once the
+    // frames have shown which pictures follow it, it moves into a page with room beside it and their
+    // copies go there, so a frame binds one texture, with the same pixels as the first frame. Without
+    // pixels to make the room from (dropped after upload), it stays as it was.
+    struct Case {
+        bool keepsPixels;
+        size_t switches, pages;
+    };
+    for (const Case c : {Case{true, 1, 2}, Case{false, 2, 1}}) {
+        auto stage = std::make_unique<Group>(eng);
+        auto big = quadrants(400, 200), small = quadrants(20, 20), other = quadrants(30, 16);
+        big->keepPixels = c.keepsPixels;
+        for (const auto& [t, x] : {std::pair{big, 0.f}, std::pair{small, 10.f}, std::pair{other, 50.f}}) {
+            Image* im = stage->add(std::make_unique<Image>(eng, t, float(t->w), float(t->h)));
+            anchor::TopLeft(*im);
+            im->x = x;
+            im->y = x;
+        }
+        auto r = Renderer::offscreen(400, 300);
+        r->textures().setPacking(true);
+        auto shot = [&] {
+            std::vector<Uint32> px(400 * 300);
+            EXPECT_EQ(SDL_RenderReadPixels(r->sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 400 * 4),
+                      0);
+            return px;
+        };
+        r->draw(*stage, 400, 300);
+        EXPECT_EQ(r->lastSwitches(), 2u);
+        const std::vector<Uint32> first = shot();
+        for (int frame = 0; frame < 8; ++frame)
+            r->draw(*stage, 400, 300);
+        EXPECT_EQ(r->lastSwitches(), c.switches) << "keeps pixels: " << c.keepsPixels;
+        EXPECT_TRUE(shot() == first) << "keeps pixels: " << c.keepsPixels;
+        // The page it first moved into went, with the copy in it, when the second picture asked for
+        // room: the shared page and its own are left.
+        EXPECT_EQ(r->textures().usage().pages, c.pages);
+
+        // Pictures first drawn after it later, one of them too tall for the room it has, so it
+        // moves again: every picture still shows, as on a renderer that does not pack.
+        auto late = quadrants(12, 12), tall = quadrants(60, 60);
+        int at = 1; // right after the large one, in this order
+        for (const auto& [t, x] : {std::pair{late, 100.f}, std::pair{tall, 120.f}}) {
+            Image* im = stage->insert(at++, std::make_unique<Image>(eng, t, float(t->w), float(t->h)));
+            anchor::TopLeft(*im);
+            im->x = im->y = x;
+        }
+        for (int frame = 0; frame < 8; ++frame)
+            r->draw(*stage, 400, 300);
+        const std::vector<Uint32> packed = shot();
+        // The same layout of fresh pictures (the first ones' pixels may be gone after upload).
+        auto fresh = std::make_unique<Group>(eng);
+        for (const Node* n : stage->children()) {
+            const auto& t = static_cast<const Image*>(n)->texture;
+            Image* im =
+                fresh->add(std::make_unique<Image>(eng, quadrants(t->w, t->h), float(t->w), float(t->h)));
+            anchor::TopLeft(*im);
+            im->x = n->x;
+            im->y = n->y;
+        }
+        auto plain = Renderer::offscreen(400, 300);
+        plain->draw(*fresh, 400, 300);
+        std::vector<Uint32> want(400 * 300);
+        SDL_RenderReadPixels(plain->sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, want.data(), 400 * 4);
+        EXPECT_TRUE(packed == want) << "keeps pixels: " << c.keepsPixels;
+    }
+}
+
 TEST(Fonts, EachOwnerKeepsItsFontsWhenAnotherGoes) {
     auto first = std::make_unique<Fonts>();
     Fonts second;

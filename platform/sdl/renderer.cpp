@@ -61,6 +61,7 @@ struct DrawItem {
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     bool clipped = false;
     SDL_Texture* tex = nullptr;
+    Texture* picture = nullptr; // what tex holds it for (valid while the frame is drawn)
     SDL_Rect src{0, 0, 0, 0};
     SDL_FRect dst{0, 0, 0, 0};
     double angle = 0;
@@ -350,7 +351,8 @@ struct Walk {
     Walk(Renderer::State& s, float pixelsPerPoint, SDL_Rect out) : st(s), ppp(pixelsPerPoint), output(out) {}
     SDL_Rect clip{0, 0, 0, 0};
     bool clipped = false;
-    // Set while a sprite is being listed.
+    // Set while a picture, and a sprite, is being listed.
+    Texture* picture = nullptr;
     int spriteFrame = -1;
     std::shared_ptr<const FrameDiffs> spriteDiffs;
 
@@ -432,6 +434,7 @@ struct Walk {
         if (a <= 0) return;
         DrawItem it;
         it.tex = t;
+        it.picture = picture;
         it.src = src;
         it.blend = opaque && toByte(a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         it.color = {toByte(mod.r), toByte(mod.g), toByte(mod.b), toByte(a)};
@@ -702,8 +705,10 @@ struct Walk {
         if (!cache || !cache->tex) return;
         SDL_Texture* t = cache->tex->forRenderer(*st.textures, lastTexture());
         SDL_Rect src{cache->tex->ox, cache->tex->oy, cache->tex->w, cache->tex->h};
+        picture = cache->tex.get();
         drawTexture(t, cache->tex->serial, src, -n.anchorX * cache->w, -n.anchorY * cache->h, cache->w,
                     cache->h, m, mul(n.color, n.tint), alpha);
+        picture = nullptr;
     }
 
     void drawImage(const Image& n, const Affine& m, float alpha) {
@@ -711,8 +716,10 @@ struct Walk {
         SDL_Texture* t = n.texture->forRenderer(*st.textures, lastTexture());
         SDL_Rect src{n.texture->ox, n.texture->oy, n.texture->w, n.texture->h};
         const float w = n.width(), h = n.height();
+        picture = n.texture.get();
         drawTexture(t, n.texture->serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha,
                     n.texture->opaque, &n.texture->shown);
+        picture = nullptr;
     }
 
     void drawSprite(const Sprite& n, const Affine& m, float alpha) {
@@ -735,12 +742,14 @@ struct Walk {
         const float w = n.width(), h = n.height();
         spriteFrame = f;
         spriteDiffs = std::move(diffs);
+        picture = &tx;
         const SDL_Rect* shown =
             spriteDiffs && int(spriteDiffs->shown.size()) > f ? &spriteDiffs->shown[size_t(f)] : nullptr;
         drawTexture(t, tx.serial, src, -n.anchorX * w, -n.anchorY * h, w, h, m, n.tint, alpha, tx.opaque,
                     shown);
         spriteFrame = -1;
         spriteDiffs.reset();
+        picture = nullptr;
     }
 
     void group(const Group& g, const Affine& parent, float parentAlpha, bool isRoot, SDL_Renderer* r) {
@@ -962,7 +971,23 @@ struct Replay {
         SDL_RenderSetClipRect(r, &cur);
     }
 
-    void item(const DrawItem& it, const SDL_Rect* part = nullptr) {
+    void item(const DrawItem& listed, const SDL_Rect* part = nullptr) {
+        const DrawItem* use = &listed;
+        DrawItem moved;
+        if (listed.picture && lastTex && listed.tex != lastTex &&
+            (listed.kind == DrawItem::Copy || listed.kind == DrawItem::CopyEx)) {
+            // The same pixels from a copy in the texture just drawn from, when the picture has one.
+            SDL_Texture* t = listed.tex;
+            SDL_Rect src = listed.src;
+            listed.picture->drawnAfter(*st.textures, lastTex, t, src);
+            if (t != listed.tex) {
+                moved = listed;
+                moved.tex = t;
+                moved.src = src;
+                use = &moved;
+            }
+        }
+        const DrawItem& it = *use;
         if (it.tex && it.tex != lastTex) {
             ++switches;
             lastTex = it.tex;

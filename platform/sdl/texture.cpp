@@ -359,11 +359,15 @@ void Texture::releaseIdle(unsigned idleFrames) {
 
 void Texture::dropGpu() {
     if (!tex) return;
-    if (slot_)
+    if (slot_) {
         dropSlot();
-    else
+    } else {
+        if (owner) owner->own_.erase(tex);
         SDL_DestroyTexture(tex);
+    }
     if (owner) owner->live_.erase(this);
+    wantsRoom_ = false;
+    wishes_.clear();
     tex = nullptr;
     owner = nullptr;
     ox = oy = 0;
@@ -380,21 +384,28 @@ namespace {
 // several pages (the balloon every rider carries) gets a copy in each. A renderer keeps every texel
 // of a texture it makes, used or not, so pages never grow, and larger pictures (floors, skies, the
 // city) get textures of exactly their own size: a page of big cells is what wastes the most.
-constexpr int kPageSide = 1024;  // for sheets: four across, three down, and a strip of small cells
-constexpr int kSmallPage = 512;  // for pages begun by a smaller picture
-constexpr int kSmallCell = 130;  // cells up to this height begin small pages
-constexpr int kPad = 2;          // edge pixels repeated around each picture, so filtering never bleeds
-constexpr int kMaxCell = 300;    // larger pictures keep their own textures
-constexpr int kMaxPages = 16;    // per renderer; beyond them pictures get their own textures
-constexpr int kRound = 8;        // cells rounded up, so pictures of near sizes (texts) reuse cells
-constexpr int kMaxCopyCell = 96; // pictures copied into further pages: cells up to this side
-constexpr size_t kMaxCopies = 8; // per picture
+constexpr int kPageSide = 1024;   // for sheets: four across, three down, and a strip of small cells
+constexpr int kSmallPage = 512;   // for pages begun by a smaller picture
+constexpr int kSmallCell = 130;   // cells up to this height begin small pages
+constexpr int kPad = 2;           // edge pixels repeated around each picture, so filtering never bleeds
+constexpr int kMaxCell = 300;     // larger pictures keep their own textures
+constexpr int kMaxPages = 16;     // per renderer; beyond them pictures get their own textures
+constexpr int kRound = 8;         // cells rounded up, so pictures of near sizes (texts) reuse cells
+constexpr int kMaxCopyCell = 96;  // pictures copied into further pages: cells up to this side
+constexpr size_t kMaxCopies = 8;  // per picture
+constexpr int kMaxAround = 2048;  // large pictures given room for copies: pages up to this side
+constexpr int kMaxRoomCell = 256; // copies beside a large picture: cells up to this side (no sheets)
 
 struct Page {
     TextureCache::Pages* home = nullptr; // null once its cache is gone
     SDL_Texture* tex = nullptr;
     int live = 0;
-    int side = kPageSide; // square
+    int w = kPageSide, h = kPageSide;
+    // Made around one large picture, with a strip beside it for copies of the small pictures drawn
+    // after it; new pictures go into the shared pages.
+    bool around = false;
+    Texture* holder = nullptr; // that picture, while it is here
+    bool retired = false;      // left by it: freed once the frame that may still draw from it is done
     // Two skylines, each the extent of what is used from its edge, as segments across the page, left
     // to right. Tall cells (sheets) stack down from the top and short ones (labels, balloons) up from
     // the bottom, so a strip of small pictures never breaks up the room the next sheet needs.
@@ -404,7 +415,7 @@ struct Page {
     std::vector<Segment> top, bottom;
     std::map<std::pair<int, int>, std::vector<SDL_Point>> freeCells;
 
-    explicit Page(int s) : side(s), top{{0, 0, s}}, bottom{{0, 0, s}} {}
+    Page(int pw, int ph) : w(pw), h(ph), top{{0, 0, pw}}, bottom{{0, 0, pw}} {}
 
     static bool tall(int ch) { return ch > kMaxCopyCell; }
     static int used(const std::vector<Segment>& line, int x, int w) {
@@ -424,15 +435,21 @@ struct Page {
         const bool down = tall(ch);
         const std::vector<Segment>& line = down ? top : bottom;
         const std::vector<Segment>& other = down ? bottom : top;
-        int best = side + 1;
-        for (const Segment& s : line) {
-            if (s.x + cw > side) break;
-            const int from = used(line, s.x, cw);
-            if (from + ch + used(other, s.x, cw) > side || from + ch >= best) continue;
+        // Where a segment of either line starts: a cell beside what the other line holds fits there.
+        int best = h + 1;
+        auto tryAt = [&](int x) {
+            if (x + cw > w) return;
+            const int from = used(line, x, cw);
+            if (from + ch + used(other, x, cw) > h || from + ch > best || (from + ch == best && x >= at.x))
+                return;
             best = from + ch;
-            at = {s.x, down ? from : side - from - ch};
-        }
-        return best <= side;
+            at = {x, down ? from : h - from - ch};
+        };
+        for (const Segment& s : line)
+            tryAt(s.x);
+        for (const Segment& s : other)
+            tryAt(s.x);
+        return best <= h;
     }
 
     // Takes the cell `find` gave.
@@ -445,7 +462,7 @@ struct Page {
         }
         const bool down = tall(ch);
         std::vector<Segment>& line = down ? top : bottom;
-        const int reach = down ? at.y + ch : side - at.y;
+        const int reach = down ? at.y + ch : h - at.y;
         std::vector<Segment> out;
         const int x0 = at.x, x1 = at.x + cw;
         bool placed = false;
@@ -486,16 +503,16 @@ SDL_Texture* made(SDL_Renderer* r, SDL_Texture* t) {
 
 struct TextureCache::Pages {
     std::vector<std::shared_ptr<Page>> list;
+    std::vector<std::shared_ptr<Page>> retired;
 };
 
 namespace {
 
-std::shared_ptr<Page> newPage(SDL_Renderer* r, TextureCache::Pages& home, int side) {
-    SDL_Texture* t =
-        made(r, SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side));
+std::shared_ptr<Page> newPage(SDL_Renderer* r, TextureCache::Pages& home, int w, int h) {
+    SDL_Texture* t = made(r, SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    auto p = std::make_shared<Page>(side);
+    auto p = std::make_shared<Page>(w, h);
     p->home = &home;
     p->tex = t;
     home.list.push_back(p);
@@ -503,6 +520,7 @@ std::shared_ptr<Page> newPage(SDL_Renderer* r, TextureCache::Pages& home, int si
 }
 
 void dropPage(const std::shared_ptr<Page>& p) {
+    if (p->retired) return; // its cache frees it
     if (p->tex) SDL_DestroyTexture(p->tex);
     p->tex = nullptr;
     if (!p->home) return;
@@ -529,6 +547,7 @@ void Texture::dropSlot() {
         freeCell(*c);
     copies_.clear();
     if (!slot_) return;
+    if (slot_->page->holder == this) slot_->page->holder = nullptr;
     freeCell(*slot_);
     slot_.reset();
 }
@@ -604,10 +623,11 @@ std::unique_ptr<Texture::Slot> place(const std::shared_ptr<Page>& p, int cw, int
 } // namespace
 
 bool Texture::copyInto(SDL_Texture* pageTex) {
-    if (!slot_ || copies_.size() >= kMaxCopies || slot_->cell.w > kMaxCopyCell ||
-        slot_->cell.h > kMaxCopyCell)
-        return false;
+    if (!slot_ || copies_.size() >= kMaxCopies) return false;
     std::shared_ptr<Page> p = owner ? pageOf(*owner->pages_, pageTex) : nullptr;
+    // Small pictures anywhere; larger ones only in the room made for them beside a large picture.
+    const int most = p && p->around ? kMaxRoomCell : kMaxCopyCell;
+    if (slot_->cell.w > most || slot_->cell.h > most) return false;
     SDL_Point at{};
     if (!p || !p->find(slot_->cell.w, slot_->cell.h, at)) return false;
     // The pixels went after the first upload; a file gives them back (a small one, once a page).
@@ -633,8 +653,12 @@ Texture::~Texture() {
 SDL_Texture* Texture::forRenderer(TextureCache& c, SDL_Texture* near) {
     SDL_Renderer* r = c.sdl();
     if (!r) return nullptr;
+    const bool firstThisFrame = usedAt_ != c.frames();
     usedAt_ = c.frames();
     if (tex && owner == &c) {
+        // Only at its first draw of a frame: nothing listed yet refers to the texture it leaves.
+        if (wantsRoom_ && firstThisFrame && roomReady()) makeRoom(c);
+        if (!wishes_.empty()) makeWishedCopies();
         if (!slot_ || !near || near == tex) return tex;
         // Drawn after a picture of another page: its copy there, else its own cell.
         if (slot_->page->tex == near) {
@@ -658,15 +682,16 @@ SDL_Texture* Texture::forRenderer(TextureCache& c, SDL_Texture* near) {
         // The page drawn just before, else the first with room, else a new page.
         TextureCache::Pages& home = *c.pages_;
         std::vector<std::shared_ptr<Page>> mine;
-        if (auto p = pageOf(home, near)) mine.push_back(p);
+        // Pages made around a large picture hold only it and copies: they may go as a whole.
+        if (auto p = pageOf(home, near); p && !p->around) mine.push_back(p);
         for (auto& p : home.list)
-            if (p->tex && p->tex != near) mine.push_back(p);
+            if (p->tex && p->tex != near && !p->around) mine.push_back(p);
         SDL_Point at{};
         for (auto& p : mine)
             if (p->find(cw, ch, at) && (slot_ = place(p, cw, ch, s))) break;
+        const int side = ch > kSmallCell ? kPageSide : kSmallPage;
         if (!slot_ && int(mine.size()) < kMaxPages)
-            if (auto p = newPage(r, home, ch > kSmallCell ? kPageSide : kSmallPage);
-                p && !(slot_ = place(p, cw, ch, s)) && p->live == 0)
+            if (auto p = newPage(r, home, side, side); p && !(slot_ = place(p, cw, ch, s)) && p->live == 0)
                 dropPage(p);
         if (slot_) select(*slot_);
     }
@@ -675,6 +700,7 @@ SDL_Texture* Texture::forRenderer(TextureCache& c, SDL_Texture* near) {
     serial = ++c.uploads_;
     if (tex) {
         c.live_.insert(this);
+        if (!slot_) c.own_[tex] = this;
         // Pictures from files can be read again for another renderer: keep one copy, not two.
         if (!file.empty() || !keepPixels) {
             SDL_FreeSurface(surface);
@@ -682,6 +708,125 @@ SDL_Texture* Texture::forRenderer(TextureCache& c, SDL_Texture* near) {
         }
     }
     return tex;
+}
+
+void Texture::drawnAfter(TextureCache& c, SDL_Texture* before, SDL_Texture*& from, SDL_Rect& src) {
+    if (!slot_ || owner != &c || !before || before == from) return;
+    auto on = [](const Slot& s, SDL_Texture* t) { return s.page->tex == t; };
+    const Slot* cur = on(*slot_, from) ? slot_.get() : nullptr;
+    for (auto& cp : copies_)
+        if (!cur && on(*cp, from)) cur = cp.get();
+    if (!cur) return;
+    auto take = [&](const Slot& s) {
+        src.x += s.cell.x - cur->cell.x;
+        src.y += s.cell.y - cur->cell.y;
+        from = before;
+    };
+    if (on(*slot_, before)) return take(*slot_);
+    for (auto& cp : copies_)
+        if (on(*cp, before)) return take(*cp);
+    if (copies_.size() >= kMaxCopies || slot_->cell.w > kMaxRoomCell || slot_->cell.h > kMaxRoomCell) return;
+    if (!surface && file.empty()) return; // a text: no pixels to copy (its owner rasterises again)
+    if (auto p = pageOf(*c.pages_, before)) {
+        SDL_Point at{};
+        if (p->around && p->holder && !p->find(slot_->cell.w, slot_->cell.h, at)) {
+            p->holder->askRoom(this, slot_->cell.w, slot_->cell.h); // more room beside it
+            return;
+        }
+        const int most = p->around ? kMaxRoomCell : kMaxCopyCell;
+        if (slot_->cell.w <= most && slot_->cell.h <= most &&
+            std::find(wishes_.begin(), wishes_.end(), before) == wishes_.end())
+            wishes_.push_back(before);
+    } else if (auto big = c.own_.find(before); big != c.own_.end()) {
+        big->second->askRoom(this, slot_->cell.w, slot_->cell.h);
+    }
+}
+
+void Texture::makeWishedCopies() {
+    // Copies are made between frames' listings; which one a draw takes is the replay's choice.
+    SDL_Texture* const keptTex = tex;
+    const int keptX = ox, keptY = oy;
+    for (SDL_Texture* page : wishes_) {
+        bool has = slot_->page->tex == page;
+        for (auto& cp : copies_)
+            has = has || cp->page->tex == page;
+        if (!has) copyInto(page);
+    }
+    wishes_.clear();
+    tex = keptTex;
+    ox = keptX;
+    oy = keptY;
+}
+
+void Texture::askRoom(const Texture* by, int cw, int ch) {
+    if (!tex || !owner || (slot_ && slot_->page->holder != this)) return;
+    if (!surface && file.empty()) return; // nothing to make it from again
+    for (const Room& r : rooms_)
+        if (r.by == by) return;
+    // The pictures asking stand side by side in a strip as high as the tallest of them.
+    int sumW = cw, maxH = ch;
+    for (const Room& r : rooms_)
+        sumW += r.w, maxH = std::max(maxH, r.h);
+    const int mw = roundUp(w + 2 * kPad), mh = roundUp(h + 2 * kPad);
+    if (std::max(mw, sumW) > kMaxAround || mh + maxH > kMaxAround) return;
+    rooms_.push_back({by, cw, ch});
+    if (wantsRoom_) return;
+    wantsRoom_ = true;
+    // Its pixels went after the upload: read them again on a worker, not in this frame.
+    if (!surface && !pending_ && kWorkerThreads) {
+        pending_ = std::make_shared<Pending>();
+        pending_->file = file;
+        pool().add(pending_);
+    }
+}
+
+bool Texture::roomReady() {
+    if (surface || !pending_) return true;
+    std::lock_guard<std::mutex> lock(pending_->m);
+    return pending_->state == Pending::Done;
+}
+
+void Texture::makeRoom(TextureCache& c) {
+    wantsRoom_ = false;
+    SDL_Surface* s = pixels();
+    if (!s) return;
+    const int cw = roundUp(s->w + 2 * kPad), ch = roundUp(s->h + 2 * kPad);
+    int sumW = 0, maxH = 0;
+    for (const Room& r : rooms_)
+        sumW += r.w, maxH = std::max(maxH, r.h);
+    auto p = newPage(c.r_, *c.pages_, std::max(cw, sumW), ch + maxH);
+    std::unique_ptr<Slot> slot = p ? place(p, cw, ch, s) : nullptr;
+    if (!slot) {
+        if (p && p->live == 0) dropPage(p);
+    } else if (slot_) {
+        // Moving to a larger page: the copies in the old one go with it, and are made again here.
+        std::shared_ptr<Page> old = slot_->page;
+        old->holder = nullptr;
+        // Items listed earlier in this frame may draw copies from it: it goes after the frame.
+        auto& list = c.pages_->list;
+        list.erase(std::remove(list.begin(), list.end(), old), list.end());
+        old->retired = true;
+        c.pages_->retired.push_back(old);
+        freeCell(*slot_);
+        slot_ = std::move(slot);
+        p->around = true;
+        p->holder = this;
+        select(*slot_);
+        serial = ++c.uploads_;
+        c.dropCopiesOn(old.get());
+    } else {
+        p->around = true;
+        p->holder = this;
+        c.own_.erase(tex);
+        SDL_DestroyTexture(tex);
+        slot_ = std::move(slot);
+        select(*slot_);
+        serial = ++c.uploads_;
+    }
+    if (!file.empty() || !keepPixels) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
 }
 
 TextureCache::TextureCache(SDL_Renderer* r) : r_(r), pages_(std::make_unique<Pages>()) {}
@@ -696,11 +841,15 @@ TextureCache::~TextureCache() {
         t->tex = nullptr;
         t->owner = nullptr;
         t->ox = t->oy = 0;
+        t->wantsRoom_ = false;
+        t->wishes_.clear();
     }
     live_.clear();
+    own_.clear();
     const std::vector<std::shared_ptr<Page>> gone = pages_->list;
     for (auto& p : gone)
         dropPage(p);
+    countFrame(); // the retired ones
 }
 
 void TextureCache::setPacking(bool pack) {
@@ -719,6 +868,24 @@ bool TextureCache::packs() {
     return yes;
 }
 
+void TextureCache::countFrame() {
+    ++frames_;
+    for (auto& p : pages_->retired)
+        if (p->tex) SDL_DestroyTexture(p->tex), p->tex = nullptr;
+    pages_->retired.clear();
+}
+
+void TextureCache::dropCopiesOn(const void* page) {
+    for (Texture* t : live_)
+        for (size_t i = t->copies_.size(); i-- > 0;)
+            if (t->copies_[i]->page.get() == page) {
+                const bool shown = t->tex == t->copies_[i]->page->tex;
+                freeCell(*t->copies_[i]);
+                t->copies_.erase(t->copies_.begin() + std::ptrdiff_t(i));
+                if (shown) t->select(*t->slot_);
+            }
+}
+
 TextureCache::Usage TextureCache::usage() const {
     Usage u;
     for (const Texture* t : live_) {
@@ -727,7 +894,7 @@ TextureCache::Usage TextureCache::usage() const {
     }
     for (const auto& p : pages_->list) {
         ++u.pages;
-        u.pageBytes += size_t(p->side) * size_t(p->side) * 4;
+        u.pageBytes += size_t(p->w) * size_t(p->h) * 4;
     }
     return u;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,6 +66,11 @@ struct Texture {
     // `near` is the texture drawn just before: a small picture goes into (or gets a copy in) that
     // atlas page when it can, so a run of pictures drawn together binds one texture.
     SDL_Texture* forRenderer(TextureCache& c, SDL_Texture* near = nullptr);
+    // As a frame is drawn, in its final order: when `before` was the texture drawn just before,
+    // draws this picture from its copy there if it has one (`from` and `src` change to it); else
+    // the copy is made at its next draw, and a large picture `before` with a texture of its own is
+    // given room for it. The pixels are the same either way; only the textures bound change.
+    void drawnAfter(TextureCache& c, SDL_Texture* before, SDL_Texture*& from, SDL_Rect& src);
     // The pixels, decoded now if they are not yet (waits for a decode already under way); null when
     // the file cannot be decoded.
     SDL_Surface* pixels();
@@ -96,6 +102,21 @@ struct Texture {
     void dropSlot();
     void select(const Slot& s); // draws from that page's copy
     bool copyInto(SDL_Texture* page);
+    // A large picture with a texture of its own that small pictures are drawn right after is moved
+    // into a page of its own size plus a strip for their copies, so the pair binds one texture. It
+    // is asked for while a frame is drawn and done at its next draw, once its pixels are at hand.
+    bool wantsRoom_ = false;
+    struct Room {
+        const Texture* by;
+        int w, h; // its cell
+    };
+    std::vector<Room> rooms_; // the pictures it is asked to make room for
+    void askRoom(const Texture* by, int cw, int ch);
+    bool roomReady();
+    void makeRoom(TextureCache& c);
+    // Pages this small picture was drawn right after without a copy there: made at its next draw.
+    std::vector<SDL_Texture*> wishes_;
+    void makeWishedCopies();
     void dropGpu(); // frees the GPU copy, if any
 };
 
@@ -111,8 +132,8 @@ class TextureCache {
     TextureCache& operator=(const TextureCache&) = delete;
 
     SDL_Renderer* sdl() const { return r_; }
-    // Counts a frame drawn, for Texture::releaseIdle.
-    void countFrame() { ++frames_; }
+    // Counts a frame drawn, for Texture::releaseIdle (before it is listed).
+    void countFrame();
     unsigned long long frames() const { return frames_; }
     // Whether small pictures share atlas pages (by default: on hardware renderers only).
     void setPacking(bool pack);
@@ -128,12 +149,15 @@ class TextureCache {
     struct Pages; // the atlas pages (texture.cpp)
 
   private:
+    // Frees every picture's copies in that page (a large picture moved out of it).
+    void dropCopiesOn(const void* page);
     friend struct Texture;
     SDL_Renderer* r_;
     unsigned long long frames_ = 1; // from 1: a picture never drawn was drawn at 0
     unsigned long long uploads_ = 0;
     int packs_ = -1; // unknown until asked
     std::unordered_set<Texture*> live_;
+    std::unordered_map<SDL_Texture*, Texture*> own_; // pictures with textures of their own
     std::unique_ptr<Pages> pages_;
 };
 
