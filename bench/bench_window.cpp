@@ -337,8 +337,8 @@ void describeFrame(Engine& eng, const std::string& file) {
     if (!win || !ren) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(win, &w, &h);
-    const Uint32 flags = SDL_GetWindowFlags(win) &
-                         (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const Uint32 flags = SDL_GetWindowFlags(win) & (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                                    SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_OPENGL);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl, &info);
     out << "window " << w << ' ' << h << ' ' << flags << ' ' << (info.name ? info.name : "opengl") << "\n";

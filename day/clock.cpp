@@ -11,6 +11,10 @@ void DayClock::start(Step tick, Step arrival, Step loading) {
     loading_ = eng_.timer(tuning_.loadingPeriod, std::move(loading), 0);
 }
 
+int DayClock::closingTime() const {
+    return tuning_.closingTime;
+}
+
 bool DayClock::advance() {
     if (minute_ >= kMidnight) return false;
     minute_ += 1;

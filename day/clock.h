@@ -27,6 +27,8 @@ class DayClock : public DayEvents {
     bool arrivalsStopped() const { return arrivalsStopped_; }
     // The day has ended (it ends once).
     bool ended() const { return ended_; }
+    // The minute after which nobody new comes (the tuning's).
+    int closingTime() const;
     // The loading timer is running (held or not).
     bool loading() const { return eng_.active(loading_); }
 

@@ -172,7 +172,7 @@ void DayScene::build() {
 
     // 6-9. Sky and status bar, tower, shaft and lift, bars.
     scenery.buildSky();
-    status.build();
+    status.build(scoring.tally().score);
     scenery.buildLand(tower.layout());
     tower.build();
     lift.build();
@@ -215,6 +215,13 @@ void DayScene::riderHome(int floor, int kind, float x, float y) {
     panels.checkEndOfDay();
 }
 
+void DayScene::stormEnds() {
+    weather.stormEnd(eng, g.svc.audio.get());
+    scenery.setCloudAlpha(1);
+    // Over the sky, under the tower, while the drops fade (the snow stays in front).
+    if (precipitation != 3 && weather.group()) layers.sink(*weather.group());
+}
+
 void DayScene::minuteTick() {
     if (clock.advance()) {
         status.showClock(clock.minute());
@@ -251,49 +258,49 @@ nlohmann::json riderJson(const Rider& r) {
 
 void DayScene::dump(nlohmann::json& j) const {
     using nlohmann::json;
-    j["clock"] = clock.minute();
-    j["clockText"] = clockText(clock.minute());
-    j["dayTheme"] = dayTheme;
-    j["precipitation"] = precipitation;
+    const DayTally& tally = scoring.tally();
+    const double r = rating(tally.graphgood, tally.graphbad);
+    // Each owner's values together: the clock, the set-up's draws, the tally, the pause, the lift
+    // and the riders, the panels and the challenge, the visitors, the weather and the kaiju.
+    j.update(
+        json{{"clock", clock.minute()}, {"clockText", clockText(clock.minute())}, {"ended", clock.ended()}});
+    j.update(json{{"dayTheme", dayTheme},
+                  {"precipitation", precipitation},
+                  {"showCrane", showCrane},
+                  {"constructLobby", constructLobby},
+                  {"createFlood", createFlood}});
+    j.update(json{{"score", tally.score},
+                  {"graphgood", tally.graphgood},
+                  {"graphbad", tally.graphbad},
+                  {"graphglength", tally.graphglength},
+                  {"graphblength", tally.graphblength},
+                  {"bonus", tally.bonus},
+                  {"rating", r},
+                  {"ratingText", ratingText(r)}});
+    j.update(json{{"gamePaused", pause.paused()}, {"tutorialmode", pause.lesson()}});
+    j.update(json{{"doneMoving", lift.doneMoving()},
+                  {"doneLoading", lift.doneLoading()},
+                  {"doneWalking", riders.doneWalking()},
+                  {"peopleCtr", riders.people()},
+                  {"arrivalsEnabled", riders.arrivalsEnabled()}});
+    j.update(json{{"stillProgressing", panels.stillProgressing()},
+                  {"evaluated", challenges.evaluated()},
+                  {"ccDone", challenges.celebrated()},
+                  {"ccActive", challenges.celebrating()}});
+    j.update(json{{"pendingVisitor", visitors.pending()},
+                  {"relativeStatus", visitors.relativeStatus()},
+                  {"waitforFugitive", visitors.waitforFugitive()},
+                  {"waitforPolice", visitors.waitforPolice()},
+                  {"caseactive", visitors.caseActive()},
+                  {"casesolved", visitors.caseSolved()}});
     // The weather as it shows and sounds: drops moving, the rain sound, storm clouds on screen.
     j["rain"] = {{"falling", weather.raining() && weather.falling()},
                  {"sound", weather.soundOn()},
                  {"clouds", weather.cloudsShowing()}};
-    const DayTally& tally = scoring.tally();
-    j["score"] = tally.score;
-    j["graphgood"] = tally.graphgood;
-    j["graphbad"] = tally.graphbad;
-    j["graphglength"] = tally.graphglength;
-    j["graphblength"] = tally.graphblength;
-    j["bonus"] = tally.bonus;
-    j["rating"] = rating(tally.graphgood, tally.graphbad);
-    j["ratingText"] = ratingText(rating(tally.graphgood, tally.graphbad));
-    j["peopleCtr"] = riders.people();
-    j["pendingVisitor"] = visitors.pending();
-    j["gamePaused"] = pause.paused();
-    j["tutorialmode"] = pause.lesson();
-    j["doneMoving"] = lift.doneMoving();
-    j["doneLoading"] = lift.doneLoading();
-    j["doneWalking"] = riders.doneWalking();
-    j["stillProgressing"] = panels.stillProgressing();
-    j["evaluated"] = challenges.evaluated();
-    j["ccDone"] = challenges.celebrated();
-    j["ccActive"] = challenges.celebrating();
-    j["showCrane"] = showCrane;
-    j["constructLobby"] = constructLobby;
-    j["relativeStatus"] = visitors.relativeStatus();
-    j["waitforFugitive"] = visitors.waitforFugitive();
-    j["waitforPolice"] = visitors.waitforPolice();
-    j["caseactive"] = visitors.caseActive();
-    j["casesolved"] = visitors.caseSolved();
-    j["makeitRain"] = weather.raining();
-    j["createFlood"] = createFlood;
-    j["floodActive"] = scenery.flooded();
-    j["triggerKaiju"] = sky.kaiju().due;
-    j["kaijuActive"] = sky.kaiju().active;
-    j["shake"] = sky.kaiju().shake;
-    j["ended"] = clock.ended();
-    j["arrivalsEnabled"] = riders.arrivalsEnabled();
+    j.update(json{{"makeitRain", weather.raining()}, {"floodActive", scenery.flooded()}});
+    j.update(json{{"triggerKaiju", sky.kaiju().due},
+                  {"kaijuActive", sky.kaiju().active},
+                  {"shake", sky.kaiju().shake}});
     j["tuning"] = {{"capacity", tuning.capacity},           {"floorTravelTime", tuning.floorTravelTime},
                    {"loadingPeriod", tuning.loadingPeriod}, {"TIMERSIM_SPEED", tuning.TIMERSIM_SPEED},
                    {"requestMemory", tuning.requestMemory}, {"T", tuning.T},

@@ -1,21 +1,23 @@
-// The day scene `game`: the records every part of the day shares, and the scene itself.
+// The day scene `game`: the values the day is built from, and the scene, which owns its parts.
 //
 // Sections: the scene.
 //
-// The day is moving from plain records on one struct to components that own their state (each a
-// DayPart, in its own file): the layers (day/layers.h: one group per layer, made first, in the draw
-// order), StatusBar (the bar, score, clock, counters and rising fare), Scenery (the sky and land),
-// Tower (the bands, roof, billboard, crane and bird), Panels (start panel, pause, report, share),
-// Weather (storm clouds, rain, the rain sound), SkyVisitors (the flyer, the alien ship and the
-// kaiju), Visitors (the fugitive case), Challenges (the day's challenge and its celebration), Mood
-// (the night and weather layers), Cues (the shape cues), Lift (the car, its passengers, the
-// remembered floors and both lists) and Riders (the walker coming in, the queues, the walk to the
-// units and the stop totals). The others read a component through its const views and ask things of
-// it through its calls; what happened goes to every part that cares as a day event
-// (day/day_events.h, the scene's `events`). The rest is still shared records here, with its
-// behaviour in the files beside this one (clock, events, scoring), each taking the scene by
-// reference. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor
-// array is indexed by floor number (index 0 unused).
+// The day is made of components that own their state, each in its own file: the layers
+// (day/layers.h: one group per layer, made first, in the draw order), StatusBar (the bar, score,
+// clock, counters and rising fare), Scenery (the sky and land), Tower (the bands, roof, billboard,
+// crane and bird), Panels (start panel, pause, report, share), Weather (storm clouds, rain, the
+// rain sound), SkyVisitors (the flyer, the alien ship and the kaiju), Visitors (the fugitive case),
+// Challenges (the day's challenge and its celebration), Mood (the night and weather layers), Cues
+// (the shape cues), Lift (the car, its passengers, the remembered floors and both lists) and Riders
+// (the walker coming in, the queues, the walk to the units, the stop totals and the building's
+// count), DayPause (paused, a lesson up), DayClock (the minute, the three day timers, closing time,
+// the end), Scoring (the tally), EventDraw (the minute's special event) and LessonCard (the card
+// up). The others read a component through its const views and ask things of it through its calls;
+// what happened goes to every part that cares as a day event (day/day_events.h, the scene's
+// `events`). What the day's set-up alone writes is its facts (day/day_facts.h), which the parts
+// read; the scene itself keeps the minute tick and a rider's arrival home, whose steps reach
+// several parts. Floors are numbered 1 (basement), 2 (ground floor) and up; every per-floor array
+// is indexed by floor number (index 0 unused).
 #pragma once
 
 #include "day/card.h"
@@ -88,8 +90,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     void playSfx(const std::string& name) const { sound.play(name); }
 
     // -- visitors --
-    SkyVisitors sky{*this};
-    Visitors visitors{*this};
+    SkyVisitors sky{
+        SkyVisitorLinks{eng, g, layers, *this, sound, pause, card, clock, events, visitors, tower, view}};
+    Visitors visitors{eng, g, layers, *this, sound, pause, card, clock, lift};
     Mood mood{eng, layers, *this, tower, scenery};
     Cues cues{eng, g, layers, *this, challenges, riders, status};
     Challenges challenges{*this};
@@ -106,11 +109,11 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
 
     // -- groups and handles --
     DayLayers layers; // made first, in the draw order
-    EventDraw eventDraw{g, events, clock, sky, visitors, tuning};
+    EventDraw eventDraw{g, events, clock, sky, visitors};
     LessonCard card{eng, layers, [this](const std::string& s) { playSfx(s); }};
-    StatusBar status{*this};
+    StatusBar status{eng, g.run, layers, *this, [this] { panels.togglePause(); }};
     Weather weather;
-    Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnd(*this); }};
+    Scenery scenery{eng, g, layers, *this, tower, [this] { stormEnds(); }};
     Tower tower{
         eng,
         g,
@@ -119,7 +122,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
         TowerLinks{[this](int f, Node& band, const TouchEvent& e) { return lift.floorTouch(f, band, e); },
                    [this] { panels.birdShare(); }},
         clock};
-    Panels panels{*this};
+    Panels panels{PanelsNeeds{eng, g, layers, *this, sound, pause, clock, scoring, status, tower, weather,
+                              challenges, sky, visitors, scenery, riders, card, [this] { startTimers(); },
+                              [this] { return shortScreen(); }}};
     Scoring scoring{g, tuning, status, riders, visitors, [this](const std::string& s) { playSfx(s); }};
 
     // -- shared helpers --
@@ -132,6 +137,9 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
   private:
     // One minute tick (every 100 ms while the day runs).
     void minuteTick();
+    // The storm ends at the sky's stage 1 (the flood, which rises then, is the scenery's): the
+    // clouds go, the sky's clouds show whole again, the fading drops sink under the tower.
+    void stormEnds();
 };
 
 // Vertical centre of floor n's band, by the tower's layout rule.

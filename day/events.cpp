@@ -8,7 +8,6 @@
 #include "game/game.h"
 #include "game/settings.h"
 #include "model/progress.h"
-#include "model/tuning.h"
 
 namespace hl {
 
@@ -92,7 +91,7 @@ void EventDraw::draw(int dayTheme, int numFloors) {
 
     EventConditions c;
     static_cast<EventDay&>(c) = day;
-    c.closingTime = tuning_.closingTime;
+    c.closingTime = clock_.closingTime();
     c.flyerActive = sky_.flyer().active;
     c.shipActive = sky_.ship().active;
     c.kaijuActive = sky_.kaiju().active;

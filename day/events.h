@@ -10,7 +10,6 @@ class DayEventHub;
 class SkyVisitors;
 class Visitors;
 struct Game;
-struct Tuning;
 
 // ---- the rules -------------------------------------------------------------------------------
 
@@ -59,8 +58,8 @@ EventOdds eventOdds(int event, bool booster4);
 class EventDraw {
   public:
     EventDraw(Game& g, DayEventHub& events, const DayClock& clock, const SkyVisitors& sky,
-              const Visitors& visitors, const Tuning& tuning)
-        : g_(g), events_(events), clock_(clock), sky_(sky), visitors_(visitors), tuning_(tuning) {}
+              const Visitors& visitors)
+        : g_(g), events_(events), clock_(clock), sky_(sky), visitors_(visitors) {}
     EventDraw(const EventDraw&) = delete;
     EventDraw& operator=(const EventDraw&) = delete;
 
@@ -74,7 +73,6 @@ class EventDraw {
     const DayClock& clock_;
     const SkyVisitors& sky_;
     const Visitors& visitors_;
-    const Tuning& tuning_;
 };
 
 } // namespace hl

@@ -1,15 +1,25 @@
 #include "day/panels.h"
 
+#include "day/card.h"
 #include "day/challenges.h"
 #include "day/clock.h"
-#include "day/day_scene.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
+#include "day/layers.h"
+#include "day/pause.h"
+#include "day/riders.h"
 #include "day/scenery.h"
 #include "day/scoring.h"
+#include "day/shared_random.h"
 #include "day/sky_visitors.h"
+#include "day/status_bar.h"
+#include "day/visitors.h"
+#include "day/weather.h"
 #include "game/game_service_calls.h"
 #include "game/settings.h"
 #include "model/boosters.h"
 #include "platform/core/widgets.h"
+#include "tower/tower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +36,7 @@ const Color kRed = rgb(0xE6, 0x39, 0x46);
 const Color kGreen = rgb(0x2E, 0x9E, 0x5B);
 
 // A panel's main button ("art/button_" + name, pressed "_dn"), centred at (x, y).
-Button* panelButton(DayScene& d, Group& root, const std::string& name, float x, float y,
+Button* panelButton(const PanelsNeeds& d, Group& root, const std::string& name, float x, float y,
                     std::function<void()> onRelease) {
     ButtonDef def;
     def.image = "art/button_" + name + ".png";
@@ -38,12 +48,12 @@ Button* panelButton(DayScene& d, Group& root, const std::string& name, float x, 
     return Button::create(d.eng, root, def);
 }
 
-bool iOS(const DayScene& d) {
+bool iOS(const PanelsNeeds& d) {
     return d.g.run.whichPlatform == "iPhone OS";
 }
 
-Text* text(DayScene& d, Group& parent, const std::string& s, const std::string& font, float size, float x,
-           float y, Color c = kInk) {
+Text* text(const PanelsNeeds& d, Group& parent, const std::string& s, const std::string& font, float size,
+           float x, float y, Color c = kInk) {
     Text* t = d.eng.newText(parent, s, font, size);
     t->x = x;
     t->y = y;
@@ -52,7 +62,7 @@ Text* text(DayScene& d, Group& parent, const std::string& s, const std::string& 
     return t;
 }
 
-Image* picture(DayScene& d, Group& parent, const std::string& path, float x, float y) {
+Image* picture(const PanelsNeeds& d, Group& parent, const std::string& path, float x, float y) {
     Image* im = d.eng.newImageRectNoDimensions(parent, path);
     im->x = x;
     im->y = y;
@@ -60,26 +70,26 @@ Image* picture(DayScene& d, Group& parent, const std::string& path, float x, flo
 }
 
 // A still picture that acts as a button: grows while held, acts on a release over it.
-void pressable(DayScene&, Image& im, float scale, std::function<void()> onRelease) {
+void pressable(const PanelsNeeds&, Image& im, float scale, std::function<void()> onRelease) {
     makeControl(im, growingControl(im, scale, std::move(onRelease)));
 }
 
 } // namespace
 
 Group& Panels::panelLayer() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     if (!s_.group) s_.group = d.eng.newGroup(d.layers[Layer::Panels]);
     return *s_.group;
 }
 
 // The mask and the popup background: a panel is open while the mask exists.
 Group& Panels::openPanel(const std::string& kind) {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     State& x = s_;
     if (x.root) x.root->remove();
     x.root = d.eng.newGroup(panelLayer());
     s_.kind = kind;
-    RectShape* mask = d.eng.newRect(*x.root, d.W, d.H);
+    RectShape* mask = d.eng.newRect(*x.root, d.facts.W, d.facts.H);
     anchor::TopLeft(*mask);
     mask->fill = {0, 0, 0, 160.f / 255.f};
     // The mask takes every touch the panel itself does not.
@@ -101,7 +111,7 @@ void Panels::closePanel() {
 }
 
 void Panels::showTwitterTutorial() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     d.pause.setLesson(true);
     d.card.show("art/tut_twitter.png", [this, &d]() {
         d.pause.setLesson(false);
@@ -110,8 +120,8 @@ void Panels::showTwitterTutorial() {
 }
 
 void Panels::playReleased() {
-    DayScene& d = d_;
-    d.playSfx("sfx_step");
+    const PanelsNeeds& d = n_;
+    d.sound.play("sfx_step");
     closePanel();
     d.pause.setLesson(false);
     ProgressRecord& rec = d.g.rec;
@@ -127,8 +137,8 @@ void Panels::playReleased() {
 // ---- the report ----------------------------------------------------------------------------
 
 void Panels::advertCadence() {
-    DayScene& d = d_;
-    if (!advanceAdvertCadence(d.g.rec, d.bonusDay, d.g.run.amazonBuild)) return;
+    const PanelsNeeds& d = n_;
+    if (!advanceAdvertCadence(d.g.rec, d.facts.bonusDay, d.g.run.amazonBuild)) return;
     // Not bound to the scene: the advert follows the report even when the player has closed it.
     Adverts* ads = d.g.svc.adverts.get();
     s_.advert = d.eng.timer(
@@ -143,10 +153,10 @@ void Panels::placeBonusIcon() {
 }
 
 void Panels::countUpTick() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     State& x = s_;
     if (d.scoring.tally().bonus < s_.bonusTarget) {
-        d.playSfx("sfx_pbar");
+        d.sound.play("sfx_pbar");
         d.scoring.setBonus(bonusStep(d.scoring.tally().bonus, s_.bonusTarget));
         if (x.bonusLine) x.bonusLine->setText("BONUS:         " + std::to_string(d.scoring.tally().bonus));
         placeBonusIcon();
@@ -163,18 +173,18 @@ void Panels::countUpTick() {
 }
 
 void Panels::runTally() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     State& x = s_;
     d.scoring.endOfDay();
     x.tallied = true;
     if (x.reportScore) x.reportScore->setText(std::to_string(d.scoring.tally().score));
     if (d.challenges.completed()) {
         int lo = 0, hi = 0;
-        if (!d.bonusDay)
+        if (!d.facts.bonusDay)
             bonusRange(
                 ratingBand(roundedRating(rating(d.scoring.tally().graphgood, d.scoring.tally().graphbad))),
                 &lo, &hi);
-        s_.bonusTarget = d.bonusDay ? 0 : d.rnd(lo, hi);
+        s_.bonusTarget = d.facts.bonusDay ? 0 : sharedDraw(d.g, lo, hi);
         d.scoring.setBonus(0);
         if (x.message && x.root) {
             x.message->setText("Challenge complete!");
@@ -214,19 +224,19 @@ void Panels::showClose() {
 }
 
 void Panels::closeReleased() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     State& x = s_;
     if (x.leaving) return;
     if (x.stillProgressing || !x.closeShown) {
-        d.playSfx("sfx_notallowed");
+        d.sound.play("sfx_notallowed");
         return;
     }
     x.leaving = true;
     Game& g = d.g;
-    d.playSfx("sfx_step");
+    d.sound.play("sfx_step");
     // No more floor taps.
     d.tower.stopFloorTouches();
-    if (d.bonusDay) {
+    if (d.facts.bonusDay) {
         closeBonusDay(g.rec, g.settings, g.run.boostersBeforeBonus);
         g.run.boostersBeforeBonus = {};
         g.run.bonuslevel = false;
@@ -245,15 +255,15 @@ void Panels::closeReleased() {
 }
 
 void Panels::reportShare() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     State& x = s_;
-    d.playSfx("sfx_step");
+    d.sound.play("sfx_step");
     // Before the tally the reward would reach the balance twice (once here, once with the score).
     if (!x.tallied || !x.twitterBtn) return;
     d.g.svc.share->share(shareMessage(d.scoring.tally().score, ""), "", [this, &d](bool sent) {
         State& x = s_;
         if (!sent || !x.twitterBtn) return;
-        d.playSfx("sfx_earnXP");
+        d.sound.play("sfx_earnXP");
         d.scoring.addShareReward(ShareKind::Report);
         if (x.reportScore) x.reportScore->setText(std::to_string(d.scoring.tally().score));
         x.twitterBtn->remove();
@@ -262,10 +272,10 @@ void Panels::reportShare() {
 }
 
 void Panels::openReport() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     Group& root = openPanel("report");
     State& x = s_;
-    const float cx = d.W / 2, cy = d.H / 2;
+    const float cx = d.facts.W / 2, cy = d.facts.H / 2;
     Image* bg = picture(d, root, "art/bg_popup.png", cx, cy);
     const float top = cy - bg->height() / 2;
     const float right = cx + bg->width() / 2;
@@ -278,10 +288,11 @@ void Panels::openReport() {
         pressable(d, *x.twitterBtn, 1.1f, [this]() { reportShare(); });
         x.fbBtn = picture(d, root, "art/button_postfb.png", right - 72, top + 28);
         x.fbBtn->name = "button_postfb";
-        pressable(d, *x.fbBtn, 1.1f, [&d]() { d.playSfx("sfx_step"); });
+        pressable(d, *x.fbBtn, 1.1f, [&d]() { d.sound.play("sfx_step"); });
     }
 
-    text(d, root, d.bonusDay ? "Bonus!" : "Day " + std::to_string(d.g.rec.numDays), f1, 40, cx, top + 52);
+    text(d, root, d.facts.bonusDay ? "Bonus!" : "Day " + std::to_string(d.g.rec.numDays), f1, 40, cx,
+         top + 52);
 
     // The day's money on the left, the rating on the right.
     const double r = rating(d.scoring.tally().graphgood, d.scoring.tally().graphbad);
@@ -291,13 +302,13 @@ void Panels::openReport() {
     text(d, root, ratingText(r), f1, 30, cx + pw / 4, post->y);
 
     // Benno's face and the message by the band.
-    const ReportBand band = reportBand(roundedRating(r), d.bonusDay);
+    const ReportBand band = reportBand(roundedRating(r), d.facts.bonusDay);
     Image* big = picture(d, root, "art/bigpanel.png", cx, top + 235);
     Image* face = picture(d, root, bandFace(band), big->x - big->width() / 2 + 50, big->y);
     x.columnLeft = face->x + face->width() / 2;
     x.columnRight = big->x + big->width() / 2;
     const auto& msgs = bandMessages(band);
-    const std::string msg = msgs[static_cast<size_t>(d.rnd(1, static_cast<int>(msgs.size())) - 1)];
+    const std::string msg = msgs[static_cast<size_t>(sharedDraw(d.g, 1, static_cast<int>(msgs.size())) - 1)];
     // Centred in the column beside the face.
     x.message = text(d, root, msg, f2, 22, (x.columnLeft + x.columnRight) / 2, big->y);
     x.message->visible = false;
@@ -311,30 +322,30 @@ void Panels::openReport() {
 }
 
 void Panels::finishDay() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     Game& g = d.g;
     if (g.run.availableChannel >= 0) g.svc.audio->stop(g.run.availableChannel);
-    d.playSfx("sfx_endday");
-    if (d.precipitation == 3) d.weather.freeze();
+    d.sound.play("sfx_endday");
+    if (d.facts.precipitation == 3) d.weather.freeze();
     openReport();
 }
 
 // ---- the start panel -----------------------------------------------------------------------
 
 void Panels::openStart() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     d.pause.setPaused(true);
     Game& g = d.g;
     ProgressRecord& rec = g.rec;
     Group& root = openPanel("start");
-    const float cx = d.W / 2, cy = d.H / 2;
+    const float cx = d.facts.W / 2, cy = d.facts.H / 2;
     const std::string& f1 = g.run.fontName;
     const std::string& f2 = g.run.fontName2;
 
     // The pause hint below the right end of the status bar.
     const float barH = d.status.height();
     Image* hint = picture(d, root, "art/inst_pause.png", 0, 0);
-    hint->x = d.W - hint->width() / 2 - 4;
+    hint->x = d.facts.W - hint->width() / 2 - 4;
     hint->y = barH + hint->height() / 2 + 2;
 
     Image* bg = picture(d, root, "art/bg_popup.png", cx, cy + 10);
@@ -345,16 +356,16 @@ void Panels::openStart() {
 
     StartPanelInput in;
     in.numDays = rec.numDays;
-    in.bonusDay = d.bonusDay;
-    in.dayTheme = d.dayTheme;
+    in.bonusDay = d.facts.bonusDay;
+    in.dayTheme = d.facts.dayTheme;
     in.challenge = rec.challenge;
     in.eventStatus = rec.event.status;
     in.eventType = rec.event.type;
     in.eventUnitID = rec.event.unitID;
-    in.floodDay = d.createFlood;
+    in.floodDay = d.facts.createFlood;
     in.kaijuDay = d.sky.kaiju().due;
-    in.tipDraw = d.rnd(1, 11);
-    if (rec.event.status == 1 && !d.bonusDay) in.newsDraw = d.rnd(1, 2);
+    in.tipDraw = sharedDraw(d.g, 1, 11);
+    if (rec.event.status == 1 && !d.facts.bonusDay) in.newsDraw = sharedDraw(d.g, 1, 2);
     const StartPanelText p = startPanelText(in);
     rec.event.gfx = p.icon;
 
@@ -386,7 +397,7 @@ void Panels::openStart() {
 }
 
 void Panels::startDay() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     d.pause.setPaused(false);
     d.startTimers();
     d.tower.startBillboard();
@@ -395,7 +406,7 @@ void Panels::startDay() {
 // ---- pause ---------------------------------------------------------------------------------
 
 void Panels::dayHeld(bool held) {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     if (!held) {
         if (s_.pausePicture) s_.pausePicture->remove();
         s_.pausePicture = nullptr;
@@ -403,28 +414,28 @@ void Panels::dayHeld(bool held) {
     held ? d.status.showPaused() : d.status.showClock(d.clock.minute());
     held ? d.tower.freezeBillboard() : d.tower.thawBillboard();
     if (held && !d.pause.lesson() && !s_.pausePicture)
-        s_.pausePicture = picture(d, panelLayer(), "art/pausegame.png", d.W / 2, d.H / 2);
+        s_.pausePicture = picture(d, panelLayer(), "art/pausegame.png", d.facts.W / 2, d.facts.H / 2);
 }
 
 void Panels::togglePause() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     if (d.g.rec.tutorials.intro != 1 || d.pause.lesson() || d.challenges.celebrating() || open() ||
         d.clock.ended())
         return;
     if (s_.sharing) return;
-    d.playSfx("sfx_step");
+    d.sound.play("sfx_step");
     d.pause.paused() ? d.pause.release() : d.pause.hold();
 }
 
 // ---- the end of the day --------------------------------------------------------------------
 
 void Panels::checkEndOfDay() {
-    DayScene& d = d_;
-    if (d.clock.minute() > d.tuning.closingTime && d.riders.people() == 0) endOfDay();
+    const PanelsNeeds& d = n_;
+    if (d.clock.minute() > d.clock.closingTime() && d.riders.people() == 0) endOfDay();
 }
 
 void Panels::endOfDay() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     if (d.clock.ended()) return;
     d.clock.end();
     d.pause.setPaused(true);
@@ -449,7 +460,7 @@ bool Panels::reportReady() const {
 }
 
 void Panels::destroyed() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     Engine& eng = d.eng;
     eng.cancel(s_.tally);
     eng.cancel(s_.countUp);
@@ -463,7 +474,7 @@ void Panels::destroyed() {
 // ---- the mid-day share ---------------------------------------------------------------------
 
 void Panels::birdShare() {
-    DayScene& d = d_;
+    const PanelsNeeds& d = n_;
     State& x = s_;
     if (d.scoring.tally().score <= 0 || !d.tower.bird() || x.sharing) return;
     // Refused under a card or a panel and after the end; a paused day or the celebration may share.
@@ -485,7 +496,7 @@ void Panels::birdShare() {
                     d.pause.release();
                     return;
                 }
-                d.playSfx("sfx_earnXP");
+                d.sound.play("sfx_earnXP");
                 const int reward = d.scoring.addShareReward(ShareKind::MidDay);
                 Sprite* bird = d.tower.releaseBird();
                 if (bird) {

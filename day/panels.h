@@ -5,7 +5,6 @@
 #pragma once
 
 #include "day/day_events.h"
-#include "day/day_part.h"
 #include "model/progress.h"
 #include "platform/core/engine.h"
 
@@ -15,20 +14,60 @@
 
 namespace hl {
 
-class DayScene;
+class Challenges;
+class DayClock;
+class DayLayers;
+class DayPause;
+class DaySound;
+class LessonCard;
+class Riders;
+class Scenery;
+class Scoring;
 class Settings;
+class SkyVisitors;
+class StatusBar;
+class Tower;
+class Visitors;
+class Weather;
+struct DayFacts;
 struct Game;
 
 // ---- the panels -----------------------------------------------------------------------------
 
 class Button;
 
+// What the panels reach: the engine and the game, the day's layers, facts and sound, the parts
+// they hold, show or ask, and the scene's own steps they start.
+struct PanelsNeeds {
+    Engine& eng;
+    Game& g;
+    const DayLayers& layers;
+    const DayFacts& facts;
+    const DaySound& sound;
+    DayPause& pause;
+    DayClock& clock;
+    Scoring& scoring;
+    StatusBar& status;
+    Tower& tower;
+    Weather& weather;
+    Challenges& challenges;
+    const SkyVisitors& sky;
+    const Visitors& visitors;
+    const Scenery& scenery;
+    const Riders& riders;
+    LessonCard& card;
+    std::function<void()> startTimers; // the day's three timers
+    std::function<bool()> shortScreen; // one of the 480-point screens
+};
+
 // The day's panels and what goes with them: the start panel and its play button, the pause picture,
 // the report with its tally, bonus count-up and close button, the mid-day share from the bird. All
 // of it lives in the day's top layer; a panel is open exactly while its mask exists.
-class Panels : public DayPart, public DayEvents {
+class Panels : public DayEvents {
   public:
-    using DayPart::DayPart;
+    explicit Panels(PanelsNeeds needs) : n_(std::move(needs)) {}
+    Panels(const Panels&) = delete;
+    Panels& operator=(const Panels&) = delete;
 
     // Opens the day-start panel (the day is paused and no timer runs yet). Called last by the set-up.
     void openStart();
@@ -99,6 +138,7 @@ class Panels : public DayPart, public DayEvents {
     void reportShare();
     void openReport();
     void finishDay();
+    PanelsNeeds n_;
     State s_;
     Ref<RectShape> mask_;
 };

@@ -2,22 +2,27 @@
 // behind the tower.
 #include "day/sky_visitors.h"
 
-#include "day/day_scene.h"
+#include "day/card.h"
+#include "day/clock.h"
 #include "day/events.h"
-#include "day/lift.h"
-#include "day/panels.h"
+#include "day/pause.h"
 #include "day/riders.h"
+#include "day/scenery.h"
+#include "day/shared_random.h"
+#include "day/visitors.h"
 #include "game/settings.h"
 #include "model/progress.h"
 
 namespace hl {
 
+using Sky = SkyVisitors::Day;
+
 // The component's own state, reached only from this file.
 struct SkyVisitorsAccess {
-    static SkyFlyer& flyer(DayScene& d) { return d.sky.flyer_; }
-    static AlienShip& ship(DayScene& d) { return d.sky.ship_; }
-    static KaijuRecord& kaiju(DayScene& d) { return d.sky.kaiju_; }
-    static KaijuWalk& walk(DayScene& d) { return d.sky.walk_; }
+    static SkyFlyer& flyer(Sky& d) { return d.sky.flyer_; }
+    static AlienShip& ship(Sky& d) { return d.sky.ship_; }
+    static KaijuRecord& kaiju(Sky& d) { return d.sky.kaiju_; }
+    static KaijuWalk& walk(Sky& d) { return d.sky.walk_; }
 };
 
 namespace {
@@ -28,36 +33,36 @@ constexpr int kKaijuTickMs = 100, kShakeMs = 100, kShakeSteps = 10;
 constexpr int kKaijuHoldTicks = 10; // 1000 ms
 constexpr float kKaijuStep = 10;
 
-SkyFlyer& flyerOf(DayScene& d) {
+SkyFlyer& flyerOf(Sky& d) {
     return SkyVisitorsAccess::flyer(d);
 }
-AlienShip& shipOf(DayScene& d) {
+AlienShip& shipOf(Sky& d) {
     return SkyVisitorsAccess::ship(d);
 }
-KaijuRecord& kaijuOf(DayScene& d) {
+KaijuRecord& kaijuOf(Sky& d) {
     return SkyVisitorsAccess::kaiju(d);
 }
-KaijuWalk& walkOf(DayScene& d) {
+KaijuWalk& walkOf(Sky& d) {
     return SkyVisitorsAccess::walk(d);
 }
 
 // The roof's upper edge (the tower top's top), where flyers stand.
-float roofTop(const DayScene& d) {
+float roofTop(const Sky& d) {
     if (d.tower.towertop()) return d.tower.towertop()->contentBounds().yMin;
-    return floorY(d, d.tower.height()) - d.tower.floorht() / 2 - 12;
+    return d.tower.floorY(d.tower.height()) - d.tower.floorht() / 2 - 12;
 }
-float roofCentre(const DayScene& d) {
+float roofCentre(const Sky& d) {
     if (d.tower.towertop()) return d.tower.towertop()->y;
     return roofTop(d) + 6;
 }
-float groundLine(const DayScene& d) {
-    return floorY(d, 2) + d.tower.floorht() / 2;
+float groundLine(const Sky& d) {
+    return d.tower.floorY(2) + d.tower.floorht() / 2;
 }
 
-int playOnce(DayScene& d, const std::string& name) {
+int playOnce(Sky& d, const std::string& name) {
     return d.sound.play(name);
 }
-void stopSound(DayScene& d, int& channel) {
+void stopSound(Sky& d, int& channel) {
     if (channel >= 0 && d.g.svc.audio) d.g.svc.audio->stop(channel);
     channel = -1;
 }
@@ -68,22 +73,22 @@ void stopSound(DayScene& d, int& channel) {
 // the moves of each leg and what goes with them at the end.
 struct VisitorKind {
     int pending;
-    std::string (*sound)(const DayScene& d);
-    void (*enter)(DayScene& d);          // makes its pictures, before the first leg
-    void (*leg)(DayScene& d, int state); // starts leg `state`'s moves
-    void (*resuming)(DayScene& d);       // before a paused leg starts again
-    void (*leave)(DayScene& d);          // removes its pictures at the end
-    SkyVisitor& (*of)(DayScene& d);
+    std::string (*sound)(const Sky& d);
+    void (*enter)(Sky& d);          // makes its pictures, before the first leg
+    void (*leg)(Sky& d, int state); // starts leg `state`'s moves
+    void (*resuming)(Sky& d);       // before a paused leg starts again
+    void (*leave)(Sky& d);          // removes its pictures at the end
+    SkyVisitor& (*of)(Sky& d);
 };
 
-void stopVisitor(DayScene& d, SkyVisitor& v) {
+void stopVisitor(Sky& d, SkyVisitor& v) {
     for (TransitionId& t : v.moves)
         d.eng.cancel(t);
     v.moves.clear();
 }
 
 // Starts leg `state` from where the visitor stands, at the leg's full length.
-void visitorLeg(DayScene& d, const VisitorKind& k, int state) {
+void visitorLeg(Sky& d, const VisitorKind& k, int state) {
     SkyVisitor& v = k.of(d);
     if (!v.image) return;
     stopVisitor(d, v);
@@ -91,7 +96,7 @@ void visitorLeg(DayScene& d, const VisitorKind& k, int state) {
     k.leg(d, state);
 }
 
-void visitorStart(DayScene& d, const VisitorKind& k) {
+void visitorStart(Sky& d, const VisitorKind& k) {
     SkyVisitor& v = k.of(d);
     stopSound(d, v.channel);
     k.enter(d);
@@ -104,7 +109,7 @@ void visitorStart(DayScene& d, const VisitorKind& k) {
     visitorLeg(d, k, 1);
 }
 
-void visitorEnd(DayScene& d, const VisitorKind& k) {
+void visitorEnd(Sky& d, const VisitorKind& k) {
     SkyVisitor& v = k.of(d);
     stopSound(d, v.channel);
     k.leave(d);
@@ -114,7 +119,7 @@ void visitorEnd(DayScene& d, const VisitorKind& k) {
     d.visitors.skyVisitorGone(k.pending);
 }
 
-void visitorPause(DayScene& d, const VisitorKind& k) {
+void visitorPause(Sky& d, const VisitorKind& k) {
     SkyVisitor& v = k.of(d);
     if (!v.active) return;
     stopVisitor(d, v);
@@ -122,7 +127,7 @@ void visitorPause(DayScene& d, const VisitorKind& k) {
     v.paused = true;
 }
 
-void visitorResume(DayScene& d, const VisitorKind& k) {
+void visitorResume(Sky& d, const VisitorKind& k) {
     SkyVisitor& v = k.of(d);
     if (!v.active || !v.paused) return;
     v.paused = false;
@@ -132,7 +137,7 @@ void visitorResume(DayScene& d, const VisitorKind& k) {
 }
 
 // A move of visitor v's current leg; `then` runs when it is complete.
-void move(DayScene& d, SkyVisitor& v, Node& n, Tween tw, void (*then)(DayScene&) = nullptr) {
+void move(Sky& d, SkyVisitor& v, Node& n, Tween tw, void (*then)(Sky&) = nullptr) {
     if (then) tw.onComplete = [&d, then](Node&) { then(d); };
     v.moves.push_back(d.eng.to(n, tw));
 }
@@ -141,7 +146,7 @@ extern const VisitorKind kFlyer, kShip;
 
 // ---- the sky flyer -------------------------------------------------------------------------
 
-void flyerLanded(DayScene& d) {
+void flyerLanded(Sky& d) {
     SkyFlyer& f = flyerOf(d);
     ProgressRecord& rec = d.g.rec;
     f.VIPctr = 0;
@@ -161,30 +166,30 @@ void flyerLanded(DayScene& d) {
     visitorLeg(d, kFlyer, 2);
 }
 
-void flyerEnter(DayScene& d) {
+void flyerEnter(Sky& d) {
     SkyFlyer& f = flyerOf(d);
     Engine& eng = d.eng;
     if (f.image) f.image->remove();
-    const std::string art = flyerArt(d.dayTheme, eng.highRes(), d.rnd(1, 2));
+    const std::string art = flyerArt(d.facts.dayTheme, eng.highRes(), sharedDraw(d.g, 1, 2));
     auto sheet = eng.newImageSheet(art, static_cast<int>(kFlyerW), static_cast<int>(kFlyerH), 2);
     f.image = eng.newSprite(d.layers[Layer::Flyer], sheet, {Sequence{"fly", 1, 2, {}, 200, 0, false}});
     f.image->setSequence("fly");
     f.image->play();
-    f.image->x = d.W + kFlyerW / 2;
+    f.image->x = d.facts.W + kFlyerW / 2;
     f.image->y = roofTop(d) - 150;
     f.VIPctr = 0;
 }
 
-void flyerLeg(DayScene& d, int state) {
+void flyerLeg(Sky& d, int state) {
     SkyFlyer& f = flyerOf(d);
     Tween tw;
     tw.time = kFlyerLegMs[state];
     tw.x = f.image->x; // leg 2, on the roof, is a wait where it stands
     tw.y = f.image->y;
-    void (*then)(DayScene&) = nullptr;
+    void (*then)(Sky&) = nullptr;
     switch (state) {
     case 1:
-        tw.x = d.W / 2 + 90;
+        tw.x = d.facts.W / 2 + 90;
         // The roof's slab lies 12 points below the top of its picture, the skids 10 points above
         // the bottom of the flyer's frame.
         tw.y = roofTop(d) + 12 + 10 - kFlyerH / 2;
@@ -192,17 +197,17 @@ void flyerLeg(DayScene& d, int state) {
         break;
     case 2:
         f.down = true;
-        then = [](DayScene& d) { visitorLeg(d, kFlyer, 3); };
+        then = [](Sky& d) { visitorLeg(d, kFlyer, 3); };
         break;
     case 3:
         f.down = false;
-        tw.x = d.W / 2 - 50;
+        tw.x = d.facts.W / 2 - 50;
         tw.y = roofTop(d) - 150;
-        then = [](DayScene& d) { visitorLeg(d, kFlyer, 4); };
+        then = [](Sky& d) { visitorLeg(d, kFlyer, 4); };
         break;
     case 4:
         tw.x = -kFlyerW / 2;
-        then = [](DayScene& d) { visitorEnd(d, kFlyer); };
+        then = [](Sky& d) { visitorEnd(d, kFlyer); };
         break;
     default:
         return;
@@ -210,7 +215,7 @@ void flyerLeg(DayScene& d, int state) {
     move(d, f, *f.image, tw, then);
 }
 
-void flyerLeave(DayScene& d) {
+void flyerLeave(Sky& d) {
     SkyFlyer& f = flyerOf(d);
     if (f.image) f.image->remove();
     f.image = nullptr;
@@ -219,11 +224,11 @@ void flyerLeave(DayScene& d) {
 
 // ---- the alien ship ------------------------------------------------------------------------
 
-std::string shipSound(const DayScene& d) {
+std::string shipSound(const Sky& d) {
     return d.sky.ship().whichsfx == 1 ? "sfx_alien" : "sfx_alien2";
 }
 
-void passengerLanded(DayScene& d) {
+void passengerLanded(Sky& d) {
     AlienShip& s = shipOf(d);
     s.state = 3;
     s.down = true;
@@ -233,10 +238,10 @@ void passengerLanded(DayScene& d) {
 }
 
 // The beamed passenger: a rider figure of the drawn alien kind, tilted, under the ship.
-void makeBeam(DayScene& d) {
+void makeBeam(Sky& d) {
     AlienShip& s = shipOf(d);
     if (s.beam) return;
-    s.passengerKind = d.rnd(18, 20);
+    s.passengerKind = sharedDraw(d.g, 18, 20);
     auto sheet = s.passengerKind <= 71 ? d.g.run.sheet[s.passengerKind] : nullptr;
     if (!sheet) {
         auto blank = std::make_shared<ImageSheet>();
@@ -254,7 +259,7 @@ void makeBeam(DayScene& d) {
     s.beam->y = s.image->y;
 }
 
-void shipEnter(DayScene& d) {
+void shipEnter(Sky& d) {
     AlienShip& s = shipOf(d);
     Engine& eng = d.eng;
     // Nobody comes while the ship is on its way down.
@@ -263,7 +268,7 @@ void shipEnter(DayScene& d) {
     if (s.alienmask) s.alienmask->remove();
     if (s.beam) s.beam->remove();
     s.beam = nullptr;
-    s.alienmask = eng.newRect(d.layers[Layer::ShipMask], d.W, d.H);
+    s.alienmask = eng.newRect(d.layers[Layer::ShipMask], d.facts.W, d.facts.H);
     anchor::TopLeft(*s.alienmask);
     s.alienmask->x = 0;
     s.alienmask->y = 0;
@@ -274,12 +279,12 @@ void shipEnter(DayScene& d) {
     s.image = eng.newSprite(d.layers[Layer::Ship], sheet, {Sequence{"fly", 1, 4, {}, 500, 0, false}});
     s.image->setSequence("fly");
     s.image->play();
-    s.image->x = d.W / 2 + 80;
+    s.image->x = d.facts.W / 2 + 80;
     s.image->y = -kShipH / 2;
-    s.whichsfx = d.rnd(1, 2);
+    s.whichsfx = sharedDraw(d.g, 1, 2);
 }
 
-void shipLeg(DayScene& d, int state) {
+void shipLeg(Sky& d, int state) {
     AlienShip& s = shipOf(d);
     Tween sky; // the sky darkens while the ship comes and clears as it goes
     sky.time = kShipLegMs;
@@ -290,7 +295,7 @@ void shipLeg(DayScene& d, int state) {
         sky.alpha = 0.5f;
         if (s.alienmask) move(d, s, *s.alienmask, sky);
         tw.y = roofTop(d) - 200;
-        move(d, s, *s.image, tw, [](DayScene& d) {
+        move(d, s, *s.image, tw, [](Sky& d) {
             makeBeam(d);
             visitorLeg(d, kShip, 2);
         });
@@ -303,14 +308,14 @@ void shipLeg(DayScene& d, int state) {
         sky.alpha = 0;
         if (s.alienmask) move(d, s, *s.alienmask, sky);
         tw.y = -kShipH / 2;
-        move(d, s, *s.image, tw, [](DayScene& d) { visitorEnd(d, kShip); });
+        move(d, s, *s.image, tw, [](Sky& d) { visitorEnd(d, kShip); });
         break;
     default:
         break;
     }
 }
 
-void shipLeave(DayScene& d) {
+void shipLeave(Sky& d) {
     AlienShip& s = shipOf(d);
     if (s.image) s.image->remove();
     if (s.alienmask) s.alienmask->remove();
@@ -318,27 +323,23 @@ void shipLeave(DayScene& d) {
     s.alienmask = nullptr;
 }
 
-const VisitorKind kFlyer{3,
-                         [](const DayScene& d) { return flyerSound(d.dayTheme); },
-                         flyerEnter,
-                         flyerLeg,
-                         [](DayScene&) {},
-                         flyerLeave,
-                         [](DayScene& d) -> SkyVisitor& { return flyerOf(d); }};
+const VisitorKind kFlyer{
+    3,          [](const Sky& d) { return flyerSound(d.facts.dayTheme); }, flyerEnter, flyerLeg, [](Sky&) {},
+    flyerLeave, [](Sky& d) -> SkyVisitor& { return flyerOf(d); }};
 
 const VisitorKind kShip{
     4, shipSound, shipEnter, shipLeg,
     // Resume all let the arrival timer go: it stays held until the passenger is on the roof.
-    [](DayScene& d) {
+    [](Sky& d) {
         if (shipOf(d).state == 1 || shipOf(d).state == 2) d.clock.holdArrivals(true);
     },
-    shipLeave, [](DayScene& d) -> SkyVisitor& { return shipOf(d); }};
+    shipLeave, [](Sky& d) -> SkyVisitor& { return shipOf(d); }};
 
-void screenShake(DayScene& d);
+void screenShake(Sky& d);
 
 // ---- the kaiju -----------------------------------------------------------------------------
 
-void showKaijuFrame(DayScene& d, int frame) {
+void showKaijuFrame(Sky& d, int frame) {
     KaijuRecord& k = kaijuOf(d);
     k.frame = frame;
     float x = k.image ? k.image->x : 0, y = k.image ? k.image->y : 0;
@@ -350,19 +351,19 @@ void showKaijuFrame(DayScene& d, int frame) {
     k.image = img;
 }
 
-float kaijuWidth(const DayScene& d) {
+float kaijuWidth(const Sky& d) {
     const KaijuRecord& k = d.sky.kaiju();
     return k.image && k.image->width() > 0 ? k.image->width() : 180;
 }
 
 // Every second tick the walk cycle 1 -> 2 -> 3 -> 1 moves on.
-void kaijuWalkFrame(DayScene& d) {
+void kaijuWalkFrame(Sky& d) {
     if (++walkOf(d).frameDelay < 2) return;
     walkOf(d).frameDelay = 0;
     showKaijuFrame(d, kaijuOf(d).frame >= 3 ? 1 : kaijuOf(d).frame + 1);
 }
 
-void kaijuGone(DayScene& d) {
+void kaijuGone(Sky& d) {
     screenShake(d);
     if (kaijuOf(d).image) kaijuOf(d).image->remove();
     kaijuOf(d).image = nullptr;
@@ -371,7 +372,7 @@ void kaijuGone(DayScene& d) {
     walkOf(d).phase = 0;
 }
 
-void kaijuTick(DayScene& d) {
+void kaijuTick(Sky& d) {
     KaijuWalk& x = walkOf(d);
     KaijuRecord& k = kaijuOf(d);
     if (!k.image) return;
@@ -379,10 +380,10 @@ void kaijuTick(DayScene& d) {
     switch (x.phase) {
     case 1: // walking in, until its left edge is 220 points left of the centre
         kaijuWalkFrame(d);
-        if (k.image->x - w / 2 < d.W / 2 - 220) {
+        if (k.image->x - w / 2 < d.facts.W / 2 - 220) {
             k.image->x += kKaijuStep;
         } else {
-            d.playSfx("sfx_roar");
+            d.sound.play("sfx_roar");
             screenShake(d);
             x.phase = 2;
             walkOf(d).frameDelay = 0;
@@ -416,7 +417,7 @@ void kaijuTick(DayScene& d) {
     case 5: // walking out behind the tower, until it is gone beyond the right edge
         kaijuWalkFrame(d);
         k.image->x += kKaijuStep;
-        if (k.image->x >= d.W + w / 2) kaijuGone(d);
+        if (k.image->x >= d.facts.W + w / 2) kaijuGone(d);
         break;
     default:
         break;
@@ -454,7 +455,7 @@ void SkyVisitors::armKaiju() {
 }
 
 void SkyVisitors::startKaiju() {
-    DayScene& d = d_;
+    Sky& d = d_;
     kaijuOf(d).due = false;
     kaijuOf(d).active = true;
     KaijuRecord& k = kaijuOf(d);
@@ -476,10 +477,10 @@ void SkyVisitors::startKaiju() {
 namespace {
 
 // In place of the shake: the day dims a little and comes back, over the shake's second.
-void calmShake(DayScene& d) {
+void calmShake(Sky& d) {
     KaijuWalk& x = walkOf(d);
     if (x.calmVeil) x.calmVeil->remove();
-    RectShape* veil = d.eng.newRect(d.layers[Layer::Effects], d.W, d.H);
+    RectShape* veil = d.eng.newRect(d.layers[Layer::Effects], d.facts.W, d.facts.H);
     anchor::TopLeft(*veil);
     veil->fill = {0.1f, 0.05f, 0.15f, 1};
     veil->alpha = 0;
@@ -500,7 +501,7 @@ void calmShake(DayScene& d) {
     d.eng.to(*veil, in);
 }
 
-void screenShake(DayScene& d) {
+void screenShake(Sky& d) {
     KaijuWalk& x = walkOf(d);
     KaijuRecord& k = kaijuOf(d);
     if (!d.eng.active(k.shakeTimer)) {
@@ -520,8 +521,8 @@ void screenShake(DayScene& d) {
             kaijuOf(d).shake = k.shakeCtr;
             if (k.shakeCtr % 2 == 1) {
                 // Drawn also with calmer motion, so the day's random sequence stays the same.
-                k.shakeX = static_cast<float>(d.rnd(-5, 5));
-                k.shakeY = static_cast<float>(d.rnd(-5, 5));
+                k.shakeX = static_cast<float>(sharedDraw(d.g, -5, 5));
+                k.shakeY = static_cast<float>(sharedDraw(d.g, -5, 5));
                 if (!d.g.run.prefs.reduceMotion) {
                     d.view->x = x.shakeBaseX + k.shakeX;
                     d.view->y = x.shakeBaseY + k.shakeY;
@@ -539,13 +540,13 @@ void screenShake(DayScene& d) {
 
 void SkyVisitors::onArrival(ArrivalDraft& a) {
     if (flyer_.down && flyer_.VIPctr < 3) {
-        a.kind = d_.rnd(11, 14);
+        a.kind = sharedDraw(d_.g, 11, 14);
         flyer_.VIPctr += 1;
     }
     AlienShip& s = ship_;
     if (s.down) {
         a.kind = s.passengerKind;
-        a.startFloor = d_.fixed.numFloors;
+        a.startFloor = d_.facts.fixed.numFloors;
         a.fromFlyer = false;
         if (s.beam) s.beam->remove();
         s.beam = nullptr;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "day/day_events.h"
-#include "day/day_part.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
+#include "day/layers.h"
+#include "game/game.h"
 #include "platform/core/engine.h"
 
 #include <string>
@@ -12,7 +15,12 @@
 
 namespace hl {
 
-class DayScene;
+class DayClock;
+class DayEventHub;
+class DayPause;
+class LessonCard;
+class Tower;
+class Visitors;
 struct ArrivalDraft;
 
 // ---- the visitors' timings and looks ------------------------------------------------------
@@ -76,9 +84,30 @@ struct KaijuWalk {
 
 // The visitors of the sky and of the street behind the tower: the flyer, the alien ship and the
 // kaiju. The day owns one; it keeps their records and pictures, and the rest of the day reads them.
-class SkyVisitors : public DayPart, public DayEvents {
+//
+// What they need of the day: the pause and the lesson card (the flyer's first landing), the clock
+// (the ship holds the arrivals), the events (the ship's passenger landed), the visitors (who is
+// pending), the tower (the roof and the ground line) and the scene's view (the kaiju shakes it).
+struct SkyVisitorLinks {
+    Engine& eng;
+    Game& g;
+    const DayLayers& layers;
+    const DayFacts& facts;
+    const DaySound& sound;
+    DayPause& pause;
+    LessonCard& card;
+    DayClock& clock;
+    DayEventHub& events;
+    Visitors& visitors;
+    const Tower& tower;
+    const Ref<Group>& view;
+};
+
+class SkyVisitors : public DayEvents {
   public:
-    using DayPart::DayPart;
+    explicit SkyVisitors(const SkyVisitorLinks& links) : d_{links, *this} {}
+    SkyVisitors(const SkyVisitors&) = delete;
+    SkyVisitors& operator=(const SkyVisitors&) = delete;
 
     // Started by the event selection. Each sets the pending visitor (3 flyer, 4 ship) or the kaiju
     // flags (triggerKaiju cleared, kaijuActive set).
@@ -102,8 +131,14 @@ class SkyVisitors : public DayPart, public DayEvents {
     const AlienShip& ship() const { return ship_; }
     const KaijuRecord& kaiju() const { return kaiju_; }
 
+    // The links and this component, as the legs, the walk and the shake in sky_visitors.cpp take them.
+    struct Day : SkyVisitorLinks {
+        SkyVisitors& sky;
+    };
+
   private:
     friend struct SkyVisitorsAccess; // the legs, the walk and the shake, in sky_visitors.cpp
+    Day d_;
     SkyFlyer flyer_;
     AlienShip ship_;
     KaijuRecord kaiju_;

@@ -1,45 +1,44 @@
 #include "day/status_bar.h"
 
-#include "day/day_scene.h"
-#include "day/panels.h"
+#include "day/day_facts.h"
+#include "day/layers.h"
+#include "day/scoring.h"
+#include "game/game.h"
 #include "model/clock_face.h"
 #include "platform/core/widgets.h"
 
 namespace hl {
 
-void StatusBar::build() {
-    DayScene& d = d_;
-    Engine& eng = d.eng;
+void StatusBar::build(int score) {
+    Engine& eng = eng_;
     // The score on the left, the clock on the right.
-    Image* bar = eng.newImageRectNoDimensions(d.layers[Layer::StatusBar], "art/statbar.png");
+    Image* bar = eng.newImageRectNoDimensions(layers_[Layer::StatusBar], "art/statbar.png");
     anchor::TopCenter(*bar);
-    bar->x = d.W / 2;
+    bar->x = facts_.W / 2;
     bar->y = 0;
     bar->name = "statbar";
     ControlDef pause;
-    pause.onRelease = [&d] { d.panels.togglePause(); };
+    pause.onRelease = [this] { released_(); };
     makeControl(*bar, std::move(pause));
     bar_ = bar;
     const float barMid = bar->height() / 2;
-    score_ =
-        eng.newText(d.layers[Layer::Counters], std::to_string(d.scoring.tally().score), d.g.run.fontName, 22);
+    score_ = eng.newText(layers_[Layer::Counters], std::to_string(score), run_.fontName, 22);
     anchor::CenterLeft(*score_);
     score_->x = 30;
     score_->y = barMid + 1;
-    clock_ = eng.newText(d.layers[Layer::Counters], "7:00AM", d.g.run.fontName, 22);
+    clock_ = eng.newText(layers_[Layer::Counters], "7:00AM", run_.fontName, 22);
     anchor::CenterRight(*clock_);
-    clock_->x = d.W - 27; // clear of the clock icon at the bar's right end
+    clock_->x = facts_.W - 27; // clear of the clock icon at the bar's right end
     clock_->y = barMid + 1;
 }
 
 void StatusBar::showCounters(const DayTally& tally) {
-    DayScene& d = d_;
     // Beside the clock and the score, at the middle of the status bar.
     constexpr float left = 132, top = 4, h = 10;
-    Group& layer = d.layers[Layer::Bars];
+    Group& layer = layers_[Layer::Bars];
     auto counter = [&](Ref<RectShape>& rect, Ref<Text>& text, int len, int count, float y, Color c) {
         if (!rect) {
-            rect = d.eng.newRect(layer, 0, h);
+            rect = eng_.newRect(layer, 0, h);
             anchor::TopLeft(*rect);
             rect->x = left;
             rect->y = y;
@@ -48,7 +47,7 @@ void StatusBar::showCounters(const DayTally& tally) {
         rect->setSize(static_cast<float>(len), h);
         rect->visible = len > 0;
         if (!text) {
-            text = d.eng.newText(layer, "0", d.g.run.fontName, 10);
+            text = eng_.newText(layer, "0", run_.fontName, 10);
             anchor::CenterLeft(*text);
             text->color = {1, 1, 1, 1};
             text->y = y + h / 2;
@@ -77,9 +76,8 @@ void StatusBar::showPaused() {
 }
 
 void StatusBar::riseFare(int total, float x, float y) {
-    DayScene& d = d_;
     if (fare_) return;
-    Text* t = d.eng.newText(d.layers[Layer::FloatText], "+" + std::to_string(total), d.g.run.fontName2, 22);
+    Text* t = eng_.newText(layers_[Layer::FloatText], "+" + std::to_string(total), run_.fontName2, 22);
     // Money green: white is lost on the pale floor bands and their signs.
     t->color = rgb(0x2E, 0x9E, 0x5B);
     t->x = x;
@@ -92,7 +90,7 @@ void StatusBar::riseFare(int total, float x, float y) {
         if (fare_ == &n) fare_ = nullptr;
         n.remove();
     };
-    d.eng.to(*t, tw);
+    eng_.to(*t, tw);
 }
 
 float StatusBar::height() const {

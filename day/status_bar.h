@@ -3,21 +3,29 @@
 // their counts between them, and the fare that rises from a floor when its last walker is home.
 #pragma once
 
-#include "day/day_part.h"
 #include "platform/core/engine.h"
 
+#include <functional>
 #include <string>
 
 namespace hl {
 
+class DayLayers;
+struct DayFacts;
 struct DayTally;
+struct RunValues;
 
-class StatusBar : public DayPart {
+class StatusBar {
   public:
-    using DayPart::DayPart;
+    // run: the fonts; released: a release on the bar.
+    StatusBar(Engine& eng, const RunValues& run, const DayLayers& layers, const DayFacts& facts,
+              std::function<void()> released)
+        : eng_(eng), run_(run), layers_(layers), facts_(facts), released_(std::move(released)) {}
+    StatusBar(const StatusBar&) = delete;
+    StatusBar& operator=(const StatusBar&) = delete;
 
     // Made with the sky: the bar, the score and the clock at 7:00AM.
-    void build();
+    void build(int score);
     // The counters' bars at the tally's lengths, with its counts (made on the first call).
     void showCounters(const DayTally& tally);
     void showScore(int score);
@@ -36,6 +44,11 @@ class StatusBar : public DayPart {
     const RectShape* badBar() const { return badBar_; }
 
   private:
+    Engine& eng_;
+    const RunValues& run_;
+    const DayLayers& layers_;
+    const DayFacts& facts_;
+    std::function<void()> released_;
     Ref<Image> bar_;
     Ref<Text> score_;
     Ref<Text> clock_;

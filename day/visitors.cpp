@@ -2,9 +2,12 @@
 // officer; the catch when the last two share the lift.
 #include "day/visitors.h"
 
-#include "day/day_scene.h"
+#include "day/card.h"
+#include "day/clock.h"
 #include "day/events.h"
 #include "day/lift.h"
+#include "day/pause.h"
+#include "day/shared_random.h"
 #include "game/settings.h"
 #include "model/progress.h"
 
@@ -28,17 +31,16 @@ template <typename Record> void appear(Record& who, ArrivalDraft& a) {
 } // namespace
 
 void Visitors::endCatch() {
-    DayScene& d = d_;
     catching_ = false;
-    d.lift.showCatch(false);
+    lift_.showCatch(false);
     if (fugitive_.text) fugitive_.text->remove();
     fugitive_.text = nullptr;
     caseSolved_ = true;
     caseActive_ = false;
     fugitive_.counter = 0;
     // A card that came up meanwhile keeps the day paused until it is released.
-    if (!d.pause.lesson() && !d.card.up() && !d.clock.ended()) d.pause.setPaused(false);
-    d.lift.unloadCaseHere();
+    if (!pause_.lesson() && !card_.up() && !clock_.ended()) pause_.setPaused(false);
+    lift_.unloadCaseHere();
 }
 
 void Visitors::openCase() {
@@ -53,11 +55,10 @@ void Visitors::openCase() {
 }
 
 void Visitors::onArrival(ArrivalDraft& a) {
-    DayScene& d = d_;
-    ProgressRecord& rec = d.g.rec;
+    ProgressRecord& rec = g_.rec;
     switch (pending_) {
     case 1: // VIP
-        a.kind = d.rnd(11, 17);
+        a.kind = sharedDraw(g_, 11, 17);
         if (rec.tutorials.firstVIP == 0) {
             a.startFloor = 1;
             a.wantCard = true;
@@ -71,24 +72,24 @@ void Visitors::onArrival(ArrivalDraft& a) {
         }
         if (relativeStatus_ == 0) {
             relativeStatus_ = 1;
-            a.kind = d.rnd(3, 4);
+            a.kind = sharedDraw(g_, 3, 4);
         }
         pending_ = 0;
         break;
     case 5: { // the case
         const bool firstEver = rec.tutorials.firstfugitive == 0;
         if (!fugitive_.active) {
-            a.kind = d.rnd(5, 6);
-            if (firstEver) a.startFloor = d.fixed.numFloors;
+            a.kind = sharedDraw(g_, 5, 6);
+            if (firstEver) a.startFloor = facts_.fixed.numFloors;
             appear(fugitive_, a);
         } else if (fugitive_.counter >= 3 && !police_.active) {
-            a.kind = d.rnd(7, 8);
+            a.kind = sharedDraw(g_, 7, 8);
             appear(police_, a);
             pending_ = 0;
         }
         if (firstEver) {
             rec.tutorials.firstfugitive = 1;
-            writeKey(rec, d.g.settings, "tutorials.firstfugitive");
+            writeKey(rec, g_.settings, "tutorials.firstfugitive");
             a.wantCard = true;
         }
         break;
@@ -109,46 +110,44 @@ void Visitors::liftLoaded(int, bool& holdHere) {
 }
 
 bool Visitors::tryCatch() {
-    DayScene& d = d_;
     if (!caseActive_ || catching_) return false;
     bool fugitive = false, officer = false;
-    for (const auto& p : d.lift.passengers()) {
+    for (const auto& p : lift_.passengers()) {
         fugitive = fugitive || isFugitive(p.type);
         officer = officer || isPolice(p.type);
     }
     if (!fugitive || !officer) return false;
     catching_ = true;
-    d.lift.showCatch(true);
-    d.playSfx("sfx_whistle");
+    lift_.showCatch(true);
+    sound_.play("sfx_whistle");
     if (fugitive_.text) fugitive_.text->remove();
-    Image* balloon = d.eng.newImageRectNoDimensions(d.layers[Layer::Catch], "art/balloon_gotcha.png");
-    const float liftY = d.lift.carY();
+    Image* balloon = eng_.newImageRectNoDimensions(layers_[Layer::Catch], "art/balloon_gotcha.png");
+    const float liftY = lift_.carY();
     const float bw = balloon->width() > 0 ? balloon->width() : 90;
     const float bh = balloon->height() > 0 ? balloon->height() : 50;
     // Left of the lift and a little above it, its tail towards the car.
-    balloon->x = d.lift.shaftX() - 18 - bw / 2 + 10;
+    balloon->x = lift_.shaftX() - 18 - bw / 2 + 10;
     balloon->y = liftY - bh / 2 - 4;
     fugitive_.text = balloon;
-    d.lift.stopLoading();
+    lift_.stopLoading();
     // Floor taps are ignored; the clock and the arrivals go on.
-    d.pause.setPaused(true);
-    catchTimer_ = d.eng.timer(kCatchMs, [this]() { endCatch(); });
+    pause_.setPaused(true);
+    catchTimer_ = eng_.timer(kCatchMs, [this]() { endCatch(); });
     return true;
 }
 
 void Visitors::riderLeftLift(int kind, int floor) {
-    DayScene& d = d_;
     if (isFugitive(kind)) {
         fugitive_.counter += 1;
         fugitive_.lastfloor = floor;
         fugitive_.active = false;
         waitforFugitive_ = true;
-        d.eng.timer(1000, [this]() { waitforFugitive_ = false; });
+        eng_.timer(1000, [this]() { waitforFugitive_ = false; });
     } else if (isPolice(kind)) {
         police_.lastfloor = floor;
         police_.active = false;
         waitforPolice_ = true;
-        d.eng.timer(1000, [this]() { waitforPolice_ = false; });
+        eng_.timer(1000, [this]() { waitforPolice_ = false; });
     } else {
         return;
     }

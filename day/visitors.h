@@ -4,12 +4,18 @@
 #pragma once
 
 #include "day/day_events.h"
-#include "day/day_part.h"
+#include "day/day_facts.h"
+#include "day/day_sound.h"
+#include "day/layers.h"
+#include "game/game.h"
 #include "platform/core/engine.h"
 
 namespace hl {
 
-class DayScene;
+class DayClock;
+class DayPause;
+class LessonCard;
+class Lift;
 struct ArrivalDraft;
 
 // How long the catch holds the lift before the pair is taken off, in ms.
@@ -28,9 +34,16 @@ struct PoliceRecord {
 
 // The special visitors who come in at the street: the VIP, the relative and the fugitive case. The
 // day owns one; it keeps the case's pair and its catch, and the rest of the day reads them.
-class Visitors : public DayPart, public DayEvents {
+class Visitors : public DayEvents {
   public:
-    using DayPart::DayPart;
+    // The lift: the catch holds it, reads who is aboard and takes the pair off. The pause: the catch
+    // holds the floor taps; a lesson card or the day's end keeps them held after it.
+    Visitors(Engine& eng, Game& g, const DayLayers& layers, const DayFacts& facts, const DaySound& sound,
+             DayPause& pause, const LessonCard& card, const DayClock& clock, Lift& lift)
+        : eng_(eng), g_(g), layers_(layers), facts_(facts), sound_(sound), pause_(pause), card_(card),
+          clock_(clock), lift_(lift) {}
+    Visitors(const Visitors&) = delete;
+    Visitors& operator=(const Visitors&) = delete;
 
     // At each arrival: the pending visitor (1 VIP, 2 relative, 5 case open) changes the new
     // rider's kind and maybe its start floor; sets draft.wantCard when a first-time card is to
@@ -74,6 +87,15 @@ class Visitors : public DayPart, public DayEvents {
   private:
     bool tryCatch();
     void endCatch();
+    Engine& eng_;
+    Game& g_;
+    const DayLayers& layers_;
+    const DayFacts& facts_;
+    const DaySound& sound_;
+    DayPause& pause_;
+    const LessonCard& card_;
+    const DayClock& clock_;
+    Lift& lift_;
 
     FugitiveRecord fugitive_;
     PoliceRecord police_;

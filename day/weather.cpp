@@ -1,7 +1,5 @@
 #include "day/weather.h"
 
-#include "day/day_scene.h"
-
 #include "platform/core/services.h"
 
 namespace hl {
@@ -49,13 +47,6 @@ void Weather::stormEnd(Engine& eng, Audio* audio) {
 bool Weather::cloudsShowing() const {
     const Sprite* c = clouds_;
     return c && !c->removed() && c->visible && c->contentBounds().yMax > 0;
-}
-
-void stormEnd(DayScene& d) {
-    d.weather.stormEnd(d.eng, d.g.svc.audio.get());
-    d.scenery.setCloudAlpha(1);
-    // Over the sky, under the tower, while the drops fade (the snow stays in front).
-    if (d.precipitation != 3 && d.weather.group()) d.layers.sink(*d.weather.group());
 }
 
 } // namespace hl

@@ -8,7 +8,6 @@
 namespace hl {
 
 class Audio;
-class DayScene;
 
 class Weather {
   public:
@@ -46,8 +45,5 @@ class Weather {
     int channel_ = -1; // the storm's rain sound
     bool raining_ = false;
 };
-
-// The storm ends at the sky's stage 1 (the flood, which rises then, is the scenery's).
-void stormEnd(DayScene& d);
 
 } // namespace hl

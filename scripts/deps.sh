@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libbenchmark-dev
-  libcairo2-dev libpango1.0-dev libmp3lame-dev fonts-bebas-neue fonts-comic-neue fontconfig python3
+  libcairo2-dev libpango1.0-dev libmp3lame-dev fonts-bebas-neue fonts-comic-neue fonts-dejavu-core fontconfig python3
   xvfb xdotool x11-utils libgl1-mesa-dri libc++-dev libc++abi-dev)
 # `deps.sh web`: also what the browser build and its tests take (Emscripten, the source packages'
 # unpacker, Chromium); Node and npm are scripts/web_deps.sh's to choose.

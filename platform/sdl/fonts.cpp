@@ -53,6 +53,10 @@ const FontFamily kFamilies[] = {
      "Bebas Neue:style=Regular"},
     {"SuplexmentaryComicNC", "ComicNeue-Bold.otf", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
      "Comic Neue:style=Bold"},
+    // The desktop overlay's (overlay_ui.h), drawn in the first frame: found without running fc-match.
+    {"DejaVu Sans", "DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans"},
+    {"DejaVu Sans:style=Bold", "DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+     "DejaVu Sans:style=Bold"},
 };
 
 int wrapAlign(Align a) {

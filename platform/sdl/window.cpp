@@ -133,6 +133,16 @@ int renderDriverIndex(const std::string& name) {
     return -1;
 }
 
+// Whether the renderer made below will be SDL's OpenGL one: the one asked for, else the hint's,
+// else SDL's first.
+bool rendersWithGl(const std::string& asked) {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::string name = !asked.empty() ? asked : hint ? hint : "";
+    SDL_RendererInfo info{};
+    if (name.empty() && SDL_GetRenderDriverInfo(0, &info) == 0 && info.name) name = info.name;
+    return name == "opengl";
+}
+
 } // namespace
 
 bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& ren, bool iconLater) {
@@ -172,7 +182,14 @@ bool openGameWindow(const WindowConfig& cfg, SDL_Window*& win, SDL_Renderer*& re
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    win = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // SDL's OpenGL renderer destroys a window made without the flag and makes it again with it;
+    // made for the GL at once, it is made once. Where the GL cannot have it, a plain window.
+    if (rendersWithGl(cfg.renderer))
+        win = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags | SDL_WINDOW_OPENGL);
+    if (!win)
+        win =
+            SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win) {
         SDL_Log("Couldn't open a window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
