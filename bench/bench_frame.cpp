@@ -523,9 +523,9 @@ void frameParts(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFr
 }
 
 // Draws the scene with the engine, the bare loop and the bare loop on one texture, interleaved so
-// all three see the same machine; each frame is drawn and presented. On OpenGL also the engine with
-// every texture filtered as made (no nearest sampling of pixel-for-pixel copies), and how many
-// pixels that changes.
+// all three see the same machine; each frame is drawn and presented. On OpenGL also the engine
+// without its OpenGL shortcuts (every texture filtered as made, no pictures drawn in pieces), and
+// how many pixels each changes.
 Row measure(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame& sc, int frames,
             const std::vector<Uint32>& software = {}) {
     ren.draw(*sc.root, 320, 568); // rasterises the texts once, as the game's first frame would
@@ -535,24 +535,27 @@ Row measure(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame&
     Bare one{sdl, bare.ops, &packed, {}, {}, 0, 0, &ren.textures(), {}};
     const bool gl = isOpenGL(sdl);
     if (gl) {
-        ren.setExactSampling(false);
-        ren.draw(*sc.root, 320, 568);
-        const std::vector<Uint32> filtered = readBack(sdl);
-        ren.setExactSampling(true);
-        ren.draw(*sc.root, 320, 568);
-        const std::vector<Uint32> exact = readBack(sdl);
+        // Each way of drawing the same frame, read back.
+        auto frameWith = [&](bool exact, bool pieces) {
+            ren.setExactSampling(exact);
+            ren.setPieces(pieces);
+            ren.draw(*sc.root, 320, 568);
+            return readBack(sdl);
+        };
+        const std::vector<Uint32> filtered = frameWith(false, false), whole = frameWith(true, false),
+                                  exact = frameWith(true, true);
         auto differ = [](const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
             size_t n = 0;
             for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
                 n += a[i] != b[i];
             return n;
         };
-        std::printf("exact sampling [%s]: %zu of %zu pixels differ from the frame with every texture "
-                    "filtered%s",
-                    name.c_str(), differ(filtered, exact), exact.size(),
+        std::printf("pixels [%s]: drawing in pieces changes %zu of %zu; exact sampling %zu against every "
+                    "texture filtered%s",
+                    name.c_str(), differ(whole, exact), exact.size(), differ(filtered, whole),
                     exact.empty() ? " (no read-back)" : "");
         if (software.size() == exact.size())
-            std::printf("; from the software renderer's frame: %zu filtered, %zu exact",
+            std::printf("; unlike the software renderer's frame: %zu filtered, %zu exact",
                         differ(software, filtered), differ(software, exact));
         std::printf("\n");
         SDL_RenderPresent(sdl);
@@ -576,10 +579,12 @@ Row measure(const std::string& name, SDL_Renderer* sdl, Renderer& ren, DayFrame&
         double t3 = nowMs(), t4 = t3;
         if (gl) {
             ren.setExactSampling(false);
+            ren.setPieces(false);
             ren.draw(*sc.root, 320, 568);
             SDL_RenderPresent(sdl);
             t4 = nowMs();
             ren.setExactSampling(true);
+            ren.setPieces(true);
         }
         if (f < 0) continue; // warm-up: textures uploaded
         te.push_back(t1 - t0);
@@ -612,8 +617,8 @@ void print(const Row& r, double budgetMs) {
         budgetMs, verdict(r.engP99 <= budgetMs));
     if (r.filteredP50 > 0)
         std::printf(
-            "frame [%s]: with every texture filtered as made, engine p50 %.2f ms (%.2fx the bare loop); "
-            "exact sampling %.2fx that\n",
+            "frame [%s]: without the OpenGL shortcuts (every texture filtered, no pieces) engine p50 %.2f ms "
+            "(%.2fx the bare loop); with them %.2fx that\n",
             r.renderer.c_str(), r.filteredP50, r.filteredP50 / r.bareP50, r.engP50 / r.filteredP50);
     const double sw = double(r.engSwitches) / double(std::max<size_t>(1, r.distinct));
     std::printf(

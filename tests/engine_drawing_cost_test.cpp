@@ -251,5 +251,28 @@ TEST_F(DrawFixture, AFrameCountsAsChangedOnlyWhenSomethingShownChanges) {
     EXPECT_TRUE(eng.frameChanged());
 }
 
+// A scene that changed in every frame for a while is drawn without being hashed each frame; once it
+// stands still it is found so within a few frames, and then stays so.
+TEST_F(DrawFixture, ABusySceneThatStopsIsSoonFoundStill) {
+    Engine eng(config());
+    Image* img = eng.newImageRectNoDimensions(eng.stage(), "art/red.png");
+    for (int f = 0; f < 5 * int(Engine::kBusyFrames); ++f) {
+        img->x += 1;
+        EXPECT_TRUE(eng.frameChanged()) << "moving, frame " << f;
+    }
+    int firstStill = -1;
+    for (int f = 0; f < 3 * int(Engine::kBusyFrames); ++f) {
+        const bool changed = eng.frameChanged();
+        if (!changed && firstStill < 0) firstStill = f;
+        if (firstStill >= 0) {
+            EXPECT_FALSE(changed) << "still, frame " << f;
+        }
+    }
+    EXPECT_GE(firstStill, 0) << "never found still";
+    EXPECT_LE(firstStill, int(Engine::kBusyFrames));
+    img->x += 1;
+    EXPECT_TRUE(eng.frameChanged()) << "moved again";
+}
+
 } // namespace
 } // namespace hl

@@ -84,6 +84,56 @@ TEST_F(RenderTest, SolidRectAndGradientLandOnTheirPixels) {
     expectNear(pixel(*r, 300, 400), pixel(*r, 380, 400), 1, "a row is one colour");
 }
 
+// A see-through fill, or picture at its pixel size, with an opaque picture over its middle is
+// painted around that picture, in pieces: each pixel of it blended once, none left out.
+TEST_F(RenderTest, ASeeThroughFillOrPictureUnderAnOpaqueOneIsPaintedOnceAroundIt) {
+    for (bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "a picture" : "a fill");
+        root = std::make_unique<Group>(eng);
+        rect(0, 0, 320, 568, rgb(0, 0, 255));
+        if (picture) {
+            auto red = std::make_shared<Texture>();
+            red->w = 560;
+            red->h = 800;
+            red->surface = SDL_CreateRGBSurfaceWithFormat(0, 560, 800, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(red->surface, nullptr, 0x80ff0000);
+            red->shown = {0, 0, 560, 800};
+            Image* under = root->add(std::make_unique<Image>(eng, red, 280, 400));
+            anchor::TopLeft(*under);
+            under->x = 20;
+            under->y = 20;
+        } else {
+            rect(20, 20, 280, 400, Color{1, 0, 0, 0.5f});
+        }
+        auto solid = quadrants(200, 200);
+        solid->opaque = true;
+        solid->shown = {0, 0, 200, 200};
+        Image* over = root->add(std::make_unique<Image>(eng, solid, 100, 100));
+        anchor::TopLeft(*over);
+        over->x = 110;
+        over->y = 170;
+        auto r = Renderer::offscreen(640, 1136);
+        ASSERT_TRUE(r);
+        r->draw(*root, 320, 568);
+        const Px mixed{128, 0, 127};
+        // The fill is pixels (40, 40)-(600, 840), the picture (220, 340)-(420, 540).
+        const struct {
+            int x, y;
+            Px want;
+            const char* where;
+        } cases[] = {
+            {41, 41, mixed, "top left of the fill"},     {599, 839, mixed, "its foot"},
+            {300, 339, mixed, "just above the picture"}, {300, 540, mixed, "just below it"},
+            {219, 440, mixed, "just left of it"},        {420, 440, mixed, "just right of it"},
+            {219, 340, mixed, "left of its top row"},    {420, 539, mixed, "right of its foot row"},
+            {219, 339, mixed, "off its corner"},         {420, 540, mixed, "off its far corner"},
+            {221, 341, {255, 0, 0}, "the picture"},      {419, 539, {255, 255, 255}, "its far corner"},
+            {39, 400, {0, 0, 255}, "left of the fill"},  {300, 841, {0, 0, 255}, "below the fill"}};
+        for (const auto& c : cases)
+            expectNear(pixel(*r, c.x, c.y), c.want, 1, c.where);
+    }
+}
+
 TEST_F(RenderTest, ContentStretchesToTheOutputInBothDirections) {
     rect(10, 10, 50, 40, rgb(0, 255, 0));
     struct Case {

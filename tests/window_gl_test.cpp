@@ -231,5 +231,52 @@ TEST_F(WindowGl, PicturesChangingBetweenScaledAndUnscaledKeepTheirPixelsAndFilte
     closeGameWindow(window, r);
 }
 
+// On OpenGL a see-through picture with an opaque one over its middle is drawn in pieces around it,
+// each under its own clip: the frame is the one drawn with the picture whole, pixel for pixel.
+TEST_F(WindowGl, APictureDrawnInPiecesAroundAnOpaqueOneShowsAsWhole) {
+    NEED_WINDOW();
+    WindowConfig cfg;
+    cfg.windowW = 320;
+    cfg.windowH = 568;
+    cfg.assetRoot = HOISTLING_ASSET_ROOT;
+    cfg.renderer = "opengl";
+    SDL_Window* window = nullptr;
+    SDL_Renderer* r = nullptr;
+    ASSERT_TRUE(openGameWindow(cfg, window, r)) << SDL_GetError();
+    auto ren = Renderer::onWindow(r);
+    Group& layer = *eng.newGroup(eng.stage());
+    addImage(layer, solid(32, 32, 0xff2020d0), 0, 0, 320, 568);
+    // Half see-through red, scaled, with a band of opaque green across its middle and a square of
+    // opaque white in it: what is left of the red is no rectangle.
+    addImage(layer, solid(64, 64, 0x80d02020), 20, 20, 280, 400);
+    addImage(layer, solid(310, 20, 0xff20c040), 0, 150, 310, 60);
+    addImage(layer, solid(16, 16, 0xffffffff), 100, 300, 120, 80);
+    auto frame = [&](bool pieces) {
+        ren->setPieces(pieces);
+        ren->draw(eng.stage(), 320, 568);
+        std::vector<Uint32> px(320 * 568);
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 320 * 4), 0);
+        SDL_RenderPresent(r);
+        return px;
+    };
+    const std::vector<Uint32> whole = frame(false), inPieces = frame(true);
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differ += whole[i] != inPieces[i];
+    EXPECT_EQ(differ, 0u) << "pixels that differ from the picture drawn whole";
+    ren->draw(eng.stage(), 320, 568);
+    const Uint32 mixed = pixelAt(r, 150, 100);
+    EXPECT_NE(mixed, 0xff2020d0u) << "the red shows";
+    EXPECT_EQ(pixelAt(r, 99, 340), mixed) << "left of the square";
+    EXPECT_EQ(pixelAt(r, 220, 379), mixed) << "right of its foot";
+    EXPECT_EQ(pixelAt(r, 150, 380), mixed) << "below it";
+    EXPECT_EQ(pixelAt(r, 150, 180), 0xff20c040u) << "the band";
+    EXPECT_EQ(pixelAt(r, 150, 340), 0xffffffffu) << "the square";
+    SDL_RenderPresent(r);
+    layer.remove();
+    ren.reset(); // with the textures made on r
+    closeGameWindow(window, r);
+}
+
 } // namespace
 } // namespace hl

@@ -1054,7 +1054,7 @@ constexpr uint64_t kRedrawEveryFrames = 15;
 
 } // namespace
 
-bool Engine::frameChanged() {
+uint64_t Engine::signature() const {
     Signature sig;
     sig.node(*stage_);
     if (const Canvas* c = canvas()) {
@@ -1062,12 +1062,24 @@ bool Engine::frameChanged() {
         c->outputSize(w, h);
         sig.add(w), sig.add(h);
     }
-    if (sig.h == 0) sig.h = 1; // 0 marks "draw the next frame"
-    const bool changed = sig.h != lastSignature_ || frames_ >= lastDrawFrame_ + kRedrawEveryFrames;
+    return sig.h == 0 ? 1 : sig.h; // 0 marks "draw the next frame"
+}
+
+bool Engine::frameChanged() {
+    if (trustLeft_ > 0) {
+        // The last of them takes the signature, so the frame after is compared with a true one.
+        if (--trustLeft_ == 0) lastSignature_ = signature();
+        lastDrawFrame_ = frames_;
+        return true;
+    }
+    const uint64_t sig = signature();
+    const bool changed = sig != lastSignature_ || frames_ >= lastDrawFrame_ + kRedrawEveryFrames;
     if (changed) {
-        lastSignature_ = sig.h;
+        lastSignature_ = sig;
         lastDrawFrame_ = frames_;
     }
+    changedRun_ = changed ? changedRun_ + 1 : 0;
+    if (changedRun_ >= kBusyFrames) trustLeft_ = kBusyFrames;
     return changed;
 }
 

@@ -217,8 +217,12 @@ class Engine {
     void render();
     // Whether the next frame would look different from the last one drawn (or the output changed,
     // or a while has passed): a window skips render and present when it would not. The clock, the
-    // timers and the listeners run either way.
+    // timers and the listeners run either way. A scene that changed in every one of the last
+    // kBusyFrames frames is taken to change in the next kBusyFrames too, unhashed: at worst a few
+    // frames alike are drawn (the drawing itself paints only what changed), and the whole tree is
+    // not hashed in every frame of a busy scene.
     bool frameChanged();
+    static constexpr uint32_t kBusyFrames = 8;
     // Forces the next frameChanged() to say yes (the window was exposed or resized).
     void invalidateFrame();
     // Starts decoding a picture about to be shown (in a window; headless runs decode when drawn).
@@ -269,6 +273,9 @@ class Engine {
     size_t texSwitches_ = 0;
     uint64_t lastSignature_ = 0;
     uint64_t lastDrawFrame_ = 0;
+    uint64_t signature() const; // of what the frame shows
+    uint32_t changedRun_ = 0;   // frames in a row that frameChanged found changed
+    uint32_t trustLeft_ = 0;    // frames still taken as changed without the signature
     std::unique_ptr<Group> stage_;
     Ref<Group> sceneLayer_;
     Ref<Group> overlay_;

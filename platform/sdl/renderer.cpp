@@ -219,10 +219,11 @@ struct ChangeScratch {
 
 struct Renderer::State {
     ScaledCopies scaled;
-    std::unique_ptr<TextureCache> textures; // what is made on the renderer; goes before it does
-    Fonts* fonts = nullptr;                 // the drawing object's
+    std::unique_ptr<TextureCache> textures;       // what is made on the renderer; goes before it does
+    Fonts* fonts = nullptr;                       // the drawing object's
     std::unordered_map<SDL_Texture*, bool> exact; // per texture: every copy of it drawn pixel for pixel
     bool exactSampling = true;
+    bool pieces = true;
     ChangeScratch change;
     std::vector<SDL_Rect> walkCovers; // the walk's stacks (see Walk::group)
     std::vector<size_t> walkHidden;
@@ -933,6 +934,7 @@ struct Replay {
         resamples = st.preserved && known && std::strcmp(info.name, "software") == 0 &&
                     (info.flags & SDL_RENDERER_TARGETTEXTURE);
         opengl = known && std::strcmp(info.name, "opengl") == 0;
+        splits = st.pieces && (opengl || (known && std::strcmp(info.name, "software") == 0));
     }
     SDL_Renderer* r;
     const Renderer::State& st;
@@ -946,6 +948,7 @@ struct Replay {
     // from a source rectangle it derives itself, and so samples it otherwise than the whole copy.
     bool resamples = false;
     bool opengl = false;
+    bool splits = false;               // pictures drawn in pieces around what covers them
     SDL_Rect drawnUnder{0, 0, -1, -1}; // the clip the last item was drawn under
     SDL_Texture* lastTex = nullptr;
     SDL_Rect cur{0, 0, -1, -1};
@@ -959,7 +962,7 @@ struct Replay {
         SDL_RenderSetClipRect(r, &cur);
     }
 
-    void item(const DrawItem& it) {
+    void item(const DrawItem& it, const SDL_Rect* part = nullptr) {
         if (it.tex && it.tex != lastTex) {
             ++switches;
             lastTex = it.tex;
@@ -994,7 +997,12 @@ struct Replay {
         case DrawItem::Fill:
             SDL_SetRenderDrawBlendMode(r, it.blend);
             SDL_SetRenderDrawColor(r, it.color.r, it.color.g, it.color.b, it.color.a);
-            SDL_RenderFillRectF(r, &it.dst);
+            if (part) {
+                const SDL_FRect box{float(part->x), float(part->y), float(part->w), float(part->h)};
+                SDL_RenderFillRectF(r, &box);
+            } else {
+                SDL_RenderFillRectF(r, &it.dst);
+            }
             break;
         }
     }
@@ -1124,8 +1132,11 @@ struct Replay {
         SDL_Rect pixels; // the pixels it may change
         SDL_Rect clip;   // what it is drawn under
         bool done;
+        bool part; // a fill painted as exactly its pixels
     };
     static constexpr size_t kWindow = 24;
+    static constexpr size_t kMaxPieces = 6;
+    std::vector<SDL_Rect> pieces;
     static constexpr int64_t kTrimWorth = 16384; // pixels
     std::vector<Pending> todo;
     std::vector<SDL_Rect> passed; // what the items looked at so far and left for later may change
@@ -1167,7 +1178,7 @@ struct Replay {
     void draw(Pending& p) {
         p.done = true;
         setClip(clipFor(p));
-        item(st.items[p.at]);
+        item(st.items[p.at], p.part ? &p.pixels : nullptr);
     }
 
     // Paints the area black where anything of it shows, and lists what is to be drawn in it.
@@ -1196,16 +1207,85 @@ struct Replay {
                 ++first;
             const SDL_Rect whole = c;
             if (!visible(c, first)) continue;
+            // A fill on whole pixels is painted as the pieces of it that nothing opaque covers later:
+            // the same pixels, with no clip of its own.
+            if (it.kind == DrawItem::Fill && onWholePixels(it.dst) && cutAround(k, a, c, first)) {
+                SDL_Rect clip = a;
+                if (it.clipped && !SDL_IntersectRect(&it.clip, &a, &clip)) continue;
+                for (const SDL_Rect& pc : pieces)
+                    todo.push_back({k, pc, clip, false, true});
+                continue;
+            }
             // Trimmed, it paints fewer pixels but needs a clip of its own; what it would paint
             // more is painted over later anyway, so it is trimmed only where that saves many.
             if (int64_t(whole.w) * whole.h - int64_t(c.w) * c.h < kTrimWorth) c = whole;
             // Untrimmed, it is clipped as drawn (the area, its group's clip): items in a row then
             // share one clip, and the renderer sets it once for them.
+            if (splits && (opengl || (it.kind == DrawItem::Copy && !scaledCopy(it))) &&
+                inPieces(k, a, c, first))
+                continue;
             SDL_Rect clip = c;
             if (same(c, whole) && !(it.clipped && !SDL_IntersectRect(&it.clip, &a, &clip)))
                 clip = it.clipped ? clip : a;
-            todo.push_back({k, c, clip, false});
+            todo.push_back({k, c, clip, false, false});
         }
+    }
+
+    // On OpenGL a clip only leaves pixels out, and so it does for an unscaled copy on SDL's software
+    // renderer (not for a scaled one, see `resamples`): such a picture may be drawn in pieces, each
+    // under its own clip, around the opaque ones drawn over it later (where what is left is no rectangle),
+    // with every pixel it shows painted once and as it is whole. Worth it only where that saves
+    // many pixels; true when it is listed (or wholly covered) that way.
+    bool inPieces(size_t k, const SDL_Rect& a, const SDL_Rect& c, size_t first) {
+        if (!cutAround(k, a, c, first)) return false;
+        int64_t left = 0;
+        for (const SDL_Rect& pc : pieces)
+            left += int64_t(pc.w) * pc.h;
+        if (int64_t(c.w) * c.h - left < kTrimWorth) return false;
+        for (const SDL_Rect& pc : pieces)
+            todo.push_back({k, pc, pc, false, false});
+        return true;
+    }
+
+    // The pieces of c (within the item's own clip) that no opaque item drawn after it covers;
+    // false when they would be more than kMaxPieces.
+    bool cutAround(size_t k, const SDL_Rect& a, const SDL_Rect& c, size_t first) {
+        const DrawItem& it = st.items[k];
+        pieces.assign(1, c);
+        if (it.clipped) {
+            SDL_Rect in;
+            if (!SDL_IntersectRect(&it.clip, &a, &in) || !SDL_IntersectRect(&c, &in, &pieces[0]))
+                pieces.clear();
+        }
+        for (size_t q = first; q < covers.size() && !pieces.empty(); ++q)
+            if (!cutOut(covers[q].box)) return false;
+        return true;
+    }
+
+    static bool onWholePixels(const SDL_FRect& f) {
+        return f.x == std::floor(f.x) && f.y == std::floor(f.y) && f.w == std::floor(f.w) &&
+               f.h == std::floor(f.h);
+    }
+
+    // Takes o out of the pieces, each split into at most four around it; false past kMaxPieces.
+    bool cutOut(const SDL_Rect& o) {
+        for (size_t i = 0; i < pieces.size();) {
+            const SDL_Rect p = pieces[i];
+            SDL_Rect x;
+            if (!SDL_IntersectRect(&p, &o, &x)) {
+                ++i;
+                continue;
+            }
+            pieces.erase(pieces.begin() + long(i));
+            const SDL_Rect around[4] = {{p.x, p.y, p.w, x.y - p.y},
+                                        {p.x, x.y + x.h, p.w, p.y + p.h - x.y - x.h},
+                                        {p.x, x.y, x.x - p.x, x.h},
+                                        {x.x + x.w, x.y, p.x + p.w - x.x - x.w, x.h}};
+            for (const SDL_Rect& q : around)
+                if (q.w > 0 && q.h > 0) pieces.insert(pieces.begin() + long(i++), q);
+            if (pieces.size() > kMaxPieces) return false;
+        }
+        return true;
     }
 
     struct Cover {
@@ -1388,6 +1468,10 @@ void Renderer::setStateBudget(size_t changes, std::function<void()> finish) {
 
 void Renderer::setExactSampling(bool on) {
     st_->exactSampling = on;
+}
+
+void Renderer::setPieces(bool on) {
+    st_->pieces = on;
 }
 
 void Renderer::invalidate() {

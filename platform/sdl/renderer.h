@@ -56,6 +56,10 @@ class Renderer : public Canvas {
     // same texels as their filter would at a fraction of the cost (on by default); off, every texture
     // keeps the filter it was made with.
     void setExactSampling(bool on);
+    // A picture partly under opaque ones drawn after it is drawn in pieces around them where that
+    // saves many pixels (on by default; on SDL's software renderer only unscaled copies); off, it is
+    // drawn whole or trimmed to one rectangle. The pixels are the same either way.
+    void setPieces(bool on);
     // The rectangles the last draw painted, in output pixels.
     const std::vector<SDL_Rect>& damage() const;
     // Texture switches in the last draw (for the benchmarks), and changes of texture, blend mode or
