@@ -31,7 +31,11 @@ fails=0
     -R '^(window\.gl|window\.compare|record_replay_xvfb|bench\.bench_window_startup|Desktop.*|Driver.*)$') ||
     fails=$((fails + 1))
 for r in opengl software; do
-    SDL_RENDER_DRIVER=$r tests/monkey_xvfb.sh "$BUILD" 100000 "$SECS" || fails=$((fails + 1))
+    # A seed of its own each run (HOISTLING_MONKEY_SEED fixes it), said so a report can be replayed.
+    seed=${HOISTLING_MONKEY_SEED:-$RANDOM}
+    echo "window monkey on $r, seed $seed"
+    HOISTLING_MONKEY_SEED=$seed SDL_RENDER_DRIVER=$r tests/monkey_xvfb.sh "$BUILD" 100000 "$SECS" ||
+        fails=$((fails + 1))
 done
 reports=$(cat "$LOGS"/r.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer' || true)
 if [ "$reports" -gt 0 ]; then
