@@ -37,7 +37,10 @@ struct Xlib {
     using Sync = int (*)(Display*, Bool);
     using Handler = int (*)(Display*, XErrorEvent*);
     using SetHandler = Handler (*)(Handler);
+    using GetGeometry = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*,
+                                   unsigned*);
     GetImage getImage = nullptr;
+    GetGeometry getGeometry = nullptr;
     Sync sync = nullptr;
     SetHandler setHandler = nullptr;
     static const Xlib* get() {
@@ -47,6 +50,7 @@ struct Xlib {
                 l.getImage = reinterpret_cast<GetImage>(dlsym(so, "XGetImage"));
                 l.sync = reinterpret_cast<Sync>(dlsym(so, "XSync"));
                 l.setHandler = reinterpret_cast<SetHandler>(dlsym(so, "XSetErrorHandler"));
+                l.getGeometry = reinterpret_cast<GetGeometry>(dlsym(so, "XGetGeometry"));
             }
             return l;
         }();
@@ -277,6 +281,14 @@ void WindowPresenter::present(const std::vector<SDL_Rect>& painted) {
     if (painted.empty()) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(ren_, &w, &h);
+    if (!windowMatchesOutput(w, h)) {
+        // Without a window manager the X window may keep its size while SDL takes the display's
+        // (fullscreen): a copy cut to SDL's size would reach outside the window, which the X
+        // server refuses by ending the process. A whole frame is always safe.
+        SDL_RenderPresent(ren_);
+        swapped_ = true;
+        return;
+    }
     SDL_RenderFlush(ren_);
     const SDL_Rect all{0, 0, w, h};
     for (const SDL_Rect& p : painted) {
@@ -285,6 +297,28 @@ void WindowPresenter::present(const std::vector<SDL_Rect>& painted) {
         if (!SDL_IntersectRect(&p, &all, &r)) continue;
         copy_(display_, window_, r.x, h - r.y - r.h, r.w, r.h); // GL counts rows from the bottom
     }
+}
+
+bool WindowPresenter::windowMatchesOutput(int w, int h) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Asked again when SDL's size changes, and every frame while the two differ (a window manager
+    // may still be resizing the window).
+    if (w == checkedW_ && h == checkedH_ && sizesAgree_) return true;
+    checkedW_ = w;
+    checkedH_ = h;
+    const Xlib* x = Xlib::get();
+    if (!x || !x->getGeometry || !display_) return sizesAgree_ = true;
+    Window root = 0;
+    int px = 0, py = 0;
+    unsigned ww = 0, wh = 0, border = 0, depth = 0;
+    if (!x->getGeometry(static_cast<Display*>(display_), window_, &root, &px, &py, &ww, &wh, &border, &depth))
+        return sizesAgree_ = false;
+    return sizesAgree_ = (int(ww) == w && int(wh) == h);
+#else
+    (void)w;
+    (void)h;
+    return true;
+#endif
 }
 
 void WindowPresenter::hold(int frames) {

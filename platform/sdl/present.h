@@ -71,6 +71,10 @@ class WindowPresenter {
     int held_ = 0;
     bool swapped_ = false;
     int sinceRefresh_ = 0;
+    // The output size last checked against the X window's own, and whether the two agreed.
+    int checkedW_ = -1, checkedH_ = -1;
+    bool sizesAgree_ = true;
+    bool windowMatchesOutput(int w, int h);
     static constexpr int kRefreshFrames = 60;
     static constexpr int kSettleFrames = 15; // half a second of whole frames after a size change
 };
