@@ -144,9 +144,4 @@ class DayScene : public Scene, public SceneCommands, public PreferencesListener,
     void stormEnds();
 };
 
-// Vertical centre of floor n's band, by the tower's layout rule.
-inline float floorY(const DayScene& d, int n) {
-    return d.tower.floorY(n);
-}
-
 } // namespace hl
