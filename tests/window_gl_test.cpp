@@ -82,6 +82,16 @@ struct WindowGl : ::testing::Test {
         ASSERT_EQ(SDL_GetRendererInfo(Renderer::sdlOf(eng), &info), 0);
         ASSERT_STREQ(info.name, renderer);
     }
+    // The OpenGL renderer straight on a window of its own, with no presenter: each frame is drawn
+    // whole. The caller closes it.
+    void openBareGl(SDL_Window*& window, SDL_Renderer*& r) {
+        WindowConfig cfg;
+        cfg.windowW = 320;
+        cfg.windowH = 568;
+        cfg.assetRoot = HOISTLING_ASSET_ROOT;
+        cfg.renderer = "opengl";
+        ASSERT_TRUE(openGameWindow(cfg, window, r)) << SDL_GetError();
+    }
 };
 
 // A picture seen for the first time while the last thing drawn was a picture too: making its texture
@@ -177,14 +187,9 @@ TEST_F(WindowGl, ALandscapeWindowShowsTheContentInShapeBetweenBars) {
 TEST_F(WindowGl, PicturesChangingBetweenScaledAndUnscaledKeepTheirPixelsAndFilters) {
     NEED_WINDOW();
     // The renderer straight on the window's, each frame drawn whole and presented.
-    WindowConfig cfg;
-    cfg.windowW = 320;
-    cfg.windowH = 568;
-    cfg.assetRoot = HOISTLING_ASSET_ROOT;
-    cfg.renderer = "opengl";
     SDL_Window* window = nullptr;
     SDL_Renderer* r = nullptr;
-    ASSERT_TRUE(openGameWindow(cfg, window, r)) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(openBareGl(window, r));
     auto ren = Renderer::onWindow(r);
     // Too large for an atlas page, so each has a texture of its own: a red band over a blue one, and
     // plain green.
@@ -235,14 +240,9 @@ TEST_F(WindowGl, PicturesChangingBetweenScaledAndUnscaledKeepTheirPixelsAndFilte
 // each under its own clip: the frame is the one drawn with the picture whole, pixel for pixel.
 TEST_F(WindowGl, APictureDrawnInPiecesAroundAnOpaqueOneShowsAsWhole) {
     NEED_WINDOW();
-    WindowConfig cfg;
-    cfg.windowW = 320;
-    cfg.windowH = 568;
-    cfg.assetRoot = HOISTLING_ASSET_ROOT;
-    cfg.renderer = "opengl";
     SDL_Window* window = nullptr;
     SDL_Renderer* r = nullptr;
-    ASSERT_TRUE(openGameWindow(cfg, window, r)) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(openBareGl(window, r));
     auto ren = Renderer::onWindow(r);
     Group& layer = *eng.newGroup(eng.stage());
     addImage(layer, solid(32, 32, 0xff2020d0), 0, 0, 320, 568);
